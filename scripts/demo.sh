@@ -4,7 +4,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh" -DTARVEX_TESTS=OFF -DTARVEX_BENCHMARKS=OFF
+"$root/scripts/build.sh" -DTARVEX_TESTS=OFF
 bin=$root/build/bin
 job=${1:-$root/examples/natural-gas.json}
 mask=${MASK:-8193}

@@ -36,7 +36,7 @@ public:
 
 /**
  * The table texts read from the print-job record and the print settings (column format codes
- * and the identification row order). Both are borrowed and must outlive this object. Indexes
+ * and the identification row order), as the printed report's table functions make them. Both are borrowed and must outlive this object. Indexes
  * outside what the record holds read as zero and empty texts.
  */
 class TResultTables final : public TTableTexts {
@@ -59,10 +59,6 @@ public:
     static QString PeakTypeCode(unsigned flags);
 
 private:
-    /// Index of the last detector entry holding peak list `list`; -1 when none does.
-    int detectorOfPeakList(int list) const;
-    QString concentrationName(int n) const;
-
     const TChromModule& rec_;
     const TPrintSettings& settings_;
 };

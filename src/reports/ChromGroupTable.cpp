@@ -54,14 +54,14 @@ QString GroupColumnHeader(const TChromModule& chrom, int column) {
 }
 
 QString GroupValue(const TChromModule& chrom, const TPrintSettings& settings, int row, int column,
-                   bool forceGeneral, int methodGroupRow) {
+                   bool forceGeneral, int methodGroupRow, const QLocale& numbers) {
     if (row < 0 || row > lastRow(chrom.iGroupRes_Last(), TChromModule::kMaxGroupRes))
         return {};
     const TGroupResRec result = chrom.GroupResRec(row);
     const int g = result.iGroupRes_Group();
     const TGroupRec group = g >= 0 && g <= chrom.iMax_Group() ? chrom.GroupRec(g) : TGroupRec();
     const auto number = [&](double value) {
-        return FormatByCode(settings.bGroupCol_Format(column - 1), forceGeneral, value);
+        return FormatByCode(settings.bGroupCol_Format(column - 1), forceGeneral, value, numbers);
     };
     switch (column) {
     case 1: return QString::number(static_cast<std::int64_t>(row) + 1);

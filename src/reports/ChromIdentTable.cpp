@@ -46,7 +46,8 @@ QString IdentColumnHeader(const TChromModule& chrom, int column) {
     }
 }
 
-QString IdentValue(const TChromModule& chrom, const TPrintSettings& settings, int row, int column, bool forceGeneral) {
+QString IdentValue(const TChromModule& chrom, const TPrintSettings& settings, int row, int column, bool forceGeneral,
+                   const QLocale& numbers) {
     const int lastIdent = lastRow(chrom.iIdent_Last(), TChromModule::kMaxIdent);
     const bool byComponent = settings.bIdent_ByComp() != 0;
     if (row < 0 || row > (byComponent ? chrom.iMax_Comp() - 1 : lastIdent))
@@ -84,7 +85,7 @@ QString IdentValue(const TChromModule& chrom, const TPrintSettings& settings, in
 
     const int mode = chrom.bMeth_IdentMode();
     const auto number = [&](double value) {
-        return FormatByCode(settings.bIdentCol_Format(column - 1), forceGeneral, value);
+        return FormatByCode(settings.bIdentCol_Format(column - 1), forceGeneral, value, numbers);
     };
     const QString dash = QStringLiteral("-");
     switch (column) {

@@ -57,10 +57,10 @@ QString PeakColumnHeader(const TChromModule& chrom, int column) {
 }
 
 QString PeakValue(const TChromModule& chrom, const TPrintSettings& settings, int row, int firstPeak,
-                  bool forceGeneral, const QString& detectorName, int column) {
+                  bool forceGeneral, const QString& detectorName, int column, const QLocale& numbers) {
     const TPeakRec peak = chrom.PeakRec(recordIndex(firstPeak, row));
     const auto number = [&](double value) {
-        return FormatByCode(settings.bPeakCol_Format(column - 1), forceGeneral, value);
+        return FormatByCode(settings.bPeakCol_Format(column - 1), forceGeneral, value, numbers);
     };
     switch (column) {
     case 1: return QString::number(static_cast<std::int64_t>(row) + 1);

@@ -1,8 +1,12 @@
 #pragma once
 // The texts of the chromatogram report's tables, cell by cell: what the refill routines put into
-// CommonReport's variables. Columns count from 1, rows from 0. Every function reads only what the
-// print-job record holds: a row or column outside its table gives an empty text.
+// CommonReport's variables and what the result files repeat. Columns count from 1, rows from 0.
+// Every function reads only what the print-job record holds: a row or column outside its table
+// gives an empty text. `numbers` gives the decimal separator of the numbers written.
 
+#include "ValueFormat.h"
+
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -16,7 +20,8 @@ QString PeakColumnHeader(const TChromModule& chrom, int column);
 /// Column `column` of peak `firstPeak + row` (row from 0 within its detector) of the detector named
 /// `detectorName`; numbers by the column's format code unless `forceGeneral`.
 QString PeakValue(const TChromModule& chrom, const TPrintSettings& settings, int row, int firstPeak,
-                  bool forceGeneral, const QString& detectorName, int column);
+                  bool forceGeneral, const QString& detectorName, int column,
+                  const QLocale& numbers = ReportNumberLocale());
 /// The footer cell of a column for the detector on channel `channel`: height and area sums of its
 /// peak list, the detected share for the per-cent columns, empty for the others.
 QString PeakColumnSum(const TChromModule& chrom, const TPrintSettings& settings, int column, int channel);
@@ -27,13 +32,15 @@ QString PeakTypeCode(unsigned flags);
 QString IdentColumnHeader(const TChromModule& chrom, int column);
 /// Row `row`: identification record `row`, or with `byComponent` method component `row` (the first
 /// identification record that names it, dashes for the results when none does).
-QString IdentValue(const TChromModule& chrom, const TPrintSettings& settings, int row, int column, bool forceGeneral);
+QString IdentValue(const TChromModule& chrom, const TPrintSettings& settings, int row, int column, bool forceGeneral,
+                   const QLocale& numbers = ReportNumberLocale());
 QString IdentColumnSum(const TChromModule& chrom, const TPrintSettings& settings, int column);
 
 // --- group table (10 columns)
 QString GroupColumnHeader(const TChromModule& chrom, int column);
+/// `methodGroupRow` is the method group table's row index, or -1 outside that table.
 QString GroupValue(const TChromModule& chrom, const TPrintSettings& settings, int row, int column,
-                   bool forceGeneral, int methodGroupRow);
+                   bool forceGeneral, int methodGroupRow, const QLocale& numbers = ReportNumberLocale());
 /// The retention interval of a method group (time, or index in index identification).
 struct TGroupInterval {
     double start = 0;

@@ -46,6 +46,10 @@ void TDataModule1::ApplyPrinterSettings() {
         workingPageSetup.printerIndex = -2;
     const TPageSetup& s = workingPageSetup;
     for (TReportComponent& c : components_) {
+        // The layout uses the width of the chosen orientation, so every page takes that orientation
+        // even with no printer at all: an exported report must not lose its right-hand columns.
+        for (tarvex::engine::Page* page : c.report->pages())
+            page->setLandscape(s.orientation == 1);
         if (s.printerIndex == -2) {
             // Nothing to print on: the preview stays, without its print button.
             c.previewButtons &= ~static_cast<unsigned>(pbPrint);
@@ -56,9 +60,6 @@ void TDataModule1::ApplyPrinterSettings() {
             c.printerName = s.printerIndex < printers.size() ? printers[s.printerIndex].printerName() : QString();
             c.pageSetup = s;
         }
-        const auto pages = c.report->pages();
-        for (std::size_t i = 1; i < pages.size(); ++i)
-            pages[i]->setLandscape(s.orientation == 1);
     }
 }
 

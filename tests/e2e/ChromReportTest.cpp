@@ -10,6 +10,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSizeF>
 #include <gtest/gtest.h>
 
 namespace {
@@ -40,8 +42,8 @@ QJsonObject sampleJob() {
 }
 
 // Publishes the sample with extra settings, exports it to `pdf` and returns the PDF's text.
-QString exportSample(E2eRun& run, const QString& pdf, const QStringList& sets = {}) {
-    QStringList args {QStringLiteral("publish"), kSample, QStringLiteral("--set"),
+QString exportSample(E2eRun& run, const QString& pdf, const QStringList& sets = {}, const QString& job = kSample) {
+    QStringList args {QStringLiteral("publish"), job, QStringLiteral("--set"),
                       QStringLiteral("printSettings.bExport_Format=6"), QStringLiteral("--set"),
                       QStringLiteral("printSettings.szExport_File=") + pdf};
     for (const QString& s : sets)
@@ -107,6 +109,46 @@ TEST(ChromReport, EnglishHostPrintsEnglishTexts) {
     EXPECT_TRUE(text.contains(QStringLiteral("Time,min")));
     EXPECT_TRUE(text.contains(QStringLiteral("control parameters")));
     EXPECT_FALSE(text.contains(QStringLiteral("Параметры управления")));
+}
+
+// The page size line of pdfinfo for page 1, in points ("841.89 x 595.28" for A4 landscape).
+QSizeF pdfPageSize(const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {pdf});
+    p.waitForFinished(60000);
+    static const QRegularExpression size(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+)"));
+    const auto m = size.match(QString::fromUtf8(p.readAllStandardOutput()));
+    return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
+}
+
+TEST(ChromReport, LandscapePagesHoldTheWholePeakTable) {
+    // The default printer (index -1) and the first one (index 0) alike, every peak column printed.
+    for (const char* printer : {"-1", "0"}) {
+        E2eRun run;
+        QJsonObject job = sampleJob();
+        QJsonObject settings = job.value(QStringLiteral("printSettings")).toObject();
+        settings.insert(QStringLiteral("bPeakCol_On"), QJsonArray {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+        job.insert(QStringLiteral("printSettings"), settings);
+        const QString jobPath = run.dir.filePath(QStringLiteral("job.json"));
+        QFile f(jobPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QJsonDocument(job).toJson());
+        f.close();
+
+        const QString pdf = run.dir.filePath(QStringLiteral("landscape.pdf"));
+        const QString text = exportSample(run, pdf,
+                                          {QStringLiteral("printSettings.bOrientation=1"),
+                                           QStringLiteral("printSettings.iPrinter_Index=") + QLatin1String(printer)},
+                                          jobPath);
+        const QSizeF size = pdfPageSize(pdf);
+        EXPECT_GT(size.width(), size.height()) << "printer " << printer;
+        // The header line of the peak table reaches its last column.
+        bool whole = false;
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            whole = whole || (line.contains(QStringLiteral("Площадь,%")) && line.contains(QStringLiteral("Ширина,сек")) &&
+                              line.trimmed().endsWith(QStringLiteral("Группа")));
+        EXPECT_TRUE(whole) << "printer " << printer << "\n" << text.toStdString();
+    }
 }
 
 TEST(ChromReport, ExistingFileIsReplacedOnlyWhenTheUserSaysSo) {

@@ -198,12 +198,27 @@ void writeText(QXmlStreamWriter& w, const TextItem& t, bool mono)
     w.writeStartElement(QStringLiteral("div"));
     w.writeAttribute(QStringLiteral("class"), QStringLiteral("t"));
     w.writeAttribute(QStringLiteral("style"), style);
+    // An element with no content would be written as "<div/>", which HTML reads as an open div.
+    w.writeCharacters(QString());
     for (qsizetype i = 0; i < t.lines.size(); ++i) {
         if (i > 0)
             w.writeEmptyElement(QStringLiteral("br"));
         w.writeCharacters(xmlSafe(t.lines[i]));
     }
     w.writeEndElement();
+}
+
+/// The style sheet: pages as on paper, one printed page each (the print size is the first page's).
+QString pageStyle(const PreparedReport& report)
+{
+    const QSizeF first = report.pages.front().size;
+    return QStringLiteral("body{margin:0;background:#9a9a9a}"
+                          ".page{position:relative;overflow:hidden;background:#fff;margin:12px}"
+                          ".page svg,.page img,.t{position:absolute}"
+                          ".t{overflow:hidden;white-space:pre;box-sizing:border-box}"
+                          "@page{size:%1 %2;margin:0}"
+                          "@media print{body{background:none}.page{margin:0;break-after:page}}")
+        .arg(px(first.width()), px(first.height()));
 }
 
 } // namespace
@@ -224,10 +239,10 @@ bool exportHtml(const PreparedReport& report, const QString& path, const ExportO
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QXmlStreamWriter w(&buffer);
-    w.writeStartDocument();
+    // Served as HTML, not XHTML: no XML declaration, and nothing in the style sheet that an XML
+    // writer would escape (a browser reads "&gt;" inside <style> literally and drops the rule).
     w.writeDTD(QStringLiteral("<!DOCTYPE html>"));
     w.writeStartElement(QStringLiteral("html"));
-    w.writeAttribute(QStringLiteral("xmlns"), QStringLiteral("http://www.w3.org/1999/xhtml"));
     w.writeStartElement(QStringLiteral("head"));
     w.writeEmptyElement(QStringLiteral("meta"));
     w.writeAttribute(QStringLiteral("charset"), QStringLiteral("UTF-8"));
@@ -236,10 +251,7 @@ bool exportHtml(const PreparedReport& report, const QString& path, const ExportO
     w.writeAttribute(QStringLiteral("content"), xmlSafe(options.creator));
     w.writeTextElement(QStringLiteral("title"), xmlSafe(title));
     w.writeTextElement(QStringLiteral("style"),
-                       QStringLiteral("body{margin:0;background:#9a9a9a}"
-                                      ".page{position:relative;overflow:hidden;background:#fff;margin:12px}"
-                                      ".page>svg,.page>img,.t{position:absolute}"
-                                      ".t{overflow:hidden;white-space:pre;box-sizing:border-box}"));
+                       pageStyle(report));
     w.writeEndElement(); // head
     w.writeStartElement(QStringLiteral("body"));
 
