@@ -10,7 +10,7 @@ packages=(
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
   poppler-utils xvfb xauth
   libreoffice-calc-nogui libreoffice-writer-nogui
-  libxlsxwriter-dev unzip
+  libxlsxwriter-dev unzip chromium
   cups cups-client printer-driver-cups-pdf
 )
 
