@@ -19,5 +19,5 @@ bool DecodeRepeatabilityBlock(const std::uint8_t* data, std::size_t size, TRepea
         reader.readPart(out->comps.record(i), TRepeatabilityComp::kSize, TRepeatabilityComp::kSize);
         out->compCount = i + 1;
     }
-    return out->compCount == declared;
+    return size >= static_cast<std::size_t>(TRepeatabilityHeader::kSize) && out->compCount == declared;
 }

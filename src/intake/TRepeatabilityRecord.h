@@ -60,7 +60,8 @@ struct TRepeatabilityData {
 /**
  * Decodes a repeatability block of `size` bytes: the 3043-byte header, then iShod_CompCount
  * records of 59 bytes. Counts are clamped to the capacities (11 chromatograms, 1000 components)
- * and only whole records inside the block are read. False when fewer component records were
- * read than the header declares (the block ended early or the count is above the capacity).
+ * and only whole records inside the block are read. False when the block is shorter than the
+ * header, or fewer component records were read than it declares (the block ended early or the
+ * count is above the capacity).
  */
 bool DecodeRepeatabilityBlock(const std::uint8_t* data, std::size_t size, TRepeatabilityData* out);

@@ -92,8 +92,8 @@ TEST(BenzinForm, ProtocolPrintsTheFormsValuesAndTheResultsAsNumbers) {
     values.dates[QStringLiteral("AnalysDate")] = QDateTime(QDate(2025, 4, 12), QTime(9, 30));
     form.setValues(values);
 
-    std::array<std::uint8_t, TGasolineRecord::kSize> zeros {};
-    form.FillGasolineVariables(TGasolineRecord(zeros.data()));
+    std::array<std::uint8_t, TGasolineRecord::kSize> record {};
+    form.FillGasolineVariables(TGasolineRecord(record.data()));
     tarvex::engine::PreparedReport prepared;
     QString error;
     ASSERT_TRUE(form.BenzinReport().prepare(prepared, &error)) << error.toStdString();
@@ -104,9 +104,9 @@ TEST(BenzinForm, ProtocolPrintsTheFormsValuesAndTheResultsAsNumbers) {
     EXPECT_TRUE(text.contains(QStringLiteral("12.04.2025"))) << "a date prints as a date, without the picker's time";
     EXPECT_FALSE(text.contains(QStringLiteral("09:30")));
     // All results 0: every result and error cell prints 0, none keeps the template's "-".
-    const QStringList lines = prepared.allTexts();
-    const qsizetype values0 = lines.count(QStringLiteral("0"));
-    EXPECT_EQ(values0, 2 * 8 + 3) << text.toStdString(); // 8 result rows with their errors, 3 conditions
+    const qsizetype zeros = text.split(QLatin1Char('\n')).count(QStringLiteral("0"));
+    EXPECT_EQ(zeros, 2 * 9 + 3) << text.toStdString(); // 9 result rows with their errors, 3 conditions
+    EXPECT_FALSE(text.split(QLatin1Char('\n')).contains(QStringLiteral("-")));
 }
 
 } // namespace

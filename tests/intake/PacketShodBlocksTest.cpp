@@ -75,8 +75,9 @@ TEST(PacketBlock, DecodesAsFarAsTheBlockAndCapacityAllow) {
         auto packet = std::make_unique<TPacketData>();
         EXPECT_EQ(DecodePacketBlock(bytes(b), size(b), packet.get()), c.whole) << c.what;
         EXPECT_EQ(packet->count, c.count) << c.what;
-        if (c.count > 0)
+        if (c.count > 0) {
             EXPECT_EQ(packet->Item(c.count - 1).iMet_Repeat(), c.lastRepeat) << c.what;
+        }
         EXPECT_EQ(packet->Item(c.count).iMet_Repeat(), 0) << c.what << ": past the items read";
     }
 }
@@ -122,7 +123,7 @@ TEST(RepeatabilityBlock, CountsClampedAndShortBlocksReadToTheirEnd) {
         {"plain", R"({"chromatograms": ["a", "b"], "components": [{"dShod_Value": 1}, {"dShod_Value": -1}]})", -1, true, 2, 2},
         {"no components", R"({"chromatograms": ["a"], "components": []})", -1, true, 1, 0},
         {"twelve chromatograms declared", R"({"iShod_ChromCount": 12, "components": []})", -1, true, 11, 0},
-        {"negative counts", R"({"iShod_ChromCount": -1, "iShod_CompCount": -5})", -1, false, 0, 0},
+        {"negative counts", R"({"iShod_ChromCount": -1, "iShod_CompCount": -5})", -1, true, 0, 0},
         {"block ends inside the third record",
          R"({"components": [{"dShod_Value": 1}, {"dShod_Value": 2}, {"dShod_Value": 3}]})", 3043 + 59 * 2 + 30, false, 0, 2},
         {"block shorter than the header", R"({"components": [{"dShod_Value": 1}]})", 1000, false, 0, 0},

@@ -4,6 +4,7 @@
 #include "HostBlocks.h"
 
 #include <QJsonArray>
+#include <algorithm>
 #include <cstring>
 
 namespace host {
@@ -97,9 +98,11 @@ QByteArray packet(QJsonObject a) {
         a.insert(QStringLiteral("iPacket_Count"), items.size());
     a.insert(QStringLiteral("iPacket_HeaderSize"), headerSize);
     a.insert(QStringLiteral("iPacket_ItemSize"), itemSize);
-    QByteArray b(std::max(headerSize, 599) + static_cast<int>(items.size()) * std::max(itemSize, 0), '\0');
+    // The items start at the header size the host states; a smaller header overlaps their start.
+    const int itemsEnd = headerSize + static_cast<int>(items.size()) * std::max(itemSize, 0);
+    QByteArray b(std::max({itemsEnd, headerSize, 599}), '\0');
     encode(kPacketHeader, a, b);
-    b.truncate(std::max(headerSize, 0) + static_cast<int>(items.size()) * std::max(itemSize, 0));
+    b.truncate(std::max(itemsEnd, 599));
     for (qsizetype i = 0; itemSize > 0 && i < items.size(); ++i) {
         QByteArray item(std::max(itemSize, 265), '\0');
         encode(kPacketItem, items[i].toObject(), item);
