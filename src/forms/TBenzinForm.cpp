@@ -84,6 +84,7 @@ QLineEdit* TBenzinForm::addText(QWidget* page, const QString& name, const QStrin
     const int row = grid->rowCount();
     auto* caption = new QLabel(label);
     caption->setWordWrap(true);
+    caption->setMinimumWidth(220);
     caption->setBuddy(edit);
     grid->addWidget(caption, row, 0);
     grid->addWidget(edit, row, 1);
@@ -125,7 +126,8 @@ void TBenzinForm::build() {
     QGroupBox* accreditation = addGroup(p1, QStringLiteral("Аккредитация лаборатории"));
     accreditation_ = new QPlainTextEdit;
     accreditation_->setObjectName(QStringLiteral("Accreditation"));
-    accreditation_->setFixedHeight(64);
+    accreditation_->setMinimumHeight(60);
+    accreditation_->setMaximumHeight(72);
     gridOf(accreditation)->addWidget(accreditation_, 0, 0, 1, 2);
     addText(accreditation, QStringLiteral("AccreditationAttestat"), QStringLiteral("Аттестат №"));
     addDate(accreditation, QStringLiteral("AccreditationDate"), QStringLiteral("От"));
@@ -175,6 +177,8 @@ void TBenzinForm::build() {
         addDate(box, prefix + QStringLiteral("Date"), dateLabel);
         addText(box, prefix + QStringLiteral("Prim"), QStringLiteral("Примечание"));
     }
+
+    pages_->setMinimumSize(720, 500);
 
     auto* buttons = new QDialogButtonBox;
     QPushButton* print = buttons->addButton(QStringLiteral("Печать"), QDialogButtonBox::AcceptRole);
