@@ -106,6 +106,16 @@ TEST(ProtocolReport, MissingProtocolBlockGivesTheProtocolMessageInTheHostsLangua
     }
 }
 
+TEST(ProtocolReport, PreviewIsShownNotPrinted) {
+    E2eRun run;
+    run.env.insert(QStringLiteral("HOME"), run.dir.path());
+    publish(run, example("gasoline-protocol.json"), {});
+    EXPECT_EQ(run.print(QStringLiteral("65600")), 0);
+    EXPECT_EQ(run.errors(), QStringList {}) << said(run).toStdString();
+    EXPECT_TRUE(QFile::exists(run.dir.filePath(QStringLiteral("preview/page-1.png"))));
+    EXPECT_FALSE(QDir(run.dir.filePath(QStringLiteral("Documents"))).exists());
+}
+
 TEST(ProtocolReport, OtherProtocolKindsPrintNothingAndConsumeTheBlock) {
     E2eRun run;
     run.env.insert(QStringLiteral("HOME"), run.dir.path());

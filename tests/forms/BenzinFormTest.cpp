@@ -105,7 +105,8 @@ TEST(BenzinForm, ProtocolPrintsTheFormsValuesAndTheResultsAsNumbers) {
     EXPECT_FALSE(text.contains(QStringLiteral("09:30")));
     // All results 0: every result and error cell prints 0, none keeps the template's "-".
     const qsizetype zeros = text.split(QLatin1Char('\n')).count(QStringLiteral("0"));
-    EXPECT_EQ(zeros, 2 * 9 + 3) << text.toStdString(); // 9 result rows with their errors, 3 conditions
+    EXPECT_EQ(zeros, 2 * 9) << text.toStdString(); // 9 result rows with their errors
+    EXPECT_EQ(text.split(QLatin1Char('\n')).count(QStringLiteral("0  ±  0")), 3) << "the test conditions with their errors";
     EXPECT_FALSE(text.split(QLatin1Char('\n')).contains(QStringLiteral("-")));
 }
 
