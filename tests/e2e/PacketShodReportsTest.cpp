@@ -152,6 +152,18 @@ TEST(PacketReport, SwitchedOffSectionsAreAbsent) {
     EXPECT_FALSE(text.contains(QStringLiteral("Комментарий")));
 }
 
+TEST(PacketReport, PacketCutShortIsToldAndWhatArrivedPrints) {
+    E2eRun run;
+    run.env.insert(QStringLiteral("HOME"), run.dir.path());
+    publish(run, example("packet.json"), {QStringLiteral("packet.iPacket_Count=7"), QStringLiteral("printSettings.iPrinter_Index=-2")});
+    EXPECT_EQ(run.print(QStringLiteral("128")), 0);
+    const QStringList errors = run.errors();
+    ASSERT_EQ(errors.size(), 3) << said(run).toStdString();
+    EXPECT_EQ(errors[0], QStringLiteral("Ошибка передачи пакета"));
+    const QString text = pdfText(errors[2].mid(QStringLiteral("Отчет сохранен в файле PDF: ").size()));
+    EXPECT_TRUE(text.contains(QStringLiteral("Калибровка ДИП (контроль).mtd"))) << text.toStdString();
+}
+
 TEST(RepeatabilityReport, SampleExportHoldsEveryChromatogramAndComponent) {
     E2eRun run;
     const QString text = exportPdf(run, example("repeatability.json"), QStringLiteral("8448"));
