@@ -187,7 +187,12 @@ bool TDataModule1::ReadPeakPropertyBlock() { return ReadBlockInto(16, peakProper
 
 bool TDataModule1::ReadRepeatabilityBlock() {
     constexpr std::size_t kMax = kRepeatabilityHeaderSize + kRepeatabilityMaxComps * kRepeatabilityCompSize;
-    return ReadBlockInto(15, repeatabilityRecord, kMax);
+    // Kept at the size the host sent: the report reads only the records the block holds.
+    std::size_t stated = 0;
+    if (!ReadBlockInto(15, repeatabilityRecord, kMax, true, &stated))
+        return false;
+    repeatabilityRecord.resize(std::min(stated, kMax));
+    return true;
 }
 
 // The graduation and packet blocks are decoded by their reports; here they are taken whole, up

@@ -3,6 +3,7 @@
 
 #include "HostBlocks.h"
 #include "JobEncoder.h"
+#include "PacketShodBlocks.h"
 #include "NamedLock.h"
 #include "RecordDump.h"
 #include "Synth.h"
@@ -49,6 +50,8 @@ const char kHelp[] =
     "  publish JOB.json [--set AREA.FIELD=VALUE ...]\n"
     "                      encode a job (see examples/) and publish blocks 1, 2, 9 and 10;\n"
     "                      --set changes a field first (printSettings.bExport_Format=6)\n"
+    "                      areas protocol, packet, repeatability and peakProperty publish\n"
+    "                      blocks 7, 14, 15 and 16 (protocol.iProtocol_Kind goes in the header)\n"
     "  inspect [--no-signal]  decode what is published with the printer's own decoders and print\n"
     "                      the print-job record as JSON (unread marks are left as they are)\n"
     "  synth [--channels N --points N --peaks N --ident N --components N --calib-points N\n"
@@ -191,17 +194,20 @@ int cmdPublish(const QStringList& args) {
         if (!applySetting(job, args[++i], &error))
             return fail(error);
     }
-    if (!host::encodeJob(job, &blocks, &error))
+    if (!host::encodeJob(host::withoutReportAreas(job), &blocks, &error))
         return fail(QStringLiteral("%1: %2").arg(args[0], error));
+    const bool reportOnly = host::isReportOnlyJob(job);
     const std::pair<int, const QByteArray*> order[] = {
         {10, &blocks.printSettings}, {2, &blocks.method}, {9, &blocks.picture}, {1, &blocks.chromatogram}};
     for (const auto& [kind, bytes] : order) {
-        if ((kind == 9 || kind == 10) && bytes->isEmpty())
+        if (((kind == 9 || kind == 10) && bytes->isEmpty()) || (reportOnly && kind != 10))
             continue;
         if (!host::publishBlock(kind, *bytes, &error))
             return fail(error);
         say(QStringLiteral("published block %1: %2 bytes\n").arg(kind).arg(bytes->size()));
     }
+    if (!host::publishReportBlocks(job, &error))
+        return fail(error);
     return 0;
 }
 

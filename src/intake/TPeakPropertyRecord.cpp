@@ -1,0 +1,3 @@
+#include "TPeakPropertyRecord.h"
+
+TARVEX_DEFINE_FIELDS(TPeakPropertyRecord, TARVEX_PEAK_PROPERTY_FIELDS)

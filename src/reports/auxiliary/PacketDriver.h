@@ -1,0 +1,15 @@
+#pragma once
+// The packet report: a named sequence of methods the host runs, each a given number of times.
+
+class TDataModule1;
+struct TPacketData;
+
+/**
+ * Decodes the packet block the dispatch read into the data module (a block that cannot be taken
+ * whole is told to the user, and what was read still prints), fills PacketReport and previews or
+ * prints it. Failures while filling or running go to the module's print-failure message.
+ */
+void PrintPacketReport(TDataModule1& data);
+
+/// The variables of method row `row`: its repeat count (a number) and its file name.
+void FillPacketRow(TDataModule1& data, const TPacketData& packet, int row);
