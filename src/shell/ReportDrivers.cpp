@@ -1,5 +1,6 @@
 #include "ReportDrivers.h"
 
+#include "AuxReportDrivers.h"
 #include "ChromDriver.h"
 #include "ChromReport.h"
 #include "Programmes.h"
@@ -25,4 +26,6 @@ void InstallReportDrivers(TReportPrintModule& dispatch, TDataModule1& data, TChr
             WriteResultFile(d, c, d.CommonReport(), &tables);
         });
     };
+
+    InstallAuxReportDrivers(dispatch, data, chrom);
 }
