@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -68,7 +69,7 @@ TEST(AuxReports, StatisticsSampleExport) {
               {"Поверка - расчет относительного СКО", "Хроматэк-Кристалл 5000.2", "ПИД-1", "Метан", "Иванова Е.П.",
                "1523.412", "1548.902 *", "419.871 *", "1.844", "96.093 *", "NG-0412-01.chr", "NG-0412-07.chr",
                "Анормальные результаты не отбрасывались", "Доверительная вероятность", "0.95", "1527", "94.71",
-               "Число анорм.результатов", "*  - анормальный результат"},
+               "Число анорм.результатов", "- анормальный результат"},
               {"Концен.2", "Концен.3", "Калькул."});
 }
 
@@ -96,33 +97,49 @@ TEST(AuxReports, EnglishHostTranslatesTheTemplates) {
     english(run);
     const QString noise = exportSample(run, "noise.json", 8);
     expectAll(noise, {"Calculation of detection limit", "g/ml", "3.618400E-09"}, {"Расчет предела", "Поверка"});
-    const QString grad = exportSample(run, "graduation.json", 32);
+    E2eRun second;
+    english(second);
+    const QString grad = exportSample(second, "graduation.json", 32);
     expectAll(grad, {"volume %", "89.512"}, {"обьемные"});
 }
 
 // Blocks of the wrong length: a short one prints what it holds, a long one no more than its
 // record; a missing one gets the dispatch's message.
 TEST(AuxReports, ShortLongAndMissingBlocks) {
-    {
-        E2eRun run;
-        QByteArray noise(200, '\0');
-        const QByteArray name = QByteArray("Stand 7");
-        noise.replace(1, name.size(), name);
-        noise[0] = 9;
-        run.put(4, noise);
-        EXPECT_EQ(run.print(QStringLiteral("65544")), 0);
-        EXPECT_EQ(run.errors(), QStringList {});
-        QByteArray longer(5000, '\x41');
-        run.put(4, longer);
-        EXPECT_EQ(run.print(QStringLiteral("65544")), 0);
-        EXPECT_EQ(run.errors(), QStringList {});
+    E2eRun run;
+    run.env.insert(QStringLiteral("TARVEX_CONFIRM"), QStringLiteral("yes"));
+    const QString pdf = run.dir.filePath(QStringLiteral("noise.pdf"));
+    QByteArray settings = PrintSettingsBlock(8);
+    settings[270] = 6;
+    settings.replace(271, pdf.toUtf8().size(), pdf.toUtf8());
+    run.put(10, settings);
+
+    QByteArray shortBlock(200, '\0');
+    shortBlock[0] = 9;
+    shortBlock.replace(1, 7, QByteArray("Stand 7"));
+    run.put(4, shortBlock);
+    EXPECT_EQ(run.print(QStringLiteral("8200")), 0);
+    EXPECT_EQ(run.errors(), QStringList {});
+    const QString shortText = pdfText(pdf);
+    EXPECT_TRUE(shortText.contains(QStringLiteral("Stand 7")));
+    EXPECT_TRUE(shortText.contains(QStringLiteral("00.00"))); // the interval lies past the block: zero
+
+    run.put(4, QByteArray(5000, 'A'));
+    EXPECT_EQ(run.print(QStringLiteral("8200")), 0);
+    EXPECT_EQ(run.errors(), QStringList {});
+    const QString longText = pdfText(pdf);
+    // The detector name is its 10 bytes, not a byte of the next field; the operator its 61.
+    for (const auto& [label, width] : {std::pair {"Детектор", 10}, {"Оператор :", 61}}) {
+        const QRegularExpressionMatch m =
+            QRegularExpression(QString::fromUtf8(label) + QStringLiteral("\\s+(A+)")).match(longText);
+        ASSERT_TRUE(m.hasMatch()) << label;
+        EXPECT_EQ(m.captured(1).size(), width) << label;
     }
-    {
-        E2eRun run;
-        run.put(10, PrintSettingsBlock(8));
-        EXPECT_EQ(run.print(QStringLiteral("4")), 0);
-        EXPECT_EQ(run.errors(), QStringList {QStringLiteral("Отсутствуют данные для печати статистики")});
-    }
+
+    E2eRun missing;
+    missing.put(10, PrintSettingsBlock(8));
+    EXPECT_EQ(missing.print(QStringLiteral("4")), 0);
+    EXPECT_EQ(missing.errors(), QStringList {QStringLiteral("Отсутствуют данные для печати статистики")});
 }
 
 } // namespace

@@ -38,9 +38,11 @@ TEST(AuxFuzzCorpus, SeedsCutAnywhereAndLengthened) {
     ASSERT_GE(seeds.size(), 4u) << "the auxiliary seeds are missing";
     for (const QByteArray& seed : seeds) {
         ASSERT_TRUE(seed.size() > 1 && (seed[0] & 8));
-        for (const int cut : {1, 2, 20, 195, 211, 300, 367, 368, 369, 596, 597, 656, 741, 742, 1000, 2320, 2321})
-            if (cut <= seed.size())
+        for (const int cut : {1, 2, 20, 195, 211, 300, 367, 368, 369, 596, 597, 656, 741, 742, 1000, 2320, 2321}) {
+            if (cut <= seed.size()) {
                 EXPECT_EQ(decode(seed.left(cut)), 0) << "cut at " << cut;
+            }
+        }
         EXPECT_EQ(decode(seed + QByteArray(5000, '\x7f')), 0) << "block longer than every record";
     }
 }

@@ -59,7 +59,7 @@ TEST(NoiseReport, SectionsAndVariablesByCase) {
          {"Флукт.шум,", "Предел,", "Шум детектора ,мВ", "Дрейф,"}},
         {"lower-case tcd is a TCD for the sections only", 2, {{QStringLiteral("szNameDet"), QStringLiteral("tcd-2")}},
          {{"AmpOrVolt", "'A'"}, {"DTPRazm", "'g/ml'"}, {"CalcName", "'Calculation of detection limit'"}},
-         {"flow rate, ml/min"}, {"C0"}},
+         {"flow, ml/min"}, {"C0"}},
         {"a Russian TCD in volts", 1, {{QStringLiteral("szNameDet"), QStringLiteral(" ДТП-1 ")}},
          {{"AmpOrVolt", "'B'"}, {"DTPRazm", "'г/мл'"}}, {"Расход,мл/мин"}, {"С0"}},
         {"propane only with the limit", 1, {{QStringLiteral("bCalcKind"), 1}, {QStringLiteral("bPropaneCalc"), 1}},

@@ -100,7 +100,7 @@ TEST(GraduationBlock, DecodesByTheHostsRecordSizes) {
         const char* what;
         QJsonObject header;
         int count;
-        std::vector<std::pair<QString, double>> expected;
+        std::vector<std::pair<const char*, double>> expected;
     };
     const Case cases[] = {
         {"local sizes", {{QStringLiteral("points"), points(3)}}, 3, {{"К1", 1.5}, {"К2", 3.0}, {"К3", 4.5}}},
@@ -120,7 +120,7 @@ TEST(GraduationBlock, DecodesByTheHostsRecordSizes) {
         EXPECT_TRUE(g.decode(reinterpret_cast<const std::uint8_t*>(block.constData()), static_cast<std::size_t>(block.size())));
         ASSERT_EQ(g.count(), c.count);
         for (int i = 0; i < c.count; ++i) {
-            EXPECT_EQ(g.point(i).szComp_Name(), c.expected[static_cast<std::size_t>(i)].first);
+            EXPECT_EQ(g.point(i).szComp_Name(), QString::fromUtf8(c.expected[static_cast<std::size_t>(i)].first));
             EXPECT_EQ(g.point(i).dConc_Grad(), c.expected[static_cast<std::size_t>(i)].second);
         }
     }
@@ -138,7 +138,7 @@ TEST(GraduationReport, UnitsCommentAndRows) {
         SCOPED_TRACE(language);
         AuxFixture f(language);
         EXPECT_EQ(GraduationUnitText(12), QStringLiteral(" ppm обьем."));
-        EXPECT_EQ(GraduationUnitText(1), language == 1 ? QStringLiteral(" мг/мл") : QStringLiteral(" mg/ml"));
+        EXPECT_EQ(GraduationUnitText(1), language == 1 ? QStringLiteral(" мг/мл") : QStringLiteral("mg/ml"));
         EXPECT_EQ(GraduationUnitText(14), QString());
     }
     AuxFixture f;

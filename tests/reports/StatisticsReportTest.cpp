@@ -99,7 +99,7 @@ TEST(StatisticsReport, CellsOfShortAndLongQuantities) {
 TEST(StatisticsReport, PreparedReportShowsPresentQuantitiesOnly) {
     AuxFixture f;
     QJsonArray files;
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 15; ++i)
         files.append(QStringLiteral("run-%1.chr").arg(i + 1));
     QJsonArray area;
     for (int i = 0; i < 15; ++i)
@@ -107,7 +107,7 @@ TEST(StatisticsReport, PreparedReportShowsPresentQuantitiesOnly) {
     f.data.statisticsRecord = record({{QStringLiteral("bStatColumnOn"), ints({1, 0, 1, 0, 0, 0, 0})},
                                       {QStringLiteral("bStatCount"), 20},
                                       {QStringLiteral("dStatArea"), area},
-                                      {QStringLiteral("szStatFile"), QJsonArray(files.begin(), files.begin() + 15)},
+                                      {QStringLiteral("szStatFile"), files},
                                       {QStringLiteral("szComp_Name"), QStringLiteral("Метан")},
                                       {QStringLiteral("bStatAbnormKept"), 0}});
     SetUpStatisticsReport(f.data);
