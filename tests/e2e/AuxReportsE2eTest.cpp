@@ -142,4 +142,39 @@ TEST(AuxReports, ShortLongAndMissingBlocks) {
     EXPECT_EQ(missing.errors(), QStringList {QStringLiteral("Отсутствуют данные для печати статистики")});
 }
 
+// An external template of the noise kind replaces the built-in one; a missing file is told and
+// the built-in template prints.
+TEST(AuxReports, ExternalNoiseTemplateWithBuiltInFallback) {
+    for (const bool present : {true, false}) {
+        E2eRun run;
+        const QString external = run.dir.filePath(QStringLiteral("my-noise.fr3"));
+        if (present) {
+            QFile in(QStringLiteral(TARVEX_SOURCE_DIR "/src/templates/NoiseReport.fr3"));
+            ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+            QByteArray fr3 = in.readAll();
+            fr3.replace(QByteArray("Text=\"Поверка\""), QByteArray("Text=\"Протокол лаборатории 7\""));
+            QFile out(external);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(fr3);
+        }
+        QDir().mkpath(run.dir.filePath(QStringLiteral("config/Orlend")));
+        QFile settings(run.dir.filePath(QStringLiteral("config/Orlend/TarvexPrint.conf")));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write("[Template]\nTemplateCheck2=1\nTemplateFile2=" + external.toUtf8() + "\n");
+        settings.close();
+
+        const QString pdf = run.dir.filePath(QStringLiteral("out.pdf"));
+        EXPECT_EQ(run.host({QStringLiteral("publish"), sample("noise.json"), QStringLiteral("--set"),
+                            QStringLiteral("printSettings.bExport_Format=6"), QStringLiteral("--set"),
+                            QStringLiteral("printSettings.szExport_File=") + pdf}),
+                  0);
+        EXPECT_EQ(run.print(QStringLiteral("8200")), 0);
+        const QString text = pdfText(pdf);
+        EXPECT_EQ(text.contains(QStringLiteral("Протокол лаборатории 7")), present);
+        EXPECT_EQ(text.contains(QStringLiteral("Поверка")), !present);
+        EXPECT_TRUE(text.contains(QStringLiteral("3.618400E-09")));
+        EXPECT_EQ(run.errors().isEmpty(), present) << run.stderrLines.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
 } // namespace

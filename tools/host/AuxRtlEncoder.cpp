@@ -49,7 +49,7 @@ std::string number(double v) {
 // Retention time against pressure: the five points, joined, on labelled axes.
 QByteArray drawCalibration(const QJsonArray& press, const QJsonArray& times) {
     BmpPainter p(560, 260);
-    const int left = 50, right = 540, top = 14, bottom = 226;
+    const int left = 50, right = 540, top = 24, bottom = 226;
     std::vector<std::pair<double, double>> pts;
     for (qsizetype i = 0; i < std::min(press.size(), times.size()); ++i)
         pts.emplace_back(press[i].toDouble(), times[i].toDouble());
@@ -77,7 +77,7 @@ QByteArray drawCalibration(const QJsonArray& press, const QJsonArray& times) {
     }
     p.line(left, top, left, bottom, axis);
     p.line(left, bottom, right, bottom, axis);
-    p.text(8, top, "min", axis);
+    p.text(left - 6 - BmpPainter::textWidth("min"), 6, "min", axis);
     for (std::size_t i = 1; i < pts.size(); ++i)
         p.line(sx(pts[i - 1].first), sy(pts[i - 1].second), sx(pts[i].first), sy(pts[i].second), curve);
     for (const auto& [x, y] : pts)
