@@ -157,7 +157,7 @@ void InstallStatisticsSources(TDataModule1& data) {
         data.setRefill(QString::fromLatin1(name), [&data] { FillStatisticsCell(data); });
 }
 
-void StaticReportBeforePrint(TDataModule1& data, const TStatisticsWidths& widths, tarvex::engine::Object& view) {
+void StaticReportBeforePrint(TDataModule1& data, TStatisticsWidths& widths, tarvex::engine::Object& view) {
     if (data.designMode)
         return;
     data.AdjustView(view);
@@ -165,6 +165,14 @@ void StaticReportBeforePrint(TDataModule1& data, const TStatisticsWidths& widths
     if (name == QLatin1String("MasterData13") || name == QLatin1String("Memo26") || name == QLatin1String("Memo30")) {
         const int c = data.rowIndex(QStringLiteral("SKOColumn1"));
         applyWidth(view, c >= 1 && c <= 9 ? widths.source[static_cast<std::size_t>(c)] : 0);
+        // File names start at the left of their wide column, so that a long one loses its end
+        // rather than both ends; numbers keep the template's alignment.
+        if (auto* memo = dynamic_cast<tarvex::engine::MemoView*>(&view); memo && name == QLatin1String("Memo30")) {
+            if (!widths.valueAlign)
+                widths.valueAlign = memo->hAlign;
+            memo->hAlign = c == 9 && *widths.valueAlign == tarvex::engine::HAlign::Center ? tarvex::engine::HAlign::Left
+                                                                                        : *widths.valueAlign;
+        }
     } else if (name == QLatin1String("MasterData14") || name == QLatin1String("Memo34") || name == QLatin1String("Memo60")) {
         const int k = data.rowIndex(QStringLiteral("SCOColumn2"));
         applyWidth(view, k >= 1 && k <= 8 ? widths.result[static_cast<std::size_t>(k)] : 0);

@@ -5,7 +5,10 @@
 
 #include "AuxReportRun.h"
 
+#include "Appearance.h"
+
 #include <array>
+#include <optional>
 
 class TDataModule1;
 class TStatisticsRecord;
@@ -18,6 +21,8 @@ class Object;
 struct TStatisticsWidths {
     std::array<int, 10> source {};
     std::array<int, 9> result {};
+    /// The value cell's alignment in the template, taken at its first print.
+    std::optional<tarvex::engine::HAlign> valueAlign;
 };
 
 /// The widths for a record and a page width (630 portrait, 880 landscape).
@@ -34,4 +39,4 @@ void SetUpStatisticsReport(TDataModule1& data);
 /// SetUpStatisticsReport, then preview, print or export of StaticReport.
 void PrintStatisticsReport(TDataModule1& data, const TAuxExportWriter& writer = {});
 /// The before-print handler: the common adjustment, then the width of the current column.
-void StaticReportBeforePrint(TDataModule1& data, const TStatisticsWidths& widths, tarvex::engine::Object& view);
+void StaticReportBeforePrint(TDataModule1& data, TStatisticsWidths& widths, tarvex::engine::Object& view);
