@@ -1,5 +1,6 @@
 #include "ReportDrivers.h"
 
+#include "AuxReportDrivers.h"
 #include "ChromDriver.h"
 #include "Bilingual.h"
 #include "ChromReport.h"
@@ -62,4 +63,5 @@ void InstallReportDrivers(TReportPrintModule& dispatch, TDataModule1& data, TChr
     };
     dispatch.drivers.repeatability = [&data, writeReportFile] { PrintRepeatabilityReport(data, writeReportFile); };
     dispatch.drivers.peakProperty = [&data, writeReportFile] { PrintPeakPropertyReport(data, writeReportFile); };
+    InstallAuxReportDrivers(dispatch, data, chrom);
 }

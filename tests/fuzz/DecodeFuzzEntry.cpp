@@ -1,5 +1,7 @@
 #include "DecodeFuzzEntry.h"
 
+#include "AuxDecodeFuzz.h"
+
 #include "Prompt.h"
 #include "TChromModule.h"
 #include "TMemoryWorker.h"
@@ -72,6 +74,9 @@ int TarvexDecodeOne(const std::uint8_t* data, std::size_t size) {
 
     broken = 0;
     const std::uint8_t mode = data[0];
+    // Mode bit 8: the block is one of the auxiliary reports' blocks instead.
+    if (mode & 8)
+        return TarvexDecodeAuxOne(data + 1, size - 1);
     TMemoryBuffer buffer;
     buffer.resize(size - 1);
     if (size > 1)

@@ -1,6 +1,7 @@
 // tarvex-host: stands in for the chromatography host. It publishes print jobs in shared memory
 // the way the host does, starts tarvexprint on them and shows what the program left behind.
 
+#include "AuxEncoders.h"
 #include "HostBlocks.h"
 #include "JobEncoder.h"
 #include "PacketShodBlocks.h"
@@ -49,9 +50,12 @@ const char kHelp[] =
     "  run MASK            start tarvexprint MASK on what is published, then show the header\n"
     "  publish JOB.json [--set AREA.FIELD=VALUE ...]\n"
     "                      encode a job (see examples/) and publish blocks 1, 2, 9 and 10;\n"
-    "                      --set changes a field first (printSettings.bExport_Format=6)\n"
-    "                      areas protocol, packet, repeatability and peakProperty publish\n"
-    "                      blocks 7, 14, 15 and 16 (protocol.iProtocol_Kind goes in the header)\n"
+    "                      --set changes a field first (printSettings.bExport_Format=6); the\n"
+    "                      areas noise, statistics, rtl and graduation publish blocks 4, 3, 5\n"
+    "                      (with its pictures, 13) and 6; protocol, packet, repeatability and\n"
+    "                      peakProperty publish blocks 7, 14, 15 and 16 (protocol.iProtocol_Kind\n"
+    "                      goes in the header); a job of such reports alone publishes block 10\n"
+    "                      and its own blocks\n"
     "  inspect [--no-signal]  decode what is published with the printer's own decoders and print\n"
     "                      the print-job record as JSON (unread marks are left as they are)\n"
     "  synth [--channels N --points N --peaks N --ident N --components N --calib-points N\n"
@@ -194,9 +198,19 @@ int cmdPublish(const QStringList& args) {
         if (!applySetting(job, args[++i], &error))
             return fail(error);
     }
+    std::vector<host::AuxBlock> aux;
+    if (!host::encodeAuxBlocks(job, &aux, &error))
+        return fail(QStringLiteral("%1: %2").arg(args[0], error));
+    for (const host::AuxBlock& block : aux) {
+        if (!host::publishBlock(block.kind, block.bytes, &error))
+            return fail(error);
+        say(QStringLiteral("published block %1: %2 bytes\n").arg(block.kind).arg(block.bytes.size()));
+    }
     if (!host::encodeJob(host::withoutReportAreas(job), &blocks, &error))
         return fail(QStringLiteral("%1: %2").arg(args[0], error));
-    const bool reportOnly = host::isReportOnlyJob(job);
+    // A job of auxiliary reports alone: its print settings, and no empty chromatogram.
+    const bool mainJob = job.contains(QStringLiteral("chromatogram")) || job.contains(QStringLiteral("method"));
+    const bool reportOnly = host::isReportOnlyJob(job) || (!aux.empty() && !mainJob);
     const std::pair<int, const QByteArray*> order[] = {
         {10, &blocks.printSettings}, {2, &blocks.method}, {9, &blocks.picture}, {1, &blocks.chromatogram}};
     for (const auto& [kind, bytes] : order) {
@@ -218,8 +232,11 @@ int cmdInspect(const QStringList& args) {
     auto rec = std::make_unique<TChromModule>();
     QJsonObject out;
     QString error;
-    if (!host::inspectPublished(*rec, &out, &error))
+    const QJsonObject aux = host::inspectAuxPublished();
+    if (!host::inspectPublished(*rec, &out, &error) && aux.isEmpty())
         return fail(error);
+    for (auto it = aux.begin(); it != aux.end(); ++it)
+        out.insert(it.key(), it.value());
     if (!withSignal)
         out.remove(QStringLiteral("signal"));
     say(QString::fromUtf8(QJsonDocument(out).toJson(QJsonDocument::Indented)));

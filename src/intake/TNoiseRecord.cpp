@@ -1,0 +1,3 @@
+#include "TNoiseRecord.h"
+
+TARVEX_DEFINE_FIELDS(TNoiseRecord, TARVEX_NOISE_FIELDS)

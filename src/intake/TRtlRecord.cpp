@@ -1,0 +1,3 @@
+#include "TRtlRecord.h"
+
+TARVEX_DEFINE_FIELDS(TRtlRecord, TARVEX_RTL_FIELDS)

@@ -1,0 +1,16 @@
+#include "TStatisticsRecord.h"
+
+TARVEX_DEFINE_FIELDS(TStatisticsRecord, TARVEX_STATISTICS_FIELDS)
+
+double TStatisticsRecord::result(int quantity, int r) const {
+    switch (quantity) {
+    case 0: return dStatArea(r);
+    case 1: return dStatHeight(r);
+    case 2: return dStatTime(r);
+    case 3: return dStatConc1(r);
+    case 4: return dStatConc2(r);
+    case 5: return dStatConc3(r);
+    case 6: return dStatCalc(r);
+    default: return 0;
+    }
+}

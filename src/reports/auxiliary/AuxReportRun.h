@@ -1,0 +1,32 @@
+#pragma once
+// Steps every auxiliary report driver shares: section switches, row counts, quoted variables,
+// and the last step that previews, prints or exports the filled report.
+
+#include <QString>
+#include <functional>
+
+class TDataModule1;
+namespace tarvex::engine {
+class Report;
+}
+
+/// Writes a filled report as the export-mode result file; false when nothing was written. The
+/// program installs it, since the result-file writer sits above the reports.
+using TAuxExportWriter = std::function<bool(tarvex::engine::Report&)>;
+
+namespace auxreport {
+
+/// Switches a section of any visibility module on (one row) or off (none).
+void section(TDataModule1& data, const char* name, bool on);
+/// Gives a row source `count` rows (negative counts are 0).
+void setCount(TDataModule1& data, const char* name, long long count);
+/// Sets a text variable as a quoted string expression.
+void setText(tarvex::engine::Report& report, const char* name, const QString& text);
+
+/**
+ * The last step of a driver: in export mode, with a writer installed, the report goes to the
+ * result file; otherwise it is prepared and previewed or printed (run value of the report).
+ */
+void Run(TDataModule1& data, int runValue, tarvex::engine::Report& report, const TAuxExportWriter& writer);
+
+} // namespace auxreport

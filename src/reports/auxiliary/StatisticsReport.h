@@ -1,0 +1,42 @@
+#pragma once
+// The statistics report: a repeatability check of one component over up to 15 results, as two
+// cross tables (the results, and the statistics the host computed) whose columns appear only for
+// the quantities present.
+
+#include "AuxReportRun.h"
+
+#include "Appearance.h"
+
+#include <array>
+#include <optional>
+
+class TDataModule1;
+class TStatisticsRecord;
+namespace tarvex::engine {
+class Object;
+}
+
+/// Column widths of the two tables in report units: source columns 1..9, result columns 1..8
+/// (index 0 unused). A width of 0 hides the column.
+struct TStatisticsWidths {
+    std::array<int, 10> source {};
+    std::array<int, 9> result {};
+    /// The value cell's alignment in the template, taken at its first print.
+    std::optional<tarvex::engine::HAlign> valueAlign;
+};
+
+/// The widths for a record and a page width (630 portrait, 880 landscape).
+TStatisticsWidths StatisticsWidths(const TStatisticsRecord& record, int pageWidth);
+
+/// Detector, chromatograph, component and operator. Nothing in design mode.
+void FillStatisticsHeader(TDataModule1& data);
+/// The five cell variables from the current column and row of both tables. Nothing in design mode.
+void FillStatisticsCell(TDataModule1& data);
+/// Installs the refill of the four row sources of the two tables.
+void InstallStatisticsSources(TDataModule1& data);
+/// Printer settings, widths, row count, sections, header, row sources and before-print handler.
+void SetUpStatisticsReport(TDataModule1& data);
+/// SetUpStatisticsReport, then preview, print or export of StaticReport.
+void PrintStatisticsReport(TDataModule1& data, const TAuxExportWriter& writer = {});
+/// The before-print handler: the common adjustment, then the width of the current column.
+void StaticReportBeforePrint(TDataModule1& data, TStatisticsWidths& widths, tarvex::engine::Object& view);

@@ -1,0 +1,94 @@
+#include "AuxDecodeFuzz.h"
+
+#include "TGraduation.h"
+#include "TNoiseRecord.h"
+#include "TRtlRecord.h"
+#include "TStatisticsRecord.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+int broken = 0;
+
+void require(bool condition, const char* what) {
+    if (!condition) {
+        std::fprintf(stderr, "aux decode invariant broken: %s\n", what);
+        ++broken;
+    }
+}
+
+// The record as the block read leaves it: at most `capacity` bytes, zero-padded to it.
+std::vector<std::uint8_t> copyOf(const std::uint8_t* data, std::size_t size, std::size_t capacity) {
+    std::vector<std::uint8_t> record(capacity, 0);
+    if (size > 0)
+        std::memcpy(record.data(), data, std::min(size, capacity));
+    return record;
+}
+
+double walkFields(const std::uint8_t* base, tarvex::wire::FieldList fields, int size) {
+    double sum = 0;
+    for (const auto& f : fields) {
+        require(f.offset + f.count * f.width <= size, "field inside its record");
+        if (f.kind == tarvex::wire::Kind::Text)
+            for (int i = 0; i < f.count; ++i)
+                sum += tarvex::wire::text(base, f.offset + i * f.width, f.width).size();
+        else if (f.kind == tarvex::wire::Kind::F64)
+            for (int i = 0; i < f.count; ++i)
+                sum += tarvex::wire::load<double>(base, f.offset + i * f.width) != 0;
+    }
+    return sum;
+}
+
+} // namespace
+
+int TarvexDecodeAuxOne(const std::uint8_t* data, std::size_t size) {
+    broken = 0;
+    double sum = 0;
+    {
+        const auto copy = copyOf(data, size, TNoiseRecord::kSize);
+        const TNoiseRecord r = TNoiseRecord::of(copy);
+        require(!r.isNull(), "a copied noise record is whole");
+        sum += walkFields(r.bytes(), TNoiseRecord::fields(), TNoiseRecord::kSize) + r.szNameDet().size();
+    }
+    {
+        const auto copy = copyOf(data, size, TStatisticsRecord::kSize);
+        const TStatisticsRecord r = TStatisticsRecord::of(copy);
+        sum += walkFields(r.bytes(), TStatisticsRecord::fields(), TStatisticsRecord::kSize);
+        // Every row and column the report visits, whatever the counts say.
+        const int rows = std::min(15, std::max<int>(r.bStatCount(), r.bStatCalcCount()));
+        for (int row = 0; row < rows + 2; ++row)
+            for (int q = -1; q <= TStatisticsRecord::kQuantities; ++q)
+                sum += r.result(q, row) + r.abnormal(q, row) + r.szStatFile(row).size();
+    }
+    {
+        const auto copy = copyOf(data, size, TRtlRecord::kSize);
+        const TRtlRecord r = TRtlRecord::of(copy);
+        sum += walkFields(r.bytes(), TRtlRecord::fields(), TRtlRecord::kSize);
+        for (int s = 0; s <= 4; ++s)
+            for (int i = -1; i <= 5; ++i)
+                sum += r.pressure(s, i) + r.retention(s, i) + r.time(s) + r.component(s).size();
+    }
+    {
+        TGraduation grad;
+        grad.decode(data, size);
+        const TGradHeader h = grad.header();
+        const std::int64_t headerSize = h.iGrad_HeaderSize(), pointSize = h.iGrad_PointSize();
+        if (grad.count() > 0) {
+            require(pointSize > 0, "points only with a positive record size");
+            const std::int64_t start = std::min<std::int64_t>(std::max<std::int64_t>(headerSize, 0), static_cast<std::int64_t>(size));
+            require(static_cast<std::int64_t>(grad.count() - 1) * pointSize < static_cast<std::int64_t>(size) - start,
+                    "every point starts inside the block");
+            require(grad.count() <= h.iGrad_Count(), "no more points than the header counts");
+        }
+        for (int i = -1; i <= grad.count(); ++i)
+            sum += grad.point(i).dConc_Grad() + grad.point(i).szComp_Name().size();
+        sum += h.szGrad_Comment().size();
+    }
+    volatile double sink = sum;
+    (void)sink;
+    return broken;
+}
