@@ -1,6 +1,8 @@
 #include "BandLayout_p.h"
 
+#include "BarcodeLayout_p.h"
 #include "ChartLayout_p.h"
+#include "GradientLayout_p.h"
 #include "LineView.h"
 #include "MemoView.h"
 #include "PictureView.h"
@@ -258,6 +260,41 @@ void BandLayout::placeObject(Object& o, Band& band, double x, std::vector<Placed
         for (auto& e : layoutChart(static_cast<ChartView&>(o), p.rect, measurer_))
             p.elements.push_back({std::move(e.item), printable});
         break;
+    case ObjectKind::Barcode: {
+        auto& b = static_cast<BarcodeView&>(o);
+        const QString data = barcodeData(b);
+        QString why;
+        auto items = layoutBarcode(b, data, p.rect, measurer_, &why);
+        const RectItem box = boxOf(b, p.rect, b.fillColor);
+        if (box.fill.isValid())
+            add(RectItem{p.rect, box.fill, 0, 0, QColor(), Qt::SolidLine});
+        if (!why.isEmpty()) {
+            // The value stays readable where the bars would be.
+            report_.addWarning(QStringLiteral("%1 (%2): %3; its text is printed instead of bars").arg(o.name, o.typeName(), why));
+            TextItem t;
+            t.rect = p.rect;
+            t.lines = QStringList{data};
+            t.font = textFont(b.font);
+            t.hAlign = HAlign::Center;
+            t.vAlign = VAlign::Center;
+            t.lineHeight = measurer_.lineHeight(t.font, 0);
+            add(t);
+        }
+        for (auto& item : items)
+            add(std::move(item));
+        if (box.frameSides)
+            add(RectItem{p.rect, QColor(), box.frameSides, box.frameWidth, box.frameColor, box.frameStyle});
+        break;
+    }
+    case ObjectKind::Gradient: {
+        auto& g = static_cast<GradientView&>(o);
+        if (p.rect.width() > 0 && p.rect.height() > 0)
+            add(layoutGradient(g, p.rect));
+        const RectItem box = boxOf(g, p.rect, kColorNone);
+        if (box.frameSides)
+            add(RectItem{p.rect, QColor(), box.frameSides, box.frameWidth, box.frameColor, box.frameStyle});
+        break;
+    }
     case ObjectKind::Subreport:
         p.isSubreport = true;
         break;
@@ -296,13 +333,50 @@ void BandLayout::placeObject(Object& o, Band& band, double x, std::vector<Placed
         if (o.hasGeometry && o.width > 0 && o.height > 0) {
             // An object this engine cannot draw keeps its place as an empty frame.
             add(RectItem{p.rect, QColor(), Frame::All, 0.5, QColor(0x80, 0x80, 0x80), Qt::DotLine});
-            report_.addWarning(QStringLiteral("%1 (%2) is drawn as an empty frame").arg(o.name, o.typeName()));
+            report_.addWarning(QStringLiteral("%1 (%2) is drawn as an empty frame: the engine does not draw this kind of object")
+                                   .arg(o.name, o.typeName()));
         } else {
             return;
         }
         break;
     }
     out.push_back(std::move(p));
+}
+
+QString BandLayout::barcodeData(const BarcodeView& b)
+{
+    if (!b.expression.trimmed().isEmpty()) {
+        const auto v = ctx_.evaluate(b.expression, b.name);
+        return v ? v->toString() : QString();
+    }
+    // Fields and [expressions] in the text expand as in a memo.
+    MemoView m;
+    m.name = b.name;
+    m.text = b.text;
+    if (!b.dataField.isEmpty()) {
+        m.text.clear();
+        m.dataField = b.dataField;
+        m.dataSetName = b.dataSetName;
+        m.dataSetComponent = b.dataSetComponent;
+    }
+    return ctx_.expandMemo(m);
+}
+
+BandImage BandLayout::layoutObjects(const std::vector<Object*>& objects, Band& context)
+{
+    std::vector<Placed> placed;
+    for (Object* o : objects)
+        placeObject(*o, context, o->left, placed);
+    BandImage img;
+    for (Placed& p : placed) {
+        if (p.isSubreport) {
+            report_.addWarning(QStringLiteral("%1 (%2) is not printed: sub-reports print only from a band").arg(p.obj->name, p.obj->typeName()));
+            continue;
+        }
+        for (PreparedElement& e : p.elements)
+            img.elements.push_back(std::move(e));
+    }
+    return img;
 }
 
 BandImage BandLayout::layout(Band& band, const PageStructure& structure)

@@ -1,5 +1,6 @@
 #include "Preparer_p.h"
 
+#include "Columns_p.h"
 #include "MemoView.h"
 #include "SubreportView.h"
 #include "UserDataSet.h"
@@ -185,6 +186,9 @@ void Preparer::startPage(PageStructure& ps, bool withPageHeader)
     if (ps.columnFooter && ps.columnFooter->visible)
         bottomLimit_ -= ps.columnFooter->height;
     bodyStarted_ = false;
+    column_ = 0;
+    if (!ps.pageObjects.empty())
+        emitImage(layout_.layoutObjects(ps.pageObjects, *ps.pageObjectBand), left_, y_);
     if (ps.overlay) {
         countPrint();
         hook(*ps.overlay);
@@ -198,6 +202,7 @@ void Preparer::startPage(PageStructure& ps, bool withPageHeader)
             printBand(*ps.columnHeader, ps);
     }
     bodyTop_ = y_;
+    columnTop_ = y_;
 }
 
 void Preparer::finishPage(PageStructure& ps, bool lastPage)
@@ -292,6 +297,8 @@ void Preparer::carryKept(const Mark& from, const std::vector<PreparedElement>& e
 void Preparer::breakPage(PageStructure& ps)
 {
     (void)ps;
+    if (nextColumn())
+        return;
     // The earliest open keep that does not already start the body of this page moves along.
     bool kept = false;
     Mark from;
@@ -330,6 +337,7 @@ void Preparer::breakPage(PageStructure& ps)
         y_ += img.height;
     }
     bodyTop_ = y_;
+    columnTop_ = y_;
     if (kept) {
         carryKept(from, carried);
         y_ += carriedHeight;
@@ -359,7 +367,6 @@ void Preparer::emitImage(const BandImage& image, double x, double y)
 
 void Preparer::place(BandImage image, PageStructure& ps, bool heading)
 {
-    const double x = left_ + xOffset_;
     if (image.height > freeSpace() + 0.01 && bodyStarted_)
         breakPage(ps);
     // A band taller than the room left is cut across pages.
@@ -373,7 +380,7 @@ void Preparer::place(BandImage image, PageStructure& ps, bool heading)
             break;
         }
         anchors_.push_back(mark());
-        emitImage(image, x, y_);
+        emitImage(image, columnLeft(), y_);
         y_ += image.height;
         bodyStarted_ = true;
         if (!image.subreports.empty())
@@ -383,7 +390,7 @@ void Preparer::place(BandImage image, PageStructure& ps, bool heading)
         image = std::move(rest);
     }
     const Mark top = mark();
-    emitImage(image, x, y_);
+    emitImage(image, columnLeft(), y_);
     y_ += image.height;
     const bool hasSubreports = !image.subreports.empty();
     if (heading || hasSubreports) {
@@ -457,6 +464,7 @@ void Preparer::printReportPage(Page& page)
     pageStructure_ = &ps;
     xOffset_ = 0;
     reprint_.clear();
+    columnX_ = pageColumnPositions(page);
     const bool titleFirst = ps.title && page.titleBeforeHeader;
     startPage(ps, !titleFirst);
     if (ps.title)
@@ -467,9 +475,12 @@ void Preparer::printReportPage(Page& page)
         if (ps.columnHeader)
             printBand(*ps.columnHeader, ps);
     }
+    // The columns start below the title.
+    columnTop_ = y_;
     printBody(ps);
     if (ps.summary)
         printBand(*ps.summary, ps, false);
+    flushColumnRow(ps);
     finishPage(ps, true);
     keeps_.clear();
     pendingKeeps_.clear();
@@ -575,6 +586,7 @@ void Preparer::printData(const DataNode& node, PageStructure& ps)
         anyPrinted = true;
         ds->next();
     }
+    flushColumnRow(ps);
     closeGroups(0);
     if (node.header && node.header->reprintOnNewPage)
         reprint_.erase(std::remove(reprint_.begin(), reprint_.end(), node.header), reprint_.end());
@@ -629,7 +641,11 @@ bool Preparer::printBand(Band& band, PageStructure& ps, bool isDataRow)
             if (pageBand) {
                 emitImage(img, left_, y_);
                 y_ += img.height;
+            } else if (dataRow && bandColumns(b).count > 1) {
+                addToColumnRow(std::move(img), b, ps);
+                bodyStarted_ = true;
             } else {
+                flushColumnRow(ps);
                 ctx_.excludeLastRow = dataRow;
                 place(std::move(img), ps, heading);
                 ctx_.excludeLastRow = false;
