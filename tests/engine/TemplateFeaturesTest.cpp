@@ -4,7 +4,9 @@
 
 #include "EngineTestSupport.h"
 
+#include "PropData.h"
 #include "Render.h"
+#include "TableDataSet.h"
 
 #include <gtest/gtest.h>
 
@@ -349,5 +351,101 @@ TEST(TemplateFeatures, InheritedTemplates)
         EXPECT_EQ(texts, (QStringList{QStringLiteral("Child caption"), QStringLiteral("Company name"), QStringLiteral("Added by child")}));
         EXPECT_NEAR(r.findObject(QStringLiteral("Title"))->height, 90, 0.01);
         QFile::remove(childPath);
+    }
+}
+
+// A data-bound cross-tab sums its data set into rows and columns with totals, in the look of its sample
+// memos; the page's frame is drawn around the margins.
+TEST(TemplateFeatures, CrossTabSumsItsDataAndPageFrameIsDrawn)
+{
+    PropData pd;
+    pd.setValue(QStringLiteral("Memos"), QByteArray(
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?><cross>"
+        "<cellmemos><TfrxMemoView Width=\"50\" Height=\"20\" DisplayFormat.FormatStr=\"%2.1f\" DisplayFormat.Kind=\"fkNumeric\" Text=\"0\"/></cellmemos>"
+        "<columnmemos><TfrxMemoView Width=\"50\" Height=\"24\" Text=\"\"/></columnmemos>"
+        "<rowmemos><TfrxMemoView Width=\"80\" Height=\"20\" Text=\"\"/></rowmemos>"
+        "<columntotalmemos><TfrxMemoView Width=\"50\" Height=\"24\" Text=\"All\"/></columntotalmemos>"
+        "<rowtotalmemos><TfrxMemoView Width=\"80\" Height=\"20\" Text=\"Sum\"/></rowtotalmemos>"
+        "</cross>"));
+    Report r;
+    enginetest::load(r, templateXml(QStringLiteral(
+        "<TfrxReportTitle Name=\"T\" Top=\"0\" Height=\"30\" Width=\"700\" Stretched=\"True\">"
+        "<TfrxDBCrossView Name=\"X\" Left=\"0\" Top=\"0\" Width=\"100\" Height=\"30\" DataSetName=\"Runs\" RowFields.Text=\"Column\""
+        " ColumnFields.Text=\"Gas\" CellFields.Text=\"Area\" PropData=\"%1\"/></TfrxReportTitle>"
+        "<TfrxMasterData Name=\"After\" Top=\"100\" Height=\"20\" Width=\"700\" RowCount=\"1\">"
+        "<TfrxMemoView Name=\"M\" Left=\"0\" Top=\"0\" Width=\"100\" Height=\"20\" Text=\"below\"/></TfrxMasterData>")
+                                        .arg(pd.encodeHex()),
+                                    QString(), QStringLiteral("Frame.Typ=\"15\" Frame.Width=\"2\"")));
+    TableDataSet runs(QStringLiteral("Runs"));
+    runs.setColumns({QStringLiteral("Column"), QStringLiteral("Gas"), QStringLiteral("Area")});
+    runs.addRow({Value(QStringLiteral("C1")), Value(QStringLiteral("He")), Value(1.5)});
+    runs.addRow({Value(QStringLiteral("C2")), Value(QStringLiteral("N2")), Value(2.0)});
+    runs.addRow({Value(QStringLiteral("C1")), Value(QStringLiteral("He")), Value(0.25)});
+    runs.addRow({Value(QStringLiteral("C1")), Value(QStringLiteral("N2")), Value(4.0)});
+    r.addDataSet(&runs);
+    const PreparedReport p = enginetest::prepare(r);
+    EXPECT_TRUE(r.warnings().isEmpty()) << r.warnings().join(QLatin1Char('\n')).toStdString();
+    // Header row, then C1, C2 and the totals, each left to right (the data row's memo comes after).
+    EXPECT_EQ(p.pageTexts(0), (QStringList{QStringLiteral("He"), QStringLiteral("N2"), QStringLiteral("All"),
+                                           QStringLiteral("C1"), QStringLiteral("1.8"), QStringLiteral("4.0"), QStringLiteral("5.8"),
+                                           QStringLiteral("C2"), QStringLiteral("2.0"), QStringLiteral("2.0"),
+                                           QStringLiteral("Sum"), QStringLiteral("1.8"), QStringLiteral("6.0"), QStringLiteral("7.8"),
+                                           QStringLiteral("below")}));
+    // The empty cell (C2, He) prints nothing; the band grew to hold the grid: 24 + 3 * 20.
+    EXPECT_NEAR(textRect(p, 0, QStringLiteral("below")).top(), kMargin + 84, 0.01);
+    bool frame = false;
+    for (const PreparedElement& e : p.pages[0].elements)
+        if (const auto* rect = std::get_if<RectItem>(&e.item))
+            frame = frame || (rect->frameSides == Frame::All && rect->frameWidth == 2 && std::abs(rect->rect.left() - kMargin) < 0.01);
+    EXPECT_TRUE(frame);
+}
+
+// A cross table wider than the page goes on over further pages with the columns left over; the header
+// column prints on each. Inside a sub-report the cells sit under their own header, shifted with it.
+TEST(TemplateFeatures, WideCrossTableContinuesOnTheNextPage)
+{
+    const QString cross = QStringLiteral(
+        "<TfrxMasterData Name=\"Rows\" Top=\"0\" Height=\"20\" Width=\"700\" RowCount=\"1\">"
+        "<TfrxMemoView Name=\"Head\" Left=\"0\" Top=\"0\" Width=\"100\" Height=\"20\" Text=\"name\"/>"
+        "<TfrxMemoView Name=\"Cell\" Left=\"100\" Top=\"0\" Width=\"200\" Height=\"20\" Text=\"c[Cols.&#34;N&#34;]\"/></TfrxMasterData>"
+        "<TfrxHeader Name=\"VH\" Left=\"0\" Top=\"0\" Width=\"100\" Height=\"200\" Vertical=\"True\"/>"
+        "<TfrxMasterData Name=\"VD\" Left=\"100\" Top=\"0\" Width=\"200\" Height=\"200\" Vertical=\"True\" DataSetName=\"Cols\"/>");
+    TableDataSet cols(QStringLiteral("Cols"));
+    cols.setColumns({QStringLiteral("N")});
+    for (int i = 1; i <= 7; ++i)
+        cols.addRow({Value(qint64(i))});
+    {
+        SCOPED_TRACE("on the page");
+        Report r;
+        enginetest::load(r, templateXml(cross));
+        r.addDataSet(&cols);
+        const PreparedReport p = enginetest::prepare(r);
+        // 718 units across: the header column and three of 200 per page.
+        ASSERT_EQ(p.pageCount(), 3);
+        EXPECT_EQ(p.pageTexts(0), (QStringList{QStringLiteral("name"), QStringLiteral("c1"), QStringLiteral("c2"), QStringLiteral("c3")}));
+        EXPECT_EQ(p.pageTexts(1), (QStringList{QStringLiteral("name"), QStringLiteral("c4"), QStringLiteral("c5"), QStringLiteral("c6")}));
+        EXPECT_EQ(p.pageTexts(2), (QStringList{QStringLiteral("name"), QStringLiteral("c7")}));
+        EXPECT_NEAR(textRect(p, 1, QStringLiteral("c4")).left(), kMargin + 100, 0.01);
+        EXPECT_TRUE(r.warnings().isEmpty()) << r.warnings().join(QLatin1Char('\n')).toStdString();
+    }
+    {
+        SCOPED_TRACE("in a sub-report");
+        Report r;
+        const QByteArray xml = QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?><TfrxReport>"
+            "<TfrxReportPage Name=\"Page1\"><TfrxReportTitle Name=\"T\" Top=\"0\" Height=\"40\" Width=\"700\">"
+            "<TfrxSubreport Name=\"S\" Left=\"50\" Top=\"10\" Width=\"300\" Height=\"20\" Page=\"Page2\"/></TfrxReportTitle></TfrxReportPage>"
+            "<TfrxReportPage Name=\"Page2\">%1</TfrxReportPage></TfrxReport>").arg(cross).toUtf8();
+        enginetest::load(r, xml);
+        cols.clearRows();
+        cols.addRow({Value(qint64(1))});
+        cols.addRow({Value(qint64(2))});
+        r.addDataSet(&cols);
+        const PreparedReport p = enginetest::prepare(r);
+        const QRectF head = textRect(p, 0, QStringLiteral("name"));
+        ASSERT_FALSE(head.isNull());
+        EXPECT_NEAR(textRect(p, 0, QStringLiteral("c1")).left(), head.left() + 100, 0.01);
+        EXPECT_NEAR(textRect(p, 0, QStringLiteral("c2")).left(), head.left() + 300, 0.01);
+        EXPECT_NEAR(head.left(), kMargin + 50, 0.01);
     }
 }

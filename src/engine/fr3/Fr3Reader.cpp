@@ -2,6 +2,7 @@
 
 #include "BarcodeView.h"
 #include "ChartView.h"
+#include "CrossView.h"
 #include "GradientView.h"
 #include "LineView.h"
 #include "MemoView.h"
@@ -54,6 +55,8 @@ std::unique_ptr<Object> viewFor(const QString& cls, const QString& typeName)
         return std::make_unique<BarcodeView>(typeName);
     if (cls == QLatin1String("TfrxGradientView"))
         return std::make_unique<GradientView>(typeName);
+    if (cls == QLatin1String("TfrxDBCrossView"))
+        return std::make_unique<CrossView>(typeName);
     return nullptr;
 }
 

@@ -1,5 +1,6 @@
 #include "Report.h"
 
+#include "CrossView.h"
 #include "Fr3Reader.h"
 #include "Fr3Writer.h"
 #include "Inheritance.h"
@@ -197,8 +198,9 @@ QStringList Report::referencedDataSets() const
     while (!stack.empty()) {
         const Object* o = stack.back();
         stack.pop_back();
-        if (o->kind() == ObjectKind::Band) {
-            const QString n = static_cast<const Band*>(o)->boundDataSetName();
+        if (o->kind() == ObjectKind::Band || o->kind() == ObjectKind::Cross) {
+            const QString n = o->kind() == ObjectKind::Band ? static_cast<const Band*>(o)->boundDataSetName()
+                                                            : static_cast<const CrossView*>(o)->boundDataSetName();
             if (!n.isEmpty() && !out.contains(n))
                 out << n;
         } else if (o->kind() == ObjectKind::Memo) {

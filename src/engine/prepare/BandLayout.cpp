@@ -2,6 +2,7 @@
 
 #include "BarcodeLayout_p.h"
 #include "ChartLayout_p.h"
+#include "CrossLayout_p.h"
 #include "GradientLayout_p.h"
 #include "LineView.h"
 #include "MemoView.h"
@@ -182,6 +183,9 @@ void BandLayout::placeObject(Object& o, Band& band, double x, std::vector<Placed
     }
     case ObjectKind::Picture: {
         auto& pic = static_cast<PictureView&>(o);
+        if (pic.pictureUnreadable())
+            report_.addWarning(QStringLiteral("%1 (%2): its picture data is not an image the engine reads; only its frame is drawn")
+                                   .arg(o.name, o.typeName()));
         const RectItem box = boxOf(pic, p.rect, pic.fillColor);
         if (box.fill.isValid())
             add(RectItem{p.rect, box.fill, 0, 0, QColor(), Qt::SolidLine});
@@ -295,6 +299,35 @@ void BandLayout::placeObject(Object& o, Band& band, double x, std::vector<Placed
             add(RectItem{p.rect, QColor(), box.frameSides, box.frameWidth, box.frameColor, box.frameStyle});
         break;
     }
+    case ObjectKind::Cross: {
+        // The grid grows with the data; a stretched band grows with it.
+        QString why;
+        const auto cells = buildCrossCells(static_cast<CrossView&>(o), report_, &why);
+        if (!why.isEmpty())
+            report_.addWarning(QStringLiteral("%1 (%2): %3; the cross-tab prints nothing").arg(o.name, o.typeName(), why));
+        QRectF grid;
+        for (const auto& cell : cells) {
+            std::vector<Placed> tmp;
+            placeObject(*cell, band, p.rect.left() + cell->left, tmp);
+            for (auto& cp : tmp) {
+                grid |= cp.rect;
+                for (auto& e : cp.elements) {
+                    std::visit([&](auto& item) {
+                        using T = std::decay_t<decltype(item)>;
+                        if constexpr (std::is_same_v<T, TextItem> || std::is_same_v<T, RectItem>)
+                            item.rect.translate(0, o.top);
+                    }, e.item);
+                    p.elements.push_back(std::move(e));
+                }
+            }
+        }
+        if (!cells.empty()) {
+            p.rect.setSize(QSizeF(grid.right() - p.rect.left(), grid.bottom()));
+            p.needed = grid.bottom();
+            p.stretch = StretchMode::ActualHeight;
+        }
+        break;
+    }
     case ObjectKind::Subreport:
         p.isSubreport = true;
         break;
@@ -397,18 +430,37 @@ BandImage BandLayout::layout(Band& band, const PageStructure& structure)
     }
     if (hasCells) {
         // Cross table: the cells under each vertical band repeat for every record of its data set.
+        // Columns of data records that do not fit across the page are left to the next slice of pages
+        // (crossSkip, crossRoom); header and footer columns print on every slice.
         double cursor = structure.verticals.front().left;
+        const double rightEdge = crossRoom > 0 ? crossRoom : 1e12;
+        double skipped = 0;
+        double dataPlaced = 0;
+        bool anyData = false;
         for (size_t i = 0; i < structure.verticals.size(); ++i) {
             const VerticalBand& vb = structure.verticals[i];
             Band& vband = *vb.band;
             auto placeCells = [&]() {
+                const bool data = vb.role == VerticalBand::Role::Data;
                 if (hook_)
                     hook_(vband);
                 if (!vband.visible || vband.width <= 0)
                     return;
+                if (data && skipped < crossSkip - 0.01) {
+                    skipped += vband.width;
+                    return;
+                }
+                if (data && anyData && cursor + vband.width > rightEdge + 0.5) {
+                    crossCut = true;
+                    return;
+                }
                 for (Object* cell : cellsOf[i])
                     placeObject(*cell, band, cursor + (cell->left - vb.left), placed);
                 cursor += vband.width;
+                if (data) {
+                    anyData = true;
+                    dataPlaced += vband.width;
+                }
             };
             if (vb.role != VerticalBand::Role::Data) {
                 placeCells();
@@ -431,6 +483,11 @@ BandImage BandLayout::layout(Band& band, const PageStructure& structure)
             }
         }
         ctx_.currentBand = &band;
+        crossPlaced = std::max(crossPlaced, dataPlaced);
+        const Page& page = *structure.page;
+        const double room = crossRoom > 0 ? crossRoom : (page.paperWidth - page.leftMargin - page.rightMargin) * kUnitsPerMm;
+        if (cursor > room + 0.5)
+            report_.addWarning(QStringLiteral("%1: the cross table runs past the right edge of the page; what lies beyond is cut off").arg(band.name));
     }
 
     // Stretching, then shifting what lies below a grown object.

@@ -45,6 +45,14 @@ public:
     /// Cross-table columns printed for one band stop after this many (a column data set that never ends).
     static constexpr int kMaxColumns = 10000;
 
+    // Cross tables wider than the page print in slices of pages: the preparer sets the width of data
+    // columns already printed (crossSkip) and the room across the page (crossRoom, 0: no limit); layout
+    // reports whether columns were left over (crossCut) and the widest run of data columns it placed.
+    double crossSkip = 0;
+    double crossRoom = 0;
+    bool crossCut = false;
+    double crossPlaced = 0;
+
 private:
     struct Placed;
     void placeObject(Object& o, Band& band, double x, std::vector<Placed>& out);

@@ -2,6 +2,7 @@
 
 #include "Columns_p.h"
 #include "MemoView.h"
+#include "PageDecoration_p.h"
 #include "SubreportView.h"
 #include "UserDataSet.h"
 
@@ -187,6 +188,12 @@ void Preparer::startPage(PageStructure& ps, bool withPageHeader)
         bottomLimit_ -= ps.columnFooter->height;
     bodyStarted_ = false;
     column_ = 0;
+    // Beneath everything: the page's background picture and frame, then the objects on the page itself.
+    bool unreadable = false;
+    for (PreparedElement& e : pageDecoration(page, &unreadable))
+        out_->pages.back().elements.push_back(std::move(e));
+    if (unreadable)
+        report_.addWarning(QStringLiteral("%1 (%2): its background picture is not an image the engine reads").arg(page.name, page.typeName()));
     if (!ps.pageObjects.empty())
         emitImage(layout_.layoutObjects(ps.pageObjects, *ps.pageObjectBand), left_, y_);
     if (ps.overlay) {
@@ -459,6 +466,25 @@ void Preparer::printSubreports(const BandImage& image, size_t anchor, PageStruct
 }
 
 void Preparer::printReportPage(Page& page)
+{
+    // A cross table wider than the page prints the page again for the columns left over, until all
+    // are printed.
+    PageStructure& ps = structureOf(page);
+    layout_.crossSkip = 0;
+    layout_.crossRoom = ps.verticals.empty() ? 0 : (page.paperWidth - page.leftMargin - page.rightMargin) * kUnitsPerMm;
+    for (int slice = 0; slice < BandLayout::kMaxColumns; ++slice) {
+        layout_.crossCut = false;
+        layout_.crossPlaced = 0;
+        printReportPageOnce(page);
+        if (!layout_.crossCut || layout_.crossPlaced <= 0)
+            break;
+        layout_.crossSkip += layout_.crossPlaced;
+    }
+    layout_.crossSkip = 0;
+    layout_.crossRoom = 0;
+}
+
+void Preparer::printReportPageOnce(Page& page)
 {
     PageStructure& ps = structureOf(page);
     pageStructure_ = &ps;

@@ -29,6 +29,7 @@ private:
     Band* findBand(const QString& name);
 
     void printReportPage(Page& page);
+    void printReportPageOnce(Page& page);
     void printBody(PageStructure& ps);
     void printData(const DataNode& node, PageStructure& ps);
     bool printBand(Band& band, PageStructure& ps, bool isDataRow = false);
