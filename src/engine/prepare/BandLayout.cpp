@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <map>
 #include <cmath>
 
 namespace tarvex::engine {
@@ -305,6 +306,26 @@ void BandLayout::placeObject(Object& o, Band& band, double x, std::vector<Placed
         const auto cells = buildCrossCells(static_cast<CrossView&>(o), report_, &why);
         if (!why.isEmpty())
             report_.addWarning(QStringLiteral("%1 (%2): %3; the cross-tab prints nothing").arg(o.name, o.typeName(), why));
+        // Columns widen to their longest printed text, as the designer's cross-tabs size themselves.
+        std::map<double, double> widths; // template left of a column -> its width
+        for (const auto& cell : cells) {
+            cell->text = ctx_.expandMemo(*cell);
+            cell->allowExpressions = false;
+            double w = cell->width;
+            for (const QString& line : cell->text.split(QStringLiteral("\r\n")))
+                w = std::max(w, measurer_.textWidth(line, textFont(cell->font)) + 2 * cell->gapX + 2);
+            widths[cell->left] = std::max(widths[cell->left], w);
+        }
+        std::map<double, double> lefts;
+        double columnX = 0;
+        for (const auto& [left, w] : widths) {
+            lefts[left] = columnX;
+            columnX += w;
+        }
+        for (const auto& cell : cells) {
+            cell->width = widths[cell->left];
+            cell->left = lefts[cell->left];
+        }
         QRectF grid;
         for (const auto& cell : cells) {
             std::vector<Placed> tmp;
