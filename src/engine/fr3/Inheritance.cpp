@@ -89,7 +89,7 @@ std::unique_ptr<Node> parse(const QByteArray& bytes, QString* error)
             else
                 stack.back()->children.push_back(std::move(n));
             stack.push_back(raw);
-        } else if (token == QXmlStreamReader::EndElement) {
+        } else if (token == QXmlStreamReader::EndElement && !stack.empty()) {
             stack.pop_back();
         }
     }

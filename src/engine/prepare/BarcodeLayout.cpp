@@ -155,6 +155,8 @@ std::vector<PreparedItem> layoutBarcode(const BarcodeView& barcode, const QStrin
     const double barsHeight = std::max(1.0, h - textHeight);
 
     const QColor ink = toQColor(barcode.barColor).isValid() ? toQColor(barcode.barColor) : QColor(Qt::black);
+    // The bars fill the object's width: the designer sizes the object to the symbol (modules times zoom),
+    // and a longer text at run time narrows the modules rather than run over the neighbours.
     double moduleW = w / s->width;
     double moduleH = 0;
     double totalRows = 0;
