@@ -222,6 +222,7 @@ void PreviewPrepared(const tarvex::engine::PreparedReport& prepared, const TPrev
     const tarvex::engine::PreparedReport* pages = &prepared;
     settings.setupPrinter = [print, pages](QPrinter& printer) { setUpPrinter(printer, *pages, print); };
     settings.error = [](const QString& text) { tarvex::prompt().error(text); };
+    settings.warnings = request.warnings;
     tarvex::engine::PreviewWindow window(prepared, std::move(settings));
     window.exec();
 }

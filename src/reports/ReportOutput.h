@@ -6,6 +6,7 @@
 #include "PrinterSetup.h"
 
 #include <QString>
+#include <QStringList>
 
 struct TPrintRequest {
     QString printerName;  ///< empty: the system's default printer
@@ -22,6 +23,7 @@ struct TPreviewRequest {
     unsigned buttons = 0; ///< TPreviewButton bits of the report component
     bool monochrome = false;
     TPrintRequest print;  ///< the printer the preview's print button and page setup start from
+    QStringList warnings; ///< what the engine could not draw or evaluate; the preview lists them
 };
 
 /**

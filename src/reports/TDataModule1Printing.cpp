@@ -88,6 +88,10 @@ bool TDataModule1::RunReport(int runValue) {
                                QStringLiteral("\r\n") + error);
         return false;
     }
+    // Whatever the template holds that the engine could not draw or evaluate is named, never dropped
+    // in silence: in the log always, and in the preview's list.
+    for (const QString& w : c->report->warnings())
+        tarvex::prompt().log(QStringLiteral("%1: %2").arg(c->name, w));
     TPrintRequest request;
     request.printerName = c->printerName;
     request.applyPageSetup = workingPageSetup.printerIndex >= 0;
@@ -102,6 +106,7 @@ bool TDataModule1::RunReport(int runValue) {
         preview.buttons = c->previewButtons;
         preview.monochrome = monochrome;
         preview.print = request;
+        preview.warnings = c->report->warnings();
         PreviewPrepared(prepared, preview);
         return true;
     }

@@ -3,6 +3,7 @@
 #include "EngineTestSupport.h"
 
 #include "Band.h"
+#include "BarcodeView.h"
 #include "MemoView.h"
 #include "PictureView.h"
 #include "Report.h"
@@ -129,9 +130,10 @@ TEST(Fr3Writer, RoundTripKeepsUnknownAttributesAndChanges)
     EXPECT_EQ(m->extra.value(QStringLiteral("AllowVectorExport")).value_or(QString()), QStringLiteral("True"));
     ASSERT_EQ(m->children().size(), 1u);
     EXPECT_EQ(m->children()[0]->typeName(), QStringLiteral("Formats"));
-    auto* b = again.findObject(QStringLiteral("B"));
+    auto* b = again.findObject<BarcodeView>(QStringLiteral("B"));
     ASSERT_TRUE(b);
-    EXPECT_EQ(b->extra.value(QStringLiteral("BarType")).value_or(QString()), QStringLiteral("bcCode39"));
+    EXPECT_EQ(b->barType, QStringLiteral("bcCode39"));
+    EXPECT_DOUBLE_EQ(b->left, 200);
     EXPECT_EQ(*again.variables().expression(QStringLiteral("Added")), QStringLiteral("'new'"));
     const QImage back = again.findObject<PictureView>(QStringLiteral("Pic"))->picture;
     ASSERT_EQ(back.size(), img.size());

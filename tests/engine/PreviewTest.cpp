@@ -7,6 +7,8 @@
 #include "UiStrings.h"
 
 #include <QAction>
+#include <QListWidget>
+#include <QToolButton>
 #include <QFile>
 #include <QPrinter>
 #include <QProcess>
@@ -249,3 +251,30 @@ TEST(PrintPages, PrintsThePrintersPageRangeAndShrinksPagesLargerThanThePaper)
 }
 
 } // namespace
+
+// The warnings of preparing are listed in the window: a status-line button counts them and shows their
+// list; a report without warnings has no such button.
+TEST(Preview, ListsTheWarningsOfPreparing)
+{
+    PreviewSettings s;
+    s.error = [](const QString&) {};
+    s.warnings = {QStringLiteral("Cross1 (TfrxDBCrossView): data set 'Cross' is not bound"),
+                  QStringLiteral("Memo3: cannot evaluate [KOD1]")};
+    PreviewWindow w(pages(1), std::move(s));
+    w.show();
+    auto* button = w.findChild<QToolButton*>(QStringLiteral("warningsButton"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->text().contains(QLatin1String("2")));
+    auto* list = w.findChild<QListWidget*>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(list->isVisible());
+    button->click();
+    EXPECT_TRUE(list->isVisible());
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("Cross1 (TfrxDBCrossView): data set 'Cross' is not bound"));
+
+    PreviewSettings clean;
+    clean.error = [](const QString&) {};
+    PreviewWindow quiet(pages(1), std::move(clean));
+    EXPECT_EQ(quiet.findChild<QToolButton*>(QStringLiteral("warningsButton")), nullptr);
+}

@@ -1,5 +1,6 @@
 // Real templates from unrelated projects: each loads, prepares, exports to PDF, and its static texts
-// are in the PDF's text.
+// are in the PDF's text. The templates are third-party files kept outside the project; the test is
+// skipped where they are absent.
 
 #include "EngineTestSupport.h"
 
@@ -31,7 +32,7 @@ void collectStatic(const Object& o, bool inPrintedBand, QStringList& out)
     if (const auto* m = dynamic_cast<const MemoView*>(&o); m && inPrintedBand) {
         const QString t = m->text.trimmed();
         // Static texts: no expression, one line, a word of letters; long or tiny memos may be cut.
-        if (!t.isEmpty() && !t.contains(QLatin1Char('[')) && !t.contains(QLatin1Char('\n')) && t.size() >= 3 && t.size() <= 25
+        if (!t.isEmpty() && !t.contains(QLatin1Char('[')) && m->dataField.isEmpty() && !t.contains(QLatin1Char('\n')) && t.size() >= 3 && t.size() <= 25
             && m->width > 60 && m->height >= 10 && m->font.height <= -8 && m->rotation == 0)
             out << t;
     }
@@ -49,13 +50,18 @@ QString squash(QString s)
 
 TEST(Samples, EveryTemplateRendersWithItsStaticTexts)
 {
-    const QDir dir(QStringLiteral(TARVEX_SOURCE_DIR "/tests/engine/fr3-samples"));
-    const QStringList files = dir.entryList({QStringLiteral("*.fr3")}, QDir::Files, QDir::Name);
-    ASSERT_EQ(files.size(), 10);
+    const QDir dir(QStringLiteral(TARVEX_SOURCE_DIR "/../shared/fr3-samples"));
+    if (!dir.exists())
+        GTEST_SKIP() << "no sample templates at " << dir.path().toStdString();
+    const QStringList files = dir.entryList({QStringLiteral("*.fr3"), QStringLiteral("*.FR3")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(files.isEmpty());
     QTemporaryDir out;
     for (const QString& f : files) {
         SCOPED_TRACE(f.toStdString());
         Report r;
+        // Parents of inherited samples lie in sub-folders.
+        for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            r.templateFolders << dir.filePath(sub);
         LoadError e;
         ASSERT_TRUE(r.load(dir.filePath(f), &e)) << e.toString().toStdString();
         ASSERT_FALSE(r.pages().empty());

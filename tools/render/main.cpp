@@ -66,7 +66,12 @@ int main(int argc, char** argv)
                                     QStringLiteral("dpi"), QStringLiteral("96"));
     const QCommandLineOption monoOpt(QStringLiteral("mono"), QStringLiteral("Draw in shades of grey."));
     const QCommandLineOption warnOpt(QStringLiteral("quiet"), QStringLiteral("Do not list warnings."));
-    cli.addOptions({varOpt, dataOpt, outOpt, missingOpt, dpiOpt, monoOpt, warnOpt});
+    const QCommandLineOption strictOpt(QStringLiteral("strict"),
+                                       QStringLiteral("Exit with status 5 when the template gave warnings (something not drawn or evaluated)."));
+    const QCommandLineOption parentOpt(QStringLiteral("parent-dir"),
+                                       QStringLiteral("A folder where parents of inherited templates are looked for after the template's own."),
+                                       QStringLiteral("folder"));
+    cli.addOptions({varOpt, dataOpt, outOpt, missingOpt, dpiOpt, monoOpt, warnOpt, strictOpt, parentOpt});
     cli.process(app);
 
     const QStringList args = cli.positionalArguments();
@@ -75,6 +80,7 @@ int main(int argc, char** argv)
         return 1;
     }
     Report report;
+    report.templateFolders = cli.values(parentOpt);
     LoadError loadError;
     if (!report.load(args[0], &loadError)) {
         err(QStringLiteral("%1: %2").arg(args[0], loadError.toString()));
@@ -126,6 +132,11 @@ int main(int argc, char** argv)
         err(QStringLiteral("%1: %2").arg(args[0], error));
         return 3;
     }
+    // A run with warnings is never reported as a clean one: the summary counts them, and --strict
+    // makes them fail the run for scripts.
+    const int warningCount = int(report.warnings().size());
+    const QString warned = warningCount ? QStringLiteral(", %1 warning(s)").arg(warningCount) : QString();
+    const int doneStatus = warningCount && cli.isSet(strictOpt) ? 5 : 0;
     RenderOptions options;
     options.monochrome = cli.isSet(monoOpt);
     const QString out = cli.value(outOpt);
@@ -135,8 +146,8 @@ int main(int argc, char** argv)
             err(error);
             return 4;
         }
-        std::printf("%s: %d page(s)\n", out.toLocal8Bit().constData(), prepared.pageCount());
-        return 0;
+        std::printf("%s: %d page(s)%s\n", out.toLocal8Bit().constData(), prepared.pageCount(), warned.toLocal8Bit().constData());
+        return doneStatus;
     }
     const int dpi = cli.value(dpiOpt).toInt(&ok);
     if (!ok || dpi < 10 || dpi > 1200) {
@@ -150,5 +161,7 @@ int main(int argc, char** argv)
     }
     for (const QString& f : files)
         std::printf("%s\n", f.toLocal8Bit().constData());
-    return 0;
+    if (warningCount)
+        std::printf("%d warning(s)\n", warningCount);
+    return doneStatus;
 }

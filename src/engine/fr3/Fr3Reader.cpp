@@ -1,6 +1,9 @@
 #include "Fr3Reader.h"
 
+#include "BarcodeView.h"
 #include "ChartView.h"
+#include "CrossView.h"
+#include "GradientView.h"
 #include "LineView.h"
 #include "MemoView.h"
 #include "PictureView.h"
@@ -48,7 +51,24 @@ std::unique_ptr<Object> viewFor(const QString& cls, const QString& typeName)
         return std::make_unique<SubreportView>(typeName);
     if (cls == QLatin1String("TfrxTableObject"))
         return std::make_unique<TableView>(typeName);
+    if (cls == QLatin1String("TfrxBarCodeView") || cls == QLatin1String("TfrxBarcode2DView"))
+        return std::make_unique<BarcodeView>(typeName);
+    if (cls == QLatin1String("TfrxGradientView"))
+        return std::make_unique<GradientView>(typeName);
+    if (cls == QLatin1String("TfrxDBCrossView"))
+        return std::make_unique<CrossView>(typeName);
     return nullptr;
+}
+
+// Dot-matrix memos name no font: the printer's own prints 10 characters to the inch, which a fixed-pitch
+// screen font of 16 units matches. FontStyle bits: 1 bold, 2 italic, 4 underline.
+void applyDotMatrixFont(MemoView& memo, const AttributeBag& bag)
+{
+    const int bits = bag.value(QStringLiteral("FontStyle")).value_or(QString()).toInt();
+    memo.font.name = QStringLiteral("Courier New");
+    memo.font.height = -16;
+    memo.font.style = (bits & 1 ? Font::Bold : 0) | (bits & 2 ? Font::Italic : 0) | (bits & 4 ? Font::Underline : 0);
+    memo.parentFont = false;
 }
 
 void readStyles(Report& report, const Object& stylesElement, std::vector<Style>& out)
@@ -91,18 +111,22 @@ std::unique_ptr<Object> Fr3Reader::createObject(const QString& typeName, const Q
             static const char* const views[][2] = {{"Memo", "TfrxMemoView"},       {"SysMemo", "TfrxSysMemoView"},
                                                    {"Picture", "TfrxPictureView"}, {"Line", "TfrxLineView"},
                                                    {"Shape", "TfrxShapeView"},     {"Rich", "TfrxRichView"},
-                                                   {"Chart", "TfrxChartView"},     {"Subreport", "TfrxSubreport"}};
+                                                   {"Chart", "TfrxChartView"},     {"Subreport", "TfrxSubreport"},
+                                                   {"BarCode", "TfrxBarCodeView"}, {"Gradient", "TfrxGradientView"}};
             for (const auto& v : views)
                 if (base == QLatin1String(v[0]))
                     effective = QLatin1String(v[1]);
         }
     }
     std::unique_ptr<Object> obj;
-    if (depth == 1 && effective == QLatin1String("TfrxReportPage")) {
+    if (depth == 1 && (effective == QLatin1String("TfrxReportPage") || effective == QLatin1String("TfrxDMPPage"))) {
+        // Dot-matrix pages are laid out like report pages; their memos print in a fixed-pitch font.
         obj = std::make_unique<Page>(typeName);
     } else if (depth == 2 && parent && parent->kind() == ObjectKind::Page) {
         if (auto bk = Band::kindForTypeName(effective))
             obj = std::make_unique<Band>(typeName, *bk);
+        else
+            obj = viewFor(effective, typeName); // objects placed on the page itself, outside any band
     } else if (depth >= 3 && parent && parent->kind() == ObjectKind::Band) {
         obj = viewFor(effective, typeName);
     } else if (parent && parent->kind() == ObjectKind::Table) {
@@ -227,6 +251,8 @@ bool Fr3Reader::read(Report& report, const QByteArray& bytes, LoadError* error)
                 obj->extra = bag;
             } else {
                 obj->readAttributes(bag);
+                if (typeName == QLatin1String("TfrxDMPMemoView"))
+                    applyDotMatrixFont(static_cast<MemoView&>(*obj), bag);
                 obj->extra = bag;
             }
             stack.push_back(parent->addChild(std::move(obj)));

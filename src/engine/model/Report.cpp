@@ -1,12 +1,15 @@
 #include "Report.h"
 
+#include "CrossView.h"
 #include "Fr3Reader.h"
 #include "Fr3Writer.h"
+#include "Inheritance.h"
 #include "MemoView.h"
 #include "Preparer_p.h"
 #include "PreparedReport.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -67,16 +70,32 @@ bool Report::load(const QString& path, LoadError* error)
             *error = LoadError{0, 0, QStringLiteral("%1 is too large for a template").arg(path)};
         return false;
     }
-    return loadFromData(f.readAll(), error);
+    return loadData(f.readAll(), QFileInfo(path).absolutePath(), error);
 }
 
 bool Report::loadFromData(const QByteArray& bytes, LoadError* error)
 {
+    return loadData(bytes, QString(), error);
+}
+
+bool Report::loadData(const QByteArray& bytes, const QString& folder, LoadError* error)
+{
     clear();
     LoadError e;
+    QByteArray merged;
+    if (bytes.size() <= kMaxTemplateBytes && isInheritedTemplate(bytes)) {
+        merged = resolveInheritedTemplate(bytes, folder, templateFolders, &e.message);
+        if (merged.isEmpty()) {
+            clear();
+            if (error)
+                *error = e;
+            return false;
+        }
+    }
+    const QByteArray& data = merged.isEmpty() ? bytes : merged;
     if (bytes.size() > kMaxTemplateBytes) {
         e.message = QStringLiteral("data too large for a template");
-    } else if (Fr3Reader::read(*this, bytes, &e)) {
+    } else if (Fr3Reader::read(*this, data, &e)) {
         if (error)
             *error = LoadError();
         return true;
@@ -179,8 +198,9 @@ QStringList Report::referencedDataSets() const
     while (!stack.empty()) {
         const Object* o = stack.back();
         stack.pop_back();
-        if (o->kind() == ObjectKind::Band) {
-            const QString n = static_cast<const Band*>(o)->boundDataSetName();
+        if (o->kind() == ObjectKind::Band || o->kind() == ObjectKind::Cross) {
+            const QString n = o->kind() == ObjectKind::Band ? static_cast<const Band*>(o)->boundDataSetName()
+                                                            : static_cast<const CrossView*>(o)->boundDataSetName();
             if (!n.isEmpty() && !out.contains(n))
                 out << n;
         } else if (o->kind() == ObjectKind::Memo) {

@@ -58,7 +58,8 @@ public:
     Report& operator=(const Report&) = delete;
 
     /// Replaces the template with the one in `path`. On failure the report is left empty, false is
-    /// returned and *error (when given) says where. Never throws.
+    /// returned and *error (when given) says where. Never throws. An inherited template is loaded with its
+    /// parent (see templateFolders); a missing parent is an error that names it.
     bool load(const QString& path, LoadError* error = nullptr);
     /// The same from the bytes of a template file.
     bool loadFromData(const QByteArray& bytes, LoadError* error = nullptr);
@@ -85,6 +86,8 @@ public:
     void setVariable(const QString& name, const QString& expression) { variables_.set(name, expression); }
 
     QString scriptText; ///< kept and written back, never run
+    /// Where the parents of inherited templates are looked for after the child's own folder.
+    QStringList templateFolders;
     EngineOptions options;
 
     /// Binds a data set (not owned). Templates find it by its user name.
@@ -119,6 +122,8 @@ public:
     void addWarning(const QString& w);
 
 private:
+    bool loadData(const QByteArray& bytes, const QString& folder, LoadError* error);
+
     friend class Fr3Reader;
     friend class Fr3Writer;
     std::unique_ptr<Object> root_;

@@ -18,6 +18,10 @@ void PictureView::readAttributes(AttributeBag& bag)
         PropData pd;
         pd.decodeHex(*hex);
         picture = PropData::imageFromBlob(pd.value(QStringLiteral("Data")));
+        // Newer files name the stream after the image format ("PNG", "JPEG" ...) and keep the image's own
+        // bytes in it.
+        for (qsizetype i = 0; picture.isNull() && i < pd.entries().size(); ++i)
+            picture = QImage::fromData(pd.entries()[i].second);
         loadedKey_ = picture.cacheKey();
     }
 }

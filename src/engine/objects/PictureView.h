@@ -17,6 +17,9 @@ public:
     bool keepAspectRatio = true;
     bool transparent = false;
 
+    /// The template holds picture data that could not be read as an image.
+    bool pictureUnreadable() const { return picture.isNull() && !loadedPropData_.isEmpty(); }
+
     void readAttributes(AttributeBag& bag) override;
     void writeAttributes(AttributeBag& out) const override;
 

@@ -1,6 +1,9 @@
 #include "BandLayout_p.h"
 
+#include "BarcodeLayout_p.h"
 #include "ChartLayout_p.h"
+#include "CrossLayout_p.h"
+#include "GradientLayout_p.h"
 #include "LineView.h"
 #include "MemoView.h"
 #include "PictureView.h"
@@ -13,6 +16,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <map>
 #include <cmath>
 
 namespace tarvex::engine {
@@ -180,6 +184,9 @@ void BandLayout::placeObject(Object& o, Band& band, double x, std::vector<Placed
     }
     case ObjectKind::Picture: {
         auto& pic = static_cast<PictureView&>(o);
+        if (pic.pictureUnreadable())
+            report_.addWarning(QStringLiteral("%1 (%2): its picture data is not an image the engine reads; only its frame is drawn")
+                                   .arg(o.name, o.typeName()));
         const RectItem box = boxOf(pic, p.rect, pic.fillColor);
         if (box.fill.isValid())
             add(RectItem{p.rect, box.fill, 0, 0, QColor(), Qt::SolidLine});
@@ -258,6 +265,90 @@ void BandLayout::placeObject(Object& o, Band& band, double x, std::vector<Placed
         for (auto& e : layoutChart(static_cast<ChartView&>(o), p.rect, measurer_))
             p.elements.push_back({std::move(e.item), printable});
         break;
+    case ObjectKind::Barcode: {
+        auto& b = static_cast<BarcodeView&>(o);
+        const QString data = barcodeData(b);
+        QString why;
+        auto items = layoutBarcode(b, data, p.rect, measurer_, &why);
+        const RectItem box = boxOf(b, p.rect, b.fillColor);
+        if (box.fill.isValid())
+            add(RectItem{p.rect, box.fill, 0, 0, QColor(), Qt::SolidLine});
+        if (!why.isEmpty()) {
+            // The value stays readable where the bars would be.
+            report_.addWarning(QStringLiteral("%1 (%2): %3; its text is printed instead of bars").arg(o.name, o.typeName(), why));
+            TextItem t;
+            t.rect = p.rect;
+            t.lines = QStringList{data};
+            t.font = textFont(b.font);
+            t.hAlign = HAlign::Center;
+            t.vAlign = VAlign::Center;
+            t.lineHeight = measurer_.lineHeight(t.font, 0);
+            add(t);
+        }
+        for (auto& item : items)
+            add(std::move(item));
+        if (box.frameSides)
+            add(RectItem{p.rect, QColor(), box.frameSides, box.frameWidth, box.frameColor, box.frameStyle});
+        break;
+    }
+    case ObjectKind::Gradient: {
+        auto& g = static_cast<GradientView&>(o);
+        if (p.rect.width() > 0 && p.rect.height() > 0)
+            add(layoutGradient(g, p.rect));
+        const RectItem box = boxOf(g, p.rect, kColorNone);
+        if (box.frameSides)
+            add(RectItem{p.rect, QColor(), box.frameSides, box.frameWidth, box.frameColor, box.frameStyle});
+        break;
+    }
+    case ObjectKind::Cross: {
+        // The grid grows with the data; a stretched band grows with it.
+        QString why;
+        const auto cells = buildCrossCells(static_cast<CrossView&>(o), report_, &why);
+        if (!why.isEmpty())
+            report_.addWarning(QStringLiteral("%1 (%2): %3; the cross-tab prints nothing").arg(o.name, o.typeName(), why));
+        // Columns widen to their longest printed text, as the designer's cross-tabs size themselves.
+        std::map<double, double> widths; // template left of a column -> its width
+        for (const auto& cell : cells) {
+            cell->text = ctx_.expandMemo(*cell);
+            cell->allowExpressions = false;
+            double w = cell->width;
+            for (const QString& line : cell->text.split(QStringLiteral("\r\n")))
+                w = std::max(w, measurer_.textWidth(line, textFont(cell->font)) + 2 * cell->gapX + 2);
+            widths[cell->left] = std::max(widths[cell->left], w);
+        }
+        std::map<double, double> lefts;
+        double columnX = 0;
+        for (const auto& [left, w] : widths) {
+            lefts[left] = columnX;
+            columnX += w;
+        }
+        for (const auto& cell : cells) {
+            cell->width = widths[cell->left];
+            cell->left = lefts[cell->left];
+        }
+        QRectF grid;
+        for (const auto& cell : cells) {
+            std::vector<Placed> tmp;
+            placeObject(*cell, band, p.rect.left() + cell->left, tmp);
+            for (auto& cp : tmp) {
+                grid |= cp.rect;
+                for (auto& e : cp.elements) {
+                    std::visit([&](auto& item) {
+                        using T = std::decay_t<decltype(item)>;
+                        if constexpr (std::is_same_v<T, TextItem> || std::is_same_v<T, RectItem>)
+                            item.rect.translate(0, o.top);
+                    }, e.item);
+                    p.elements.push_back(std::move(e));
+                }
+            }
+        }
+        if (!cells.empty()) {
+            p.rect.setSize(QSizeF(grid.right() - p.rect.left(), grid.bottom()));
+            p.needed = grid.bottom();
+            p.stretch = StretchMode::ActualHeight;
+        }
+        break;
+    }
     case ObjectKind::Subreport:
         p.isSubreport = true;
         break;
@@ -296,13 +387,50 @@ void BandLayout::placeObject(Object& o, Band& band, double x, std::vector<Placed
         if (o.hasGeometry && o.width > 0 && o.height > 0) {
             // An object this engine cannot draw keeps its place as an empty frame.
             add(RectItem{p.rect, QColor(), Frame::All, 0.5, QColor(0x80, 0x80, 0x80), Qt::DotLine});
-            report_.addWarning(QStringLiteral("%1 (%2) is drawn as an empty frame").arg(o.name, o.typeName()));
+            report_.addWarning(QStringLiteral("%1 (%2) is drawn as an empty frame: the engine does not draw this kind of object")
+                                   .arg(o.name, o.typeName()));
         } else {
             return;
         }
         break;
     }
     out.push_back(std::move(p));
+}
+
+QString BandLayout::barcodeData(const BarcodeView& b)
+{
+    if (!b.expression.trimmed().isEmpty()) {
+        const auto v = ctx_.evaluate(b.expression, b.name);
+        return v ? v->toString() : QString();
+    }
+    // Fields and [expressions] in the text expand as in a memo.
+    MemoView m;
+    m.name = b.name;
+    m.text = b.text;
+    if (!b.dataField.isEmpty()) {
+        m.text.clear();
+        m.dataField = b.dataField;
+        m.dataSetName = b.dataSetName;
+        m.dataSetComponent = b.dataSetComponent;
+    }
+    return ctx_.expandMemo(m);
+}
+
+BandImage BandLayout::layoutObjects(const std::vector<Object*>& objects, Band& context)
+{
+    std::vector<Placed> placed;
+    for (Object* o : objects)
+        placeObject(*o, context, o->left, placed);
+    BandImage img;
+    for (Placed& p : placed) {
+        if (p.isSubreport) {
+            report_.addWarning(QStringLiteral("%1 (%2) is not printed: sub-reports print only from a band").arg(p.obj->name, p.obj->typeName()));
+            continue;
+        }
+        for (PreparedElement& e : p.elements)
+            img.elements.push_back(std::move(e));
+    }
+    return img;
 }
 
 BandImage BandLayout::layout(Band& band, const PageStructure& structure)
@@ -323,18 +451,37 @@ BandImage BandLayout::layout(Band& band, const PageStructure& structure)
     }
     if (hasCells) {
         // Cross table: the cells under each vertical band repeat for every record of its data set.
+        // Columns of data records that do not fit across the page are left to the next slice of pages
+        // (crossSkip, crossRoom); header and footer columns print on every slice.
         double cursor = structure.verticals.front().left;
+        const double rightEdge = crossRoom > 0 ? crossRoom : 1e12;
+        double skipped = 0;
+        double dataPlaced = 0;
+        bool anyData = false;
         for (size_t i = 0; i < structure.verticals.size(); ++i) {
             const VerticalBand& vb = structure.verticals[i];
             Band& vband = *vb.band;
             auto placeCells = [&]() {
+                const bool data = vb.role == VerticalBand::Role::Data;
                 if (hook_)
                     hook_(vband);
                 if (!vband.visible || vband.width <= 0)
                     return;
+                if (data && skipped < crossSkip - 0.01) {
+                    skipped += vband.width;
+                    return;
+                }
+                if (data && anyData && cursor + vband.width > rightEdge + 0.5) {
+                    crossCut = true;
+                    return;
+                }
                 for (Object* cell : cellsOf[i])
                     placeObject(*cell, band, cursor + (cell->left - vb.left), placed);
                 cursor += vband.width;
+                if (data) {
+                    anyData = true;
+                    dataPlaced += vband.width;
+                }
             };
             if (vb.role != VerticalBand::Role::Data) {
                 placeCells();
@@ -357,6 +504,11 @@ BandImage BandLayout::layout(Band& band, const PageStructure& structure)
             }
         }
         ctx_.currentBand = &band;
+        crossPlaced = std::max(crossPlaced, dataPlaced);
+        const Page& page = *structure.page;
+        const double room = crossRoom > 0 ? crossRoom : (page.paperWidth - page.leftMargin - page.rightMargin) * kUnitsPerMm;
+        if (cursor > room + 0.5)
+            report_.addWarning(QStringLiteral("%1: the cross table runs past the right edge of the page; what lies beyond is cut off").arg(band.name));
     }
 
     // Stretching, then shifting what lies below a grown object.

@@ -13,6 +13,7 @@ namespace tarvex::engine {
 
 class SubreportView;
 class MemoView;
+class BarcodeView;
 
 /// A band laid out at origin (0, 0), ready to be placed on a page.
 struct BandImage {
@@ -37,15 +38,27 @@ public:
     BandLayout(Report& report, ReportContext& context, Hook hook);
 
     BandImage layout(Band& band, const PageStructure& structure);
+    /// Objects that belong to no band (those placed on a page itself), laid out at their own places;
+    /// `context` stands in for the band they would sit on (font, stretching).
+    BandImage layoutObjects(const std::vector<Object*>& objects, Band& context);
 
     /// Cross-table columns printed for one band stop after this many (a column data set that never ends).
     static constexpr int kMaxColumns = 10000;
+
+    // Cross tables wider than the page print in slices of pages: the preparer sets the width of data
+    // columns already printed (crossSkip) and the room across the page (crossRoom, 0: no limit); layout
+    // reports whether columns were left over (crossCut) and the widest run of data columns it placed.
+    double crossSkip = 0;
+    double crossRoom = 0;
+    bool crossCut = false;
+    double crossPlaced = 0;
 
 private:
     struct Placed;
     void placeObject(Object& o, Band& band, double x, std::vector<Placed>& out);
     void emitImage(const Placed& p, std::vector<PreparedElement>& out);
     TextFont textFont(const Font& f) const;
+    QString barcodeData(const BarcodeView& b);
 
     Report& report_;
     ReportContext& ctx_;

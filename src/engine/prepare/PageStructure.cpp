@@ -9,6 +9,11 @@ std::unique_ptr<PageStructure> PageStructure::build(Page& page)
     auto ps = std::make_unique<PageStructure>();
     ps->page = &page;
     std::vector<Band*> flow;
+    for (const auto& c : page.children())
+        if (c->kind() != ObjectKind::Band && c->hasGeometry)
+            ps->pageObjects.push_back(c.get());
+    if (!ps->pageObjects.empty())
+        ps->pageObjectBand = std::make_unique<Band>(QStringLiteral("TfrxReportTitle"), BandKind::ReportTitle);
     for (Band* b : page.bands()) {
         if (b->vertical) {
             VerticalBand v;

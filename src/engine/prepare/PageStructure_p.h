@@ -41,6 +41,10 @@ struct PageStructure {
     Band* overlay = nullptr;
     std::vector<std::unique_ptr<DataNode>> roots;
     std::vector<VerticalBand> verticals; ///< left to right
+    /// Objects placed on the page itself, outside any band: they print on every page at their place.
+    std::vector<Object*> pageObjects;
+    /// Stands in for a band when the page objects are laid out (they have no band to take a font from).
+    std::unique_ptr<Band> pageObjectBand;
     /// Objects of horizontal bands that are cells of a vertical band: index into `verticals`.
     QHash<const Object*, int> cellColumn;
     /// Data band -> its node, footer/group footer -> the data band it closes.

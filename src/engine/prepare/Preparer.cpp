@@ -1,6 +1,8 @@
 #include "Preparer_p.h"
 
+#include "Columns_p.h"
 #include "MemoView.h"
+#include "PageDecoration_p.h"
 #include "SubreportView.h"
 #include "UserDataSet.h"
 
@@ -185,6 +187,15 @@ void Preparer::startPage(PageStructure& ps, bool withPageHeader)
     if (ps.columnFooter && ps.columnFooter->visible)
         bottomLimit_ -= ps.columnFooter->height;
     bodyStarted_ = false;
+    column_ = 0;
+    // Beneath everything: the page's background picture and frame, then the objects on the page itself.
+    bool unreadable = false;
+    for (PreparedElement& e : pageDecoration(page, &unreadable))
+        out_->pages.back().elements.push_back(std::move(e));
+    if (unreadable)
+        report_.addWarning(QStringLiteral("%1 (%2): its background picture is not an image the engine reads").arg(page.name, page.typeName()));
+    if (!ps.pageObjects.empty())
+        emitImage(layout_.layoutObjects(ps.pageObjects, *ps.pageObjectBand), left_, y_);
     if (ps.overlay) {
         countPrint();
         hook(*ps.overlay);
@@ -198,6 +209,7 @@ void Preparer::startPage(PageStructure& ps, bool withPageHeader)
             printBand(*ps.columnHeader, ps);
     }
     bodyTop_ = y_;
+    columnTop_ = y_;
 }
 
 void Preparer::finishPage(PageStructure& ps, bool lastPage)
@@ -292,6 +304,8 @@ void Preparer::carryKept(const Mark& from, const std::vector<PreparedElement>& e
 void Preparer::breakPage(PageStructure& ps)
 {
     (void)ps;
+    if (nextColumn())
+        return;
     // The earliest open keep that does not already start the body of this page moves along.
     bool kept = false;
     Mark from;
@@ -330,6 +344,7 @@ void Preparer::breakPage(PageStructure& ps)
         y_ += img.height;
     }
     bodyTop_ = y_;
+    columnTop_ = y_;
     if (kept) {
         carryKept(from, carried);
         y_ += carriedHeight;
@@ -359,7 +374,6 @@ void Preparer::emitImage(const BandImage& image, double x, double y)
 
 void Preparer::place(BandImage image, PageStructure& ps, bool heading)
 {
-    const double x = left_ + xOffset_;
     if (image.height > freeSpace() + 0.01 && bodyStarted_)
         breakPage(ps);
     // A band taller than the room left is cut across pages.
@@ -373,7 +387,7 @@ void Preparer::place(BandImage image, PageStructure& ps, bool heading)
             break;
         }
         anchors_.push_back(mark());
-        emitImage(image, x, y_);
+        emitImage(image, columnLeft(), y_);
         y_ += image.height;
         bodyStarted_ = true;
         if (!image.subreports.empty())
@@ -383,7 +397,7 @@ void Preparer::place(BandImage image, PageStructure& ps, bool heading)
         image = std::move(rest);
     }
     const Mark top = mark();
-    emitImage(image, x, y_);
+    emitImage(image, columnLeft(), y_);
     y_ += image.height;
     const bool hasSubreports = !image.subreports.empty();
     if (heading || hasSubreports) {
@@ -453,10 +467,30 @@ void Preparer::printSubreports(const BandImage& image, size_t anchor, PageStruct
 
 void Preparer::printReportPage(Page& page)
 {
+    // A cross table wider than the page prints the page again for the columns left over, until all
+    // are printed.
+    PageStructure& ps = structureOf(page);
+    layout_.crossSkip = 0;
+    layout_.crossRoom = ps.verticals.empty() ? 0 : (page.paperWidth - page.leftMargin - page.rightMargin) * kUnitsPerMm;
+    for (int slice = 0; slice < BandLayout::kMaxColumns; ++slice) {
+        layout_.crossCut = false;
+        layout_.crossPlaced = 0;
+        printReportPageOnce(page);
+        if (!layout_.crossCut || layout_.crossPlaced <= 0)
+            break;
+        layout_.crossSkip += layout_.crossPlaced;
+    }
+    layout_.crossSkip = 0;
+    layout_.crossRoom = 0;
+}
+
+void Preparer::printReportPageOnce(Page& page)
+{
     PageStructure& ps = structureOf(page);
     pageStructure_ = &ps;
     xOffset_ = 0;
     reprint_.clear();
+    columnX_ = pageColumnPositions(page);
     const bool titleFirst = ps.title && page.titleBeforeHeader;
     startPage(ps, !titleFirst);
     if (ps.title)
@@ -467,9 +501,12 @@ void Preparer::printReportPage(Page& page)
         if (ps.columnHeader)
             printBand(*ps.columnHeader, ps);
     }
+    // The columns start below the title.
+    columnTop_ = y_;
     printBody(ps);
     if (ps.summary)
         printBand(*ps.summary, ps, false);
+    flushColumnRow(ps);
     finishPage(ps, true);
     keeps_.clear();
     pendingKeeps_.clear();
@@ -575,6 +612,7 @@ void Preparer::printData(const DataNode& node, PageStructure& ps)
         anyPrinted = true;
         ds->next();
     }
+    flushColumnRow(ps);
     closeGroups(0);
     if (node.header && node.header->reprintOnNewPage)
         reprint_.erase(std::remove(reprint_.begin(), reprint_.end(), node.header), reprint_.end());
@@ -629,7 +667,11 @@ bool Preparer::printBand(Band& band, PageStructure& ps, bool isDataRow)
             if (pageBand) {
                 emitImage(img, left_, y_);
                 y_ += img.height;
+            } else if (dataRow && bandColumns(b).count > 1) {
+                addToColumnRow(std::move(img), b, ps);
+                bodyStarted_ = true;
             } else {
+                flushColumnRow(ps);
                 ctx_.excludeLastRow = dataRow;
                 place(std::move(img), ps, heading);
                 ctx_.excludeLastRow = false;

@@ -29,6 +29,7 @@ private:
     Band* findBand(const QString& name);
 
     void printReportPage(Page& page);
+    void printReportPageOnce(Page& page);
     void printBody(PageStructure& ps);
     void printData(const DataNode& node, PageStructure& ps);
     bool printBand(Band& band, PageStructure& ps, bool isDataRow = false);
@@ -51,6 +52,13 @@ private:
     void closePendingKeeps();
     /// Puts the elements taken from the previous page from `from` on at the current place of the new one.
     void carryKept(const Mark& from, const std::vector<PreparedElement>& elements);
+
+    // Columns (Columns.cpp): a page's body flows down its columns before a new page starts, and the
+    // records of a data band with columns are gathered into rows laid side by side.
+    bool nextColumn();
+    double columnLeft() const;
+    void addToColumnRow(BandImage image, Band& band, PageStructure& ps);
+    void flushColumnRow(PageStructure& ps);
 
     void startPage(PageStructure& ps, bool withPageHeader);
     void finishPage(PageStructure& ps, bool lastPage);
@@ -91,6 +99,12 @@ private:
     /// Where each header and group header was last printed.
     std::map<const Band*, Mark> headerMarks_;
     qint64 prints_ = 0;
+    std::vector<double> columnX_; ///< left edges of the page's columns; empty for one column
+    int column_ = 0;
+    double columnTop_ = 0;        ///< where the body starts in every column of the current page
+    BandImage columnRow_;         ///< records of a band with columns waiting for their row to fill
+    Band* columnBand_ = nullptr;
+    int columnIndex_ = 0;
 };
 
 } // namespace tarvex::engine

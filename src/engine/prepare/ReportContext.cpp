@@ -333,7 +333,9 @@ QString ReportContext::formatValue(const Value& v, const MemoView& memo, const S
 QString ReportContext::expandMemo(const MemoView& memo)
 {
     QString text = memo.text;
-    if (text.isEmpty() && !memo.dataField.isEmpty()) {
+    // A memo bound to a field shows the field; its text, when it holds no expression, only names the
+    // field for the designer (dot-matrix memos write it without brackets).
+    if (!memo.dataField.isEmpty() && !text.contains(QLatin1Char('['))) {
         const QString ds = memo.dataSetName.isEmpty() ? memo.dataSetComponent : memo.dataSetName;
         text = QStringLiteral("[%1.\"%2\"]").arg(ds, memo.dataField);
     }

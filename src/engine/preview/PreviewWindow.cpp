@@ -28,6 +28,8 @@
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QListWidget>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -89,6 +91,7 @@ struct PreviewWindow::Ui {
     QLabel* status = nullptr;
     QProgressBar* progress = nullptr;
     QToolButton* cancel = nullptr;
+    QListWidget* warnings = nullptr;
     QHash<unsigned, QAction*> actions;
     std::unique_ptr<QPrinter> printer;
     bool cancelRequested = false;
@@ -353,6 +356,22 @@ void PreviewWindow::buildUi()
     ui_->cancel->hide();
     connect(ui_->cancel, &QToolButton::clicked, this, [this] { ui_->cancelRequested = true; });
     statusLayout->addWidget(ui_->cancel);
+    if (!ui_->settings.warnings.isEmpty()) {
+        // The warnings of preparing: a button in the status line shows or hides their list.
+        ui_->warnings = new QListWidget(this);
+        ui_->warnings->addItems(ui_->settings.warnings);
+        ui_->warnings->setMaximumHeight(140);
+        ui_->warnings->hide();
+        layout->addWidget(ui_->warnings);
+        auto* toggle = new QToolButton(statusBar);
+        toggle->setObjectName(QStringLiteral("warningsButton"));
+        toggle->setText(uiText("preview.warnings", "Warnings: %1").arg(ui_->settings.warnings.size()));
+        toggle->setCheckable(true);
+        toggle->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
+        toggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        connect(toggle, &QToolButton::toggled, ui_->warnings, &QWidget::setVisible);
+        statusLayout->addWidget(toggle);
+    }
     layout->addWidget(statusBar);
 
     const QRect screen = QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry() : QRect(0, 0, 1280, 1024);

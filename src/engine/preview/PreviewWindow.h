@@ -45,6 +45,9 @@ struct PreviewSettings {
     std::function<void(QPrinter&)> setupPrinter;
     /// Tells the user that something failed (an export, a file that could not be read). Required.
     std::function<void(const QString&)> error;
+    /// What the engine could not draw or evaluate while preparing (Report::warnings()); the window
+    /// lists them so that a report with gaps is never taken for a complete one.
+    QStringList warnings;
 };
 
 /**

@@ -1,0 +1,37 @@
+#pragma once
+// A barcode object: linear symbols (Code 39, Code 128, 2 of 5, EAN/UPC ...) and, under its 2-D element
+// name, matrix and stacked symbols (QR, Data Matrix, PDF417). The symbol is encoded while the report is
+// prepared; this class only holds what the template says.
+
+#include "View.h"
+
+namespace tarvex::engine {
+
+class BarcodeView : public View {
+public:
+    explicit BarcodeView(const QString& typeName = QStringLiteral("TfrxBarCodeView"));
+
+    QString barType;            ///< "bcCode39", "bcCode128B", "bcCodeQR" ...; empty: the element's default
+    QString expression;         ///< evaluated for the encoded text when not empty
+    QString text;               ///< the encoded text otherwise; [expressions] inside are expanded
+    QString dataSetName;        ///< with dataField: the field encoded when there is no expression
+    QString dataSetComponent;
+    QString dataField;
+    int rotation = 0;           ///< degrees: 0, 90, 180, 270
+    bool showText = true;       ///< the human-readable text under the bars
+    double zoom = 1;            ///< module width factor
+    bool calcCheckSum = false;  ///< append the symbology's check digit to the text
+    double wideBarRatio = 2;    ///< wide to narrow element ratio of the two-width symbologies
+    Font font;
+    FrColor barColor = kColorBlack;
+
+    /// True for the 2-D element (TfrxBarcode2DView).
+    bool is2D() const { return typeName() == QLatin1String("TfrxBarcode2DView"); }
+    /// The symbology name in effect (the element's default when barType is empty).
+    QString effectiveType() const;
+
+    void readAttributes(AttributeBag& bag) override;
+    void writeAttributes(AttributeBag& out) const override;
+};
+
+} // namespace tarvex::engine

@@ -1,0 +1,87 @@
+#include "CrossView.h"
+
+#include "PropData.h"
+
+#include <QXmlStreamReader>
+
+namespace tarvex::engine {
+
+namespace {
+
+QStringList lines(const QString& text)
+{
+    QStringList out;
+    for (const QString& l : text.split(QLatin1Char('\n'))) {
+        const QString t = l.trimmed();
+        if (!t.isEmpty())
+            out << t;
+    }
+    return out;
+}
+
+} // namespace
+
+CrossView::CrossView(const QString& typeName) : View(typeName, ObjectKind::Cross) {}
+
+const MemoView* CrossView::sample(const QString& kind) const
+{
+    for (const auto& [k, memo] : samples)
+        if (k == kind)
+            return memo.get();
+    return nullptr;
+}
+
+void CrossView::readAttributes(AttributeBag& bag)
+{
+    View::readAttributes(bag);
+    dataSetName = bag.takeString(QStringLiteral("DataSetName"));
+    dataSetComponent = bag.takeString(QStringLiteral("DataSet"));
+    rowFields = lines(bag.takeString(QStringLiteral("RowFields.Text")));
+    columnFields = lines(bag.takeString(QStringLiteral("ColumnFields.Text")));
+    cellFields = lines(bag.takeString(QStringLiteral("CellFields.Text")));
+    showRowTotal = bag.takeBool(QStringLiteral("ShowRowTotal"), true);
+    showColumnTotal = bag.takeBool(QStringLiteral("ShowColumnTotal"), true);
+    propData_ = bag.takeString(QStringLiteral("PropData"));
+    if (propData_.isEmpty())
+        return;
+    // The "Memos" property holds an XML document: <cross><cellmemos><TfrxMemoView .../>...</cellmemos>...
+    PropData pd;
+    pd.decodeHex(propData_);
+    const QByteArray xml = pd.value(QStringLiteral("Memos"));
+    QXmlStreamReader r(xml);
+    QString kind;
+    while (!r.atEnd()) {
+        if (r.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (r.name() == QLatin1String("TfrxMemoView")) {
+            AttributeBag memoBag;
+            for (const auto& a : r.attributes())
+                memoBag.add(a.qualifiedName().toString(), a.value().toString());
+            auto memo = std::make_shared<MemoView>();
+            memo->readAttributes(memoBag);
+            samples.emplace_back(kind, memo);
+        } else {
+            kind = r.name().toString();
+        }
+    }
+}
+
+void CrossView::writeAttributes(AttributeBag& out) const
+{
+    View::writeAttributes(out);
+    if (!dataSetName.isEmpty())
+        out.putString(QStringLiteral("DataSetName"), dataSetName);
+    if (!dataSetComponent.isEmpty())
+        out.putString(QStringLiteral("DataSet"), dataSetComponent);
+    out.putString(QStringLiteral("RowFields.Text"), rowFields.join(QStringLiteral("\r\n")));
+    out.putString(QStringLiteral("ColumnFields.Text"), columnFields.join(QStringLiteral("\r\n")));
+    out.putString(QStringLiteral("CellFields.Text"), cellFields.join(QStringLiteral("\r\n")));
+    if (!showRowTotal)
+        out.putBool(QStringLiteral("ShowRowTotal"), false);
+    if (!showColumnTotal)
+        out.putBool(QStringLiteral("ShowColumnTotal"), false);
+    if (!propData_.isEmpty())
+        out.putString(QStringLiteral("PropData"), propData_);
+}
+
+} // namespace tarvex::engine

@@ -1,0 +1,40 @@
+#pragma once
+// A data-bound cross-tab object: the records of a data set summed into a grid, one row per value of its
+// row fields, one column per value of its column fields, with totals. The look of each kind of cell
+// comes from the sample memos the template keeps in its property stream.
+
+#include "MemoView.h"
+
+#include <memory>
+#include <vector>
+
+namespace tarvex::engine {
+
+class CrossView : public View {
+public:
+    explicit CrossView(const QString& typeName = QStringLiteral("TfrxDBCrossView"));
+
+    QString dataSetName;
+    QString dataSetComponent;
+    QStringList rowFields;
+    QStringList columnFields;
+    QStringList cellFields;
+    bool showRowTotal = true;
+    bool showColumnTotal = true;
+
+    /// Sample memos by kind ("cellmemos", "columnmemos", "rowmemos", "columntotalmemos", "rowtotalmemos",
+    /// "cornermemos"), in stream order; empty kinds fall back to a plain framed memo.
+    std::vector<std::pair<QString, std::shared_ptr<MemoView>>> samples;
+    /// The first sample of a kind, or null.
+    const MemoView* sample(const QString& kind) const;
+
+    QString boundDataSetName() const { return dataSetName.isEmpty() ? dataSetComponent : dataSetName; }
+
+    void readAttributes(AttributeBag& bag) override;
+    void writeAttributes(AttributeBag& out) const override;
+
+private:
+    QString propData_; // written back as read
+};
+
+} // namespace tarvex::engine
