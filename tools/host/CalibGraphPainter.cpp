@@ -94,7 +94,7 @@ QByteArray drawOne(const QJsonObject& row, int width, int height) {
     xMax = xMax > 0 ? xMax * 1.1 : 1;
     yMax = yMax > 0 ? yMax * 1.1 : 1;
 
-    const int left = 64, right = width - 16, top = 16, bottom = height - 30;
+    const int left = 96, right = width - 24, top = 16, bottom = height - 34;
     if (right <= left || bottom <= top)
         return canvas.bmp();
     const auto px = [&](double v) { return left + static_cast<int>(std::lround(v / xMax * (right - left))); };
@@ -104,13 +104,13 @@ QByteArray drawOne(const QJsonObject& row, int width, int height) {
         canvas.line(px(v), top, px(v), bottom, kGrid);
         canvas.line(px(v), bottom, px(v), bottom + 4, kAxis);
         const std::string t = label(v);
-        canvas.text(px(v) - BmpPainter::textWidth(t) / 2, bottom + 8, t, kAxis);
+        canvas.text(px(v) - BmpPainter::textWidth(t, 2) / 2, bottom + 8, t, kAxis, false, 2);
     }
     for (double v = 0; v <= yMax + 1e-12; v += ys) {
         canvas.line(left, py(v), right, py(v), kGrid);
         canvas.line(left - 4, py(v), left, py(v), kAxis);
         const std::string t = label(v);
-        canvas.text(left - 8 - BmpPainter::textWidth(t), py(v) - 3, t, kAxis);
+        canvas.text(left - 8 - BmpPainter::textWidth(t, 2), py(v) - 7, t, kAxis, false, 2);
     }
     canvas.line(left, bottom, right, bottom, kAxis);
     canvas.line(left, top, left, bottom, kAxis);

@@ -14,6 +14,7 @@ QString B(const char* literal) { return QuoteText(Pick(QString::fromUtf8(literal
 QString G(double v) { return FormatGeneral(8, 5, false, v); }
 QString N(double v) { return std::isfinite(v) ? QString::number(v, 'g', 15) : QStringLiteral("0"); }
 QString I(long long v) { return QString::number(v); }
+double F(float v) { return std::isfinite(v) ? QString::number(static_cast<double>(v), 'g', 7).toDouble() : 0.0; }
 
 QString FunctionText(int func, int calcMethod) {
     static const char* const kCommon[] = {"y=k1*x", "y=k1*x + k0", "y=k2*x^2 + k1*x", "y=k2*x^2 + k1*x + k0",
@@ -72,7 +73,7 @@ QString CoefficientText(const TCalibRec& calib, int d, int base) {
     const auto k = [&](int n) {
         const float v = n == 0 ? calib.sCalib_K0(at) : n == 1 ? calib.sCalib_K1(at) : n == 2 ? calib.sCalib_K2(at)
                                                                                            : calib.sCalib_K3(at);
-        return QStringLiteral("k%1=").arg(n) + GeneralNumber(static_cast<double>(v), 7, 3);
+        return QStringLiteral("k%1=").arg(n) + GeneralNumber(F(v), 7, 3);
     };
     static const std::initializer_list<int> kParts[] = {{1}, {0, 1}, {1, 2}, {0, 1, 2}, {1, 2, 3}, {0, 1, 2, 3}, {0, 1}};
     const int func = calib.bCalib_Func();

@@ -15,6 +15,9 @@ QString G(double v);
 /// A number as an expression the report evaluates to a number ("." whatever the locale).
 QString N(double v);
 QString I(long long v);
+/// A single-precision value of the host as the decimal it stands for (0.21f is 0.21, not
+/// 0.209999993), so that general formats with more digits print what the host stored.
+double F(float v);
 
 /// The function of `func` under calculation method `calcMethod` (unquoted, already picked).
 QString FunctionText(int func, int calcMethod);

@@ -187,7 +187,7 @@ void FillCompRow(TDataModule1& data, const TChromModule& chrom, bool pointMode) 
     set("Comp_PointCount", I(calib.iCalib_PointCount()));
     set("Comp_bGrad_Func", QuoteText(FunctionText(calib.bCalib_Func(), calc)));
     set("Comp_bSize_Grad", QuoteText(UnitText(calib, calc, false)));
-    set("Comp_dGrad_SKO", G(static_cast<double>(calib.sCalib_SKO(2 * d + base))));
+    set("Comp_dGrad_SKO", G(F(calib.sCalib_SKO(2 * d + base))));
     set("Comp_NumberGradPoint", I(p + 1));
     set("Comp_dGrad_Conc", G(point.dPoint_Conc()));
     const bool volume = calc == 0 || calc == 2;

@@ -113,7 +113,7 @@ void FillGroupRow(TDataModule1& data, const TChromModule& chrom, bool pointMode)
     set("Group_PointCount", I(calib.iCalib_PointCount()));
     set("Group_bGrad_Func", QuoteText(FunctionText(calib.bCalib_Func(), calc)));
     set("Group_bSize_Grad", QuoteText(UnitText(calib, calc, true)));
-    set("Group_dGrad_SKO", G(static_cast<double>(calib.sCalib_SKO(2 * d + base))));
+    set("Group_dGrad_SKO", G(F(calib.sCalib_SKO(2 * d + base))));
     set("Group_NumberGradPoint", I(p + 1));
     set("Group_dGrad_Conc", G(point.dPoint_Conc()));
     const bool volume = calc == 0 || calc == 2;
