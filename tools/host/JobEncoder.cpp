@@ -420,10 +420,18 @@ bool encodeJob(const QJsonObject& job, EncodedJob* out, QString* error, const En
         const QJsonValue graphs = job.value(QStringLiteral("calibGraphs"));
         if (!(graphs.isBool() && !graphs.toBool())) {
             const QJsonObject graphOptions = graphs.toObject();
+            // "width" and "height" beside the two lists size both kinds of graph.
+            const auto optionsOf = [&graphOptions](const char* kind) {
+                QJsonObject o = graphOptions.value(QLatin1String(kind)).toObject();
+                for (const char* key : {"width", "height"})
+                    if (!o.contains(QLatin1String(key)) && graphOptions.contains(QLatin1String(key)))
+                        o.insert(QLatin1String(key), graphOptions.value(QLatin1String(key)));
+                return o;
+            };
             out->compGraphs = drawCalibGraphs(rowsOf(job.value(QStringLiteral("components")), QStringLiteral("components")),
-                                              graphOptions.value(QStringLiteral("components")).toObject());
+                                              optionsOf("components"));
             out->groupGraphs = drawCalibGraphs(rowsOf(job.value(QStringLiteral("groups")), QStringLiteral("groups")),
-                                               graphOptions.value(QStringLiteral("groups")).toObject());
+                                               optionsOf("groups"));
         }
         return true;
     } catch (const JobError& e) {
