@@ -91,10 +91,10 @@ TEST(MethodReport, SampleHoldsTheWholeMethod) {
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\n\\s+2\\s+-\\s+0\\s*\n"))));   // column 1 pressure
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\n\\s+250\\s+-\\s+0\\s*\n")))); // evaporator
     // Detectors with their parameters and events.
-    for (const char* value : {"Детектор ПИД", "Детектор ДТП+", "Фильтрация - Детектор ПИД", "Полином, точек",
-                              "События интегрирования - ПИД", "Запретить разметку пиков", "Минимальная площадь,мВ*Мин",
+    for (const char* value : {"Детектор\\s+ПИД", "Детектор\\s+ДТП\\+", "Фильтрация - Детектор\\s+ПИД", "Полином, точек\\s+7",
+                              "События интегрирования -\\s+ПИД", "Запретить разметку пиков", "Минимальная площадь,мВ\\*Мин",
                               "Установить базовую линию"})
-        EXPECT_TRUE(text.contains(QString::fromUtf8(value))) << value;
+        EXPECT_TRUE(text.contains(QRegularExpression(QString::fromUtf8(value)))) << value;
     // No chromatogram sections in the method report.
     EXPECT_FALSE(text.contains(QStringLiteral("Хроматограмма\n")));
     // One graph per component with a kept point and a real function (not the relative
@@ -138,7 +138,7 @@ TEST(MethodReport, EnglishHostPrintsTheMethodInEnglish) {
     f.write("[General]\nLang=2\n");
     f.close();
     const QString text = exportMethod(e2e, sampleJob(), e2e.dir.filePath(QStringLiteral("en.pdf")));
-    for (const char* value : {"Method components", "Method groups", "Calibration points", "Integration events - ",
+    for (const char* value : {"Method components", "Method groups", "Calibration points", "Integration events -",
                               "Peaks marking disable", "relative factor", "Coefficients", "Area"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(value))) << value;
     for (const char* value : {"Компоненты метода", "Точки градуировки", "Параметры обработки", "Площадь", "Нет"})

@@ -99,7 +99,11 @@ QByteArray drawOne(const QJsonObject& row, int width, int height) {
         return canvas.bmp();
     const auto px = [&](double v) { return left + static_cast<int>(std::lround(v / xMax * (right - left))); };
     const auto py = [&](double v) { return bottom - static_cast<int>(std::lround(v / yMax * (bottom - top))); };
-    const double xs = niceStep(xMax, 8), ys = niceStep(yMax, 6);
+    // As many x ticks as their labels leave room for.
+    double xs = niceStep(xMax, 8);
+    for (int most = 7; most > 1 && px(xs) - px(0) < std::max(BmpPainter::textWidth(label(xMax), 2), BmpPainter::textWidth("0.000", 2)) + 16; --most)
+        xs = niceStep(xMax, most);
+    const double ys = niceStep(yMax, 6);
     for (double v = 0; v <= xMax + 1e-12; v += xs) {
         canvas.line(px(v), top, px(v), bottom, kGrid);
         canvas.line(px(v), bottom, px(v), bottom + 4, kAxis);
