@@ -74,6 +74,23 @@
     F(bMeth_IndexKind, std::uint8_t, 1025)                                                                  \
     F(dProc_TimeNoSorb, double, 1026)                                                                       \
     F(bProc_All, std::uint8_t, 1034)                                                                        \
+    FA(dPeak_Width, double, 1035, 20)                                                                       \
+    FA(dProc_ThresH, double, 1195, 10)                                                                      \
+    FA(dProc_ThresS, double, 1275, 10)                                                                      \
+    FA(bPeak_Minus, std::uint8_t, 1355, 10)                                                                 \
+    FA(bFlag_NoSpike, std::uint8_t, 1365, 10)                                                               \
+    FA(bPeak_Up, std::uint8_t, 1375, 10)                                                                    \
+    FA(bBase_Dol, std::uint8_t, 1385, 10)                                                                   \
+    FA(dProc_Rider, double, 1395, 10)                                                                       \
+    FA(dProc_TimeNoProc, double, 1475, 10)                                                                  \
+    FA(iFiltr_WidthOut, std::int32_t, 1555, 10)                                                             \
+    FA(iFiltr_WidthMed, std::int32_t, 1595, 10)                                                             \
+    FA(iFiltr_WidthMid, std::int32_t, 1635, 10)                                                             \
+    FA(iFiltr_WidthPol, std::int32_t, 1675, 10)                                                             \
+    FA(bFiltr_OutOn, std::uint8_t, 1715, 10)                                                                \
+    FA(bFiltr_MedOn, std::uint8_t, 1725, 10)                                                                \
+    FA(bFiltr_MidOn, std::uint8_t, 1735, 10)                                                                \
+    FA(bFiltr_PolOn, std::uint8_t, 1745, 10)                                                                \
     F(iExtDevices, std::int32_t, 1755)                                                                      \
     F(dSampl_VolumeG, double, 1759)                                                                         \
     F(bSampl_NumInjG, std::uint8_t, 1767)                                                                   \
@@ -87,7 +104,11 @@
     F(bSampl_SpeedOut, std::uint8_t, 1782)                                                                  \
     F(bSampl_TimWash, std::uint8_t, 1783)                                                                   \
     F(bSampl_TimInj, std::uint8_t, 1784)                                                                    \
-    FA(PrgrIsp, double, 1785, 4)
+    FA(PrgrIsp, double, 1785, 4)                                                                            \
+    FA(iProc_EventCount, std::int32_t, 1817, 10)                                                            \
+    FA(bProc_TypeEvent, std::uint8_t, 1857, 500)                                                            \
+    FA(dProc_TimeEvent, double, 2357, 500)                                                                  \
+    FA(dProc_ValueEvent, double, 6357, 500)
 
 // Valves, print switches, detector names and the autosampler: name, type and offset.
 #define TARVEX_METHOD_TAIL_FIELDS(F, FA, T, TA)                                                             \
@@ -95,6 +116,8 @@
     F(dKran_Time1, double, 10365)                                                                           \
     F(dKran_Time2, double, 10373)                                                                           \
     F(iEZD_Diapazon, std::int32_t, 10381)                                                                   \
+    FA(bPeak_MinusChrom, std::uint8_t, 10385, 10)                                                           \
+    FA(bProc_RiderAuto, std::uint8_t, 10395, 10)                                                            \
     F(bSize_VolumeInt, std::uint8_t, 10405)                                                                 \
     F(iReper_Index, std::int32_t, 10414)                                                                    \
     F(bPrn_ChromTitle, std::uint8_t, 10418)                                                                 \
@@ -191,6 +214,12 @@ public:
 
     /// bHT_InjType is the injection type byte of the HT300 autosampler.
     std::uint8_t bHT_InjType() const { return bHT300_TypeInjection(); }
+    /// Peak widths of channel `ch` at the start and the end of the chromatogram (s); the host
+    /// keeps the two as a pair per channel.
+    double dPeak_WidthStart(int ch) const { return ch >= 0 && ch < 10 ? dPeak_Width(2 * ch) : 0.0; }
+    double dPeak_WidthEnd(int ch) const { return ch >= 0 && ch < 10 ? dPeak_Width(2 * ch + 1) : 0.0; }
+    /// Integration event `e` (0-49) of detector row `k` (0-9): the host stores them event-major.
+    static int EventSlot(int e, int k) { return e >= 0 && e < 50 && k >= 0 && k < 10 ? 10 * e + k : -1; }
 
     static tarvex::wire::FieldList fields();
     const std::uint8_t* methodHeaderBytes() const { return methodHeader_.data(); }

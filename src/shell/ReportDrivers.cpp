@@ -4,6 +4,7 @@
 #include "ChromDriver.h"
 #include "Bilingual.h"
 #include "ChromReport.h"
+#include "MethodReport.h"
 #include "PacketDriver.h"
 #include "PeakPropertyDriver.h"
 #include "ProtocolDriver.h"
@@ -25,8 +26,10 @@ void InstallReportDrivers(TReportPrintModule& dispatch, TDataModule1& data, TChr
     dispatch.drivers.chromatogram = [&data, &chrom] {
         InstallChromatogramSources(data, chrom);
         InstallProgrammeSources(data, chrom);
+        InstallDetectorSources(data, chrom);
         data.CommonReport().onBeforePrint = [&data, &chrom](tarvex::engine::Object& object) {
             CommonReportBeforePrint(data, chrom, object);
+            MethodBeforePrint(data, chrom, object);
         };
         RunChromatogramReport(data, chrom, [](TDataModule1& d, TChromModule& c) {
             const TResultTables tables(c, d.printSettings);
@@ -64,4 +67,18 @@ void InstallReportDrivers(TReportPrintModule& dispatch, TDataModule1& data, TChr
     dispatch.drivers.repeatability = [&data, writeReportFile] { PrintRepeatabilityReport(data, writeReportFile); };
     dispatch.drivers.peakProperty = [&data, writeReportFile] { PrintPeakPropertyReport(data, writeReportFile); };
     InstallAuxReportDrivers(dispatch, data, chrom);
+    dispatch.drivers.method = [&data, &chrom] {
+        LoadCompGradGraphs(data);
+        LoadGroupGradGraphs(data);
+        InstallMethodSources(data, chrom);
+        InstallProgrammeSources(data, chrom);
+        InstallDetectorSources(data, chrom);
+        data.CommonReport().onBeforePrint = [&data, &chrom](tarvex::engine::Object& object) {
+            CommonReportBeforePrint(data, chrom, object);
+            MethodBeforePrint(data, chrom, object);
+        };
+        RunMethodReport(data, chrom, [](TDataModule1& d, TChromModule& c) {
+            WriteResultFile(d, c, d.CommonReport(), nullptr);
+        });
+    };
 }

@@ -372,6 +372,8 @@ public:
         // Temperature and pressure programmes: five oven steps, two steps of the others.
         UserDataSet& oven = rows("TempProgrDataSet", 5);
         UserDataSet& press = rows("PressProgrDataSet", 2);
+        // The per-detector bands of the processing parameters and events: no detectors here.
+        rows("MethDetectorDataset", 0);
         auto refillProgramme = [this](int r) {
             text("PrgrColumnTemp", QString::number(40 + 40 * r));
             text("PrgrColumnTime", r < 4 ? QString::number(r + 2) : QString());

@@ -95,20 +95,24 @@ void BmpPainter::line(int x0, int y0, int x1, int y1, std::uint32_t rgb) {
     }
 }
 
-void BmpPainter::text(int x, int y, std::string_view text, std::uint32_t rgb, bool vertical) {
+void BmpPainter::text(int x, int y, std::string_view text, std::uint32_t rgb, bool vertical, int scale) {
+    scale = std::max(scale, 1);
     for (std::size_t i = 0; i < text.size(); ++i) {
         const Glyph* g = glyph(text[i]);
         if (!g)
             continue;
-        const int advance = static_cast<int>(i) * 6;
+        const int advance = static_cast<int>(i) * 6 * scale;
         for (int row = 0; row < 7; ++row)
             for (int col = 0; col < 5; ++col) {
                 if (!(g->rows[row] & (0x10 >> col)))
                     continue;
-                if (vertical) // turned a quarter to the left: reads from bottom to top
-                    pixel(x + row, y - advance - col, rgb);
-                else
-                    pixel(x + advance + col, y + row, rgb);
+                for (int dy = 0; dy < scale; ++dy)
+                    for (int dx = 0; dx < scale; ++dx) {
+                        if (vertical) // turned a quarter to the left: reads from bottom to top
+                            pixel(x + row * scale + dy, y - advance - col * scale - dx, rgb);
+                        else
+                            pixel(x + advance + col * scale + dx, y + row * scale + dy, rgb);
+                    }
             }
     }
 }

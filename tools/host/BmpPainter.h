@@ -19,9 +19,10 @@ public:
     void pixel(int x, int y, std::uint32_t rgb);
     void line(int x0, int y0, int x1, int y1, std::uint32_t rgb);
     /// Text in the 5x7 font (digits, ".", "-", space and the letters of "min" and "mV"), left to
-    /// right from (x, y) as its top-left corner, or bottom to top when `vertical`.
-    void text(int x, int y, std::string_view text, std::uint32_t rgb, bool vertical = false);
-    static int textWidth(std::string_view text) { return static_cast<int>(text.size()) * 6; }
+    /// right from (x, y) as its top-left corner, or bottom to top when `vertical`; `scale` draws
+    /// every dot as a square of that many pixels.
+    void text(int x, int y, std::string_view text, std::uint32_t rgb, bool vertical = false, int scale = 1);
+    static int textWidth(std::string_view text, int scale = 1) { return static_cast<int>(text.size()) * 6 * scale; }
     /// The canvas as a BMP file (bottom-up rows padded to four bytes).
     QByteArray bmp() const;
 

@@ -1,6 +1,8 @@
 #include "JobEncoder.h"
 
 #include "BmpPainter.h"
+#include "CalibGraphPainter.h"
+#include "MethodEncoder.h"
 #include "CodePage.h"
 #include "WireLayout.h"
 
@@ -159,6 +161,9 @@ template <class T> void setDefault(QJsonObject& object, const char* key, T value
 QByteArray encodeMethod(const QJsonObject& job, const EncodeOptions& options) {
     const WireArea& header = wireArea(Area::MethodHeader);
     QJsonObject fields = job.value(QStringLiteral("method")).toObject();
+    QString eventError;
+    if (!expandMethodEvents(fields, &eventError))
+        refuse(eventError);
     const auto comps = rowsOf(job.value(QStringLiteral("components")), QStringLiteral("components"));
     const auto groups = rowsOf(job.value(QStringLiteral("groups")), QStringLiteral("groups"));
     capacity(static_cast<qsizetype>(comps.size()), 1000, QStringLiteral("components"), options);
@@ -394,6 +399,7 @@ bool encodeJob(const QJsonObject& job, EncodedJob* out, QString* error, const En
         QStringLiteral("compStat"),     QStringLiteral("journal"),    QStringLiteral("graphs"),
         QStringLiteral("components"),   QStringLiteral("groups"),     QStringLiteral("comment"),
         QStringLiteral("signal"),       QStringLiteral("picture"),    QStringLiteral("description"),
+        QStringLiteral("calibGraphs"),
     };
     try {
         for (auto it = job.begin(); it != job.end(); ++it)
@@ -408,6 +414,25 @@ bool encodeJob(const QJsonObject& job, EncodedJob* out, QString* error, const En
         const QJsonValue picture = job.value(QStringLiteral("picture"));
         if (!(picture.isBool() && !picture.toBool()))
             out->picture = drawChromatogram(job, signal, picture.toObject());
+        // The calibration graphs of blocks 11 and 12, one per component and group.
+        out->compGraphs.clear();
+        out->groupGraphs.clear();
+        const QJsonValue graphs = job.value(QStringLiteral("calibGraphs"));
+        if (!(graphs.isBool() && !graphs.toBool())) {
+            const QJsonObject graphOptions = graphs.toObject();
+            // "width" and "height" beside the two lists size both kinds of graph.
+            const auto optionsOf = [&graphOptions](const char* kind) {
+                QJsonObject o = graphOptions.value(QLatin1String(kind)).toObject();
+                for (const char* key : {"width", "height"})
+                    if (!o.contains(QLatin1String(key)) && graphOptions.contains(QLatin1String(key)))
+                        o.insert(QLatin1String(key), graphOptions.value(QLatin1String(key)));
+                return o;
+            };
+            out->compGraphs = drawCalibGraphs(rowsOf(job.value(QStringLiteral("components")), QStringLiteral("components")),
+                                              optionsOf("components"));
+            out->groupGraphs = drawCalibGraphs(rowsOf(job.value(QStringLiteral("groups")), QStringLiteral("groups")),
+                                               optionsOf("groups"));
+        }
         return true;
     } catch (const JobError& e) {
         *error = QString::fromStdString(e.what());

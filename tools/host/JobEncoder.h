@@ -15,7 +15,8 @@ namespace host {
  * name -> value), "peaks", "ident", "groupResults", "compStat", "journal", "graphs",
  * "components", "groups" (rows: an array of objects, or an object of per-row arrays), "comment"
  * (text), "signal" (an array of channels of samples, or a recipe) and "picture" (size of the
- * drawn chromatogram, or false for none). Field names are the record's; a field not given is
+ * drawn chromatogram, or false for none) and "calibGraphs" (false for none, or "components" and
+ * "groups" options of the calibration graphs, with "width" and "height" for both). Field names are the record's; a field not given is
  * zero. Counts and record sizes are derived from the rows unless given: giving them exercises
  * the reader's tolerance (iChr_PeakRecSize 140 writes 140-byte peak records).
  */
@@ -24,6 +25,8 @@ struct EncodedJob {
     QByteArray method;        // block 2
     QByteArray picture;       // block 9 (empty: none)
     QByteArray printSettings; // block 10 (empty: none)
+    QByteArray compGraphs;    // block 11: component calibration graphs (empty: none)
+    QByteArray groupGraphs;   // block 12: group calibration graphs (empty: none)
 };
 
 struct EncodeOptions {

@@ -5,6 +5,7 @@
 #include "TPrintSettings.h"
 
 #include <QJsonArray>
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -86,6 +87,23 @@ QJsonObject dumpRecord(const TChromModule& rec, const TPrintSettings* settings) 
     out.insert(QStringLiteral("chromatogram"), chrom);
     QJsonObject method;
     addFields(method, rec.methodHeaderBytes(), TMethodHeaderArea::fields());
+    // The integration events also as a job file writes them: per detector row its list.
+    QJsonArray events;
+    int rows = 0; // up to the last detector row with events
+    for (int k = 0; k < 10; ++k)
+        if (rec.iProc_EventCount(k) > 0)
+            rows = k + 1;
+    for (int k = 0; k < rows; ++k) {
+        QJsonArray list;
+        for (int e = 0; e < std::clamp(rec.iProc_EventCount(k), 0, 50); ++e) {
+            const int slot = TChromModule::EventSlot(e, k);
+            list.append(QJsonObject {{QStringLiteral("time"), rec.dProc_TimeEvent(slot)},
+                                     {QStringLiteral("value"), rec.dProc_ValueEvent(slot)},
+                                     {QStringLiteral("type"), rec.bProc_TypeEvent(slot)}});
+        }
+        events.append(list);
+    }
+    method.insert(QStringLiteral("events"), events);
     out.insert(QStringLiteral("method"), method);
 
     QJsonArray comps;

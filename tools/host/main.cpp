@@ -49,7 +49,7 @@ const char kHelp[] =
     "  hold-lock MS        hold the shared lock for MS milliseconds (prints \"held\" once it has it)\n"
     "  run MASK            start tarvexprint MASK on what is published, then show the header\n"
     "  publish JOB.json [--set AREA.FIELD=VALUE ...]\n"
-    "                      encode a job (see examples/) and publish blocks 1, 2, 9 and 10;\n"
+    "                      encode a job (see examples/) and publish blocks 1, 2, 9, 10, 11, 12;\n"
     "                      --set changes a field first (printSettings.bExport_Format=6); the\n"
     "                      areas noise, statistics, rtl and graduation publish blocks 4, 3, 5\n"
     "                      (with its pictures, 13) and 6; protocol, packet, repeatability and\n"
@@ -61,7 +61,7 @@ const char kHelp[] =
     "  synth [--channels N --points N --peaks N --ident N --components N --calib-points N\n"
     "         --groups N --group-results N --journal N --graphs N --graph-points N] OUT.json\n"
     "                      write a synthetic job of that size (defaults: a small job)\n"
-    "  encode JOB.json KIND OUT  write block KIND (1, 2, 9 or 10) of a job to the file OUT\n"
+    "  encode JOB.json KIND OUT  write block KIND (1, 2, 9-12) of a job to the file OUT\n"
     "\n"
     "environment: TARVEX_SHM_PREFIX, TARVEX_PRINT (path of tarvexprint; default: beside this tool)\n";
 
@@ -212,9 +212,10 @@ int cmdPublish(const QStringList& args) {
     const bool mainJob = job.contains(QStringLiteral("chromatogram")) || job.contains(QStringLiteral("method"));
     const bool reportOnly = host::isReportOnlyJob(job) || (!aux.empty() && !mainJob);
     const std::pair<int, const QByteArray*> order[] = {
-        {10, &blocks.printSettings}, {2, &blocks.method}, {9, &blocks.picture}, {1, &blocks.chromatogram}};
+        {10, &blocks.printSettings}, {2, &blocks.method}, {9, &blocks.picture}, {11, &blocks.compGraphs},
+        {12, &blocks.groupGraphs}, {1, &blocks.chromatogram}};
     for (const auto& [kind, bytes] : order) {
-        if (((kind == 9 || kind == 10) && bytes->isEmpty()) || (reportOnly && kind != 10))
+        if (((kind == 9 || kind == 10 || kind == 11 || kind == 12) && bytes->isEmpty()) || (reportOnly && kind != 10))
             continue;
         if (!host::publishBlock(kind, *bytes, &error))
             return fail(error);
@@ -296,9 +297,11 @@ int cmdEncode(const QStringList& args) {
                               : kind == 2 ? &blocks.method
                               : kind == 9 ? &blocks.picture
                               : kind == 10 ? &blocks.printSettings
+                              : kind == 11 ? &blocks.compGraphs
+                              : kind == 12 ? &blocks.groupGraphs
                                            : nullptr;
     if (!bytes)
-        return fail(QStringLiteral("a job has blocks 1, 2, 9 and 10, not %1").arg(kind));
+        return fail(QStringLiteral("a job has blocks 1, 2, 9, 10, 11 and 12, not %1").arg(kind));
     QFile file(args[2]);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(*bytes) != bytes->size())
         return fail(QStringLiteral("cannot write %1: %2").arg(args[2], file.errorString()));
