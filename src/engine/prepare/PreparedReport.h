@@ -9,6 +9,7 @@
 #include <QSizeF>
 #include <QStringList>
 
+#include <functional>
 #include <variant>
 #include <vector>
 
@@ -87,6 +88,9 @@ struct PreparedPage {
     bool landscape = false;
     std::vector<PreparedElement> elements;
 };
+
+/// Receives each prepared page as soon as it is finished, for outputs that need one page at a time.
+using PageSink = std::function<void(PreparedPage&&)>;
 
 /// A heading of a report's outline: its text, where it prints, and the headings under it.
 struct OutlineEntry {

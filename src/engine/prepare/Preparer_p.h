@@ -17,6 +17,8 @@ class Preparer {
 public:
     explicit Preparer(Report& report);
     bool run(PreparedReport& out, QString* error);
+    /// Hands each finished page to `sink` instead of keeping it in the prepared report.
+    void setPageSink(PageSink sink) { sink_ = std::move(sink); }
 
 private:
     struct Abort {
@@ -58,6 +60,11 @@ private:
     double freeSpace() const { return bottomLimit_ - y_; }
     void countPrint();
     void hook(Object& o);
+    /// Pages made in this pass, those already handed on or dropped included.
+    int pageCount() const { return released_ + out_->pageCount(); }
+    /// Passes the finished pages (every page in out_ when called) to the sink, or drops them in a
+    /// counting pass.
+    void handOnFinishedPages();
 
     Report& report_;
     ReportContext ctx_;
@@ -91,6 +98,9 @@ private:
     /// Where each header and group header was last printed.
     std::map<const Band*, Mark> headerMarks_;
     qint64 prints_ = 0;
+    PageSink sink_;
+    int released_ = 0;       ///< pages of this pass no longer in out_
+    bool dropPages_ = false; ///< counting pass: finished pages are not needed
 };
 
 } // namespace tarvex::engine
