@@ -28,7 +28,7 @@ cell() { printf 'Liberation Sans'; }
 } > "$work/grid.fr3"
 for rows in 1000 5000; do
   awk -v n="$rows" 'BEGIN { print "C1,C2,C3,C4,C5,C6,C7,C8,C9,C10";
-    for (r = 0; r < n; ++r) { line = ""; for (c = 0; c < 10; ++c) line = line (c ? "," : "") sprintf("%.2f", r * 1.25 + c); print line } }' \
+    for (r = 0; r < n; ++r) { line = ""; for (c = 0; c < 10; ++c) line = line (c ? "," : "") sprintf("%.2f", r * 1.25 + c + 0.01); print line } }' \
     > "$work/grid$rows.csv"
 done
 

@@ -51,7 +51,11 @@ int main(int argc, char** argv)
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setKerning(false);
     p.setFont(font);
-    p.setPen(QPen(Qt::black, 1));
+    // A mitre-joined solid pen lets the PDF engine write each frame as one native rectangle; with
+    // Qt's default bevel join it would write the outline of the stroke as a filled path instead.
+    QPen pen(Qt::black, 1);
+    pen.setJoinStyle(Qt::MiterJoin);
+    p.setPen(pen);
     const double ascent = QFontMetricsF(font).ascent();
     const double left = 10 * kUnitsPerMm;
     const double top = 10 * kUnitsPerMm;

@@ -333,8 +333,9 @@ TEST_F(chromtables, StripsStayInsideThePrintableArea) {
                 EXPECT_NEAR(image->rect.width(), c.printedWidth, 0.01);
                 EXPECT_LE(image->rect.right(), page.size.width() - left + 0.01);
                 EXPECT_NEAR(image->rect.width() / image->rect.height(), source.width() / source.height(), 0.01);
-                if (bottom >= 0)
+                if (bottom >= 0) {
                     EXPECT_NEAR(image->rect.top(), bottom, 0.01) << "a gap between strips";
+                }
                 bottom = image->rect.bottom();
             }
         }

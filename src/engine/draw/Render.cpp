@@ -82,21 +82,28 @@ bool planText(const TextItem& t, const QRectF& box, const QFontMetricsF& measure
     constexpr double kSlack = 0.01;
     bool spills = y < box.top() - kSlack || y + textHeight > box.bottom() + kSlack;
     const double ascent = measure.ascent();
-    const double space = measure.horizontalAdvance(QLatin1Char(' '));
     plan.clear();
     plan.reserve(size_t(t.lines.size()));
+    // Preparing measured the widest line: a left-aligned text needs no measuring here, nor does a
+    // single line, whose width that is.
+    const bool known = t.textWidth >= 0;
+    if (known && t.hAlign != HAlign::Block && inner.left() + t.textWidth > box.right() + kSlack)
+        spills = true;
     for (qsizetype i = 0; i < t.lines.size(); ++i) {
         const QString& line = t.lines[i];
-        const double w = measure.horizontalAdvance(line);
+        const bool aligned = t.hAlign == HAlign::Center || t.hAlign == HAlign::Right;
+        const bool needWidth = !known || t.hAlign == HAlign::Block || (aligned && t.lines.size() > 1);
+        const double w = needWidth ? measure.horizontalAdvance(line) : t.textWidth;
         double x = inner.left();
         LinePlan lp;
-        if (t.hAlign == HAlign::Center || t.hAlign == HAlign::Right) {
+        if (aligned) {
             x = t.hAlign == HAlign::Center ? inner.left() + (inner.width() - w) / 2 : inner.right() - w;
         } else if (t.hAlign == HAlign::Block && i + 1 < t.lines.size()) {
             // Lines were broken greedily: a line the next word would still have fitted on ends its
             // paragraph and stays left-aligned; the others are spread to the full width.
             const QString next = t.lines[i + 1].section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
             const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            const double space = measure.horizontalAdvance(QLatin1Char(' '));
             const bool wrapped = !next.isEmpty() && w + space + measure.horizontalAdvance(next) > inner.width();
             if (wrapped && words.size() > 1 && w < inner.width()) {
                 double wordsWidth = 0;

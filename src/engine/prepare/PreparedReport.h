@@ -36,6 +36,7 @@ struct TextItem {
     double lineHeight = 15; ///< distance between baselines
     int rotation = 0;
     bool clip = true;
+    double textWidth = -1; ///< no line is wider (report units); negative when not known
 };
 
 /// A rectangle with an optional fill and frame sides.

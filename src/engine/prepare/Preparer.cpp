@@ -194,8 +194,10 @@ void Preparer::startPage(PageStructure& ps, bool withPageHeader)
     if (ps.overlay) {
         countPrint();
         hook(*ps.overlay);
-        if (ps.overlay->visible)
-            emitImage(layout_.layout(*ps.overlay, ps), left_, y_);
+        if (ps.overlay->visible) {
+            BandImage img = layout_.layout(*ps.overlay, ps);
+            emitImage(img, left_, y_);
+        }
     }
     if (withPageHeader) {
         if (ps.pageHeader && (ctx_.page > 1 || ps.pageHeader->printOnFirstPage))
@@ -342,11 +344,11 @@ void Preparer::breakPage(PageStructure& ps)
     }
 }
 
-void Preparer::emitImage(const BandImage& image, double x, double y)
+void Preparer::emitImage(BandImage& image, double x, double y)
 {
     auto& elements = out_->pages.back().elements;
-    for (const PreparedElement& e : image.elements) {
-        PreparedElement moved = e;
+    for (PreparedElement& e : image.elements) {
+        PreparedElement moved = std::move(e);
         std::visit([&](auto& item) {
             using T = std::decay_t<decltype(item)>;
             if constexpr (std::is_same_v<T, LineItem>) {
@@ -666,6 +668,9 @@ void Preparer::handOnFinishedPages()
         }
         released_ += out_->pageCount();
         out_->pages.clear();
+    } else {
+        // Kept pages (previews, other exports) hold no spare room: the last one has just been finished.
+        out_->pages.back().elements.shrink_to_fit();
     }
 }
 

@@ -35,7 +35,8 @@ private:
     void printData(const DataNode& node, PageStructure& ps);
     bool printBand(Band& band, PageStructure& ps, bool isDataRow = false);
     void place(BandImage image, PageStructure& ps, bool heading = false);
-    void emitImage(const BandImage& image, double x, double y);
+    /// Moves the elements of `image` onto the current page at (x, y); its height and sub-reports stay.
+    void emitImage(BandImage& image, double x, double y);
     void printSubreports(const BandImage& image, size_t anchor, PageStructure& ps);
     bool hasDetailRecords(const DataNode& node);
 

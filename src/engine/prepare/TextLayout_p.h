@@ -21,13 +21,16 @@ public:
     const QFontMetricsF& metrics(const TextFont& f);
     /// Lines of `text` within `width` (report units). Explicit line breaks are kept; with wordWrap,
     /// lines break at blanks; a word wider than the width breaks after a comma, slash, hyphen or
-    /// semicolon in it, between characters only where none of them fits.
-    QStringList breakLines(const QString& text, const TextFont& f, double width, bool wordWrap);
+    /// semicolon in it, between characters only where none of them fits. *widest, when given, gets the
+    /// width of the widest line, or -1 when the lines were not all measured.
+    QStringList breakLines(const QString& text, const TextFont& f, double width, bool wordWrap, double* widest = nullptr);
     double lineHeight(const TextFont& f, double lineSpacing) { return metrics(f).height() + lineSpacing; }
     double textWidth(const QString& text, const TextFont& f) { return metrics(f).horizontalAdvance(text); }
 
 private:
     QHash<QString, std::shared_ptr<QFontMetricsF>> cache_;
+    TextFont lastFont_;
+    const QFontMetricsF* last_ = nullptr;
 };
 
 } // namespace tarvex::engine
