@@ -84,15 +84,15 @@ bool planText(const TextItem& t, const QRectF& box, const QFontMetricsF& measure
     const double ascent = measure.ascent();
     plan.clear();
     plan.reserve(size_t(t.lines.size()));
-    // Preparing measured the widest line: a left-aligned text needs no measuring here, nor does a
-    // single line, whose width that is.
+    // Preparing found a width no line exceeds: a left-aligned text that stays inside its object
+    // within that width needs no measuring here.
     const bool known = t.textWidth >= 0;
     if (known && t.hAlign != HAlign::Block && inner.left() + t.textWidth > box.right() + kSlack)
         spills = true;
     for (qsizetype i = 0; i < t.lines.size(); ++i) {
         const QString& line = t.lines[i];
         const bool aligned = t.hAlign == HAlign::Center || t.hAlign == HAlign::Right;
-        const bool needWidth = !known || t.hAlign == HAlign::Block || (aligned && t.lines.size() > 1);
+        const bool needWidth = !known || t.hAlign == HAlign::Block || aligned;
         const double w = needWidth ? measure.horizontalAdvance(line) : t.textWidth;
         double x = inner.left();
         LinePlan lp;

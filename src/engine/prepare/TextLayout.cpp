@@ -32,6 +32,27 @@ const QFontMetricsF& TextMeasurer::metrics(const TextFont& f)
     return *last_;
 }
 
+double TextMeasurer::quickWidth(const QString& text, const QFontMetricsF& fm)
+{
+    // Kerning is off, so in Latin and Cyrillic text the advance of a string is the sum of its
+    // characters' advances, or less where glyphs join into a ligature.
+    constexpr char16_t kCovered = 0x0500;
+    std::vector<double>& table = advances_[&fm];
+    if (table.empty())
+        table.assign(kCovered, -1);
+    double sum = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u >= kCovered || (u >= 0x0300 && u < 0x0400))
+            return -1;
+        double& a = table[u];
+        if (a < 0)
+            a = fm.horizontalAdvance(c);
+        sum += a;
+    }
+    return sum;
+}
+
 QStringList TextMeasurer::breakLines(const QString& text, const TextFont& f, double width, bool wordWrap, double* widest)
 {
     if (widest)
@@ -49,7 +70,9 @@ QStringList TextMeasurer::breakLines(const QString& text, const TextFont& f, dou
     double most = 0;
     bool measured = true;
     for (const QString& para : paragraphs) {
-        const double paraWidth = fm.horizontalAdvance(para);
+        // Most texts fit: their characters' advances added up say so without shaping the text.
+        const double quick = quickWidth(para, fm);
+        const double paraWidth = quick >= 0 && quick <= width ? quick : fm.horizontalAdvance(para);
         if (paraWidth <= width) {
             out << para;
             most = std::max(most, paraWidth);
