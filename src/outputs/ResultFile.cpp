@@ -6,6 +6,7 @@
 #include "ExportRtf.h"
 #include "ExportSpreadsheetXml.h"
 #include "ExportXlsx.h"
+#include "PdfPageWriter.h"
 #include "PreparedReportIo.h"
 #include "PreparedReport.h"
 #include "Prompt.h"
@@ -41,9 +42,10 @@ bool canTakeOver(const QString& fileName) {
     return free;
 }
 
-bool prepare(tarvex::engine::Report& report, tarvex::engine::PreparedReport& prepared) {
+bool prepare(tarvex::engine::Report& report, tarvex::engine::PreparedReport& prepared,
+             const tarvex::engine::PageSink& sink = {}) {
     QString error;
-    if (report.prepare(prepared, &error))
+    if (sink ? report.prepare(prepared, sink, &error) : report.prepare(prepared, &error))
         return true;
     tarvex::prompt().error(
         Pick(QStringLiteral("При печати отчета произошла ошибка\r\nAt a press of the report there was an error")) +
@@ -124,15 +126,22 @@ bool WriteResultFile(TDataModule1& data, TChromModule& chrom, tarvex::engine::Re
         }
         return written || reportError(error);
     }
-    case 4:
-    case 5:
     case 6: {
+        // Each page is drawn into the file as soon as it is prepared, so a long report does not
+        // hold all its pages in memory.
+        tarvex::engine::PdfPageWriter writer(fileName, options);
+        tarvex::engine::PreparedReport prepared;
+        if (!prepare(report, prepared, writer.sink()))
+            return false;
+        QString error;
+        return writer.finish(&error) || reportError(error);
+    }
+    case 4:
+    case 5: {
         tarvex::engine::PreparedReport prepared;
         if (!prepare(report, prepared))
             return false;
         QString error;
-        if (format == 6)
-            return tarvex::engine::exportPdf(prepared, fileName, &error, options) || reportError(error);
         const QStringList files = tarvex::engine::exportImages(
             prepared, fileName, format == 4 ? QStringLiteral("BMP") : QStringLiteral("JPEG"), 96, &error, options);
         return !files.isEmpty() || reportError(error);

@@ -78,7 +78,7 @@ void CommonReportBeforePrint(TDataModule1& data, TChromModule& chrom, Object& ob
             picture = data.CommonReport().findObject<tarvex::engine::PictureView>(QStringLiteral("Picture1"));
         if (picture) {
             picture->picture = QImage();
-            picture->width = data.chromStrip.width();
+            FitStripObject(*picture, data.chromStrip.width());
             picture->picture = data.chromStrip;
         }
         return;

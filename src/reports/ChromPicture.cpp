@@ -2,11 +2,14 @@
 // so that a long chromatogram can break across pages.
 
 #include "ChromReport.h"
+#include "Band.h"
+#include "Page.h"
 #include "PictureView.h"
 #include "TDataModule1.h"
 
 #include <QColor>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -95,4 +98,33 @@ void CutStrip(TDataModule1& data) {
             std::memcpy(strip.scanLine(y), source.constScanLine(static_cast<int>(row)), static_cast<std::size_t>(bytes));
     }
     data.chromStrip = strip;
+}
+
+void FitStripObject(tarvex::engine::PictureView& picture, int stripWidth) {
+    using namespace tarvex::engine;
+    // The room from the object's left edge to the right edge of its page's printable area.
+    const Object* page = picture.parent();
+    while (page && page->kind() != ObjectKind::Page)
+        page = page->parent();
+    double width = stripWidth;
+    double height = kStripHeight;
+    if (page) {
+        const auto& p = static_cast<const Page&>(*page);
+        const double room = (p.paperWidth - p.leftMargin - p.rightMargin) * kUnitsPerMm - picture.left;
+        if (room > 0 && width > room) {
+            // Narrowed with its proportions: a strip past the page edge would lose that part of the trace.
+            height = height * room / width;
+            width = room;
+            picture.stretched = true;
+            picture.keepAspectRatio = true;
+        }
+    }
+    // A band that held the strip exactly follows its height, so that the strips still meet.
+    if (picture.parent() && picture.parent()->kind() == ObjectKind::Band) {
+        auto& band = static_cast<Band&>(*picture.parent());
+        if (std::abs(band.height - (picture.top + picture.height)) < 0.01)
+            band.height = picture.top + height;
+    }
+    picture.width = width;
+    picture.height = height;
 }

@@ -9,6 +9,7 @@ class TChromModule;
 class TDataModule1;
 namespace tarvex::engine {
 class Object;
+class PictureView;
 }
 
 /// Installs the refill routines of the peak, identification, group, journal, component-statistics,
@@ -25,6 +26,9 @@ void FitChromPicture(TDataModule1& data);
 void PutWholePicture(TDataModule1& data);
 /// Makes the strip of the current strip index (30 rows, white past the picture's end).
 void CutStrip(TDataModule1& data);
+/// Sizes the strip object to a strip `stripWidth` pixels wide, one report unit a pixel, narrowed with
+/// its proportions when the page's printable area is narrower; a band the strip filled follows.
+void FitStripObject(tarvex::engine::PictureView& picture, int stripWidth);
 
 /// The line printed above the identification table; empty when there is nothing to say.
 QString IdentAddOnLine(const TDataModule1& data, const TChromModule& chrom);

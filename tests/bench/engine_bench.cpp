@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QFile>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
@@ -105,7 +106,11 @@ void BM_DirectQPainterPdf(benchmark::State& state)
         font.setPixelSize(12);
         font.setHintingPreference(QFont::PreferNoHinting);
         p.setFont(font);
-        p.setPen(QPen(Qt::black, 1));
+        // Mitre joins let the PDF engine write each cell frame as one native rectangle.
+        QPen pen(Qt::black, 1);
+        pen.setJoinStyle(Qt::MiterJoin);
+        p.setPen(pen);
+        const double ascent = QFontMetricsF(font).ascent();
         const double left = 10 * kUnitsPerMm;
         const double top = 10 * kUnitsPerMm;
         const double bottom = (297 - 10) * kUnitsPerMm;
@@ -115,7 +120,7 @@ void BM_DirectQPainterPdf(benchmark::State& state)
             for (int c = 0; c < kColumns; ++c) {
                 const QRectF cell(left + c * kCellWidth, y, kCellWidth, kRowHeight);
                 p.drawRect(cell);
-                p.drawText(cell.adjusted(2, 1, -2, -1), Qt::AlignLeft | Qt::AlignTop, text(c));
+                p.drawText(QPointF(cell.left() + 2, cell.top() + 1 + ascent), text(c));
             }
             y += kRowHeight;
         };

@@ -291,4 +291,57 @@ TEST_F(chromtables, PeakTableThroughTheEngine) {
     EXPECT_FALSE(texts.contains(QStringLiteral("Детектор")));
 }
 
+// Strips printed through the engine stay inside the printable width, keep their proportions, meet
+// without gaps and together carry every row of the picture. The wide host picture turns to 800
+// pixels, more than the 718 units of an A4 page with 10 mm margins.
+TEST_F(chromtables, StripsStayInsideThePrintableArea) {
+    struct Case {
+        QSize host;
+        int stripWidth;
+        double printedWidth;
+    };
+    constexpr double kPrintable = 190 * kUnitsPerMm;
+    const Case cases[] = {{QSize(1600, 800), 800, kPrintable}, {QSize(620, 320), 620, 620}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host.width());
+        load(pictureJob());
+        useTemplate(QStringLiteral("<TfrxMasterData Name=\"PictureStripBand\" Height=\"30\" Width=\"718\" "
+                                   "DataSetName=\"Части картинки\"><TfrxPictureView Name=\"Picture1\" Width=\"630\" "
+                                   "Height=\"30\" KeepAspectRatio=\"True\" Stretched=\"True\"/></TfrxMasterData>"));
+        data_->chromPicture = numbered(c.host.width(), c.host.height());
+        FitChromPicture(*data_);
+        ASSERT_EQ(data_->chromPicture.width(), c.stripWidth);
+        const int strips = (data_->chromPicture.height() + 29) / 30;
+        data_->rowSource(QStringLiteral("BitmapPartDataSet"))->setRangeEndCount(strips);
+        data_->CommonReport().onBeforePrint = [this](Object& o) { CommonReportBeforePrint(*data_, *chrom_, o); };
+        PreparedReport prepared;
+        QString error;
+        ASSERT_TRUE(data_->CommonReport().prepare(prepared, &error)) << error.toStdString();
+        const double left = 10 * kUnitsPerMm;
+        int images = 0;
+        double rows = 0;
+        for (const PreparedPage& page : prepared.pages) {
+            double bottom = -1;
+            for (const PreparedElement& e : page.elements) {
+                const auto* image = std::get_if<ImageItem>(&e.item);
+                if (!image)
+                    continue;
+                ++images;
+                const QRectF source = image->source.isNull() ? QRectF(QPointF(), QSizeF(image->image.size())) : image->source;
+                rows += source.height();
+                EXPECT_NEAR(image->rect.left(), left, 0.01);
+                EXPECT_NEAR(image->rect.width(), c.printedWidth, 0.01);
+                EXPECT_LE(image->rect.right(), page.size.width() - left + 0.01);
+                EXPECT_NEAR(image->rect.width() / image->rect.height(), source.width() / source.height(), 0.01);
+                if (bottom >= 0) {
+                    EXPECT_NEAR(image->rect.top(), bottom, 0.01) << "a gap between strips";
+                }
+                bottom = image->rect.bottom();
+            }
+        }
+        EXPECT_GE(images, strips);
+        EXPECT_NEAR(rows, strips * 30, 0.01);
+    }
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 // variables and CSV data sets given on the command line, prepares the report and writes a PDF or one
 // picture per page.
 
+#include "PdfPageWriter.h"
 #include "Render.h"
 #include "Report.h"
 #include "TableDataSet.h"
@@ -122,9 +123,16 @@ int main(int argc, char** argv)
         }
     }
 
+    RenderOptions options;
+    options.monochrome = cli.isSet(monoOpt);
+    const QString out = cli.value(outOpt);
+    const QString suffix = QFileInfo(out).suffix().toLower();
+    const bool pdf = suffix == QLatin1String("pdf");
+    // A PDF is written page by page while the report is prepared.
+    PdfPageWriter pdfWriter(out, options);
     PreparedReport prepared;
     QString error;
-    const bool preparedOk = report.prepare(prepared, &error);
+    const bool preparedOk = pdf ? report.prepare(prepared, pdfWriter.sink(), &error) : report.prepare(prepared, &error);
     if (!cli.isSet(warnOpt))
         for (const QString& w : report.warnings())
             err(QStringLiteral("warning: %1").arg(w));
@@ -137,16 +145,13 @@ int main(int argc, char** argv)
     const int warningCount = int(report.warnings().size());
     const QString warned = warningCount ? QStringLiteral(", %1 warning(s)").arg(warningCount) : QString();
     const int doneStatus = warningCount && cli.isSet(strictOpt) ? 5 : 0;
-    RenderOptions options;
-    options.monochrome = cli.isSet(monoOpt);
-    const QString out = cli.value(outOpt);
-    const QString suffix = QFileInfo(out).suffix().toLower();
-    if (suffix == QLatin1String("pdf")) {
-        if (!exportPdf(prepared, out, &error, options)) {
+    if (pdf) {
+        if (!pdfWriter.finish(&error)) {
             err(error);
             return 4;
         }
-        std::printf("%s: %d page(s)%s\n", out.toLocal8Bit().constData(), prepared.pageCount(), warned.toLocal8Bit().constData());
+        std::printf("%s: %d page(s)%s
+", out.toLocal8Bit().constData(), pdfWriter.pageCount(), warned.toLocal8Bit().constData());
         return doneStatus;
     }
     const int dpi = cli.value(dpiOpt).toInt(&ok);

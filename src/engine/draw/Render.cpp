@@ -1,11 +1,13 @@
 #include "Render.h"
 
+#include "PdfPageWriter.h"
+
 #include "TextLayout_p.h"
 
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QPageSize>
-#include <QPdfWriter>
+
+#include <optional>
 
 namespace tarvex::engine {
 
@@ -28,27 +30,48 @@ QPen framePen(const QColor& color, double width, Qt::PenStyle style, bool mono)
     return pen;
 }
 
-void drawText(QPainter& p, const TextItem& t, bool mono, QHash<QString, QFont>& fonts)
-{
-    const QString key = t.font.family + QString::number(t.font.pixelSize) + QLatin1Char('/') + QString::number(t.font.style);
-    auto it = fonts.find(key);
-    if (it == fonts.end())
-        it = fonts.insert(key, toQFont(t.font));
-    p.setFont(*it);
-    p.setPen(shade(t.color.isValid() ? t.color : QColor(Qt::black), mono));
-    const QFontMetricsF fm(*it, p.device());
-    p.save();
-    QRectF box = t.rect;
-    if (t.rotation != 0) {
-        p.translate(box.center());
-        p.rotate(-t.rotation);
-        if (t.rotation == 90 || t.rotation == 270)
-            box = QRectF(-box.height() / 2, -box.width() / 2, box.height(), box.width());
-        else
-            box = QRectF(-box.width() / 2, -box.height() / 2, box.width(), box.height());
+// Painter state the drawing of one page carries from object to object, so that a font, pen or brush
+// is set only when it changes: every change costs a call and, in a PDF, bytes in the page content.
+struct PageState {
+    bool haveFont = false;
+    TextFont font;
+    QFont qfont;
+    std::optional<QFontMetricsF> metrics;
+    const QFontMetricsF& use(QPainter& p, const TextFont& f)
+    {
+        if (!haveFont || !(f == font)) {
+            font = f;
+            qfont = toQFont(f);
+            metrics.emplace(qfont);
+            haveFont = true;
+            p.setFont(qfont);
+        }
+        return *metrics;
     }
-    if (t.clip)
-        p.setClipRect(box, Qt::IntersectClip);
+    void pen(QPainter& p, const QPen& pen)
+    {
+        if (p.pen() != pen)
+            p.setPen(pen);
+    }
+    /// Text needs only the colour of the pen; any pen of that colour will do.
+    void textColor(QPainter& p, const QColor& c)
+    {
+        const QPen& current = p.pen();
+        if (current.style() == Qt::NoPen || current.color() != c || current.brush().style() != Qt::SolidPattern)
+            p.setPen(QPen(c));
+    }
+};
+
+// Where each line of a text starts (baseline), with its alignment; whether any of it reaches outside
+// `box` (so that only such texts need a clip).
+struct LinePlan {
+    QPointF at;
+    QStringList words; ///< set for a spread (block-aligned) line: each word is drawn on its own
+    double gap = 0;
+};
+
+bool planText(const TextItem& t, const QRectF& box, const QFontMetricsF& measure, std::vector<LinePlan>& plan)
+{
     const QRectF inner = box.adjusted(t.gapX, t.gapY, -t.gapX, -t.gapY);
     const double textHeight = t.lines.size() * t.lineHeight;
     double y = inner.top();
@@ -56,50 +79,108 @@ void drawText(QPainter& p, const TextItem& t, bool mono, QHash<QString, QFont>& 
         y = inner.top() + (inner.height() - textHeight) / 2;
     else if (t.vAlign == VAlign::Bottom)
         y = inner.bottom() - textHeight;
-    const QFontMetricsF measure(*it);
+    constexpr double kSlack = 0.01;
+    bool spills = y < box.top() - kSlack || y + textHeight > box.bottom() + kSlack;
     const double ascent = measure.ascent();
-    const double space = measure.horizontalAdvance(QLatin1Char(' '));
+    plan.clear();
+    plan.reserve(size_t(t.lines.size()));
+    // Preparing found a width no line exceeds: a left-aligned text that stays inside its object
+    // within that width needs no measuring here.
+    const bool known = t.textWidth >= 0;
+    if (known && t.hAlign != HAlign::Block && inner.left() + t.textWidth > box.right() + kSlack)
+        spills = true;
     for (qsizetype i = 0; i < t.lines.size(); ++i) {
         const QString& line = t.lines[i];
+        const bool aligned = t.hAlign == HAlign::Center || t.hAlign == HAlign::Right;
+        const bool needWidth = !known || t.hAlign == HAlign::Block || aligned;
+        const double w = needWidth ? measure.horizontalAdvance(line) : t.textWidth;
         double x = inner.left();
-        if (t.hAlign == HAlign::Center || t.hAlign == HAlign::Right) {
-            const double w = measure.horizontalAdvance(line);
+        LinePlan lp;
+        if (aligned) {
             x = t.hAlign == HAlign::Center ? inner.left() + (inner.width() - w) / 2 : inner.right() - w;
         } else if (t.hAlign == HAlign::Block && i + 1 < t.lines.size()) {
             // Lines were broken greedily: a line the next word would still have fitted on ends its
             // paragraph and stays left-aligned; the others are spread to the full width.
             const QString next = t.lines[i + 1].section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
-            const double w = measure.horizontalAdvance(line);
             const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            const double space = measure.horizontalAdvance(QLatin1Char(' '));
             const bool wrapped = !next.isEmpty() && w + space + measure.horizontalAdvance(next) > inner.width();
             if (wrapped && words.size() > 1 && w < inner.width()) {
                 double wordsWidth = 0;
                 for (const QString& word : words)
                     wordsWidth += measure.horizontalAdvance(word);
-                const double gap = (inner.width() - wordsWidth) / double(words.size() - 1);
-                for (const QString& word : words) {
-                    p.drawText(QPointF(x, y + ascent), word);
-                    x += measure.horizontalAdvance(word) + gap;
-                }
-                y += t.lineHeight;
-                continue;
+                lp.gap = (inner.width() - wordsWidth) / double(words.size() - 1);
+                lp.words = words;
             }
         }
-        p.drawText(QPointF(x, y + ascent), line);
+        if (!line.isEmpty() && lp.words.isEmpty() && (x < box.left() - kSlack || x + w > box.right() + kSlack))
+            spills = true;
+        lp.at = QPointF(x, y + ascent);
+        plan.push_back(std::move(lp));
         y += t.lineHeight;
     }
-    (void)fm;
-    p.restore();
+    return spills;
 }
 
-void drawRect(QPainter& p, const RectItem& r, bool mono)
+void drawText(QPainter& p, const TextItem& t, bool mono, PageState& state)
+{
+    const QFontMetricsF& measure = state.use(p, t.font);
+    state.textColor(p, shade(t.color.isValid() ? t.color : QColor(Qt::black), mono));
+    QRectF box = t.rect;
+    const bool turned = t.rotation != 0;
+    if (turned) {
+        if (t.rotation == 90 || t.rotation == 270)
+            box = QRectF(-box.height() / 2, -box.width() / 2, box.height(), box.width());
+        else
+            box = QRectF(-box.width() / 2, -box.height() / 2, box.width(), box.height());
+    }
+    thread_local std::vector<LinePlan> plan;
+    const bool clip = planText(t, box, measure, plan) && t.clip;
+    // The painter state is saved only when the text changes it: a turned text or one cut at its edges.
+    if (turned || clip) {
+        p.save();
+        if (turned) {
+            p.translate(t.rect.center());
+            p.rotate(-t.rotation);
+        }
+        if (clip)
+            p.setClipRect(box, Qt::IntersectClip);
+    }
+    for (qsizetype i = 0; i < t.lines.size(); ++i) {
+        const LinePlan& lp = plan[size_t(i)];
+        if (lp.words.isEmpty()) {
+            if (!t.lines[i].isEmpty())
+                p.drawText(lp.at, t.lines[i]);
+            continue;
+        }
+        double x = lp.at.x();
+        for (const QString& word : lp.words) {
+            p.drawText(QPointF(x, lp.at.y()), word);
+            x += measure.horizontalAdvance(word) + lp.gap;
+        }
+    }
+    if (turned || clip)
+        p.restore();
+}
+
+void drawRect(QPainter& p, const RectItem& r, bool mono, PageState& state)
 {
     if (r.fill.isValid())
         p.fillRect(r.rect, shade(r.fill, mono));
     if (r.frameSides == 0 || !r.frameColor.isValid())
         return;
-    p.setPen(framePen(r.frameColor, r.frameWidth, r.frameStyle, mono));
+    QPen pen = framePen(r.frameColor, r.frameWidth, r.frameStyle, mono);
     const QRectF& q = r.rect;
+    if ((r.frameSides & Frame::All) == Frame::All) {
+        // All four sides share width, colour and style: one closed rectangle, with full corners.
+        pen.setJoinStyle(Qt::MiterJoin);
+        state.pen(p, pen);
+        if (p.brush().style() != Qt::NoBrush)
+            p.setBrush(Qt::NoBrush);
+        p.drawRect(q);
+        return;
+    }
+    state.pen(p, pen);
     if (r.frameSides & Frame::Left)
         p.drawLine(q.topLeft(), q.bottomLeft());
     if (r.frameSides & Frame::Right)
@@ -141,7 +222,7 @@ void render(const PreparedPage& page, QPainter& painter, const RenderOptions& op
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    QHash<QString, QFont> fonts;
+    PageState state;
     const bool mono = options.monochrome;
     for (const PreparedElement& e : page.elements) {
         if (!e.printable && !options.includeNonPrintable)
@@ -149,12 +230,12 @@ void render(const PreparedPage& page, QPainter& painter, const RenderOptions& op
         std::visit([&](const auto& item) {
             using T = std::decay_t<decltype(item)>;
             if constexpr (std::is_same_v<T, TextItem>) {
-                drawText(painter, item, mono, fonts);
+                drawText(painter, item, mono, state);
             } else if constexpr (std::is_same_v<T, RectItem>) {
-                drawRect(painter, item, mono);
+                drawRect(painter, item, mono, state);
             } else if constexpr (std::is_same_v<T, LineItem>) {
                 if (item.color.isValid()) {
-                    painter.setPen(framePen(item.color, item.width, item.style, mono));
+                    state.pen(painter, framePen(item.color, item.width, item.style, mono));
                     painter.drawLine(item.from, item.to);
                 }
             } else if constexpr (std::is_same_v<T, ImageItem>) {
@@ -173,44 +254,10 @@ void render(const PreparedPage& page, QPainter& painter, const RenderOptions& op
 
 bool exportPdf(const PreparedReport& report, const QString& path, QString* error, const RenderOptions& options)
 {
-    if (report.pages.empty()) {
-        if (error)
-            *error = QStringLiteral("the report has no pages");
-        return false;
-    }
-    QPdfWriter writer(path);
-    constexpr int kDpi = 600;
-    writer.setResolution(kDpi);
-    writer.setCreator(QStringLiteral("TarvexPrint"));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    auto pageSize = [](const PreparedPage& p) {
-        return QPageSize(QSizeF(p.size.width() / kUnitsPerMm, p.size.height() / kUnitsPerMm), QPageSize::Millimeter);
-    };
-    writer.setPageSize(pageSize(report.pages.front()));
-    QPainter painter;
-    if (!painter.begin(&writer)) {
-        if (error)
-            *error = QStringLiteral("cannot write %1").arg(path);
-        return false;
-    }
-    for (size_t i = 0; i < report.pages.size(); ++i) {
-        if (i > 0) {
-            writer.setPageSize(pageSize(report.pages[i]));
-            writer.newPage();
-        }
-        painter.save();
-        painter.scale(kDpi / 96.0, kDpi / 96.0);
-        render(report.pages[i], painter, options);
-        painter.restore();
-    }
-    if (!painter.end()) {
-        if (error)
-            *error = QStringLiteral("cannot finish %1").arg(path);
-        return false;
-    }
-    if (error)
-        error->clear();
-    return true;
+    PdfPageWriter writer(path, options);
+    for (const PreparedPage& page : report.pages)
+        writer.addPage(page);
+    return writer.finish(error);
 }
 
 QStringList exportImages(const PreparedReport& report, const QString& pathPattern, const QString& format, int dpi,

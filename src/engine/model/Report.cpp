@@ -253,6 +253,14 @@ bool Report::prepare(PreparedReport& out, QString* error)
     return p.run(out, error);
 }
 
+bool Report::prepare(PreparedReport& out, const PageSink& sink, QString* error)
+{
+    warnings_.clear();
+    Preparer p(*this);
+    p.setPageSink(sink);
+    return p.run(out, error);
+}
+
 void Report::addWarning(const QString& w)
 {
     if (!warnings_.contains(w) && warnings_.size() < 1000)

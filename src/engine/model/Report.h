@@ -18,6 +18,9 @@
 namespace tarvex::engine {
 
 class PreparedReport;
+struct PreparedPage;
+/// Receives each prepared page as soon as it is finished (declared again beside PreparedPage).
+using PageSink = std::function<void(PreparedPage&&)>;
 
 /// Where and why a template could not be read. Line and column count from 1; 0 when not known.
 struct LoadError {
@@ -115,6 +118,10 @@ public:
     /// Lays the report out into pages. Returns false with *error set when it cannot (a page limit was
     /// reached, no page to print); `out` then holds the pages made so far.
     bool prepare(PreparedReport& out, QString* error = nullptr);
+    /// The same, handing each finished page to `sink` as soon as it is complete instead of keeping it
+    /// in `out`, so that memory does not grow with the number of pages. With TotalPages the counting
+    /// pass keeps no pages either.
+    bool prepare(PreparedReport& out, const PageSink& sink, QString* error = nullptr);
 
     /// Warnings of the last load and prepare (expressions that could not be evaluated, data sets not
     /// found, objects not drawn), each once.

@@ -130,12 +130,13 @@ void BandLayout::placeObject(Object& o, Band& band, double x, std::vector<Placed
         t.lineHeight = measurer_.lineHeight(t.font, m.lineSpacing);
         const bool sideways = t.rotation == 90 || t.rotation == 270;
         const double wrapWidth = (sideways ? p.rect.height() : p.rect.width()) - 2 * m.gapX;
-        t.lines = measurer_.breakLines(text, t.font, wrapWidth, m.wordWrap && !m.autoWidth);
+        t.lines = measurer_.breakLines(text, t.font, wrapWidth, m.wordWrap && !m.autoWidth, &t.textWidth);
         if (m.autoWidth) {
             double w = 0;
             for (const QString& l : t.lines)
                 w = std::max(w, measurer_.textWidth(l, t.font));
             p.rect.setWidth(w + 2 * m.gapX + 1);
+            t.textWidth = w;
         }
         if (text.isEmpty())
             t.lines.clear();

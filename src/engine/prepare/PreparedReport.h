@@ -9,6 +9,7 @@
 #include <QSizeF>
 #include <QStringList>
 
+#include <functional>
 #include <variant>
 #include <vector>
 
@@ -35,6 +36,7 @@ struct TextItem {
     double lineHeight = 15; ///< distance between baselines
     int rotation = 0;
     bool clip = true;
+    double textWidth = -1; ///< no line is wider (report units); negative when not known
 };
 
 /// A rectangle with an optional fill and frame sides.
@@ -87,6 +89,9 @@ struct PreparedPage {
     bool landscape = false;
     std::vector<PreparedElement> elements;
 };
+
+/// Receives each prepared page as soon as it is finished, for outputs that need one page at a time.
+using PageSink = std::function<void(PreparedPage&&)>;
 
 /// A heading of a report's outline: its text, where it prints, and the headings under it.
 struct OutlineEntry {

@@ -141,6 +141,9 @@ bool Preparer::run(PreparedReport& out, QString* error)
         int total = 0;
         for (int passNo = 0; passNo < (twoPasses ? 2 : 1); ++passNo) {
             out.pages.clear();
+            released_ = 0;
+            // The pages of a counting pass are only counted.
+            dropPages_ = twoPasses && passNo == 0;
             ctx_.totalPages = total;
             prints_ = 0;
             anyRecord_ = false;
@@ -150,7 +153,7 @@ bool Preparer::run(PreparedReport& out, QString* error)
             headerMarks_.clear();
             for (Page* p : printed)
                 printReportPage(*p);
-            total = out.pageCount();
+            total = pageCount();
         }
     } catch (const Abort& a) {
         if (error)
@@ -163,6 +166,8 @@ bool Preparer::run(PreparedReport& out, QString* error)
     }
     if (!anyRecord_ && !report_.options.printIfEmpty)
         out.pages.clear();
+    else
+        handOnFinishedPages();
     if (error)
         error->clear();
     return true;
@@ -170,15 +175,16 @@ bool Preparer::run(PreparedReport& out, QString* error)
 
 void Preparer::startPage(PageStructure& ps, bool withPageHeader)
 {
-    if (out_->pageCount() >= report_.options.maxPages)
+    if (pageCount() >= report_.options.maxPages)
         throw Abort{QStringLiteral("more than %1 pages; preparing stopped").arg(report_.options.maxPages)};
+    handOnFinishedPages();
     Page& page = *ps.page;
     PreparedPage pg;
     pg.size = page.paperSizeUnits();
     pg.landscape = page.landscape;
     out_->pages.push_back(std::move(pg));
     pageOpen_ = true;
-    ctx_.page = out_->pageCount();
+    ctx_.page = pageCount();
     left_ = page.leftMargin * kUnitsPerMm;
     y_ = page.topMargin * kUnitsPerMm;
     bottomLimit_ = (page.paperHeight - page.bottomMargin) * kUnitsPerMm;
@@ -199,8 +205,10 @@ void Preparer::startPage(PageStructure& ps, bool withPageHeader)
     if (ps.overlay) {
         countPrint();
         hook(*ps.overlay);
-        if (ps.overlay->visible)
-            emitImage(layout_.layout(*ps.overlay, ps), left_, y_);
+        if (ps.overlay->visible) {
+            BandImage img = layout_.layout(*ps.overlay, ps);
+            emitImage(img, left_, y_);
+        }
     }
     if (withPageHeader) {
         if (ps.pageHeader && (ctx_.page > 1 || ps.pageHeader->printOnFirstPage))
@@ -243,7 +251,7 @@ void Preparer::finishPage(PageStructure& ps, bool lastPage)
 
 Preparer::Mark Preparer::mark() const
 {
-    return Mark{out_->pageCount(), out_->pages.empty() ? 0 : out_->pages.back().elements.size(), y_};
+    return Mark{pageCount(), out_->pages.empty() ? 0 : out_->pages.back().elements.size(), y_};
 }
 
 int Preparer::beginKeep(const Mark& at)
@@ -268,7 +276,7 @@ void Preparer::closePendingKeeps()
 void Preparer::carryKept(const Mark& from, const std::vector<PreparedElement>& elements)
 {
     const double dy = y_ - from.y;
-    const int page = out_->pageCount();
+    const int page = pageCount();
     auto& target = out_->pages.back().elements;
     const size_t base = target.size();
     for (const PreparedElement& e : elements) {
@@ -310,7 +318,7 @@ void Preparer::breakPage(PageStructure& ps)
     bool kept = false;
     Mark from;
     for (const Keep& k : keeps_)
-        if (k.at.page == out_->pageCount() && k.at.y > bodyTop_ + 0.01 && (!kept || k.at.element < from.element)) {
+        if (k.at.page == pageCount() && k.at.y > bodyTop_ + 0.01 && (!kept || k.at.element < from.element)) {
             kept = true;
             from = k.at;
         }
@@ -323,7 +331,7 @@ void Preparer::breakPage(PageStructure& ps)
         elements.erase(first, elements.end());
         carriedHeight = y_ - from.y;
     }
-    const int oldPage = out_->pageCount();
+    const int oldPage = pageCount();
     PageStructure& top = *pageStructure_;
     finishPage(top, false);
     startPage(top, true);
@@ -351,11 +359,11 @@ void Preparer::breakPage(PageStructure& ps)
     }
 }
 
-void Preparer::emitImage(const BandImage& image, double x, double y)
+void Preparer::emitImage(BandImage& image, double x, double y)
 {
     auto& elements = out_->pages.back().elements;
-    for (const PreparedElement& e : image.elements) {
-        PreparedElement moved = e;
+    for (PreparedElement& e : image.elements) {
+        PreparedElement moved = std::move(e);
         std::visit([&](auto& item) {
             using T = std::decay_t<decltype(item)>;
             if constexpr (std::is_same_v<T, LineItem>) {
@@ -418,7 +426,7 @@ void Preparer::printSubreports(const BandImage& image, size_t anchor, PageStruct
     (void)ps;
     // The band may move to a new page with the first rows of its sub-reports: its place is read from
     // the anchor each time.
-    int endPage = out_->pageCount();
+    int endPage = pageCount();
     double endY = y_;
     for (const BandImage::Sub& sub : image.subreports) {
         Object* target = nullptr;
@@ -438,7 +446,7 @@ void Preparer::printSubreports(const BandImage& image, size_t anchor, PageStruct
         if (!sub.view->visible)
             continue;
         const Mark band = anchors_[anchor];
-        if (out_->pageCount() == band.page)
+        if (pageCount() == band.page)
             y_ = band.y + sub.top;
         const double saveX = xOffset_;
         xOffset_ += sub.left;
@@ -451,17 +459,17 @@ void Preparer::printSubreports(const BandImage& image, size_t anchor, PageStruct
             printBand(*sps.summary, sps, false);
         activeSubreports_.erase(page);
         xOffset_ = saveX;
-        if (out_->pageCount() > endPage || (out_->pageCount() == endPage && y_ > endY)) {
-            endPage = out_->pageCount();
+        if (pageCount() > endPage || (pageCount() == endPage && y_ > endY)) {
+            endPage = pageCount();
             endY = y_;
         }
     }
     const Mark band = anchors_[anchor];
-    if (out_->pageCount() == band.page && band.page >= endPage) {
+    if (pageCount() == band.page && band.page >= endPage) {
         endPage = band.page;
         endY = std::max(endY, band.y + image.height);
     }
-    if (out_->pageCount() == endPage)
+    if (pageCount() == endPage)
         y_ = std::max(y_, endY);
 }
 
@@ -688,6 +696,24 @@ bool Preparer::printBand(Band& band, PageStructure& ps, bool isDataRow)
     if (keep >= 0)
         endKeep(keep);
     return printedFirst;
+}
+
+void Preparer::handOnFinishedPages()
+{
+    if (out_->pages.empty())
+        return;
+    // Pages of a report that may yet turn out empty stay until a record prints.
+    if (dropPages_ || (sink_ && (anyRecord_ || report_.options.printIfEmpty))) {
+        for (PreparedPage& page : out_->pages) {
+            if (!dropPages_)
+                sink_(std::move(page));
+        }
+        released_ += out_->pageCount();
+        out_->pages.clear();
+    } else {
+        // Kept pages (previews, other exports) hold no spare room: the last one has just been finished.
+        out_->pages.back().elements.shrink_to_fit();
+    }
 }
 
 } // namespace tarvex::engine

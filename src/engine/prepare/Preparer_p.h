@@ -17,6 +17,8 @@ class Preparer {
 public:
     explicit Preparer(Report& report);
     bool run(PreparedReport& out, QString* error);
+    /// Hands each finished page to `sink` instead of keeping it in the prepared report.
+    void setPageSink(PageSink sink) { sink_ = std::move(sink); }
 
 private:
     struct Abort {
@@ -34,7 +36,8 @@ private:
     void printData(const DataNode& node, PageStructure& ps);
     bool printBand(Band& band, PageStructure& ps, bool isDataRow = false);
     void place(BandImage image, PageStructure& ps, bool heading = false);
-    void emitImage(const BandImage& image, double x, double y);
+    /// Moves the elements of `image` onto the current page at (x, y); its height and sub-reports stay.
+    void emitImage(BandImage& image, double x, double y);
     void printSubreports(const BandImage& image, size_t anchor, PageStructure& ps);
     bool hasDetailRecords(const DataNode& node);
 
@@ -66,6 +69,11 @@ private:
     double freeSpace() const { return bottomLimit_ - y_; }
     void countPrint();
     void hook(Object& o);
+    /// Pages made in this pass, those already handed on or dropped included.
+    int pageCount() const { return released_ + out_->pageCount(); }
+    /// Passes the finished pages (every page in out_ when called) to the sink, or drops them in a
+    /// counting pass.
+    void handOnFinishedPages();
 
     Report& report_;
     ReportContext ctx_;
@@ -105,6 +113,9 @@ private:
     BandImage columnRow_;         ///< records of a band with columns waiting for their row to fill
     Band* columnBand_ = nullptr;
     int columnIndex_ = 0;
+    PageSink sink_;
+    int released_ = 0;       ///< pages of this pass no longer in out_
+    bool dropPages_ = false; ///< counting pass: finished pages are not needed
 };
 
 } // namespace tarvex::engine

@@ -1,5 +1,7 @@
 #include "TextLayout_p.h"
 
+#include <algorithm>
+
 namespace tarvex::engine {
 
 QFont toQFont(const TextFont& f)
@@ -17,18 +19,44 @@ QFont toQFont(const TextFont& f)
 
 const QFontMetricsF& TextMeasurer::metrics(const TextFont& f)
 {
+    // Texts in a row mostly share their font: the last one is found without building a key.
+    if (last_ && f == lastFont_)
+        return *last_;
     const QString key = f.family + QLatin1Char('|') + QString::number(f.pixelSize) + QLatin1Char('|')
                         + QString::number(f.style);
     auto it = cache_.constFind(key);
-    if (it != cache_.constEnd())
-        return **it;
-    auto m = std::make_shared<QFontMetricsF>(toQFont(f));
-    cache_.insert(key, m);
-    return *m;
+    if (it == cache_.constEnd())
+        it = cache_.insert(key, std::make_shared<QFontMetricsF>(toQFont(f)));
+    lastFont_ = f;
+    last_ = it->get();
+    return *last_;
 }
 
-QStringList TextMeasurer::breakLines(const QString& text, const TextFont& f, double width, bool wordWrap)
+double TextMeasurer::quickWidth(const QString& text, const QFontMetricsF& fm)
 {
+    // Kerning is off, so in Latin and Cyrillic text the advance of a string is the sum of its
+    // characters' advances, or less where glyphs join into a ligature.
+    constexpr char16_t kCovered = 0x0500;
+    std::vector<double>& table = advances_[&fm];
+    if (table.empty())
+        table.assign(kCovered, -1);
+    double sum = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u >= kCovered || (u >= 0x0300 && u < 0x0400))
+            return -1;
+        double& a = table[u];
+        if (a < 0)
+            a = fm.horizontalAdvance(c);
+        sum += a;
+    }
+    return sum;
+}
+
+QStringList TextMeasurer::breakLines(const QString& text, const TextFont& f, double width, bool wordWrap, double* widest)
+{
+    if (widest)
+        *widest = -1;
     QString norm = text;
     norm.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     norm.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -38,9 +66,16 @@ QStringList TextMeasurer::breakLines(const QString& text, const TextFont& f, dou
     const QFontMetricsF& fm = metrics(f);
     const double space = fm.horizontalAdvance(QLatin1Char(' '));
     QStringList out;
+    // The widest line, while every line's width is known.
+    double most = 0;
+    bool measured = true;
     for (const QString& para : paragraphs) {
-        if (fm.horizontalAdvance(para) <= width) {
+        // Most texts fit: their characters' advances added up say so without shaping the text.
+        const double quick = quickWidth(para, fm);
+        const double paraWidth = quick >= 0 && quick <= width ? quick : fm.horizontalAdvance(para);
+        if (paraWidth <= width) {
             out << para;
+            most = std::max(most, paraWidth);
             continue;
         }
         QString line;
@@ -60,6 +95,7 @@ QStringList TextMeasurer::breakLines(const QString& text, const TextFont& f, dou
             }
             if (!line.isEmpty()) {
                 out << line;
+                most = std::max(most, lineWidth);
                 line.clear();
                 lineWidth = 0;
             }
@@ -81,13 +117,17 @@ QStringList TextMeasurer::breakLines(const QString& text, const TextFont& f, dou
                         ++n;
                 }
                 out << rest.left(n);
+                measured = false;
                 rest = rest.mid(n);
             }
             line = rest;
             lineWidth = fm.horizontalAdvance(rest);
         }
         out << line;
+        most = std::max(most, lineWidth);
     }
+    if (widest && measured)
+        *widest = most;
     return out;
 }
 

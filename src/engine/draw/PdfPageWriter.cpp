@@ -1,0 +1,103 @@
+#include "PdfPageWriter.h"
+
+#include <QFile>
+#include <QPageSize>
+#include <QPdfWriter>
+
+namespace tarvex::engine {
+
+namespace {
+
+// Fine enough for any position a report unit can express; the page content is scaled to it once per page.
+constexpr int kDpi = 600;
+
+QPageSize pageSizeOf(const PreparedPage& p)
+{
+    return QPageSize(QSizeF(p.size.width() / kUnitsPerMm, p.size.height() / kUnitsPerMm), QPageSize::Millimeter);
+}
+
+} // namespace
+
+PdfPageWriter::PdfPageWriter(QString path, RenderOptions options) : path_(std::move(path)), options_(options) {}
+
+PdfPageWriter::~PdfPageWriter()
+{
+    if (finished_ || !writer_)
+        return;
+    if (painter_.isActive())
+        painter_.end();
+    writer_.reset();
+    QFile::remove(partialPath());
+}
+
+QString PdfPageWriter::partialPath() const
+{
+    return path_ + QStringLiteral(".partial");
+}
+
+void PdfPageWriter::addPage(const PreparedPage& page)
+{
+    if (failed_ || finished_)
+        return;
+    if (!writer_) {
+        writer_ = std::make_unique<QPdfWriter>(partialPath());
+        writer_->setResolution(kDpi);
+        writer_->setCreator(QStringLiteral("TarvexPrint"));
+        writer_->setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer_->setPageSize(pageSizeOf(page));
+        if (!painter_.begin(writer_.get())) {
+            failed_ = true;
+            return;
+        }
+    } else {
+        writer_->setPageSize(pageSizeOf(page));
+        writer_->newPage();
+    }
+    // Pictures such as the chromatogram go into the file as they are: a lossy encoding rings beside
+    // thin lines at print resolution.
+    painter_.setRenderHint(QPainter::LosslessImageRendering, true);
+    painter_.save();
+    painter_.scale(kDpi / 96.0, kDpi / 96.0);
+    render(page, painter_, options_);
+    painter_.restore();
+    ++pages_;
+}
+
+PageSink PdfPageWriter::sink()
+{
+    return [this](PreparedPage&& page) { addPage(page); };
+}
+
+bool PdfPageWriter::finish(QString* error)
+{
+    if (finished_)
+        return !failed_;
+    auto fail = [&](const QString& message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+    if (failed_)
+        return fail(QStringLiteral("cannot write %1").arg(path_));
+    if (pages_ == 0)
+        return fail(QStringLiteral("the report has no pages"));
+    finished_ = true;
+    if (!painter_.end()) {
+        failed_ = true;
+        return fail(QStringLiteral("cannot finish %1").arg(path_));
+    }
+    writer_.reset();
+    // The file appears only when it is complete: a report that fails half-way leaves an older file as it was.
+    if (QFile::exists(path_))
+        QFile::remove(path_);
+    if (!QFile::rename(partialPath(), path_)) {
+        failed_ = true;
+        QFile::remove(partialPath());
+        return fail(QStringLiteral("cannot write %1").arg(path_));
+    }
+    if (error)
+        error->clear();
+    return true;
+}
+
+} // namespace tarvex::engine
