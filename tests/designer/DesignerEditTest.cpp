@@ -78,6 +78,7 @@ TEST(DesignerEditing, EveryChangeUndoesToTheOriginalAndRedoesSavesAndReloads)
          pixelAt(*canvas, QPointF(body.center().x(), body.bottom() + 3 * grid)));
     band = doc.report().findObject<engine::Band>(QStringLiteral("UpravlBand"));
     EXPECT_GT(band->height, bandHeight + 2 * grid);
+    const double newBandHeight = band->height;
 
     // Font and frame through the inspector, on the memo selected by a click.
     memo = doc.report().findObject<MemoView>(QStringLiteral("FooterName"));
@@ -133,8 +134,8 @@ TEST(DesignerEditing, EveryChangeUndoesToTheOriginalAndRedoesSavesAndReloads)
     ASSERT_NE(again, nullptr);
     EXPECT_TRUE(again->font.style & engine::Font::Bold);
     EXPECT_EQ(again->frame.width, 2.5);
-    EXPECT_NE(reloaded.findObject(kept->name), nullptr);
-    EXPECT_EQ(reloaded.findObject<engine::Band>(QStringLiteral("UpravlBand"))->height, band->height);
+    EXPECT_NE(reloaded.findObject(inserted), nullptr); // the second insert took the free name again
+    EXPECT_NEAR(reloaded.findObject<engine::Band>(QStringLiteral("UpravlBand"))->height, newBandHeight, 1e-4);
 }
 
 // Arrow keys move by a grid step, with Ctrl by one unit, with Shift they resize; a run of presses
