@@ -5,6 +5,7 @@
 #include "UserDataSet.h"
 #include "templates.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 namespace designer_test {
@@ -70,7 +71,10 @@ QStringList describe(const engine::PreparedReport& report)
     for (int i = 0; i < report.pageCount(); ++i) {
         const auto& page = report.pages[std::size_t(i)];
         out << QStringLiteral("page %1: %2 elements, %3x%4").arg(i).arg(page.elements.size()).arg(page.size.width()).arg(page.size.height());
-        out << report.pageTexts(i);
+        // The clock moves between two preparations; the time printed is not what is compared.
+        static const QRegularExpression clock(QStringLiteral("\\d{1,2}:\\d{2}(:\\d{2})?"));
+        for (QString t : report.pageTexts(i))
+            out << t.replace(clock, QStringLiteral("hh:mm"));
     }
     return out;
 }

@@ -31,7 +31,7 @@ private:
 /// Prepares `fr3` with every data set it uses given `rows` empty records. Empty on a load failure.
 tarvex::engine::PreparedReport prepareWithPlaceholders(const QByteArray& fr3, int rows = 2);
 
-/// Shapes and texts of every page, for comparing two preparations.
+/// Shapes and texts of every page, for comparing two preparations (times of day masked).
 QStringList describe(const tarvex::engine::PreparedReport& report);
 
 } // namespace designer_test
