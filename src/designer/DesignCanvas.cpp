@@ -410,6 +410,15 @@ void DesignCanvas::nudge(int dx, int dy, bool resize, bool fine)
     }, resize ? 2 : 1);
 }
 
+void DesignCanvas::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    Object* hit = elementAt(toUnits(e->position()));
+    if (isPlacedObject(hit)) {
+        doc_.setSelection({hit});
+        emit editRequested(hit);
+    }
+}
+
 void DesignCanvas::keyPressEvent(QKeyEvent* e)
 {
     const bool resize = e->modifiers() & Qt::ShiftModifier;

@@ -42,6 +42,8 @@ public:
 signals:
     /// The mouse is over this place of the paper (report units).
     void cursorMoved(const QPointF& units);
+    /// An object was double-clicked: its text is to be edited.
+    void editRequested(engine::Object* object);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -49,6 +51,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     enum class Drag { None, Pending, Move, Resize, BandHeight, Rubber };

@@ -93,6 +93,10 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent), ui_(std::
             connect(editor, &PageEditor::cursorMoved, this, [this](const QPointF& u) {
                 ui_->position->setText(QStringLiteral("X: %1  Y: %2 %3").arg(cm(u.x()), cm(u.y()), Pick(QStringLiteral("см\r\ncm"))));
             });
+            connect(editor, &PageEditor::editRequested, this, [this] {
+                findChild<QDockWidget*>(QStringLiteral("inspectorDock"))->show();
+                ui_->inspector->focusText();
+            });
             ui_->tabs->addTab(editor, names[i]);
         }
         ui_->tabs->setCurrentIndex(std::clamp(current, 0, int(names.size()) - 1));
@@ -412,6 +416,12 @@ bool DesignerWindow::openTemplate(const QByteArray& fr3, const QString& title, b
     doc.filePath.clear();
     ui_->preview->refresh();
     return true;
+}
+
+void DesignerWindow::setPreviewData(std::function<void(engine::Report&)> binder)
+{
+    ui_->preview->setDataBinder(std::move(binder));
+    ui_->preview->refresh();
 }
 
 bool DesignerWindow::openFile(const QString& path)

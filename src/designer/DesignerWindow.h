@@ -6,7 +6,12 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <functional>
 #include <memory>
+
+namespace tarvex::engine {
+class Report;
+}
 
 namespace tarvex::designer {
 
@@ -27,6 +32,11 @@ public:
     bool openTemplate(const QByteArray& fr3, const QString& title, bool builtIn);
     /// Opens a template file; false, with a message through the prompt layer, when it cannot.
     bool openFile(const QString& path);
+    /**
+     * Binds the program's data (the job published by the host) to each copy of the template the
+     * preview prepares. Without it, every data set the template uses gets placeholder records.
+     */
+    void setPreviewData(std::function<void(engine::Report&)> binder);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

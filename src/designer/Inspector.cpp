@@ -200,6 +200,14 @@ bool Inspector::insertAtCursor(const QString& text)
     return true;
 }
 
+void Inspector::focusText()
+{
+    if (text_) {
+        text_->setFocus();
+        text_->selectAll();
+    }
+}
+
 void Inspector::addRow(const Property& p)
 {
     QWidget* editor = nullptr;

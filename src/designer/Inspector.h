@@ -26,6 +26,8 @@ public:
     /// Puts `text` into the text being edited at its cursor and applies it; false when the selection
     /// has no text.
     bool insertAtCursor(const QString& text);
+    /// Puts the keyboard focus into the text editor (when the selection has a text).
+    void focusText();
 
     /// A property row: how to read it from the first selected element and write it to each one.
     struct Property {

@@ -22,6 +22,7 @@ public:
 
 signals:
     void cursorMoved(const QPointF& units);
+    void editRequested(engine::Object* object);
 
 private:
     void syncRulers();
