@@ -79,6 +79,7 @@ Inspector::Inspector(DesignDocument& doc, QWidget* parent) : QWidget(parent), do
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     body_ = new QWidget;
     scroll->setWidget(body_);
     outer->addWidget(scroll);
@@ -276,6 +277,8 @@ void Inspector::addRow(const Property& p)
     }
     case E::Choice: {
         auto* e = new QComboBox;
+        e->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        e->setMinimumContentsLength(8);
         for (const auto& [text, value] : p.choices)
             e->addItem(text, value);
         connect(e, &QComboBox::activated, this, [this, p, e](int i) { apply(p, e->itemData(i)); });
@@ -315,8 +318,17 @@ void Inspector::addRow(const Property& p)
     }
     case E::FontFamily: {
         auto* e = new QFontComboBox;
+        e->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        e->setMinimumContentsLength(8);
+        e->setEditable(true);
         connect(e, &QFontComboBox::activated, this, [this, p, e](int i) { apply(p, e->itemText(i)); });
-        refreshers_.push_back([this, p, e] { QSignalBlocker b(e); e->setCurrentFont(QFont(p.get(*targets().front()).toString())); });
+        refreshers_.push_back([this, p, e] {
+            QSignalBlocker b(e);
+            const QString family = p.get(*targets().front()).toString();
+            e->setCurrentFont(QFont(family));
+            if (e->lineEdit()) // the stored name, also when this machine draws it with another font
+                e->lineEdit()->setText(family);
+        });
         editor = e;
         break;
     }

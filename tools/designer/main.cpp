@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
@@ -72,8 +73,11 @@ int main(int argc, char** argv)
             if (auto* o = doc->report().findObject(cli.value(selectOpt)))
                 doc->setSelection({o});
     }
-    window.show();
+    window.showMaximized();
     if (cli.isSet(shotOpt)) {
+        // Without a window manager nothing maximises the window: give it the screen's size.
+        if (const QScreen* screen = window.screen())
+            window.setGeometry(screen->availableGeometry());
         const QString file = cli.value(shotOpt);
         QTimer::singleShot(1500, &window, [&window, file] {
             const bool ok = window.grab().save(file);
