@@ -8,7 +8,11 @@
 #include "PreviewPane.h"
 #include "Report.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -144,4 +148,49 @@ TEST(DesignerFiles, PreviewShowsWhatThePreparedTemplateGives)
     d.doc().modify(QStringLiteral("Text"), [&] { memo->text = QStringLiteral("Tested by the designer"); });
     preview->refresh();
     EXPECT_TRUE(preview->prepared().allTexts().join(QLatin1Char('\n')).contains(QLatin1String("Tested by the designer")));
+}
+
+// Save on a built-in template asks for a new file in the user's templates folder and never writes
+// the built-in one; after that Save writes the chosen file without asking.
+TEST(DesignerFiles, BuiltInTemplateIsSavedAsANewFileInTheUsersFolder)
+{
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    OpenDesigner d;
+    d.action("actionInsertMemo")->trigger();
+    QString suggested;
+    // The dialog offers the template's name in the user's folder; the test takes what it offers.
+    const QString chosen = home.filePath(QStringLiteral("TarvexPrint/templates/CommonReport.fr3"));
+    QStringList selected;
+    QTimer::singleShot(300, d.window.get(), [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            if (QApplication::activeModalWidget())
+                QApplication::activeModalWidget()->close();
+            return;
+        }
+        suggested = dialog->directory().absolutePath();
+        selected = dialog->selectedFiles();
+        static_cast<QDialog*>(dialog)->accept(); // QFileDialog::accept checks the file, as the Save button does
+    });
+    d.action("actionSave")->trigger();
+    EXPECT_EQ(suggested, home.filePath(QStringLiteral("TarvexPrint/templates")));
+    ASSERT_TRUE(QFile::exists(chosen)) << selected.join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(d.doc().isModified());
+    EXPECT_FALSE(d.doc().builtIn);
+
+    d.action("actionInsertMemo")->trigger();
+    bool asked = false;
+    QTimer::singleShot(1000, d.window.get(), [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            asked = true;
+            modal->close();
+        }
+    });
+    d.action("actionSave")->trigger();
+    EXPECT_FALSE(asked);
+    engine::Report saved;
+    ASSERT_TRUE(saved.load(chosen));
+    EXPECT_EQ(saved.saveToData(), d.doc().bytes());
+    qunsetenv("XDG_DATA_HOME");
 }
