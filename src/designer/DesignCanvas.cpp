@@ -7,6 +7,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -417,6 +418,16 @@ void DesignCanvas::mouseDoubleClickEvent(QMouseEvent* e)
         doc_.setSelection({hit});
         emit editRequested(hit);
     }
+}
+
+void DesignCanvas::wheelEvent(QWheelEvent* e)
+{
+    if (!(e->modifiers() & Qt::ControlModifier) || e->angleDelta().y() == 0) {
+        e->ignore(); // the scroll area scrolls
+        return;
+    }
+    emit zoomStep(e->angleDelta().y() > 0 ? 1 : -1);
+    e->accept();
 }
 
 void DesignCanvas::keyPressEvent(QKeyEvent* e)

@@ -44,6 +44,8 @@ signals:
     void cursorMoved(const QPointF& units);
     /// An object was double-clicked: its text is to be edited.
     void editRequested(engine::Object* object);
+    /// Ctrl + wheel asks for the next zoom level: +1 larger, -1 smaller.
+    void zoomStep(int direction);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -52,6 +54,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     enum class Drag { None, Pending, Move, Resize, BandHeight, Rubber };

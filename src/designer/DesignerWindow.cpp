@@ -97,6 +97,9 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent), ui_(std::
                 findChild<QDockWidget*>(QStringLiteral("inspectorDock"))->show();
                 ui_->inspector->focusText();
             });
+            connect(editor, &PageEditor::zoomStep, this, [this](int step) {
+                ui_->zoom->setCurrentIndex(std::clamp(ui_->zoom->currentIndex() + step, 0, ui_->zoom->count() - 1));
+            });
             ui_->tabs->addTab(editor, names[i]);
         }
         ui_->tabs->setCurrentIndex(std::clamp(current, 0, int(names.size()) - 1));

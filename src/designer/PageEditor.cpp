@@ -36,6 +36,7 @@ PageEditor::PageEditor(DesignDocument& doc, int pageIndex, QWidget* parent) : QW
     connect(scroll_->horizontalScrollBar(), &QScrollBar::rangeChanged, this, &PageEditor::syncRulers);
     connect(&doc, &DesignDocument::changed, this, &PageEditor::syncRulers);
     connect(canvas_, &DesignCanvas::editRequested, this, &PageEditor::editRequested);
+    connect(canvas_, &DesignCanvas::zoomStep, this, &PageEditor::zoomStep);
     connect(canvas_, &DesignCanvas::cursorMoved, this, [this](const QPointF& u) {
         const QPointF px = canvas_->mapTo(scroll_->viewport(), canvas_->toPixels(u).toPoint());
         top_->setMark(px.x());

@@ -23,6 +23,7 @@ public:
 signals:
     void cursorMoved(const QPointF& units);
     void editRequested(engine::Object* object);
+    void zoomStep(int direction);
 
 private:
     void syncRulers();
