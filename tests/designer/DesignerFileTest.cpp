@@ -5,6 +5,8 @@
 
 #include "EditOperations.h"
 #include "MemoView.h"
+#include "PictureView.h"
+#include "SubreportView.h"
 #include "PreviewPane.h"
 #include "Report.h"
 
@@ -193,4 +195,39 @@ TEST(DesignerFiles, BuiltInTemplateIsSavedAsANewFileInTheUsersFolder)
     ASSERT_TRUE(saved.load(chosen));
     EXPECT_EQ(saved.saveToData(), d.doc().bytes());
     qunsetenv("XDG_DATA_HOME");
+}
+
+// A picture inserted from a file is kept in the template's picture stream; a sub-report gets a page
+// of its own with the designer's default paper, and every band kind can be inserted.
+TEST(DesignerFiles, InsertedPictureSubreportAndBandsSurviveSaving)
+{
+    DesignDocument doc;
+    ASSERT_TRUE(doc.load(kSmall, nullptr));
+    engine::Page& page = *doc.report().pages().front();
+    QImage logo(24, 12, QImage::Format_RGB32);
+    logo.fill(QColor(10, 120, 200));
+    auto* pic = EditOperations::insertObject(doc, page, EditOperations::Insert::Picture, logo);
+    ASSERT_NE(pic, nullptr);
+    auto* sub = EditOperations::insertObject(doc, page, EditOperations::Insert::Subreport);
+    ASSERT_NE(sub, nullptr);
+    for (int k = int(engine::BandKind::ReportTitle); k <= int(engine::BandKind::Overlay); ++k)
+        ASSERT_NE(EditOperations::insertBand(doc, page, engine::BandKind(k)), nullptr);
+    const QString picName = pic->name, subName = sub->name;
+    EXPECT_TRUE(QString::fromUtf8(doc.bytes()).contains(QLatin1String("Picture.PropData=")));
+
+    engine::Report reloaded;
+    ASSERT_TRUE(reloaded.loadFromData(doc.bytes()));
+    auto* back = reloaded.findObject<engine::PictureView>(picName);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->picture.size(), logo.size());
+    EXPECT_EQ(back->picture.pixelColor(3, 3), QColor(10, 120, 200));
+    auto* subBack = reloaded.findObject<engine::SubreportView>(subName);
+    ASSERT_NE(subBack, nullptr);
+    auto* subPage = reloaded.findObject<engine::Page>(subBack->pageName);
+    ASSERT_NE(subPage, nullptr);
+    EXPECT_EQ(subPage->paperSize, 9);
+    EXPECT_EQ(subPage->leftMargin, 10);
+    EXPECT_FALSE(subPage->landscape);
+    EXPECT_EQ(reloaded.pages().front()->bands().size(), 1u + 18u);
+    EXPECT_EQ(doc.undoStack().count(), 2 + 18);
 }
