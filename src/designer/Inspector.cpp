@@ -84,7 +84,12 @@ Inspector::Inspector(DesignDocument& doc, QWidget* parent) : QWidget(parent), do
     scroll->setWidget(body_);
     outer->addWidget(scroll);
     connect(&doc_, &DesignDocument::selectionChanged, this, &Inspector::rebuild);
-    connect(&doc_, &DesignDocument::reloaded, this, &Inspector::rebuild);
+    connect(&doc_, &DesignDocument::reloaded, this, [this] {
+        // Undo or redo replaced the model: text typed into the old editor belongs to the state
+        // that is gone and must not be written into the restored one.
+        text_ = nullptr;
+        rebuild();
+    });
     connect(&doc_, &DesignDocument::changed, this, &Inspector::refresh);
     rebuild();
 }

@@ -11,6 +11,8 @@
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QPlainTextEdit>
+#include <QTreeWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -219,4 +221,36 @@ TEST(DesignerEditing, ArrangeSelectAndDeleteBand)
     d.action("actionUndo")->trigger();
     EXPECT_NE(doc.report().findObject(QStringLiteral("PageFooter1")), nullptr);
     EXPECT_NE(doc.report().findObject(memoName), nullptr);
+}
+
+// A double click in the data tree puts the [expression] into the selected text at its cursor.
+TEST(DesignerEditing, DataTreeInsertsExpressionAtTheCursor)
+{
+    OpenDesigner d;
+    DesignDocument& doc = d.doc();
+    auto* memo = doc.report().findObject<MemoView>(QStringLiteral("UpravlBandCaption"));
+    ASSERT_NE(memo, nullptr);
+    doc.setSelection({memo});
+    auto* editor = d.window->findChild<QPlainTextEdit*>(QStringLiteral("memoText"));
+    ASSERT_NE(editor, nullptr);
+    QTextCursor cursor = editor->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    editor->setTextCursor(cursor);
+    editor->insertPlainText(QStringLiteral(", "));
+
+    auto* tree = d.window->findChild<QTreeWidget*>(QStringLiteral("dataTree"));
+    ASSERT_NE(tree, nullptr);
+    tree->expandAll();
+    const auto found = tree->findItems(QStringLiteral("Date"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1);
+    tree->scrollToItem(found.front());
+    const QPoint at = tree->visualItemRect(found.front()).center();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at); // item views take a double click after a press
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+
+    memo = doc.report().findObject<MemoView>(QStringLiteral("UpravlBandCaption"));
+    EXPECT_TRUE(memo->text.endsWith(QLatin1String(", [Date]"))) << memo->text.toStdString();
+    d.action("actionUndo")->trigger();
+    memo = doc.report().findObject<MemoView>(QStringLiteral("UpravlBandCaption"));
+    EXPECT_FALSE(memo->text.contains(QLatin1String("[Date]")));
 }
