@@ -117,8 +117,15 @@ void Inspector::rebuild()
     setText_ = nullptr;
     refreshers_.clear();
     delete body_->layout();
-    for (QWidget* w : body_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    // The old editors go quietly: one losing the focus as it is deleted must not write its value
+    // into elements it was not built for.
+    for (QWidget* w : body_->findChildren<QWidget*>())
+        w->blockSignals(true);
+    for (QWidget* w : body_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        w->hide();
+        w->setParent(nullptr);
         w->deleteLater();
+    }
     form_ = new QFormLayout(body_);
     form_->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     form_->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
