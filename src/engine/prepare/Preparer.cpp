@@ -200,8 +200,10 @@ void Preparer::startPage(PageStructure& ps, bool withPageHeader)
         out_->pages.back().elements.push_back(std::move(e));
     if (unreadable)
         report_.addWarning(QStringLiteral("%1 (%2): its background picture is not an image the engine reads").arg(page.name, page.typeName()));
-    if (!ps.pageObjects.empty())
-        emitImage(layout_.layoutObjects(ps.pageObjects, *ps.pageObjectBand), left_, y_);
+    if (!ps.pageObjects.empty()) {
+        BandImage objects = layout_.layoutObjects(ps.pageObjects, *ps.pageObjectBand);
+        emitImage(objects, left_, y_);
+    }
     if (ps.overlay) {
         countPrint();
         hook(*ps.overlay);
