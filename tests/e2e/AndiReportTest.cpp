@@ -38,17 +38,25 @@ TEST(AndiReport, ImportedRunPrintsItsPeakRowsAndPassport) {
     ASSERT_EQ(run.print(QStringLiteral("8193")), 0);
     EXPECT_EQ(run.errors(), QStringList {}) << run.stderrLines.join(QLatin1Char('\n')).toStdString();
     const QString text = pdfText(pdf);
-    for (const char* passport : {"Refinery gas, 42", "J. Smith", "RGA-3", "refinery.cdf", "12.04.2025"})
+    for (const char* passport : {"Refinery gas", "J. Smith", "RGA-3", "refinery.cdf", "12.04.2025 10:30:00",
+                                 "Test Lab GC-7", "FID1A"})
         EXPECT_TRUE(text.contains(QLatin1String(passport))) << passport << "\n" << text.toStdString();
 
-    // Peak rows: number, time, component, height, area, height %, area %; the missing height of
-    // Ethane shows as "-", and the sums leave it out.
+    // Peak rows: number, time, component, height, area, height %, area %. The missing height of
+    // Ethane shows as "-" (so does its height share), and the height sum leaves it out.
     EXPECT_EQ(row(text, QStringLiteral("1"), QStringLiteral("Methane")),
-              QStringLiteral("1 0.50 Methane 120.0000 7.5199 88.89 81.79"));
-    EXPECT_EQ(row(text, QStringLiteral("2"), QStringLiteral("Ethane")), QStringLiteral("2 1.50 Ethane - 3.3422 - 12.02"));
-    EXPECT_FALSE(row(text, QStringLiteral("3"), QStringLiteral("3.00")).isEmpty()) << text.toStdString();
-    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("135\\.0000\\s+11\\.4"))))
-        << "height sum without the missing height\n" << text.toStdString();
+              QStringLiteral("1 0.500 Methane 120.0000 7.5199 88.889 60.504"));
+    EXPECT_EQ(row(text, QStringLiteral("2"), QStringLiteral("3.3422")),
+              QStringLiteral("2 1.500 Ethane - 3.3422 - 26.891"));
+    EXPECT_EQ(row(text, QStringLiteral("3"), QStringLiteral("3.000")),
+              QStringLiteral("3 3.000 15.0000 1.5666 11.111 12.605"));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\\n\\s+135\\.0000\\s+12\\.4287\\s"))))
+        << text.toStdString();
+    // Identification rows: the named peaks; Ethane has neither amount nor height.
+    EXPECT_EQ(row(text, QStringLiteral("1"), QStringLiteral("12.5000")),
+              QStringLiteral("1 Methane 0.500 12.5000 120.0000 7.5199"));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("2\\s+Ethane\\s+1\\.500\\s+-\\s+-\\s+3\\.3422"))))
+        << text.toStdString();
 }
 
 } // namespace

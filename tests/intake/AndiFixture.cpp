@@ -45,6 +45,8 @@ bool AndiFixture::write(const QString& path) const {
                 text(nc, "detector_name", QStringLiteral("FID1A")) &&
                 text(nc, "detector_unit", detectorUnit) && text(nc, "retention_unit", QStringLiteral("Seconds")) &&
                 text(nc, "peak_amount_unit", QStringLiteral("%"));
+    const float volume = 0.5F;
+    good = good && ok(nc_put_att_float(nc, NC_GLOBAL, "sample_injection_volume", NC_FLOAT, 1, &volume));
     int pointDim = -1, peakDim = -1, nameDim = -1;
     int vInterval = -1, vDelay = -1, vOrdinate = -1, vTime = -1, vArea = -1, vHeight = -1, vName = -1,
         vAmount = -1, vStart = -1, vEnd = -1;

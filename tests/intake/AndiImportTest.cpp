@@ -59,8 +59,9 @@ TEST(AndiImport, ClassicAndOffsetFilesMakeTheSameCompleteJob) {
                   format == 0 ? NC_FORMAT_CLASSIC : NC_FORMAT_64BIT_OFFSET);
 
         const QJsonObject chrom = area(in.job, "chromatogram");
-        EXPECT_EQ(chrom.value(QStringLiteral("szChr_SampleName")).toString(), QStringLiteral("Refinery gas, 42"));
+        EXPECT_EQ(chrom.value(QStringLiteral("szChr_SampleName")).toString(), QStringLiteral("Refinery gas"));
         EXPECT_EQ(chrom.value(QStringLiteral("iNumProba")).toInt(), 42);
+        EXPECT_DOUBLE_EQ(chrom.value(QStringLiteral("dVolume")).toDouble(), 0.5);
         EXPECT_EQ(chrom.value(QStringLiteral("szNameMan")).toString(), QStringLiteral("J. Smith"));
         EXPECT_EQ(chrom.value(QStringLiteral("szFileMethod")).toString(), QStringLiteral("RGA-3"));
         EXPECT_EQ(area(in.job, "method").value(QStringLiteral("szNameMethod")).toString(), QStringLiteral("RGA-3"));

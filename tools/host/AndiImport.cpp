@@ -220,6 +220,12 @@ bool readAndi(const QString& path, AndiRun* run, QString* error) {
     run->owner = globalText(nc, "dataset_owner");
     run->title = globalText(nc, "experiment_title");
     run->amountUnit = globalText(nc, "peak_amount_unit");
+    nc_type volumeType = NC_NAT;
+    std::size_t volumeLen = 0;
+    if (double volume = 0; nc_inq_att(nc, NC_GLOBAL, "sample_injection_volume", &volumeType, &volumeLen) == NC_NOERR &&
+                           volumeLen == 1 && volumeType != NC_CHAR &&
+                           nc_get_att_double(nc, NC_GLOBAL, "sample_injection_volume", &volume) == NC_NOERR)
+        run->injectionVolume = volume;
     run->detectorUnit = globalText(nc, "detector_unit");
     double toMv = millivoltsPer(run->detectorUnit);
     run->unitKnown = toMv > 0;

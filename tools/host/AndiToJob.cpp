@@ -110,8 +110,11 @@ QJsonObject andiJob(const AndiRun& run) {
     for (const double v : run.trace)
         counts.append(static_cast<double>(std::llround(v / scale)));
 
+    // A numeric sample id is the sample number; any other is added to the sample's name.
+    bool numericId = false;
+    const int sampleNumber = run.sampleId.toInt(&numericId);
     QString sample = run.sampleName;
-    if (!run.sampleId.isEmpty() && run.sampleId != run.sampleName)
+    if (!numericId && !run.sampleId.isEmpty() && run.sampleId != run.sampleName)
         sample += (sample.isEmpty() ? QString() : QStringLiteral(", ")) + run.sampleId;
     QStringList about {QStringLiteral("ANDI file %1").arg(fileName)};
     for (const QString& part : {run.origin, run.owner})
@@ -142,8 +145,10 @@ QJsonObject andiJob(const AndiRun& run) {
         {QStringLiteral("dIdentSum"), QJsonArray {anyAmount ? QJsonValue(amountSum) : QJsonValue(QJsonValue::Null), 0, 0, identHeight, identArea}},
         {QStringLiteral("szConc_Name1"), fit(run.amountUnit.isEmpty() ? QStringLiteral("Amount") : QStringLiteral("Amount, ") + run.amountUnit, 61)},
     };
-    if (bool ok = false; run.sampleId.toInt(&ok), ok)
-        chrom.insert(QStringLiteral("iNumProba"), run.sampleId.toInt());
+    if (numericId)
+        chrom.insert(QStringLiteral("iNumProba"), sampleNumber);
+    if (std::isfinite(run.injectionVolume) && run.injectionVolume > 0)
+        chrom.insert(QStringLiteral("dVolume"), run.injectionVolume);
     const bool hasPeaks = !run.peaks.empty();
     QJsonObject method {
         {QStringLiteral("szNameMethod"), fit(run.methodName, 71)},

@@ -154,7 +154,9 @@ std::pair<double, double> rangeOf(const Plan& plan, std::size_t c, bool all, boo
             *clipped = true;
         }
     }
-    return {a, b > a ? b : a + 1};
+    if (!(b > a))
+        return {a, a + 1};
+    return {a - 0.04 * (b - a), b}; // a little room below, so that baselines and marks show
 }
 
 void addText(ChromLayout& l, int x, int y, const std::string& text, bool vertical = false, bool peak = false,
@@ -287,7 +289,11 @@ Plan plan(const QJsonObject& job, const std::vector<std::vector<std::int32_t>>& 
                 const int x = p.xOf(peak.time) - 3 + shift;
                 if (x < l.left + 1 || x + kGlyphHeight > l.right)
                     continue;
-                PictureBox box {x, 0, x + kGlyphHeight - 1, clearAbove(x - 1, x + kGlyphHeight) - 3};
+                // Never below the apex: a label moved aside stays at its peak's height.
+                // A peak cut at the top has its label beside it, at the top of the traces' band.
+                const bool offTop = p.yExact(c, p.at(c, peak.time)) < p.dataTop;
+                const int apexY = offTop ? p.dataTop + length + 3 : p.yOf(c, p.at(c, peak.time));
+                PictureBox box {x, 0, x + kGlyphHeight - 1, std::min(clearAbove(x - 1, x + kGlyphHeight), apexY) - 3};
                 box.y0 = box.y1 - length;
                 for (bool moved = true; moved;) {
                     moved = false;
@@ -301,6 +307,8 @@ Plan plan(const QJsonObject& job, const std::vector<std::vector<std::int32_t>>& 
                 if (box.y0 < l.top + 1)
                     continue;
                 placed.push_back(box);
+                if (shift != 0 && !offTop) // a leader from the apex to the label's foot
+                    l.leaders.push_back({p.xOf(peak.time), apexY - 1, box.x0 + kGlyphHeight / 2, box.y1 + 2});
                 addText(l, box.x0, box.y1, text, true, true, kChannelColours[c % std::size(kChannelColours)]);
                 done = true;
                 break;
@@ -357,6 +365,8 @@ QByteArray drawChromatogram(const QJsonObject& job, const std::vector<std::vecto
             canvas.line(xs, ys - 4, xs, ys + 4, kBaseline);
             canvas.line(xe, ye - 4, xe, ye + 4, kBaseline);
         }
+    for (const PictureBox& leader : l.leaders)
+        canvas.line(leader.x0, leader.y0, leader.x1, leader.y1, kGrid - 0x404040);
     for (const PictureText& t : l.texts)
         canvas.text(t.box.x0, t.vertical ? t.box.y1 : t.box.y0, t.text, t.colour, t.vertical);
     return canvas.bmp();

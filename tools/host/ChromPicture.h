@@ -33,6 +33,7 @@ struct ChromLayout {
     bool clipped = false;                         // the largest peak runs off the top
     std::vector<int> traceTop;                    // per column from left to right: topmost trace pixel
     std::vector<PictureText> texts;               // tick labels, axis names, peak labels
+    std::vector<PictureBox> leaders;              // lines (x0, y0)-(x1, y1) from an apex to its moved label
     int labelsLeftOut = 0;                        // peak labels with no free place
 };
 
