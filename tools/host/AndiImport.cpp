@@ -238,7 +238,7 @@ bool readAndi(const QString& path, AndiRun* run, QString* error) {
     const long long shift = std::llround(run->delay / run->interval);
     std::size_t first = shift < 0 ? static_cast<std::size_t>(std::min<long long>(-shift, static_cast<long long>(raw.size()))) : 0;
     if (shift > 0)
-        run->trace.assign(static_cast<std::size_t>(std::min<long long>(shift, 100'000'000)), raw[0] * toMv);
+        run->trace.assign(static_cast<std::size_t>(std::min<long long>(shift, 10'000'000)), raw[0] * toMv);
     for (std::size_t i = first; i < raw.size(); ++i)
         run->trace.push_back(std::isfinite(raw[i]) ? raw[i] * toMv : 0);
     if (run->trace.empty()) {
