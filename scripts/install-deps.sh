@@ -12,6 +12,7 @@ packages=(
   libreoffice-calc-nogui libreoffice-writer-nogui
   libxlsxwriter-dev unzip chromium
   libzint-dev zbar-tools
+  libnetcdf-dev netcdf-bin
   cups cups-client printer-driver-cups-pdf
 )
 

@@ -93,8 +93,10 @@ QString GeneralNumber(double value, int precision, int digits, const QLocale& lo
 }
 
 QString FormatByCode(int code, bool forceGeneral, double value, const QLocale& locale) {
+    // A value the host does not have (NaN) is shown as missing: a number in its place would be
+    // read as a result on a signed report.
     if (!std::isfinite(value))
-        return QStringLiteral("0");
+        return forceGeneral || (code >= 0 && code <= 10) ? QStringLiteral("-") : QString();
     if (forceGeneral)
         return GeneralNumber(value, 15, 0, locale);
     if (code >= 0 && code <= 5) {

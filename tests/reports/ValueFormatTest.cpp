@@ -48,7 +48,10 @@ TEST(ValueFormat, FormatByCodeTable) {
         {3, true, 1234.5, "1234.5"},
         {3, true, 1e-7, "1E-7"},
         {3, true, 1.0 / 3.0, "0.333333333333333"},
-        {1, false, std::nan(""), "0"},
+        {1, false, std::nan(""), "-"},
+        {7, false, std::nan(""), "-"},
+        {3, true, std::nan(""), "-"},
+        {11, false, std::nan(""), ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatByCode(c.code, c.general, c.value, pointLocale()), QString::fromUtf8(c.expected))

@@ -24,7 +24,8 @@ constexpr Glyph kFont[] = {
     {'.', {0x00, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x0C}}, {'-', {0x00, 0x00, 0x00, 0x1F, 0x00, 0x00, 0x00}},
     {' ', {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}}, {'m', {0x00, 0x00, 0x1A, 0x15, 0x15, 0x11, 0x11}},
     {'i', {0x04, 0x00, 0x0C, 0x04, 0x04, 0x04, 0x0E}}, {'n', {0x00, 0x00, 0x16, 0x19, 0x11, 0x11, 0x11}},
-    {'V', {0x11, 0x11, 0x11, 0x11, 0x11, 0x0A, 0x04}},
+    {'V', {0x11, 0x11, 0x11, 0x11, 0x11, 0x0A, 0x04}}, {'T', {0x1F, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04}},
+    {'e', {0x00, 0x00, 0x0E, 0x11, 0x1F, 0x10, 0x0E}}, {',', {0x00, 0x00, 0x00, 0x00, 0x0C, 0x04, 0x08}},
 };
 
 const Glyph* glyph(char c) {
@@ -34,32 +35,9 @@ const Glyph* glyph(char c) {
     return nullptr;
 }
 
-constexpr std::uint32_t kBlack = 0x000000;
-constexpr std::uint32_t kGrid = 0xC8C8C8;
-constexpr std::uint32_t kChannelColours[] = {0x000000, 0x0000C0, 0xC00000, 0x008000, 0x806000,
-                                             0x800080, 0x008080, 0x404040, 0xC06000, 0x6060C0};
-
 void putLE(QByteArray& out, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i)
         out.append(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-std::string number(double value, int decimals) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    return buffer;
-}
-
-/// A tick step of 1, 2 or 5 times a power of ten that gives at most `most` ticks over `range`.
-double tickStep(double range, int most) {
-    if (range <= 0)
-        return 1;
-    const double raw = range / most;
-    const double power = std::pow(10.0, std::floor(std::log10(raw)));
-    for (const double m : {1.0, 2.0, 5.0, 10.0})
-        if (m * power >= raw)
-            return m * power;
-    return 10 * power;
 }
 
 } // namespace
@@ -149,87 +127,6 @@ QByteArray BmpPainter::bmp() const {
             out.append('\0');
     }
     return out;
-}
-
-QByteArray drawChromatogram(const QJsonObject& job, const std::vector<std::vector<std::int32_t>>& signal,
-                            const QJsonObject& picture) {
-    BmpPainter canvas(picture.value(QStringLiteral("width")).toInt(600),
-                      picture.value(QStringLiteral("height")).toInt(300));
-    const QJsonObject chrom = job.value(QStringLiteral("chromatogram")).toObject();
-    const double rate = chrom.value(QStringLiteral("fChr_Rate")).toDouble(10);
-    const double scale = chrom.value(QStringLiteral("dChr_AdcScale")).toDouble(1);
-    const int left = 46, right = canvas.width() - 10, top = 40, bottom = canvas.height() - 24;
-    if (right <= left || bottom <= top)
-        return canvas.bmp();
-    const std::size_t points = signal.empty() ? 0 : signal[0].size();
-    const double minutes = points > 1 && rate > 0 ? static_cast<double>(points - 1) / rate / 60.0 : 1.0;
-    const auto xOf = [&](double t) { return left + static_cast<int>(std::lround(t / minutes * (right - left))); };
-
-    // Time axis with its grid, then the millivolt axis of the first channel.
-    const double step = tickStep(minutes, 10);
-    for (double t = 0; t <= minutes + 1e-9; t += step) {
-        canvas.line(xOf(t), top, xOf(t), bottom, kGrid);
-        canvas.line(xOf(t), bottom, xOf(t), bottom + 3, kBlack);
-        const std::string label = number(t, step < 1 ? 1 : 0);
-        canvas.text(xOf(t) - BmpPainter::textWidth(label) / 2, bottom + 6, label, kBlack);
-    }
-    canvas.text(right - BmpPainter::textWidth("min"), bottom + 15, "min", kBlack);
-    canvas.line(left, bottom, right, bottom, kBlack);
-    canvas.line(left, top, left, bottom, kBlack);
-
-    std::vector<std::pair<double, double>> ranges;
-    for (const auto& channel : signal) {
-        const auto [lo, hi] = std::minmax_element(channel.begin(), channel.end());
-        const double a = channel.empty() ? 0 : *lo, b = channel.empty() ? 1 : *hi;
-        ranges.emplace_back(a, b > a ? b : a + 1);
-    }
-    const auto yOf = [&](std::size_t c, double raw) {
-        const auto [lo, hi] = ranges[c];
-        return bottom - static_cast<int>(std::lround((raw - lo) / (hi - lo) * (bottom - top)));
-    };
-    if (!signal.empty()) {
-        const double loMv = ranges[0].first * scale, hiMv = ranges[0].second * scale;
-        const double mvStep = tickStep(hiMv - loMv, 5);
-        for (double v = std::ceil(loMv / mvStep) * mvStep; v <= hiMv; v += mvStep) {
-            const int y = yOf(0, v / scale);
-            canvas.line(left - 3, y, left, y, kBlack);
-            const std::string label = number(v, mvStep < 1 ? 1 : 0);
-            canvas.text(left - 5 - BmpPainter::textWidth(label), y - 3, label, kBlack);
-        }
-        canvas.text(4, top - 10, "mV", kBlack);
-    }
-
-    for (std::size_t c = 0; c < signal.size(); ++c) {
-        const std::uint32_t colour = kChannelColours[c % std::size(kChannelColours)];
-        for (std::size_t p = 1; p < points; ++p)
-            canvas.line(xOf((p - 1) / rate / 60.0), yOf(c, signal[c][p - 1]), xOf(p / rate / 60.0),
-                        yOf(c, signal[c][p]), colour);
-    }
-
-    // Retention times over the apexes of the peaks each channel was made from.
-    const QJsonValue recipe = job.value(QStringLiteral("signal"));
-    const QJsonValue peaksValue = job.value(QStringLiteral("peaks"));
-    if (recipe.isObject() && points > 0) {
-        const QJsonArray channels = recipe.toObject().value(QStringLiteral("channels")).toArray();
-        const QJsonArray times = peaksValue.isObject()
-                                     ? peaksValue.toObject().value(QStringLiteral("fPeak_Time")).toArray()
-                                     : QJsonArray();
-        const QJsonArray rows = peaksValue.isArray() ? peaksValue.toArray() : QJsonArray();
-        for (qsizetype c = 0; c < channels.size() && static_cast<std::size_t>(c) < signal.size(); ++c) {
-            const QJsonArray span = channels[c].toObject().value(QStringLiteral("peaks")).toArray();
-            const int first = span.size() > 0 ? span[0].toInt() : 0;
-            const int count = span.size() > 1 ? span[1].toInt() : 0;
-            for (int k = first; k < first + count; ++k) {
-                const double t = rows.isEmpty() ? times.at(k).toDouble()
-                                                : rows.at(k).toObject().value(QStringLiteral("fPeak_Time")).toDouble();
-                const std::size_t p = std::min(points - 1, static_cast<std::size_t>(std::lround(t * 60 * rate)));
-                const std::string label = number(t, 2);
-                const int y = std::max(top - 2 + BmpPainter::textWidth(label), yOf(static_cast<std::size_t>(c), signal[static_cast<std::size_t>(c)][p]) - 4);
-                canvas.text(xOf(t) - 3, y, label, kChannelColours[static_cast<std::size_t>(c) % std::size(kChannelColours)], true);
-            }
-        }
-    }
-    return canvas.bmp();
 }
 
 } // namespace host

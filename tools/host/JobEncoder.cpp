@@ -3,6 +3,7 @@
 #include "BmpPainter.h"
 #include "CalibGraphPainter.h"
 #include "MethodEncoder.h"
+#include "ChromPicture.h"
 #include "CodePage.h"
 #include "WireLayout.h"
 
@@ -10,6 +11,7 @@
 #include <QStringList>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 
 namespace host {
@@ -44,6 +46,14 @@ void putElement(QByteArray& rec, const WireField& f, int i, const QJsonValue& v,
     if (f.type == WireType::Char && v.isString()) {
         const QByteArray text = tarvex::toCp1251(v.toString());
         rec[at] = text.isEmpty() ? '\0' : text[0];
+        return;
+    }
+    // null: a value the host does not have, sent as NaN in the real-number fields.
+    if (v.isNull() && (f.type == WireType::F32 || f.type == WireType::F64)) {
+        if (f.type == WireType::F32)
+            put<float>(rec, at, std::numeric_limits<float>::quiet_NaN());
+        else
+            put<double>(rec, at, std::numeric_limits<double>::quiet_NaN());
         return;
     }
     if (!v.isDouble() && !v.isBool())

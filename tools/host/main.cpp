@@ -2,6 +2,8 @@
 // the way the host does, starts tarvexprint on them and shows what the program left behind.
 
 #include "AuxEncoders.h"
+#include "AndiImport.h"
+#include "AndiToJob.h"
 #include "HostBlocks.h"
 #include "JobEncoder.h"
 #include "PacketShodBlocks.h"
@@ -62,6 +64,11 @@ const char kHelp[] =
     "         --groups N --group-results N --journal N --graphs N --graph-points N] OUT.json\n"
     "                      write a synthetic job of that size (defaults: a small job)\n"
     "  encode JOB.json KIND OUT  write block KIND (1, 2, 9-12) of a job to the file OUT\n"
+    "  import RUN.cdf [-o JOB.json] [--publish] [--units declared|trace] [--set AREA.FIELD=VALUE ...]\n"
+    "                      make a job of an ANDI/AIA chromatography file (netCDF); without -o or\n"
+    "                      --publish the job goes to standard output. Peak areas and heights are\n"
+    "                      taken in the file's declared unit unless --units trace rescales them to\n"
+    "                      what the signal shows; a file that cannot be read exits with 2\n"
     "\n"
     "environment: TARVEX_SHM_PREFIX, TARVEX_PRINT (path of tarvexprint; default: beside this tool)\n";
 
@@ -184,10 +191,11 @@ bool applySetting(QJsonObject& job, const QString& setting, QString* error) {
     return true;
 }
 
+int publishJob(const QJsonObject& job, const QString& label);
+
 int cmdPublish(const QStringList& args) {
     if (args.isEmpty())
         return fail(QStringLiteral("usage: publish JOB.json [--set AREA.FIELD=VALUE ...]"));
-    host::EncodedJob blocks;
     QString error;
     QJsonObject job;
     if (!loadJob(args[0], &job, &error))
@@ -198,16 +206,22 @@ int cmdPublish(const QStringList& args) {
         if (!applySetting(job, args[++i], &error))
             return fail(error);
     }
+    return publishJob(job, args[0]);
+}
+
+int publishJob(const QJsonObject& job, const QString& label) {
+    host::EncodedJob blocks;
+    QString error;
     std::vector<host::AuxBlock> aux;
     if (!host::encodeAuxBlocks(job, &aux, &error))
-        return fail(QStringLiteral("%1: %2").arg(args[0], error));
+        return fail(QStringLiteral("%1: %2").arg(label, error));
     for (const host::AuxBlock& block : aux) {
         if (!host::publishBlock(block.kind, block.bytes, &error))
             return fail(error);
         say(QStringLiteral("published block %1: %2 bytes\n").arg(block.kind).arg(block.bytes.size()));
     }
     if (!host::encodeJob(host::withoutReportAreas(job), &blocks, &error))
-        return fail(QStringLiteral("%1: %2").arg(args[0], error));
+        return fail(QStringLiteral("%1: %2").arg(label, error));
     // A job of auxiliary reports alone: its print settings, and no empty chromatogram.
     const bool mainJob = job.contains(QStringLiteral("chromatogram")) || job.contains(QStringLiteral("method"));
     const bool reportOnly = host::isReportOnlyJob(job) || (!aux.empty() && !mainJob);
@@ -308,6 +322,64 @@ int cmdEncode(const QStringList& args) {
     return 0;
 }
 
+int cmdImport(const QStringList& args) {
+    const QString usage = QStringLiteral(
+        "usage: import RUN.cdf [-o JOB.json] [--publish] [--units declared|trace] [--set AREA.FIELD=VALUE ...]");
+    QString input, output, units = QStringLiteral("declared"), error;
+    bool publish = false;
+    QStringList sets;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const bool hasValue = i + 1 < args.size();
+        if (args[i] == QStringLiteral("--publish"))
+            publish = true;
+        else if (args[i] == QStringLiteral("-o") && hasValue)
+            output = args[++i];
+        else if (args[i] == QStringLiteral("--units") && hasValue)
+            units = args[++i];
+        else if (args[i] == QStringLiteral("--set") && hasValue)
+            sets << args[++i];
+        else if (input.isEmpty() && !args[i].startsWith(QLatin1Char('-')))
+            input = args[i];
+        else
+            return fail(usage);
+    }
+    if (input.isEmpty() || (units != QStringLiteral("declared") && units != QStringLiteral("trace")))
+        return fail(usage);
+    host::AndiRun run;
+    if (!host::readAndi(input, &run, &error)) {
+        fail(error);
+        return 2;
+    }
+    if (!run.unitKnown)
+        std::fprintf(stderr, "tarvex-host: %s: detector unit \"%s\" is not a voltage; the signal is printed as mV\n",
+                     qUtf8Printable(input), qUtf8Printable(run.detectorUnit));
+    const host::AndiUnitCheck check = host::checkAndiUnits(run);
+    const std::pair<const char*, int> found[] = {{"heights", check.heightPower}, {"areas", check.areaPower}};
+    for (const auto& [what, power] : found)
+        if (power != 0)
+            std::fprintf(stderr,
+                         "tarvex-host: %s: the peak %s in the declared unit differ from the signal by a factor "
+                         "of 1e%d; %s\n",
+                         qUtf8Printable(input), what, power,
+                         units == QStringLiteral("trace") ? "rescaled to the signal (--units trace)"
+                                                          : "printed as declared (--units trace rescales them)");
+    if (units == QStringLiteral("trace"))
+        host::rescaleAndiPeaks(&run, check);
+    QJsonObject job = host::andiJob(run);
+    for (const QString& s : sets)
+        if (!applySetting(job, s, &error))
+            return fail(error);
+    const QByteArray json = QJsonDocument(job).toJson(QJsonDocument::Indented);
+    if (!output.isEmpty()) {
+        QFile file(output);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(json) != json.size())
+            return fail(QStringLiteral("cannot write %1: %2").arg(output, file.errorString()));
+    } else if (!publish) {
+        say(QString::fromUtf8(json));
+    }
+    return publish ? publishJob(job, input) : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -321,7 +393,7 @@ int main(int argc, char** argv) {
     const std::pair<const char*, std::function<int(const QStringList&)>> commands[] = {
         {"put", cmdPut},         {"show", cmdShow},       {"clear", cmdClear},   {"hold-lock", cmdHoldLock},
         {"run", cmdRun},         {"publish", cmdPublish}, {"inspect", cmdInspect}, {"synth", cmdSynth},
-        {"encode", cmdEncode},
+        {"encode", cmdEncode},   {"import", cmdImport},
     };
     for (const auto& [name, fn] : commands)
         if (command == QLatin1String(name))
