@@ -1,0 +1,10 @@
+#pragma once
+// The run without a job mask: the template editor until its window is closed.
+
+class TDataModule1;
+class TReportPrintModule;
+
+/// Shows the template editor and runs the event loop until the editor is closed; returns the
+/// program's exit status. Without a display it says so on standard error and returns non-zero
+/// at once instead of waiting for a window nobody can see.
+int RunTemplateEditor(TDataModule1& data, TReportPrintModule& dispatch);
