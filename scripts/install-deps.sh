@@ -12,6 +12,7 @@ packages=(
   libreoffice-calc-nogui libreoffice-writer-nogui
   libxlsxwriter-dev unzip
   cups cups-client printer-driver-cups-pdf
+  dpkg-dev
 )
 
 missing=()
