@@ -141,6 +141,34 @@ TEST(Fr3Writer, RoundTripKeepsUnknownAttributesAndChanges)
     EXPECT_EQ(again.saveToData(), saved);
 }
 
+// What an editor changes is written: order of children, geometry of elements the engine only
+// carries along; and rounding noise does not write "-0".
+TEST(Fr3Writer, WritesReorderedChildrenAndMovedUnknownElements)
+{
+    Report r;
+    enginetest::load(r, templateXml(QStringLiteral(
+        "<TfrxMasterData Name=\"MD\" Height=\"40\" Width=\"700\">"
+        "<TfrxMemoView Name=\"M\" Width=\"100\" Height=\"20\"/>"
+        "<TfrxBarCodeView Name=\"B\" Left=\"200,5\" Width=\"80\" Height=\"20\" BarType=\"bcCode39\"/></TfrxMasterData>")));
+    Object* band = r.findObject(QStringLiteral("MD"));
+    Object* b = r.findObject(QStringLiteral("B"));
+    ASSERT_TRUE(band && b);
+    EXPECT_EQ(band->indexOfChild(b), 1);
+    const QString untouched = QString::fromUtf8(r.saveToData());
+    EXPECT_TRUE(untouched.contains(QLatin1String("Left=\"200,5\""))) << "unchanged numbers keep their spelling";
+    EXPECT_FALSE(untouched.contains(QLatin1String("<TfrxBarCodeView Name=\"B\" Left=\"200,5\" Top=")));
+
+    band->insertChild(0, band->takeChild(b));
+    b->left = 250;
+    b->top = -4.44089209850063E-16;
+    const QString saved = QString::fromUtf8(r.saveToData());
+    EXPECT_LT(saved.indexOf(QLatin1String("Name=\"B\"")), saved.indexOf(QLatin1String("Name=\"M\"")));
+    EXPECT_TRUE(saved.contains(QLatin1String("Left=\"250\""))) << saved.toStdString();
+    EXPECT_TRUE(saved.contains(QLatin1String("BarType=\"bcCode39\"")));
+    EXPECT_FALSE(saved.contains(QLatin1String("\"-0\"")));
+    EXPECT_EQ(AttributeBag::formatReal(-1e-9), QStringLiteral("0"));
+}
+
 TEST(Fr3Reader, PicturePropDataBitmap)
 {
     // Picture.PropData: "Data" binary property holding the class name TBitmap, a size, then a BMP.

@@ -19,7 +19,20 @@ void writeObject(QXmlStreamWriter& w, const Object& o)
 {
     w.writeStartElement(o.typeName());
     if (o.kind() == ObjectKind::Other) {
-        writeBag(w, o.extra);
+        // Uninterpreted elements are written as read, except geometry that was changed since (a
+        // designer moved them); unchanged numbers keep their original spelling.
+        AttributeBag bag = o.extra;
+        if (o.hasGeometry) {
+            const std::pair<const char*, double> geometry[] = {
+                {"Left", o.left}, {"Top", o.top}, {"Width", o.width}, {"Height", o.height}};
+            for (const auto& [key, v] : geometry) {
+                const QString k = QLatin1String(key);
+                const auto stored = bag.value(k);
+                if (stored ? AttributeBag::parseReal(*stored) != v : v != 0)
+                    bag.set(k, AttributeBag::formatReal(v));
+            }
+        }
+        writeBag(w, bag);
     } else {
         AttributeBag bag;
         o.writeAttributes(bag);

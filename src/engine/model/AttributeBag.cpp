@@ -152,6 +152,9 @@ QString AttributeBag::formatReal(double v)
         s.chop(1);
     if (s.endsWith(QLatin1Char('.')))
         s.chop(1);
+    // A tiny negative value (-4.4E-16 from a rounding error) rounds to nothing, not to "-0".
+    if (s == QLatin1String("-0"))
+        return QStringLiteral("0");
     return s;
 }
 

@@ -1,5 +1,7 @@
 #include "Object.h"
 
+#include <algorithm>
+
 namespace tarvex::engine {
 
 Object::Object(const QString& typeName, ObjectKind kind) : typeName_(typeName), kind_(kind) {}
@@ -11,6 +13,21 @@ Object* Object::addChild(std::unique_ptr<Object> child)
     child->parent_ = this;
     children_.push_back(std::move(child));
     return children_.back().get();
+}
+
+Object* Object::insertChild(std::size_t index, std::unique_ptr<Object> child)
+{
+    child->parent_ = this;
+    index = std::min(index, children_.size());
+    return children_.insert(children_.begin() + std::ptrdiff_t(index), std::move(child))->get();
+}
+
+int Object::indexOfChild(const Object* child) const
+{
+    for (std::size_t i = 0; i < children_.size(); ++i)
+        if (children_[i].get() == child)
+            return int(i);
+    return -1;
 }
 
 std::unique_ptr<Object> Object::takeChild(Object* child)

@@ -43,8 +43,13 @@ public:
     const std::vector<std::unique_ptr<Object>>& children() const { return children_; }
     /// Appends a child and takes ownership; returns it.
     Object* addChild(std::unique_ptr<Object> child);
+    /// Inserts a child before position `index` (clamped to the end) and takes ownership; returns it.
+    /// The order of children is the drawing order: later ones lie on top.
+    Object* insertChild(std::size_t index, std::unique_ptr<Object> child);
     /// Removes a child and hands ownership to the caller (null when it is not a child).
     std::unique_ptr<Object> takeChild(Object* child);
+    /// Position of `child` among the children; -1 when it is not one.
+    int indexOfChild(const Object* child) const;
 
     /// Depth-first search below this object (not including it) by exact name; null when absent.
     Object* findDescendant(const QString& name) const;

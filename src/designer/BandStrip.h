@@ -1,0 +1,40 @@
+#pragma once
+// Where the bands of a page are shown in the designer: one strip per band, stacked in page order,
+// each with a caption bar above its body.
+
+#include "Page.h"
+
+#include <QColor>
+#include <QRectF>
+#include <QString>
+
+#include <vector>
+
+namespace tarvex::designer {
+
+/// One band on the design sheet. Rectangles are in report units from the paper's top-left corner.
+struct BandStrip {
+    engine::Band* band = nullptr;
+    QRectF caption; ///< the labelled bar above the band
+    QRectF body;    ///< the band itself: objects are placed relative to its top-left corner
+
+    /// Caption bar height and the gap between strips, report units.
+    static constexpr double kCaptionHeight = 17;
+    static constexpr double kGap = 6;
+
+    /**
+     * The strips of `page`. Bands go in the order their stored Top gives (the order the file's
+     * designer showed them), file order among equals; vertical bands are not stacked.
+     */
+    static std::vector<BandStrip> layout(const engine::Page& page);
+    /// Height the sheet needs to show every strip: at least the paper's.
+    static double sheetHeight(const engine::Page& page, const std::vector<BandStrip>& strips);
+    /// Sets each band's stored Top to its place on the sheet, as the file keeps it.
+    static void storePlaces(engine::Page& page);
+
+    /// The caption shown for a band kind, in the active language ("Master data: MasterData1").
+    static QString kindName(engine::BandKind kind);
+    static QColor kindColor(engine::BandKind kind);
+};
+
+} // namespace tarvex::designer

@@ -1,0 +1,116 @@
+#include "DataTree.h"
+
+#include "Bilingual.h"
+#include "MemoView.h"
+
+#include <QRegularExpression>
+
+#include <map>
+#include <set>
+
+namespace tarvex::designer {
+
+using namespace engine;
+
+namespace {
+
+constexpr int kExpressionRole = Qt::UserRole + 1;
+
+QTreeWidgetItem* group(QTreeWidget* tree, const QString& text)
+{
+    auto* item = new QTreeWidgetItem(tree, {text});
+    QFont f = item->font(0);
+    f.setBold(true);
+    item->setFont(0, f);
+    return item;
+}
+
+void leaf(QTreeWidgetItem* parent, const QString& text, const QString& expression, const QString& tip = {})
+{
+    auto* item = new QTreeWidgetItem(parent, {text});
+    item->setData(0, kExpressionRole, expression);
+    item->setToolTip(0, tip.isEmpty() ? expression : tip);
+}
+
+void collectFields(const Object& o, std::map<QString, std::set<QString>>& fields)
+{
+    static const QRegularExpression ref(QStringLiteral("([A-Za-z_][A-Za-z0-9_]*)\\.\"([^\"]+)\""));
+    if (const auto* m = dynamic_cast<const MemoView*>(&o)) {
+        for (auto it = ref.globalMatch(m->text); it.hasNext();) {
+            const auto match = it.next();
+            fields[match.captured(1)].insert(match.captured(2));
+        }
+        if (!m->dataField.isEmpty())
+            fields[m->dataSetName.isEmpty() ? m->dataSetComponent : m->dataSetName].insert(m->dataField);
+    }
+    for (const auto& c : o.children())
+        collectFields(*c, fields);
+}
+
+} // namespace
+
+DataTree::DataTree(DesignDocument& doc, QWidget* parent) : QTreeWidget(parent), doc_(doc)
+{
+    setHeaderHidden(true);
+    setObjectName(QStringLiteral("dataTree"));
+    connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+        const QString expr = item->data(0, kExpressionRole).toString();
+        if (!expr.isEmpty())
+            emit insertRequested(expr);
+    });
+    connect(&doc_, &DesignDocument::reloaded, this, &DataTree::reload);
+    reload();
+}
+
+void DataTree::reload()
+{
+    clear();
+    const Report& report = doc_.report();
+
+    auto* vars = group(this, Pick(QStringLiteral("Переменные\r\nVariables")));
+    QTreeWidgetItem* category = vars;
+    for (const Variable& v : report.variables().items()) {
+        if (v.isCategory()) {
+            category = new QTreeWidgetItem(vars, {v.name.trimmed()});
+            continue;
+        }
+        leaf(category, v.name, QStringLiteral("[%1]").arg(v.name), v.expression);
+    }
+
+    auto* sets = group(this, Pick(QStringLiteral("Наборы данных\r\nData sets")));
+    std::map<QString, std::set<QString>> fields;
+    for (const QString& n : report.referencedDataSets())
+        fields[n];
+    collectFields(const_cast<Report&>(report).root(), fields);
+    for (const auto& [name, names] : fields) {
+        auto* ds = new QTreeWidgetItem(sets, {name});
+        for (const QString& f : names)
+            leaf(ds, f, QStringLiteral("[%1.\"%2\"]").arg(name, f));
+    }
+
+    auto* system = group(this, Pick(QStringLiteral("Системные переменные\r\nSystem variables")));
+    for (const char* s : {"Date", "Time", "Page", "Page#", "TotalPages", "TotalPages#", "Line", "Line#"})
+        leaf(system, QLatin1String(s), QStringLiteral("[%1]").arg(QLatin1String(s)));
+
+    auto* functions = group(this, Pick(QStringLiteral("Функции\r\nFunctions")));
+    const char* const funcs[][2] = {
+        {"IIF", "IIF(condition, a, b)"},     {"SUM", "SUM(<DataSet.\"Field\">, MasterData1)"},
+        {"COUNT", "COUNT(MasterData1)"},     {"MIN", "MIN(<DataSet.\"Field\">, MasterData1)"},
+        {"MAX", "MAX(<DataSet.\"Field\">, MasterData1)"}, {"AVG", "AVG(<DataSet.\"Field\">, MasterData1)"},
+        {"FormatFloat", "FormatFloat('0.00', x)"}, {"FormatDateTime", "FormatDateTime('dd.mm.yyyy', Date)"},
+        {"IntToStr", "IntToStr(n)"},         {"FloatToStr", "FloatToStr(x)"},
+        {"StrToFloat", "StrToFloat(s)"},     {"DateToStr", "DateToStr(Date)"},
+        {"TimeToStr", "TimeToStr(Time)"},    {"Round", "Round(x)"},
+        {"Trunc", "Trunc(x)"},               {"Abs", "Abs(x)"},
+        {"Sqrt", "Sqrt(x)"},                 {"Copy", "Copy(s, from, count)"},
+        {"Length", "Length(s)"},             {"Pos", "Pos(part, s)"},
+        {"Trim", "Trim(s)"},                 {"UpperCase", "UpperCase(s)"},
+        {"LowerCase", "LowerCase(s)"},       {"Format", "Format('%d', [n])"}};
+    for (const auto& f : funcs)
+        leaf(functions, QLatin1String(f[0]), QStringLiteral("[%1]").arg(QLatin1String(f[1])), QLatin1String(f[1]));
+
+    vars->setExpanded(true);
+    sets->setExpanded(true);
+}
+
+} // namespace tarvex::designer

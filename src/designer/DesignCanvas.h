@@ -1,0 +1,86 @@
+#pragma once
+// One page of the template on the design sheet: band strips, objects, margins and grid, with the
+// mouse and keyboard editing of selection, place and size.
+
+#include "BandStrip.h"
+#include "DesignDocument.h"
+
+#include <QWidget>
+
+namespace tarvex::designer {
+
+class DesignCanvas : public QWidget {
+    Q_OBJECT
+public:
+    /// Pixels between the widget's edge and the paper.
+    static constexpr int kSheetMargin = 18;
+
+    DesignCanvas(DesignDocument& doc, int pageIndex, QWidget* parent = nullptr);
+
+    /// The page shown; null when the template no longer has it.
+    engine::Page* page() const;
+    int pageIndex() const { return pageIndex_; }
+
+    /// Screen pixels per report unit.
+    double zoom() const { return zoom_; }
+    void setZoom(double zoom);
+    void setGrid(bool visible, bool snap);
+    bool snapToGrid() const { return snap_; }
+
+    /// Conversions between widget pixels and report units from the paper's top-left corner.
+    QPointF toUnits(const QPointF& pixel) const;
+    QPointF toPixels(const QPointF& units) const;
+
+    std::vector<BandStrip> strips() const;
+    /// An object's rectangle on the sheet (report units); null rectangle when it is on no band.
+    QRectF sheetRect(const engine::Object* object) const;
+    /// The topmost object under a sheet point, else the band whose strip holds it, else null.
+    engine::Object* elementAt(const QPointF& units) const;
+
+    QSize sizeHint() const override;
+
+signals:
+    /// The mouse is over this place of the paper (report units).
+    void cursorMoved(const QPointF& units);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    enum class Drag { None, Pending, Move, Resize, BandHeight, Rubber };
+    struct Start {
+        engine::Object* object;
+        QRectF rect; // left, top, width, height as stored
+    };
+
+    double snap(double v) const;
+    void paintStrip(QPainter& p, const BandStrip& s) const;
+    void moveSelection(const QPointF& delta);
+    void finishMove();
+    engine::Band* bandAtEdge(const QPointF& units) const;
+    void nudge(int dx, int dy, bool resize, bool fine);
+
+    DesignDocument& doc_;
+    int pageIndex_;
+    double zoom_ = 1.0;
+    bool grid_ = true;
+    bool snap_ = true;
+
+    Drag drag_ = Drag::None;
+    QPointF pressUnits_;
+    QPoint pressPixel_;
+    std::vector<Start> starts_;
+    int handle_ = -1;
+    engine::Band* dragBand_ = nullptr;
+    double bandStartHeight_ = 0;
+    QRectF rubber_; // report units
+};
+
+/// True for elements placed on a band (the ones that move and resize).
+bool isPlacedObject(const engine::Object* object);
+
+} // namespace tarvex::designer

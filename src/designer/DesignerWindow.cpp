@@ -1,0 +1,444 @@
+#include "DesignerWindow.h"
+
+#include "BandStrip.h"
+#include "Bilingual.h"
+#include "DataTree.h"
+#include "DesignDocument.h"
+#include "DesignerSettings.h"
+#include "EditOperations.h"
+#include "Inspector.h"
+#include "PageEditor.h"
+#include "PreviewPane.h"
+#include "Prompt.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolBar>
+
+namespace tarvex::designer {
+
+using namespace engine;
+
+namespace {
+
+QString cm(double units)
+{
+    return QLocale().toString(units / kUnitsPerMm / 10, 'f', 2);
+}
+
+} // namespace
+
+struct DesignerWindow::Ui {
+    DesignDocument* doc = nullptr;
+    QTabWidget* tabs = nullptr;
+    Inspector* inspector = nullptr;
+    DataTree* data = nullptr;
+    PreviewPane* preview = nullptr;
+    QComboBox* zoom = nullptr;
+    QLabel* position = nullptr;
+    QLabel* bounds = nullptr;
+    QAction* grid = nullptr;
+    QAction* snap = nullptr;
+    int zoomPercent = 100;
+};
+
+DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui>())
+{
+    setObjectName(QStringLiteral("designerWindow"));
+    ui_->doc = new DesignDocument(this);
+    ui_->doc->setObjectName(QStringLiteral("document"));
+    DesignDocument& doc = *ui_->doc;
+    ui_->tabs = new QTabWidget;
+    ui_->tabs->setDocumentMode(true);
+    setCentralWidget(ui_->tabs);
+
+    auto pageEditor = [this](int i) { return qobject_cast<PageEditor*>(ui_->tabs->widget(i)); };
+    auto currentPage = [this]() -> Page* {
+        auto* e = qobject_cast<PageEditor*>(ui_->tabs->currentWidget());
+        return e ? e->canvas()->page() : nullptr;
+    };
+    auto applyView = [this, pageEditor] {
+        for (int i = 0; i < ui_->tabs->count(); ++i) {
+            pageEditor(i)->setZoomPercent(ui_->zoomPercent);
+            pageEditor(i)->canvas()->setGrid(ui_->grid->isChecked(), ui_->snap->isChecked());
+        }
+    };
+    auto rebuildTabs = [this, applyView, &doc] {
+        const auto pages = doc.report().pages();
+        QStringList names;
+        for (const Page* p : pages)
+            names << (p->name.isEmpty() ? Pick(QStringLiteral("Страница\r\nPage")) : p->name);
+        QStringList shown;
+        for (int i = 0; i < ui_->tabs->count(); ++i)
+            shown << ui_->tabs->tabText(i);
+        if (names == shown)
+            return;
+        const int current = ui_->tabs->currentIndex();
+        while (ui_->tabs->count())
+            delete ui_->tabs->widget(0);
+        for (int i = 0; i < names.size(); ++i) {
+            auto* editor = new PageEditor(doc, i);
+            connect(editor, &PageEditor::cursorMoved, this, [this](const QPointF& u) {
+                ui_->position->setText(QStringLiteral("X: %1  Y: %2 %3").arg(cm(u.x()), cm(u.y()), Pick(QStringLiteral("см\r\ncm"))));
+            });
+            ui_->tabs->addTab(editor, names[i]);
+        }
+        ui_->tabs->setCurrentIndex(std::clamp(current, 0, int(names.size()) - 1));
+        applyView();
+    };
+
+    // Docks: inspector and data tree on the left, the preview on the right.
+    ui_->inspector = new Inspector(doc);
+    ui_->inspector->setObjectName(QStringLiteral("inspector"));
+    auto* inspectorDock = new QDockWidget(Pick(QStringLiteral("Свойства\r\nProperties")));
+    inspectorDock->setObjectName(QStringLiteral("inspectorDock"));
+    inspectorDock->setWidget(ui_->inspector);
+    addDockWidget(Qt::LeftDockWidgetArea, inspectorDock);
+    ui_->data = new DataTree(doc);
+    auto* dataDock = new QDockWidget(Pick(QStringLiteral("Данные\r\nData")));
+    dataDock->setObjectName(QStringLiteral("dataDock"));
+    dataDock->setWidget(ui_->data);
+    addDockWidget(Qt::LeftDockWidgetArea, dataDock);
+    connect(ui_->data, &DataTree::insertRequested, this, [this](const QString& e) {
+        if (!ui_->inspector->insertAtCursor(e))
+            statusBar()->showMessage(Pick(QStringLiteral("Выберите текстовый объект, чтобы вставить %1\r\nSelect a text object to insert %1")).arg(e), 4000);
+    });
+    ui_->preview = new PreviewPane(doc);
+    ui_->preview->setObjectName(QStringLiteral("preview"));
+    auto* previewDock = new QDockWidget(Pick(QStringLiteral("Просмотр\r\nPreview")));
+    previewDock->setObjectName(QStringLiteral("previewDock"));
+    previewDock->setWidget(ui_->preview);
+    addDockWidget(Qt::RightDockWidgetArea, previewDock);
+    resizeDocks({inspectorDock, previewDock}, {310, 420}, Qt::Horizontal);
+    resizeDocks({inspectorDock, dataDock}, {560, 240}, Qt::Vertical);
+
+    auto act = [this](const QString& objectName, const QString& text, const QKeySequence& key = {}) {
+        auto* a = new QAction(text, this);
+        a->setObjectName(objectName);
+        if (!key.isEmpty())
+            a->setShortcut(key);
+        return a;
+    };
+
+    // File
+    QMenu* file = menuBar()->addMenu(Pick(QStringLiteral("&Файл\r\n&File")));
+    QAction* open = act(QStringLiteral("actionOpen"), Pick(QStringLiteral("Открыть...\r\nOpen...")), QKeySequence::Open);
+    QAction* save = act(QStringLiteral("actionSave"), Pick(QStringLiteral("Сохранить\r\nSave")), QKeySequence::Save);
+    QAction* saveAs = act(QStringLiteral("actionSaveAs"), Pick(QStringLiteral("Сохранить как...\r\nSave as...")), QKeySequence::SaveAs);
+    QAction* close = act(QStringLiteral("actionClose"), Pick(QStringLiteral("Закрыть\r\nClose")), QKeySequence::Close);
+    file->addActions({open, save, saveAs});
+    file->addSeparator();
+    file->addAction(close);
+    connect(close, &QAction::triggered, this, &QWidget::close);
+    auto saveToFile = [this, &doc](const QString& path) {
+        QString error;
+        if (!doc.saveTo(path, &error)) {
+            prompt().error(Pick(QStringLiteral("Не удалось сохранить шаблон %1: %2\r\nCannot save the template %1: %2")).arg(path, error));
+            return false;
+        }
+        doc.title = QFileInfo(path).fileName();
+        statusBar()->showMessage(Pick(QStringLiteral("Сохранено: %1\r\nSaved: %1")).arg(path), 5000);
+        return true;
+    };
+    auto askSaveAs = [this, &doc, saveToFile] {
+        QString suggested = doc.filePath;
+        if (suggested.isEmpty() || doc.builtIn) {
+            QString base = QFileInfo(doc.title).completeBaseName();
+            suggested = DesignerSettings::userTemplatesFolder() + QLatin1Char('/') + (base.isEmpty() ? QStringLiteral("Report") : base) + QStringLiteral(".fr3");
+        }
+        QString path = QFileDialog::getSaveFileName(this, Pick(QStringLiteral("Сохранить шаблон\r\nSave template")), suggested,
+                                                    Pick(QStringLiteral("Шаблоны отчетов\r\nReport templates")) + QStringLiteral(" (*.fr3)"));
+        if (path.isEmpty())
+            return false;
+        if (QFileInfo(path).suffix().isEmpty())
+            path += QStringLiteral(".fr3");
+        return saveToFile(path);
+    };
+    connect(saveAs, &QAction::triggered, this, askSaveAs);
+    connect(save, &QAction::triggered, this, [&doc, saveToFile, askSaveAs] {
+        // A compiled-in template is never written over: it gets a file of its own.
+        if (doc.builtIn || doc.filePath.isEmpty())
+            askSaveAs();
+        else
+            saveToFile(doc.filePath);
+    });
+    connect(open, &QAction::triggered, this, [this, &doc] {
+        if (doc.isModified()
+            && !prompt().confirm(Pick(QStringLiteral("Изменения шаблона не сохранены. Открыть другой шаблон?\r\nThe template has unsaved changes. Open another one?"))))
+            return;
+        const QString path = QFileDialog::getOpenFileName(this, Pick(QStringLiteral("Открыть шаблон\r\nOpen template")),
+                                                          DesignerSettings::userTemplatesFolder(),
+                                                          Pick(QStringLiteral("Шаблоны отчетов\r\nReport templates")) + QStringLiteral(" (*.fr3 *.FR3)"));
+        if (!path.isEmpty())
+            openFile(path);
+    });
+
+    // Edit
+    QMenu* edit = menuBar()->addMenu(Pick(QStringLiteral("&Правка\r\n&Edit")));
+    QAction* undo = doc.undoStack().createUndoAction(this, Pick(QStringLiteral("Отменить\r\nUndo")));
+    undo->setObjectName(QStringLiteral("actionUndo"));
+    undo->setShortcut(QKeySequence::Undo);
+    QAction* redo = doc.undoStack().createRedoAction(this, Pick(QStringLiteral("Повторить\r\nRedo")));
+    redo->setObjectName(QStringLiteral("actionRedo"));
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence::Redo});
+    QAction* cut = act(QStringLiteral("actionCut"), Pick(QStringLiteral("Вырезать\r\nCut")), QKeySequence::Cut);
+    QAction* copy = act(QStringLiteral("actionCopy"), Pick(QStringLiteral("Копировать\r\nCopy")), QKeySequence::Copy);
+    QAction* paste = act(QStringLiteral("actionPaste"), Pick(QStringLiteral("Вставить\r\nPaste")), QKeySequence::Paste);
+    QAction* del = act(QStringLiteral("actionDelete"), Pick(QStringLiteral("Удалить\r\nDelete")), QKeySequence::Delete);
+    QAction* selectAll = act(QStringLiteral("actionSelectAll"), Pick(QStringLiteral("Выделить все\r\nSelect all")), QKeySequence::SelectAll);
+    edit->addActions({undo, redo});
+    edit->addSeparator();
+    edit->addActions({cut, copy, paste, del});
+    edit->addSeparator();
+    edit->addAction(selectAll);
+    auto copySelection = [&doc] {
+        const QByteArray bytes = EditOperations::copySelection(doc);
+        if (bytes.isEmpty())
+            return false;
+        auto* mime = new QMimeData;
+        mime->setData(EditOperations::mimeType(), bytes);
+        mime->setText(QString::fromUtf8(bytes));
+        QApplication::clipboard()->setMimeData(mime);
+        return true;
+    };
+    connect(copy, &QAction::triggered, this, copySelection);
+    connect(cut, &QAction::triggered, this, [&doc, copySelection] {
+        if (copySelection())
+            EditOperations::deleteSelection(doc);
+    });
+    connect(paste, &QAction::triggered, this, [&doc, currentPage] {
+        const QMimeData* mime = QApplication::clipboard()->mimeData();
+        Page* page = currentPage();
+        if (!mime || !page)
+            return;
+        QByteArray bytes = mime->data(EditOperations::mimeType());
+        if (bytes.isEmpty() && mime->text().contains(QLatin1String("<TfrxReport")))
+            bytes = mime->text().toUtf8();
+        EditOperations::paste(doc, *page, bytes);
+    });
+    connect(del, &QAction::triggered, this, [&doc] { EditOperations::deleteSelection(doc); });
+    connect(selectAll, &QAction::triggered, this, [&doc, currentPage] {
+        QList<Object*> all;
+        if (Page* page = currentPage())
+            for (Band* b : page->bands())
+                for (const auto& c : b->children())
+                    all.append(c.get());
+        doc.setSelection(all);
+    });
+
+    // Insert
+    QMenu* insert = menuBar()->addMenu(Pick(QStringLiteral("&Вставка\r\n&Insert")));
+    QToolBar* tools = addToolBar(Pick(QStringLiteral("Инструменты\r\nTools")));
+    tools->setObjectName(QStringLiteral("tools"));
+    tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tools->setMovable(false);
+    const std::tuple<const char*, const char*, EditOperations::Insert> objects[] = {
+        {"actionInsertMemo", "Текст\r\nText", EditOperations::Insert::Memo},
+        {"actionInsertLine", "Линия\r\nLine", EditOperations::Insert::Line},
+        {"actionInsertRectangle", "Прямоугольник\r\nRectangle", EditOperations::Insert::Rectangle},
+        {"actionInsertEllipse", "Эллипс\r\nEllipse", EditOperations::Insert::Ellipse},
+        {"actionInsertPicture", "Рисунок...\r\nPicture...", EditOperations::Insert::Picture},
+        {"actionInsertSubreport", "Вложенный отчет\r\nSub-report", EditOperations::Insert::Subreport}};
+    QList<QAction*> insertActions;
+    for (const auto& [name, text, kind] : objects) {
+        QAction* a = act(QLatin1String(name), Pick(QString::fromUtf8(text)));
+        const EditOperations::Insert k = kind;
+        connect(a, &QAction::triggered, this, [this, &doc, currentPage, k] {
+            Page* page = currentPage();
+            if (!page)
+                return;
+            QImage picture;
+            if (k == EditOperations::Insert::Picture) {
+                const QString path = QFileDialog::getOpenFileName(this, Pick(QStringLiteral("Рисунок\r\nPicture")), QString(),
+                                                                  Pick(QStringLiteral("Рисунки\r\nPictures")) + QStringLiteral(" (*.png *.jpg *.jpeg *.bmp)"));
+                if (path.isEmpty())
+                    return;
+                QImageReader reader(path);
+                picture = reader.read();
+                if (picture.isNull()) {
+                    prompt().error(Pick(QStringLiteral("Не удалось прочитать рисунок %1: %2\r\nCannot read the picture %1: %2")).arg(path, reader.errorString()));
+                    return;
+                }
+            }
+            if (!EditOperations::insertObject(doc, *page, k, picture))
+                prompt().warning(Pick(QStringLiteral("На странице нет бэнда. Сначала вставьте бэнд.\r\nThe page has no band. Insert a band first.")));
+        });
+        insert->addAction(a);
+        insertActions << a;
+    }
+    QMenu* bands = insert->addMenu(Pick(QStringLiteral("Бэнд\r\nBand")));
+    for (int k = int(BandKind::ReportTitle); k <= int(BandKind::Overlay); ++k) {
+        const BandKind kind = BandKind(k);
+        QAction* a = bands->addAction(BandStrip::kindName(kind));
+        a->setObjectName(QStringLiteral("actionInsertBand%1").arg(Band::typeNameForKind(kind).mid(4)));
+        connect(a, &QAction::triggered, this, [&doc, currentPage, kind] {
+            if (Page* page = currentPage())
+                EditOperations::insertBand(doc, *page, kind);
+        });
+    }
+
+    // Arrange
+    QMenu* arrange = menuBar()->addMenu(Pick(QStringLiteral("&Расположение\r\n&Arrange")));
+    const std::pair<const char*, EditOperations::Align> aligns[] = {
+        {"Выровнять по левому краю\r\nAlign left edges", EditOperations::Align::Left},
+        {"Выровнять по центру\r\nAlign horizontal centres", EditOperations::Align::HCenter},
+        {"Выровнять по правому краю\r\nAlign right edges", EditOperations::Align::Right},
+        {"Выровнять по верхнему краю\r\nAlign top edges", EditOperations::Align::Top},
+        {"Выровнять по середине\r\nAlign vertical centres", EditOperations::Align::VCenter},
+        {"Выровнять по нижнему краю\r\nAlign bottom edges", EditOperations::Align::Bottom},
+        {"Одинаковая ширина\r\nSame width", EditOperations::Align::SameWidth},
+        {"Одинаковая высота\r\nSame height", EditOperations::Align::SameHeight}};
+    for (const auto& [text, how] : aligns) {
+        const EditOperations::Align h = how;
+        arrange->addAction(Pick(QString::fromUtf8(text)), this, [&doc, h] { EditOperations::align(doc, h); });
+        if (h == EditOperations::Align::Bottom)
+            arrange->addSeparator();
+    }
+    arrange->addSeparator();
+    QAction* front = act(QStringLiteral("actionFront"), Pick(QStringLiteral("На передний план\r\nBring to front")), QKeySequence(Qt::CTRL | Qt::Key_BracketRight));
+    QAction* back = act(QStringLiteral("actionBack"), Pick(QStringLiteral("На задний план\r\nSend to back")), QKeySequence(Qt::CTRL | Qt::Key_BracketLeft));
+    connect(front, &QAction::triggered, this, [&doc] { EditOperations::order(doc, true); });
+    connect(back, &QAction::triggered, this, [&doc] { EditOperations::order(doc, false); });
+    arrange->addActions({front, back});
+
+    // View
+    QMenu* view = menuBar()->addMenu(Pick(QStringLiteral("&Вид\r\n&View")));
+    ui_->zoom = new QComboBox;
+    ui_->zoom->setObjectName(QStringLiteral("zoom"));
+    for (int z : DesignerSettings::kZoomLevels)
+        ui_->zoom->addItem(QStringLiteral("%1 %").arg(z), z);
+    ui_->zoom->setCurrentIndex(ui_->zoom->findData(100));
+    connect(ui_->zoom, &QComboBox::currentIndexChanged, this, [this, applyView](int i) {
+        ui_->zoomPercent = ui_->zoom->itemData(i).toInt();
+        applyView();
+    });
+    QAction* zoomIn = act(QStringLiteral("actionZoomIn"), Pick(QStringLiteral("Крупнее\r\nZoom in")), QKeySequence::ZoomIn);
+    QAction* zoomOut = act(QStringLiteral("actionZoomOut"), Pick(QStringLiteral("Мельче\r\nZoom out")), QKeySequence::ZoomOut);
+    connect(zoomIn, &QAction::triggered, this, [this] { ui_->zoom->setCurrentIndex(std::min(ui_->zoom->currentIndex() + 1, ui_->zoom->count() - 1)); });
+    connect(zoomOut, &QAction::triggered, this, [this] { ui_->zoom->setCurrentIndex(std::max(ui_->zoom->currentIndex() - 1, 0)); });
+    ui_->grid = act(QStringLiteral("actionGrid"), Pick(QStringLiteral("Сетка\r\nGrid")));
+    ui_->snap = act(QStringLiteral("actionSnap"), Pick(QStringLiteral("Привязка к сетке\r\nSnap to grid")));
+    for (QAction* a : {ui_->grid, ui_->snap}) {
+        a->setCheckable(true);
+        a->setChecked(true);
+        connect(a, &QAction::toggled, this, applyView);
+    }
+    view->addActions({zoomIn, zoomOut});
+    view->addSeparator();
+    view->addActions({ui_->grid, ui_->snap});
+    view->addSeparator();
+    view->addActions({inspectorDock->toggleViewAction(), dataDock->toggleViewAction(), previewDock->toggleViewAction()});
+
+    tools->addActions({open, save});
+    tools->addSeparator();
+    tools->addActions({undo, redo});
+    tools->addSeparator();
+    tools->addActions(insertActions.mid(0, 4));
+    auto* bandButton = new QAction(Pick(QStringLiteral("Бэнд\r\nBand")), this);
+    bandButton->setMenu(bands);
+    tools->addAction(bandButton);
+    tools->addAction(del);
+    tools->addSeparator();
+    tools->addWidget(new QLabel(Pick(QStringLiteral(" Масштаб \r\n Zoom "))));
+    tools->addWidget(ui_->zoom);
+    tools->addActions({ui_->grid, ui_->snap});
+
+    // Status bar: the cursor's place and the bounds of the selection.
+    ui_->position = new QLabel;
+    ui_->bounds = new QLabel;
+    ui_->bounds->setObjectName(QStringLiteral("selectionBounds"));
+    statusBar()->addPermanentWidget(ui_->bounds);
+    statusBar()->addPermanentWidget(ui_->position);
+    auto showBounds = [this, &doc] {
+        const auto& sel = doc.selection();
+        if (sel.isEmpty()) {
+            ui_->bounds->clear();
+            return;
+        }
+        const Object* o = sel.front();
+        QString text = o->kind() == ObjectKind::Band
+                           ? QStringLiteral("%1: %2 %3").arg(o->name, Pick(QStringLiteral("высота\r\nheight")), cm(o->height))
+                           : QStringLiteral("%1: %2; %3  %4 \u00d7 %5").arg(o->name, cm(o->left), cm(o->top), cm(o->width), cm(o->height));
+        text += Pick(QStringLiteral(" см\r\n cm"));
+        if (sel.size() > 1)
+            text += QStringLiteral("  (+%1)").arg(sel.size() - 1);
+        ui_->bounds->setText(text);
+    };
+    connect(&doc, &DesignDocument::selectionChanged, this, showBounds);
+    connect(&doc, &DesignDocument::changed, this, showBounds);
+
+    auto updateTitle = [this, &doc] {
+        setWindowTitle(QStringLiteral("%1[*] \u2014 %2").arg(doc.title, Pick(QStringLiteral("Дизайнер шаблонов\r\nTemplate designer"))));
+        setWindowModified(doc.isModified());
+    };
+    connect(&doc.undoStack(), &QUndoStack::cleanChanged, this, updateTitle);
+    connect(&doc, &DesignDocument::reloaded, this, rebuildTabs);
+    connect(&doc, &DesignDocument::changed, this, rebuildTabs);
+    connect(&doc, &DesignDocument::reloaded, this, updateTitle);
+    connect(ui_->tabs, &QTabWidget::currentChanged, this, [this, &doc](int i) {
+        doc.setSelection({});
+        ui_->inspector->setPageIndex(i);
+    });
+    resize(1440, 900);
+    updateTitle();
+}
+
+DesignerWindow::~DesignerWindow() = default;
+
+bool DesignerWindow::openTemplate(const QByteArray& fr3, const QString& title, bool builtIn)
+{
+    LoadError error;
+    DesignDocument& doc = *ui_->doc;
+    const QString oldTitle = doc.title;
+    doc.title = title;
+    if (!doc.load(fr3, &error)) {
+        doc.title = oldTitle;
+        prompt().error(Pick(QStringLiteral("Шаблон %1 поврежден: %2\r\nThe template %1 is damaged: %2")).arg(title, error.toString()));
+        return false;
+    }
+    doc.builtIn = builtIn;
+    doc.filePath.clear();
+    ui_->preview->refresh();
+    return true;
+}
+
+bool DesignerWindow::openFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        prompt().error(Pick(QStringLiteral("Не удалось открыть файл %1: %2\r\nCannot open the file %1: %2")).arg(path, f.errorString()));
+        return false;
+    }
+    if (!openTemplate(f.readAll(), QFileInfo(path).fileName(), false))
+        return false;
+    ui_->doc->filePath = QFileInfo(path).absoluteFilePath();
+    return true;
+}
+
+void DesignerWindow::closeEvent(QCloseEvent* event)
+{
+    DesignDocument& doc = *ui_->doc;
+    if (doc.isModified()
+        && prompt().confirm(Pick(QStringLiteral("Шаблон изменен. Сохранить изменения?\r\nThe template was changed. Save the changes?")))) {
+        findChild<QAction*>(QStringLiteral("actionSave"))->trigger();
+        if (doc.isModified()) {
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
+}
+
+} // namespace tarvex::designer

@@ -1,0 +1,39 @@
+#pragma once
+// The template designer's main window: the pages of one .fr3 template with its bands and objects,
+// the inspector, the data tree and a live preview of the pages the engine prepares from it.
+
+#include <QByteArray>
+#include <QMainWindow>
+#include <QString>
+
+#include <memory>
+
+namespace tarvex::designer {
+
+class DesignDocument;
+
+class DesignerWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit DesignerWindow(QWidget* parent = nullptr);
+    ~DesignerWindow() override;
+
+    /**
+     * Shows the template held in `fr3`. `title` names it in the title bar. A built-in template
+     * (`builtIn`) is never written back: Save asks for a new file, as Save As does.
+     * Returns false and tells the user (through the prompt layer) where a damaged template is
+     * broken; the template shown before stays open and editable.
+     */
+    bool openTemplate(const QByteArray& fr3, const QString& title, bool builtIn);
+    /// Opens a template file; false, with a message through the prompt layer, when it cannot.
+    bool openFile(const QString& path);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    struct Ui;
+    std::unique_ptr<Ui> ui_;
+};
+
+} // namespace tarvex::designer

@@ -1,0 +1,329 @@
+#include "EditOperations.h"
+
+#include "BandStrip.h"
+#include "Bilingual.h"
+#include "DesignCanvas.h"
+#include "DesignerSettings.h"
+#include "LineView.h"
+#include "MemoView.h"
+#include "PictureView.h"
+#include "ShapeView.h"
+#include "SubreportView.h"
+
+#include <QRegularExpression>
+
+#include <set>
+
+namespace tarvex::designer {
+
+using namespace engine;
+
+namespace {
+
+QString baseName(const QString& name)
+{
+    QString base = name;
+    base.remove(QRegularExpression(QStringLiteral("\\d+$")));
+    return base.isEmpty() ? QStringLiteral("Object") : base;
+}
+
+QString typeBase(const QString& typeName)
+{
+    QString base = typeName;
+    if (base.startsWith(QLatin1String("Tfrx")))
+        base = base.mid(4);
+    if (base.endsWith(QLatin1String("View")))
+        base.chop(4);
+    return base;
+}
+
+// A free place near the top-left corner of the band, one grid step further for each object
+// already sitting there, so that repeated inserts do not hide each other.
+QPointF freePlace(const Band& band)
+{
+    const double step = DesignerSettings::kGridStep;
+    QPointF at(0, 0);
+    for (int guard = 0; guard < 200; ++guard) {
+        bool taken = false;
+        for (const auto& c : band.children())
+            if (std::abs(c->left - at.x()) < 0.5 && std::abs(c->top - at.y()) < 0.5)
+                taken = true;
+        if (!taken)
+            break;
+        at += QPointF(step, step);
+    }
+    return at;
+}
+
+} // namespace
+
+QString EditOperations::mimeType()
+{
+    return QStringLiteral("application/x-tarvex-fr3-objects");
+}
+
+Band* EditOperations::targetBand(const DesignDocument& doc, const Page& page)
+{
+    for (Object* o : doc.selection()) {
+        if (o->kind() == ObjectKind::Band && o->parent() == &page)
+            return static_cast<Band*>(o);
+        if (isPlacedObject(o) && o->parent()->parent() == &page)
+            return static_cast<Band*>(o->parent());
+    }
+    const auto bands = page.bands();
+    for (Band* b : bands)
+        if (b->isDataBand() && !b->vertical)
+            return b;
+    return bands.empty() ? nullptr : bands.front();
+}
+
+Object* EditOperations::insertObject(DesignDocument& doc, Page& page, Insert what, const QImage& picture)
+{
+    Band* band = targetBand(doc, page);
+    if (!band)
+        return nullptr;
+    const double cm = 10 * kUnitsPerMm;
+    std::unique_ptr<Object> obj;
+    QString text;
+    switch (what) {
+    case Insert::Memo: {
+        auto m = std::make_unique<MemoView>();
+        m->font = DesignerSettings::defaultFont();
+        m->parentFont = false;
+        m->width = 3 * cm;
+        m->height = std::round(0.5 * cm);
+        obj = std::move(m);
+        text = Pick(QStringLiteral("Вставка текста\r\nInsert text"));
+        break;
+    }
+    case Insert::Line: {
+        auto l = std::make_unique<LineView>();
+        l->width = 3 * cm;
+        l->height = 0;
+        l->frame.sides = Frame::Top;
+        obj = std::move(l);
+        text = Pick(QStringLiteral("Вставка линии\r\nInsert line"));
+        break;
+    }
+    case Insert::Rectangle:
+    case Insert::Ellipse: {
+        auto s = std::make_unique<ShapeView>();
+        s->shape = what == Insert::Ellipse ? ShapeView::Shape::Ellipse : ShapeView::Shape::Rectangle;
+        s->width = 2 * cm;
+        s->height = cm;
+        obj = std::move(s);
+        text = Pick(QStringLiteral("Вставка фигуры\r\nInsert shape"));
+        break;
+    }
+    case Insert::Picture: {
+        auto p = std::make_unique<PictureView>();
+        p->picture = picture;
+        QSizeF size = picture.isNull() ? QSizeF(2 * cm, 2 * cm) : QSizeF(picture.size());
+        if (size.width() > band->width && band->width > 0)
+            size = size.scaled(QSizeF(band->width, size.height()), Qt::KeepAspectRatio);
+        p->width = std::round(size.width());
+        p->height = std::round(size.height());
+        obj = std::move(p);
+        text = Pick(QStringLiteral("Вставка рисунка\r\nInsert picture"));
+        break;
+    }
+    case Insert::Subreport: {
+        auto s = std::make_unique<SubreportView>();
+        s->width = 5 * cm;
+        s->height = cm;
+        obj = std::move(s);
+        text = Pick(QStringLiteral("Вставка вложенного отчета\r\nInsert sub-report"));
+        break;
+    }
+    }
+    obj->name = doc.uniqueName(typeBase(obj->typeName()));
+    obj->hasGeometry = true;
+    Object* placed = nullptr;
+    doc.modify(text, [&] {
+        const QPointF at = freePlace(*band);
+        obj->left = at.x();
+        obj->top = at.y();
+        if (what == Insert::Subreport) {
+            Page* sub = doc.report().addPage(doc.uniqueName(QStringLiteral("Page")));
+            sub->paperSize = DesignerSettings::kDefaultPaperSize;
+            sub->leftMargin = sub->rightMargin = sub->topMargin = sub->bottomMargin = DesignerSettings::kDefaultMarginMm;
+            static_cast<SubreportView*>(obj.get())->pageName = sub->name;
+        }
+        if (band->height < obj->top + obj->height)
+            band->height = obj->top + obj->height;
+        placed = band->addChild(std::move(obj));
+        BandStrip::storePlaces(page);
+        doc.setSelection({placed});
+    });
+    return placed;
+}
+
+Band* EditOperations::insertBand(DesignDocument& doc, Page& page, BandKind kind)
+{
+    auto band = std::make_unique<Band>(Band::typeNameForKind(kind), kind);
+    band->name = doc.uniqueName(typeBase(band->typeName()));
+    band->hasGeometry = true;
+    band->height = std::round(0.6 * 10 * kUnitsPerMm);
+    band->width = (page.paperWidth - page.leftMargin - page.rightMargin) * kUnitsPerMm;
+    Band* after = nullptr;
+    for (Object* o : doc.selection())
+        if (o->kind() == ObjectKind::Band && o->parent() == &page)
+            after = static_cast<Band*>(o);
+    double top = 0;
+    for (const Band* b : page.bands())
+        top = std::max(top, b->top + b->height + 1);
+    if (after)
+        top = after->top + after->height + 0.5;
+    band->top = top;
+    Band* placed = nullptr;
+    doc.modify(Pick(QStringLiteral("Вставка бэнда\r\nInsert band")), [&] {
+        placed = static_cast<Band*>(page.addChild(std::move(band)));
+        BandStrip::storePlaces(page);
+        doc.setSelection({placed});
+    });
+    return placed;
+}
+
+bool EditOperations::deleteSelection(DesignDocument& doc)
+{
+    QList<Object*> doomed;
+    for (Object* o : doc.selection())
+        if (isPlacedObject(o) || o->kind() == ObjectKind::Band)
+            doomed.append(o);
+    if (doomed.isEmpty())
+        return false;
+    doc.modify(Pick(QStringLiteral("Удаление\r\nDelete")), [&] {
+        doc.setSelection({});
+        std::set<Page*> pages;
+        // Objects of a band being deleted go with it.
+        for (Object* o : doomed)
+            if (o->kind() == ObjectKind::Band || !doomed.contains(o->parent())) {
+                if (o->kind() == ObjectKind::Band)
+                    pages.insert(static_cast<Page*>(o->parent()));
+                o->parent()->takeChild(o);
+            }
+        for (Page* p : pages)
+            BandStrip::storePlaces(*p);
+    });
+    return true;
+}
+
+void EditOperations::align(DesignDocument& doc, Align how)
+{
+    QList<Object*> placed;
+    for (Object* o : doc.selection())
+        if (isPlacedObject(o))
+            placed.append(o);
+    if (placed.size() < 2)
+        return;
+    const Object* ref = placed.front();
+    doc.modify(Pick(QStringLiteral("Выравнивание\r\nAlign")), [&] {
+        for (Object* o : placed.mid(1)) {
+            switch (how) {
+            case Align::Left: o->left = ref->left; break;
+            case Align::Right: o->left = ref->left + ref->width - o->width; break;
+            case Align::HCenter: o->left = ref->left + (ref->width - o->width) / 2; break;
+            case Align::Top: o->top = ref->top; break;
+            case Align::Bottom: o->top = ref->top + ref->height - o->height; break;
+            case Align::VCenter: o->top = ref->top + (ref->height - o->height) / 2; break;
+            case Align::SameWidth: o->width = ref->width; break;
+            case Align::SameHeight: o->height = ref->height; break;
+            }
+        }
+    });
+}
+
+void EditOperations::order(DesignDocument& doc, bool toFront)
+{
+    QList<Object*> placed;
+    for (Object* o : doc.selection())
+        if (isPlacedObject(o))
+            placed.append(o);
+    if (placed.isEmpty())
+        return;
+    doc.modify(toFront ? Pick(QStringLiteral("На передний план\r\nBring to front"))
+                       : Pick(QStringLiteral("На задний план\r\nSend to back")),
+               [&] {
+                   std::size_t front = 0;
+                   for (Object* o : placed) {
+                       Object* band = o->parent();
+                       auto owned = band->takeChild(o);
+                       band->insertChild(toFront ? band->children().size() : front++, std::move(owned));
+                   }
+               });
+}
+
+QByteArray EditOperations::copySelection(const DesignDocument& doc)
+{
+    QList<ObjectPath> paths;
+    for (Object* o : doc.selection())
+        if (isPlacedObject(o))
+            paths.append(doc.pathOf(o));
+    if (paths.isEmpty())
+        return {};
+    // Copy the whole template, then keep only the selected objects with the bands and pages that
+    // hold them: the result is an ordinary template any designer window can read.
+    DesignDocument copy;
+    if (!copy.load(doc.bytes(), nullptr))
+        return {};
+    std::set<const Object*> keep;
+    for (const ObjectPath& p : paths)
+        if (const Object* o = copy.objectAt(p)) {
+            keep.insert(o);
+            keep.insert(o->parent());
+            keep.insert(o->parent()->parent());
+        }
+    for (Page* page : copy.report().pages()) {
+        if (!keep.count(page)) {
+            copy.report().root().takeChild(page);
+            continue;
+        }
+        for (Band* band : page->bands()) {
+            if (!keep.count(band)) {
+                page->takeChild(band);
+                continue;
+            }
+            std::vector<Object*> drop;
+            for (const auto& c : band->children())
+                if (!keep.count(c.get()))
+                    drop.push_back(c.get());
+            for (Object* o : drop)
+                band->takeChild(o);
+        }
+    }
+    return copy.bytes();
+}
+
+bool EditOperations::paste(DesignDocument& doc, Page& page, const QByteArray& copied)
+{
+    DesignDocument source;
+    if (copied.isEmpty() || !source.load(copied, nullptr))
+        return false;
+    std::vector<std::unique_ptr<Object>> objects;
+    for (Page* p : source.report().pages())
+        for (Band* b : p->bands())
+            while (!b->children().empty())
+                objects.push_back(b->takeChild(b->children().front().get()));
+    Band* band = targetBand(doc, page);
+    if (objects.empty() || !band)
+        return false;
+    doc.modify(Pick(QStringLiteral("Вставка из буфера\r\nPaste")), [&] {
+        QList<Object*> pasted;
+        for (auto& o : objects) {
+            // A copy pasted where its original lies is moved a grid step, so that both can be seen.
+            const Object* original = doc.report().findObject(o->name);
+            if (original && original->parent() == band && std::abs(original->left - o->left) < 0.5
+                && std::abs(original->top - o->top) < 0.5) {
+                o->left += DesignerSettings::kGridStep;
+                o->top += DesignerSettings::kGridStep;
+            }
+            if (o->name.isEmpty() || doc.report().findObject(o->name))
+                o->name = doc.uniqueName(baseName(o->name.isEmpty() ? typeBase(o->typeName()) : o->name));
+            pasted.append(band->addChild(std::move(o)));
+        }
+        doc.setSelection(pasted);
+    });
+    return true;
+}
+
+} // namespace tarvex::designer

@@ -1,0 +1,43 @@
+#pragma once
+// The editing commands of the designer that change a template's structure or arrangement:
+// insert, delete, align, order, clipboard. Each is one undoable step of the document.
+
+#include "DesignDocument.h"
+
+#include <QByteArray>
+#include <QImage>
+
+namespace tarvex::designer {
+
+class EditOperations {
+public:
+    enum class Insert { Memo, Line, Rectangle, Ellipse, Picture, Subreport };
+    enum class Align { Left, HCenter, Right, Top, VCenter, Bottom, SameWidth, SameHeight };
+
+    /// The band new objects go to: the selected band, the band of the first selected object, else
+    /// the page's first data band, else its first band; null when the page has none.
+    static engine::Band* targetBand(const DesignDocument& doc, const engine::Page& page);
+
+    /// Inserts an object on the target band and selects it; null when the page has no band.
+    /// A picture object carries `picture` (kept in the template as other files keep it).
+    static engine::Object* insertObject(DesignDocument& doc, engine::Page& page, Insert what,
+                                        const QImage& picture = {});
+    /// Inserts a band of `kind` after the selected band (at the end when none) and selects it.
+    static engine::Band* insertBand(DesignDocument& doc, engine::Page& page, engine::BandKind kind);
+    /// Deletes the selected objects and bands (a band with its objects). False when nothing was selected.
+    static bool deleteSelection(DesignDocument& doc);
+    /// Aligns the selected objects to the first one selected.
+    static void align(DesignDocument& doc, Align how);
+    /// Puts the selected objects above (front) or below all others of their band.
+    static void order(DesignDocument& doc, bool toFront);
+
+    /// The selected objects as a small template (what the clipboard carries).
+    static QByteArray copySelection(const DesignDocument& doc);
+    /// Adds the objects of a copied template to the target band, renamed where their names are
+    /// taken, and selects them. False when the bytes hold no objects.
+    static bool paste(DesignDocument& doc, engine::Page& page, const QByteArray& copied);
+    /// Mime type of copied objects on the clipboard.
+    static QString mimeType();
+};
+
+} // namespace tarvex::designer

@@ -1,0 +1,168 @@
+#include "PreviewPane.h"
+
+#include "Bilingual.h"
+#include "Render.h"
+#include "UserDataSet.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tarvex::designer {
+
+using namespace engine;
+
+namespace {
+
+// Stands in for a data set the template uses while no data are bound: its records print empty,
+// so the preview shows the layout of every band with as many rows as asked.
+class PlaceholderDataSet : public UserDataSet {
+public:
+    using UserDataSet::UserDataSet;
+    std::optional<Value> fieldValue(const QString&) const override { return Value(); }
+};
+
+} // namespace
+
+// The prepared pages one under the other, scaled to the pane's width.
+class PreviewPane::Pages : public QWidget {
+public:
+    explicit Pages(const PreparedReport& report) : report_(report) {}
+    void relayout()
+    {
+        double h = kGap;
+        for (const PreparedPage& p : report_.pages)
+            h += p.size.height() * scale() + kGap;
+        setMinimumHeight(int(h));
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(0x8c, 0x96, 0xa2));
+        const double s = scale();
+        double y = kGap;
+        for (const PreparedPage& page : report_.pages) {
+            const QRectF r(kGap, y, page.size.width() * s, page.size.height() * s);
+            if (r.intersects(QRectF(p.clipBoundingRect().isEmpty() ? QRectF(rect()) : p.clipBoundingRect()))) {
+                p.fillRect(r.translated(2, 2), QColor(0, 0, 0, 60));
+                p.fillRect(r, Qt::white);
+                p.save();
+                p.translate(r.topLeft());
+                p.scale(s, s);
+                p.setClipRect(QRectF(QPointF(0, 0), page.size));
+                engine::render(page, p, RenderOptions{false, true});
+                p.restore();
+            }
+            y += r.height() + kGap;
+        }
+    }
+    void resizeEvent(QResizeEvent*) override { relayout(); }
+
+private:
+    static constexpr double kGap = 10;
+    double scale() const
+    {
+        double w = 1;
+        for (const PreparedPage& p : report_.pages)
+            w = std::max(w, p.size.width());
+        return std::max(0.05, (width() - 2 * kGap) / w);
+    }
+    const PreparedReport& report_;
+};
+
+PreviewPane::PreviewPane(DesignDocument& doc, QWidget* parent) : QWidget(parent), doc_(doc)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    auto* bar = new QHBoxLayout;
+    auto* refreshButton = new QPushButton(Pick(QStringLiteral("Обновить\r\nRefresh")));
+    refreshButton->setObjectName(QStringLiteral("previewRefresh"));
+    refreshButton->setShortcut(QKeySequence(Qt::Key_F5));
+    refreshButton->setToolTip(QStringLiteral("F5"));
+    live_ = new QCheckBox(Pick(QStringLiteral("Сразу\r\nLive")));
+    live_->setToolTip(Pick(QStringLiteral("Обновлять после каждого изменения\r\nRefresh after every change")));
+    live_->setChecked(true);
+    rows_ = new QSpinBox;
+    rows_->setRange(0, 200);
+    rows_->setValue(3);
+    rows_->setToolTip(Pick(QStringLiteral("Записей в каждом наборе данных без данных\r\nRecords in each data set without data")));
+    bar->addWidget(refreshButton);
+    bar->addWidget(live_);
+    bar->addStretch();
+    bar->addWidget(new QLabel(Pick(QStringLiteral("Записей:\r\nRecords:"))));
+    bar->addWidget(rows_);
+    layout->addLayout(bar);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    pages_ = new Pages(prepared_);
+    scroll->setWidget(pages_);
+    layout->addWidget(scroll, 1);
+    status_ = new QLabel;
+    status_->setWordWrap(true);
+    layout->addWidget(status_);
+
+    timer_ = new QTimer(this);
+    timer_->setSingleShot(true);
+    timer_->setInterval(400);
+    connect(timer_, &QTimer::timeout, this, &PreviewPane::refresh);
+    connect(refreshButton, &QPushButton::clicked, this, &PreviewPane::refresh);
+    connect(rows_, &QSpinBox::valueChanged, timer_, qOverload<>(&QTimer::start));
+    connect(&doc_, &DesignDocument::changed, this, [this] {
+        if (live_->isChecked() && !doc_.inChange())
+            timer_->start();
+    });
+}
+
+void PreviewPane::setDataBinder(std::function<void(Report&)> binder)
+{
+    binder_ = std::move(binder);
+}
+
+void PreviewPane::refresh()
+{
+    timer_->stop();
+    // The copy is prepared from the bytes the file would hold, so the preview shows exactly what
+    // printing the saved template gives.
+    Report copy;
+    LoadError error;
+    if (!copy.loadFromData(doc_.bytes(), &error)) {
+        status_->setText(error.toString());
+        return;
+    }
+    if (binder_)
+        binder_(copy);
+    for (const QString& name : copy.referencedDataSets()) {
+        if (!copy.findDataSet(name)) {
+            auto ds = std::make_unique<PlaceholderDataSet>(name);
+            ds->setRangeEndCount(rows_->value());
+            copy.adoptDataSet(std::move(ds));
+        }
+    }
+    PreparedReport out;
+    QString message;
+    const bool ok = copy.prepare(out, &message);
+    prepared_ = std::move(out);
+    pages_->relayout();
+    QString text = Pick(QStringLiteral("Страниц: %1\r\nPages: %1")).arg(prepared_.pageCount());
+    if (!ok)
+        text += QStringLiteral(" \u2014 ") + message;
+    if (!copy.warnings().isEmpty()) {
+        text += Pick(QStringLiteral(", предупреждений: %1\r\n, warnings: %1")).arg(copy.warnings().size());
+        status_->setToolTip(copy.warnings().join(QLatin1Char('\n')));
+    } else {
+        status_->setToolTip(QString());
+    }
+    status_->setText(text);
+}
+
+} // namespace tarvex::designer

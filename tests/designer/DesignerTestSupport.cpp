@@ -1,0 +1,82 @@
+#include "DesignerTestSupport.h"
+
+#include "Bilingual.h"
+#include "Report.h"
+#include "UserDataSet.h"
+#include "templates.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+namespace designer_test {
+
+using namespace tarvex;
+
+namespace {
+
+class EmptyRecords : public engine::UserDataSet {
+public:
+    using UserDataSet::UserDataSet;
+    std::optional<engine::Value> fieldValue(const QString&) const override { return engine::Value(); }
+};
+
+} // namespace
+
+OpenDesigner::OpenDesigner()
+{
+    setLanguageIndex(2);
+    auto recording = std::make_unique<RecordingPrompt>();
+    prompt = recording.get();
+    previous_ = setPrompt(std::move(recording));
+    window = std::make_unique<designer::DesignerWindow>();
+    window->openTemplate(templates::bytes(QStringLiteral("CommonReport.fr3")), QStringLiteral("CommonReport"), true);
+    window->show();
+    (void)QTest::qWaitForWindowExposed(window.get());
+}
+
+OpenDesigner::~OpenDesigner()
+{
+    window.reset();
+    setPrompt(std::move(previous_));
+}
+
+designer::DesignDocument& OpenDesigner::doc() const
+{
+    return *window->findChild<designer::DesignDocument*>(QStringLiteral("document"));
+}
+
+QAction* OpenDesigner::action(const char* objectName) const
+{
+    return window->findChild<QAction*>(QLatin1String(objectName));
+}
+
+engine::PreparedReport prepareWithPlaceholders(const QByteArray& fr3, int rows)
+{
+    engine::Report report;
+    engine::PreparedReport out;
+    if (!report.loadFromData(fr3))
+        return out;
+    for (const QString& name : report.referencedDataSets()) {
+        auto ds = std::make_unique<EmptyRecords>(name);
+        ds->setRangeEndCount(rows);
+        report.adoptDataSet(std::move(ds));
+    }
+    report.prepare(out);
+    return out;
+}
+
+QStringList describe(const engine::PreparedReport& report)
+{
+    QStringList out;
+    for (int i = 0; i < report.pageCount(); ++i) {
+        const auto& page = report.pages[std::size_t(i)];
+        out << QStringLiteral("page %1: %2 elements, %3x%4").arg(i).arg(page.elements.size()).arg(page.size.width()).arg(page.size.height());
+        // The clock moves between two preparations; the time printed is not what is compared.
+        static const QRegularExpression clock(QStringLiteral("\\d{1,2}:\\d{2}(:\\d{2})?"));
+        for (QString t : report.pageTexts(i))
+            out << t.replace(clock, QStringLiteral("hh:mm"));
+    }
+    return out;
+}
+
+} // namespace designer_test

@@ -1,0 +1,86 @@
+// tarvex-designer: lets template authors open a .fr3 file, or a built-in template, in the designer
+// without going through the template editor. It can also grab the window as a picture, which the
+// documentation's screenshots are made with.
+
+#include "Bilingual.h"
+#include "DesignDocument.h"
+#include "DesignerWindow.h"
+#include "Prompt.h"
+#include "SettingsStore.h"
+#include "templates.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QTimer>
+
+#include <cstdio>
+
+using tarvex::designer::DesignDocument;
+using tarvex::designer::DesignerWindow;
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tarvex-designer"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TARVEX_VERSION));
+
+    QCommandLineParser cli;
+    cli.setApplicationDescription(QStringLiteral(
+        "Opens a .fr3 report template in the template designer. Without a file it opens the built-in\n"
+        "CommonReport, which is saved as a new file (the built-in one is never written over)."));
+    cli.addHelpOption();
+    cli.addVersionOption();
+    cli.addPositionalArgument(QStringLiteral("TEMPLATE.fr3"), QStringLiteral("The template to open (optional)."));
+    const QCommandLineOption builtInOpt(QStringLiteral("builtin"), QStringLiteral("Open a built-in template by name (default CommonReport)."),
+                                        QStringLiteral("name"), QStringLiteral("CommonReport"));
+    const QCommandLineOption langOpt(QStringLiteral("lang"),
+                                     QStringLiteral("Language of the window: ru or en (default: the host's setting)."),
+                                     QStringLiteral("ru|en"));
+    const QCommandLineOption selectOpt(QStringLiteral("select"), QStringLiteral("Select the object of that name."),
+                                       QStringLiteral("name"));
+    const QCommandLineOption shotOpt(QStringLiteral("screenshot"),
+                                     QStringLiteral("Show the window, save a picture of it to this file and quit."),
+                                     QStringLiteral("file.png"));
+    cli.addOptions({builtInOpt, langOpt, selectOpt, shotOpt});
+    cli.process(app);
+
+    int language = 1;
+    if (cli.isSet(langOpt)) {
+        language = cli.value(langOpt) == QLatin1String("en") ? 2 : 1;
+    } else {
+        const tarvex::SettingsStore host(QStringLiteral("Orlend"), QStringLiteral("TarvexWin"));
+        language = host.readInt(QStringLiteral("Lang")).value_or(1) == 2 ? 2 : 1;
+    }
+    tarvex::setLanguageIndex(language);
+    tarvex::setPrompt(tarvex::makeDefaultPrompt());
+
+    DesignerWindow window;
+    const QStringList args = cli.positionalArguments();
+    bool opened = false;
+    if (!args.isEmpty()) {
+        opened = window.openFile(args.front());
+    } else {
+        const QString name = cli.value(builtInOpt);
+        const QByteArray bytes = tarvex::templates::bytes(name + QStringLiteral(".fr3"));
+        if (bytes.isEmpty())
+            tarvex::prompt().error(tarvex::Pick(QStringLiteral("Встроенного шаблона %1 нет.\r\nThere is no built-in template %1.")).arg(name));
+        else
+            opened = window.openTemplate(bytes, name, true);
+    }
+    if (cli.isSet(selectOpt)) {
+        if (auto* doc = window.findChild<DesignDocument*>(QStringLiteral("document")))
+            if (auto* o = doc->report().findObject(cli.value(selectOpt)))
+                doc->setSelection({o});
+    }
+    window.show();
+    if (cli.isSet(shotOpt)) {
+        const QString file = cli.value(shotOpt);
+        QTimer::singleShot(1500, &window, [&window, file] {
+            const bool ok = window.grab().save(file);
+            std::fprintf(stderr, "%s %s\n", ok ? "wrote" : "could not write", file.toLocal8Bit().constData());
+            QApplication::exit(ok ? 0 : 4);
+        });
+    }
+    const int rc = app.exec();
+    return opened || rc != 0 ? rc : 2;
+}
