@@ -63,6 +63,7 @@ TMainPrintForm::TMainPrintForm(TDataModule1& module, TTemplateSettings& settings
                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       runAssignDialog([](TTemplateForm& dialog) { return dialog.exec(); }), data_(module), settings_(settings) {
     setObjectName(QStringLiteral("MainPrintForm"));
+    templateFolder = QCoreApplication::applicationDirPath();
     setWindowIcon(QIcon(QStringLiteral(":/forms/tarvexprint-48.png")));
 
     group_ = new QGroupBox(this);
@@ -156,7 +157,7 @@ void TMainPrintForm::SpeedButton1Click() {
     request.kind = kind;
     request.componentName = component->name;
     request.title = TemplateKindNames::picked(kind);
-    request.folder = QCoreApplication::applicationDirPath();
+    request.folder = templateFolder;
     // From here on the report code leaves every template alone: the designer shows its defaults.
     data_.designMode = true;
     request.fr3 = tarvex::engine::Fr3Writer::write(*component->report);
@@ -166,6 +167,7 @@ void TMainPrintForm::SpeedButton1Click() {
 
 void TMainPrintForm::SpeedButton2Click() {
     TTemplateForm dialog(settings_, this);
+    dialog.initialFolder = templateFolder;
     if (runAssignDialog)
         runAssignDialog(dialog);
     // Saved whichever way the dialog closed: after Cancel the unchanged values are written again.

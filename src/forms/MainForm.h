@@ -20,7 +20,7 @@ struct TDesignRequest {
     QString componentName;    ///< "CommonReport", "NoiseReport", ...
     QByteArray fr3;           ///< the template the report component holds, as .fr3 XML
     QString title;            ///< the kind's name in the active language
-    QString folder;           ///< where the designer opens and saves files: the program's folder
+    QString folder;           ///< where the designer opens and saves files
 };
 
 /**
@@ -36,6 +36,9 @@ public:
 
     /// Opens the designer on a template and returns when the designer has closed.
     std::function<void(const TDesignRequest&)> designerOpener;
+    /// Where the designer and the assignment dialog's file dialog start: the program's folder
+    /// unless the program names a folder of templates the user can write to.
+    QString templateFolder;
     /// Shows the assignment dialog modally and returns its result; tests drive the dialog here.
     std::function<int(TTemplateForm&)> runAssignDialog;
 

@@ -45,6 +45,7 @@ QString TTemplateForm::fileFilter() { return QStringLiteral("Шаблоны Fast
 TTemplateForm::TTemplateForm(TTemplateSettings& settings, QWidget* parent)
     : QDialog(parent), fileChooser(chooseWithFileDialog), settings_(settings) {
     setObjectName(QStringLiteral("TemplateForm"));
+    initialFolder = QCoreApplication::applicationDirPath();
     setWindowTitle(QStringLiteral("Выбор шаблонов"));
 
     grid_ = new QTableWidget(TemplateKindNames::kCount, 4, this);
@@ -150,7 +151,7 @@ QString TTemplateForm::fileText(int kind) const {
 void TTemplateForm::ChooseFile(int kind) {
     if (kind < 1 || kind > TemplateKindNames::kCount || !fileChooser)
         return;
-    const QString path = fileChooser(this, QCoreApplication::applicationDirPath(), fileFilter());
+    const QString path = fileChooser(this, initialFolder, fileFilter());
     if (path.isEmpty())
         return;
     QTableWidgetItem* item = grid_->item(kind - 1, FileColumn);

@@ -27,6 +27,9 @@ public:
     /// The file dialog; tests put their own in its place.
     FileChooser fileChooser;
 
+    /// Where the file dialog opens; the program's folder unless set.
+    QString initialFolder;
+
     /// The filter of the file dialog.
     static QString fileFilter();
 
@@ -37,8 +40,8 @@ public:
     QPushButton* okButton() const { return ok_; }
     QPushButton* cancelButton() const { return cancel_; }
 
-    /// Runs the file dialog for row `kind` in the program's folder and puts a confirmed path in
-    /// the file column.
+    /// Runs the file dialog for row `kind` in the initial folder and puts a confirmed path in the
+    /// file column.
     void ChooseFile(int kind);
 
     /// Copies the grid into the settings, then closes with the OK result.

@@ -1,12 +1,15 @@
 // The template editor window and the template assignment dialog, driven as a user would.
 
 #include "Bilingual.h"
+#include "DesignerWindow.h"
+#include "EditorMode.h"
 #include "MainForm.h"
 #include "Prompt.h"
 #include "Report.h"
 #include "TDataModule1.h"
 #include "TemplateKindNames.h"
 #include "TemplateSettings.h"
+#include "templates.h"
 #include "templateselect.h"
 
 #include <QCheckBox>
@@ -164,6 +167,32 @@ TEST_F(EditorTest, DoubleClickAndEditOpenTheDesignerOnTheSelectedKind) {
     EXPECT_NE(reread.findObject(QStringLiteral("PassportMemo")), nullptr);
 }
 
+TEST_F(EditorTest, DoubleClickOpensTheDesignerModallyOnTheBuiltInTemplate) {
+    ASSERT_TRUE(data.SetBuiltInTemplate(data.CommonReport(), tarvex::templates::bytes(QStringLiteral("CommonReport.fr3"))));
+    TMainPrintForm editor(data, settings);
+    editor.designerOpener = [&editor](const TDesignRequest& r) { OpenTemplateDesigner(&editor, r); };
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+
+    QString title;
+    bool modal = false;
+    QTimer::singleShot(0, [&] {
+        auto* designer = qobject_cast<tarvex::designer::DesignerWindow*>(QApplication::activeModalWidget());
+        ASSERT_NE(designer, nullptr) << "no designer window is open";
+        title = designer->windowTitle();
+        modal = designer->windowModality() == Qt::ApplicationModal;
+        designer->close();
+    });
+    const QPoint entry = editor.tree()->visualItemRect(editor.tree()->topLevelItem(0)).center();
+    QTest::mouseClick(editor.tree()->viewport(), Qt::LeftButton, {}, entry);
+    QTest::mouseDClick(editor.tree()->viewport(), Qt::LeftButton, {}, entry);
+    // The double click returns only once the designer has closed.
+    EXPECT_TRUE(title.contains(QStringLiteral("Хроматограмма и Методика"))) << title.toStdString();
+    EXPECT_TRUE(modal);
+    EXPECT_TRUE(editor.findChildren<tarvex::designer::DesignerWindow*>().isEmpty()) << "the designer window is left over";
+    EXPECT_TRUE(rec->entries.empty()) << rec->texts().join(QLatin1Char('|')).toStdString();
+}
+
 TEST_F(EditorTest, EditDoesNothingWithoutARootEntrySelected) {
     TMainPrintForm editor(data, settings);
     int calls = 0;
@@ -220,6 +249,7 @@ TEST_F(EditorTest, CancelAfterChoosingAFileKeepsTheSettings) {
 TEST_F(EditorTest, OkStoresCheckAndPath) {
     settings.file[1] = QStringLiteral("/srv/chrom.fr3");
     TMainPrintForm editor(data, settings);
+    editor.templateFolder = config.path();
     editor.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
     QString folder, filter;
@@ -236,7 +266,7 @@ TEST_F(EditorTest, OkStoresCheckAndPath) {
     });
     QTest::mouseClick(editor.findChild<QPushButton*>(QStringLiteral("SpeedButton2")), Qt::LeftButton);
 
-    EXPECT_EQ(folder, QCoreApplication::applicationDirPath());
+    EXPECT_EQ(folder, config.path()) << "the file dialog opens in the editor's template folder";
     EXPECT_EQ(filter, QStringLiteral("Шаблоны FastReport 3 ( *.fr3)"));
     TTemplateSettings reread;
     ReadTemplateSettings(reread);
