@@ -1,7 +1,7 @@
 # What `cmake --install` puts where, and the Debian package `cpack -G DEB` builds from it.
 include(GNUInstallDirs)
 
-foreach(program tarvexprint report-render tarvex-host)
+foreach(program tarvexprint report-render tarvex-host tarvex-designer)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
@@ -29,8 +29,9 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Report printing and template editor for t
 set(CPACK_PACKAGE_DESCRIPTION "tarvexprint prints, previews and exports the reports of the Tarvex
 gas-chromatography data system from the job the host leaves in shared memory.
 Started without an argument it is the template editor. The package also holds
-report-render, which renders a template without the host, and tarvex-host, a
-stand-in for the host that publishes a job described in JSON.")
+report-render, which renders a template without the host, tarvex-designer, which
+opens a template file in the designer, and tarvex-host, a stand-in for the host
+that publishes a job described in JSON.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)

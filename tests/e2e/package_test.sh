@@ -32,6 +32,9 @@ for path in ./usr/bin/tarvexprint ./usr/bin/report-render ./usr/bin/tarvex-host 
             ./usr/share/doc/tarvexprint/copyright; do
   grep -q " $path\$" <<<"$contents" || fail "$path is not in the package"
 done
+if [ -x "$build/bin/tarvex-designer" ]; then
+  grep -q ' ./usr/bin/tarvex-designer$' <<<"$contents" || fail "tarvex-designer is not in the package"
+fi
 grep -Eq '^-rwxr-xr-x .* \./usr/bin/tarvexprint$' <<<"$contents" || fail "tarvexprint is not executable"
 
 info=$(dpkg-deb -I "$deb")
