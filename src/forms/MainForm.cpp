@@ -61,7 +61,8 @@ QString TMainPrintForm::VersionText(const QString& fileVersion) {
 TMainPrintForm::TMainPrintForm(TDataModule1& module, TTemplateSettings& settings, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      runAssignDialog([](TTemplateForm& dialog) { return dialog.exec(); }), data_(module), settings_(settings) {
+      runAssignDialog([](TTemplateForm& dialog) { return dialog.exec(); }), data_(module),
+      settings_(settings) {
     setObjectName(QStringLiteral("MainPrintForm"));
     templateFolder = QCoreApplication::applicationDirPath();
     setWindowIcon(QIcon(QStringLiteral(":/forms/tarvexprint-48.png")));
@@ -77,14 +78,15 @@ TMainPrintForm::TMainPrintForm(TDataModule1& module, TTemplateSettings& settings
     tree_->setItemsExpandable(true);
     tree_->setExpandsOnDoubleClick(false);
     for (int kind = 1; kind <= TemplateKindNames::kCount; ++kind)
-        tree_->addTopLevelItem(new QTreeWidgetItem(QStringList {TemplateKindNames::picked(kind)}));
+        tree_->addTopLevelItem(new QTreeWidgetItem(QStringList{TemplateKindNames::picked(kind)}));
     tree_->expandAll();
     tree_->setCurrentItem(tree_->topLevelItem(0));
     connect(tree_, &QTreeWidget::itemDoubleClicked, this, [this] { SpeedButton1Click(); });
     auto* groupLayout = new QVBoxLayout(group_);
     groupLayout->setContentsMargins(4, 2, 4, 4);
     groupLayout->addWidget(tree_);
-    group_->setFixedHeight(std::max(132, 6 * tree_->sizeHintForRow(0) + 2 * group_->fontMetrics().height() + 8));
+    group_->setFixedHeight(
+        std::max(132, 6 * tree_->sizeHintForRow(0) + 2 * group_->fontMetrics().height() + 8));
 
     edit_ = new QPushButton(this);
     edit_->setObjectName(QStringLiteral("SpeedButton1"));

@@ -16,11 +16,11 @@ struct TTemplateSettings;
 
 /// What the designer is asked to open.
 struct TDesignRequest {
-    int kind = 0;             ///< template kind, 1 to 6
-    QString componentName;    ///< "CommonReport", "NoiseReport", ...
-    QByteArray fr3;           ///< the template the report component holds, as .fr3 XML
-    QString title;            ///< the kind's name in the active language
-    QString folder;           ///< where the designer opens and saves files
+    int kind = 0;          ///< template kind, 1 to 6
+    QString componentName; ///< "CommonReport", "NoiseReport", ...
+    QByteArray fr3;        ///< the template the report component holds, as .fr3 XML
+    QString title;         ///< the kind's name in the active language
+    QString folder;        ///< where the designer opens and saves files
 };
 
 /**

@@ -19,4 +19,6 @@ QString TemplateKindNames::literal(int kind) {
     return QString::fromUtf8(kNames[kind - 1]);
 }
 
-QString TemplateKindNames::picked(int kind) { return tarvex::Pick(literal(kind)); }
+QString TemplateKindNames::picked(int kind) {
+    return tarvex::Pick(literal(kind));
+}

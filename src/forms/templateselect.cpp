@@ -40,7 +40,9 @@ QString chooseWithFileDialog(QWidget* parent, const QString& folder, const QStri
 
 } // namespace
 
-QString TTemplateForm::fileFilter() { return QStringLiteral("Шаблоны FastReport 3 ( *.fr3)"); }
+QString TTemplateForm::fileFilter() {
+    return QStringLiteral("Шаблоны FastReport 3 ( *.fr3)");
+}
 
 TTemplateForm::TTemplateForm(TTemplateSettings& settings, QWidget* parent)
     : QDialog(parent), fileChooser(chooseWithFileDialog), settings_(settings) {
@@ -101,7 +103,8 @@ TTemplateForm::TTemplateForm(TTemplateSettings& settings, QWidget* parent)
     const int widths[] = {200, 62, 263, 30};
     int gridWidth = 2 * grid_->frameWidth();
     for (int c = 0; c < 4; ++c) {
-        grid_->setColumnWidth(c, c == FileColumn ? widths[c] : std::max(widths[c], grid_->columnWidth(c) + 8));
+        grid_->setColumnWidth(c,
+                              c == FileColumn ? widths[c] : std::max(widths[c], grid_->columnWidth(c) + 8));
         gridWidth += grid_->columnWidth(c);
     }
     grid_->horizontalHeader()->setStretchLastSection(false);
@@ -129,8 +132,8 @@ TTemplateForm::TTemplateForm(TTemplateSettings& settings, QWidget* parent)
     layout->addWidget(grid_);
     layout->addLayout(panel);
 
-    const int gridHeight = grid_->horizontalHeader()->sizeHint().height() + TemplateKindNames::kCount * rowHeight +
-                           2 * grid_->frameWidth();
+    const int gridHeight = grid_->horizontalHeader()->sizeHint().height() +
+                           TemplateKindNames::kCount * rowHeight + 2 * grid_->frameWidth();
     resize(std::max(566, gridWidth), std::max(239, gridHeight + ok_->sizeHint().height() + 12));
     setMaximumHeight(std::max(400, height()));
 }

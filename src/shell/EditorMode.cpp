@@ -15,16 +15,20 @@
 
 int RunTemplateEditor(TDataModule1& data, TReportPrintModule& dispatch) {
     if (tarvex::isHeadless()) {
-        tarvex::prompt().error(tarvex::Pick(QStringLiteral(
-            "Редактору шаблонов нужен дисплей (DISPLAY или WAYLAND_DISPLAY); печать по маске задания работает без него\r\n"
-            "The template editor needs a display (DISPLAY or WAYLAND_DISPLAY); printing with a job mask works without one")));
+        tarvex::prompt().error(
+            tarvex::Pick(QStringLiteral("Редактору шаблонов нужен дисплей (DISPLAY или WAYLAND_DISPLAY); "
+                                        "печать по маске задания работает без него\r\n"
+                                        "The template editor needs a display (DISPLAY or WAYLAND_DISPLAY); "
+                                        "printing with a job mask works without one")));
         return 2;
     }
     TMainPrintForm editor(data, dispatch.templateSettings());
     // The program's folder is not writable on this system: templates are kept where the designer
     // saves them, and the assignment dialog looks there first.
     editor.templateFolder = tarvex::designer::DesignerSettings::userTemplatesFolder();
-    editor.designerOpener = [&editor](const TDesignRequest& request) { OpenTemplateDesigner(&editor, request); };
+    editor.designerOpener = [&editor](const TDesignRequest& request) {
+        OpenTemplateDesigner(&editor, request);
+    };
     editor.show();
     QApplication::exec();
     return 0;

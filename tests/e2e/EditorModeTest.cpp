@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 TEST(EditorMode, WithoutADisplayTheEditorRefusesAndEnds) {
-    const QList<QStringList> argumentLists {{}, {QString()}}; // no argument, and an empty one
+    const QList<QStringList> argumentLists{{}, {QString()}}; // no argument, and an empty one
     for (const QStringList& args : argumentLists) {
         for (const char* lang : {"1", "2"}) {
             SCOPED_TRACE(std::string(lang) + (args.isEmpty() ? " no argument" : " empty argument"));
@@ -30,8 +30,9 @@ TEST(EditorMode, WithoutADisplayTheEditorRefusesAndEnds) {
             EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
             EXPECT_NE(p.exitCode(), 0);
             const QString err = QString::fromUtf8(p.readAllStandardError());
-            const QString expected = QString::fromUtf8(std::string(lang) == "2" ? "The template editor needs a display"
-                                                                                   : "Редактору шаблонов нужен дисплей");
+            const QString expected =
+                QString::fromUtf8(std::string(lang) == "2" ? "The template editor needs a display"
+                                                           : "Редактору шаблонов нужен дисплей");
             EXPECT_TRUE(err.contains(expected)) << err.toStdString();
         }
     }

@@ -76,12 +76,19 @@ TEST_F(EditorTest, CaptionsAndTreeFollowTheLanguage) {
         QStringList kinds;
     };
     const Case cases[] = {
-        {1, QStringLiteral("Редактирование шаблонов отчетов"), QStringLiteral("Выбор шаблона для редактирования"),
-         QStringLiteral("Редактировать шаблон"), QStringLiteral("Назначить шаблоны"),
+        {1,
+         QStringLiteral("Редактирование шаблонов отчетов"),
+         QStringLiteral("Выбор шаблона для редактирования"),
+         QStringLiteral("Редактировать шаблон"),
+         QStringLiteral("Назначить шаблоны"),
          {QStringLiteral("Хроматограмма и Методика"), QStringLiteral("Шумы"), QStringLiteral("Статистика"),
-          QStringLiteral("Фиксация времен удерживания"), QStringLiteral("Градуировка"), QStringLiteral("Пакеты")}},
-        {2, QStringLiteral("Edit report patterns"), QStringLiteral("Select template for editing"),
-         QStringLiteral("Edit pattern"), QStringLiteral("Select patterns"),
+          QStringLiteral("Фиксация времен удерживания"), QStringLiteral("Градуировка"),
+          QStringLiteral("Пакеты")}},
+        {2,
+         QStringLiteral("Edit report patterns"),
+         QStringLiteral("Select template for editing"),
+         QStringLiteral("Edit pattern"),
+         QStringLiteral("Select patterns"),
          {QStringLiteral("Chromatogram and Method"), QStringLiteral("Noise"), QStringLiteral("Statistic"),
           QStringLiteral("Retention time lock"), QStringLiteral("Calibration"), QStringLiteral("Packets")}},
     };
@@ -100,7 +107,9 @@ TEST_F(EditorTest, CaptionsAndTreeFollowTheLanguage) {
         // The version label: "v" and four numbers of the program's own version.
         EXPECT_EQ(editor.findChild<QLabel*>(QStringLiteral("Label1"))->text(),
                   TMainPrintForm::VersionText(QStringLiteral(TARVEX_VERSION)));
-        EXPECT_TRUE(editor.findChild<QLabel*>(QStringLiteral("Label1"))->text().startsWith(QStringLiteral("v" TARVEX_VERSION)));
+        EXPECT_TRUE(editor.findChild<QLabel*>(QStringLiteral("Label1"))
+                        ->text()
+                        .startsWith(QStringLiteral("v" TARVEX_VERSION)));
         // OK closes the window.
         editor.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
@@ -111,22 +120,29 @@ TEST_F(EditorTest, CaptionsAndTreeFollowTheLanguage) {
 
 TEST(EditorVersion, VersionTextHasFourNumbers) {
     const std::pair<const char*, const char*> cases[] = {
-        {"1.2.0.1", "v1.2.0.1"},     {"", "v0.0.0.0"},          {"7", "v0.0.0.0"},
-        {"0.1.0", "v0.1.0.0"},       {"10.20.30.400", "v10.20.30.400"},
-        {"1.2.3.4.5", "v1.2.3.4"},   {"1.x.3.4", "v1.0.3.4"},   {"2.5", "v2.5.0.0"},
+        {"1.2.0.1", "v1.2.0.1"},
+        {"", "v0.0.0.0"},
+        {"7", "v0.0.0.0"},
+        {"0.1.0", "v0.1.0.0"},
+        {"10.20.30.400", "v10.20.30.400"},
+        {"1.2.3.4.5", "v1.2.3.4"},
+        {"1.x.3.4", "v1.0.3.4"},
+        {"2.5", "v2.5.0.0"},
     };
     for (const auto& [version, text] : cases)
-        EXPECT_EQ(TMainPrintForm::VersionText(QString::fromLatin1(version)), QString::fromLatin1(text)) << version;
+        EXPECT_EQ(TMainPrintForm::VersionText(QString::fromLatin1(version)), QString::fromLatin1(text))
+            << version;
 }
 
 TEST_F(EditorTest, DoubleClickAndEditOpenTheDesignerOnTheSelectedKind) {
     // A recognisable template in the chromatogram component, so the designer's bytes can be checked.
     ASSERT_TRUE(data.SetBuiltInTemplate(
         data.CommonReport(),
-        QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><TfrxReport Version=\"4.0\">"
-                          "<TfrxReportPage Name=\"Page1\"><TfrxReportTitle Name=\"ReportTitle1\" Height=\"30\">"
-                          "<TfrxMemoView Name=\"PassportMemo\" Width=\"400\" Height=\"20\" Text=\"Паспорт\"/>"
-                          "</TfrxReportTitle></TfrxReportPage></TfrxReport>")));
+        QByteArrayLiteral(
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?><TfrxReport Version=\"4.0\">"
+            "<TfrxReportPage Name=\"Page1\"><TfrxReportTitle Name=\"ReportTitle1\" Height=\"30\">"
+            "<TfrxMemoView Name=\"PassportMemo\" Width=\"400\" Height=\"20\" Text=\"Паспорт\"/>"
+            "</TfrxReportTitle></TfrxReportPage></TfrxReport>")));
     TMainPrintForm editor(data, settings);
     std::vector<TDesignRequest> opened;
     editor.designerOpener = [&](const TDesignRequest& r) {
@@ -136,7 +152,8 @@ TEST_F(EditorTest, DoubleClickAndEditOpenTheDesignerOnTheSelectedKind) {
     editor.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
 
-    const char* const components[] = {"CommonReport", "NoiseReport", "StaticReport", "RTLReport", "GRAD1Report", "PacketReport"};
+    const char* const components[] = {"CommonReport", "NoiseReport", "StaticReport",
+                                      "RTLReport",    "GRAD1Report", "PacketReport"};
     QTreeWidget* tree = editor.tree();
     for (int row = 0; row < TemplateKindNames::kCount; ++row) {
         SCOPED_TRACE(row);
@@ -168,7 +185,8 @@ TEST_F(EditorTest, DoubleClickAndEditOpenTheDesignerOnTheSelectedKind) {
 }
 
 TEST_F(EditorTest, DoubleClickOpensTheDesignerModallyOnTheBuiltInTemplate) {
-    ASSERT_TRUE(data.SetBuiltInTemplate(data.CommonReport(), tarvex::templates::bytes(QStringLiteral("CommonReport.fr3"))));
+    ASSERT_TRUE(data.SetBuiltInTemplate(data.CommonReport(),
+                                        tarvex::templates::bytes(QStringLiteral("CommonReport.fr3"))));
     TMainPrintForm editor(data, settings);
     editor.designerOpener = [&editor](const TDesignRequest& r) { OpenTemplateDesigner(&editor, r); };
     editor.show();
@@ -189,7 +207,8 @@ TEST_F(EditorTest, DoubleClickOpensTheDesignerModallyOnTheBuiltInTemplate) {
     // The double click returns only once the designer has closed.
     EXPECT_TRUE(title.contains(QStringLiteral("Хроматограмма и Методика"))) << title.toStdString();
     EXPECT_TRUE(modal);
-    EXPECT_TRUE(editor.findChildren<tarvex::designer::DesignerWindow*>().isEmpty()) << "the designer window is left over";
+    EXPECT_TRUE(editor.findChildren<tarvex::designer::DesignerWindow*>().isEmpty())
+        << "the designer window is left over";
     EXPECT_TRUE(rec->entries.empty()) << rec->texts().join(QLatin1Char('|')).toStdString();
 }
 
@@ -198,7 +217,7 @@ TEST_F(EditorTest, EditDoesNothingWithoutARootEntrySelected) {
     int calls = 0;
     editor.designerOpener = [&](const TDesignRequest&) { ++calls; };
     QTreeWidget* tree = editor.tree();
-    auto* child = new QTreeWidgetItem(tree->topLevelItem(2), QStringList {QStringLiteral("child")});
+    auto* child = new QTreeWidgetItem(tree->topLevelItem(2), QStringList{QStringLiteral("child")});
     tree->expandAll();
     editor.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
@@ -225,7 +244,9 @@ TEST_F(EditorTest, CancelAfterChoosingAFileKeepsTheSettings) {
     TMainPrintForm editor(data, settings);
     QString shown;
     editor.runAssignDialog = [&](TTemplateForm& dialog) {
-        dialog.fileChooser = [](QWidget*, const QString&, const QString&) { return QStringLiteral("/srv/other.fr3"); };
+        dialog.fileChooser = [](QWidget*, const QString&, const QString&) {
+            return QStringLiteral("/srv/other.fr3");
+        };
         dialog.fileButton(2)->click();
         shown = dialog.fileText(2);
         dialog.checkBox(4)->setChecked(true);
@@ -288,7 +309,8 @@ TEST_F(EditorTest, DialogShowsEveryKindAndItsPathCannotBeTyped) {
     QTableWidget* grid = dialog.grid();
     ASSERT_EQ(grid->rowCount(), 6);
     ASSERT_EQ(grid->columnCount(), 4);
-    const QStringList headers {QStringLiteral("Шаблон"), QStringLiteral("Включить"), QStringLiteral("Файл шаблона"), QString()};
+    const QStringList headers{QStringLiteral("Шаблон"), QStringLiteral("Включить"),
+                              QStringLiteral("Файл шаблона"), QString()};
     for (int c = 0; c < 4; ++c)
         EXPECT_EQ(grid->horizontalHeaderItem(c)->text(), headers[c]);
     for (int kind = 1; kind <= 6; ++kind) {

@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
         reader.setScaledSize(QSize(size, size));
         const QImage image = reader.read();
         if (image.isNull() || !image.save(args[4])) {
-            std::fprintf(stderr, "forms_shot: cannot draw %s: %s\n", qPrintable(args[2]), qPrintable(reader.errorString()));
+            std::fprintf(stderr, "forms_shot: cannot draw %s: %s\n", qPrintable(args[2]),
+                         qPrintable(reader.errorString()));
             return 1;
         }
         return 0;
