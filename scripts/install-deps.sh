@@ -14,6 +14,7 @@ packages=(
   libzint-dev zbar-tools
   libnetcdf-dev netcdf-bin
   cups cups-client printer-driver-cups-pdf
+  dpkg-dev
 )
 
 missing=()

@@ -2,6 +2,7 @@
 // without an argument it is the template editor.
 
 #include "Bilingual.h"
+#include "EditorMode.h"
 #include "Priority.h"
 #include "Prompt.h"
 #include "ReportDrivers.h"
@@ -19,9 +20,6 @@
 #include <memory>
 
 namespace {
-
-const char kUsage[] = "Использование: tarvexprint [МАСКА_ЗАДАНИЯ] (запускается программой Tarvex; --help)\r\n"
-                      "usage: tarvexprint [JOB_MASK] (started by the Tarvex host; see --help)";
 
 const char kHelpRu[] =
     "tarvexprint " TARVEX_VERSION " - печать отчетов хроматографической системы Tarvex\n"
@@ -99,10 +97,8 @@ int main(int argc, char** argv) {
         std::fputs(tarvex::languageIndex() == 2 ? kHelpEn : kHelpRu, stdout);
         return 0;
     }
-    if (argument.isEmpty()) {
-        std::fprintf(stderr, "%s\n", tarvex::Pick(QString::fromUtf8(kUsage)).toUtf8().constData());
-        return 0;
-    }
+    if (argument.isEmpty())
+        return RunTemplateEditor(*data, *printModule);
     printModule->Dispatch(argument);
     return 0;
 }
