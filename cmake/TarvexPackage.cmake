@@ -9,10 +9,12 @@ endforeach()
 
 # The built-in templates and text tables are compiled into the program; these copies let the user
 # start a template file of their own from a built-in one and read the dictionary.
-install(FILES src/templates/CommonReport.fr3 DESTINATION ${CMAKE_INSTALL_DATADIR}/tarvexprint/templates)
+file(GLOB TARVEX_BUILTIN_TEMPLATES ${PROJECT_SOURCE_DIR}/src/templates/*.fr3)
+install(FILES ${TARVEX_BUILTIN_TEMPLATES} DESTINATION ${CMAKE_INSTALL_DATADIR}/tarvexprint/templates)
 install(FILES src/templates/translation-list.tsv src/templates/engine-strings-ru.txt src/templates/engine-strings-en.txt
         DESTINATION ${CMAKE_INSTALL_DATADIR}/tarvexprint/translations)
-install(FILES examples/natural-gas.json DESTINATION ${CMAKE_INSTALL_DATADIR}/tarvexprint/examples)
+file(GLOB TARVEX_SAMPLE_JOBS ${PROJECT_SOURCE_DIR}/examples/*.json)
+install(FILES ${TARVEX_SAMPLE_JOBS} DESTINATION ${CMAKE_INSTALL_DATADIR}/tarvexprint/examples)
 
 install(FILES packaging/tarvexprint-editor.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES packaging/tarvexprint.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
