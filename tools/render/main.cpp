@@ -150,8 +150,7 @@ int main(int argc, char** argv)
             err(error);
             return 4;
         }
-        std::printf("%s: %d page(s)%s
-", out.toLocal8Bit().constData(), pdfWriter.pageCount(), warned.toLocal8Bit().constData());
+        std::printf("%s: %d page(s)%s\n", out.toLocal8Bit().constData(), pdfWriter.pageCount(), warned.toLocal8Bit().constData());
         return doneStatus;
     }
     const int dpi = cli.value(dpiOpt).toInt(&ok);
