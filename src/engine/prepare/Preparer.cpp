@@ -24,10 +24,14 @@ void collectMemos(const Object& o, std::vector<const MemoView*>& out)
 Preparer::Preparer(Report& report)
     : report_(report), ctx_(report), layout_(report, ctx_, [this](Object& o) { hook(o); })
 {
+    script_ = std::make_unique<ReportScript>(report_, ctx_, static_cast<ScriptEngineHost*>(this));
+    ctx_.extension = script_.get();
 }
 
 void Preparer::hook(Object& o)
 {
+    // The template's own handler first; the program's adjustments have the last word.
+    script_->beforePrint(o);
     if (report_.onBeforePrint)
         report_.onBeforePrint(o);
 }
@@ -136,8 +140,10 @@ bool Preparer::run(PreparedReport& out, QString* error)
 
     try {
         registerAggregates();
+        script_->start();
         int total = 0;
         for (int passNo = 0; passNo < (twoPasses ? 2 : 1); ++passNo) {
+            finalPass_ = passNo + 1 == (twoPasses ? 2 : 1);
             out.pages.clear();
             ctx_.totalPages = total;
             prints_ = 0;
@@ -150,6 +156,7 @@ bool Preparer::run(PreparedReport& out, QString* error)
                 printReportPage(*p);
             total = out.pageCount();
         }
+        script_->stop();
     } catch (const Abort& a) {
         if (error)
             *error = a.message;
@@ -457,6 +464,7 @@ void Preparer::printReportPage(Page& page)
     pageStructure_ = &ps;
     xOffset_ = 0;
     reprint_.clear();
+    script_->beforePrint(page);
     const bool titleFirst = ps.title && page.titleBeforeHeader;
     startPage(ps, !titleFirst);
     if (ps.title)
@@ -635,6 +643,7 @@ bool Preparer::printBand(Band& band, PageStructure& ps, bool isDataRow)
                 ctx_.excludeLastRow = false;
                 bodyStarted_ = true;
             }
+            afterPrint(b);
             ctx_.resetAggregates(&b, false);
             if (chain == 0)
                 printedFirst = true;

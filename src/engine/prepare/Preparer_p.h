@@ -7,18 +7,30 @@
 #include "PreparedReport.h"
 #include "Report.h"
 #include "ReportContext_p.h"
+#include "ReportScript.h"
 
 #include <map>
 #include <set>
 
 namespace tarvex::engine {
 
-class Preparer {
+class Preparer : private ScriptEngineHost {
 public:
     explicit Preparer(Report& report);
+    ~Preparer() override;
     bool run(PreparedReport& out, QString* error);
 
 private:
+    // What the template's script may ask of the page being built (PreparerScript.cpp).
+    double curY() override;
+    void setCurY(double y) override;
+    double pageHeight() override;
+    double pageWidth() override;
+    double spaceLeft() override;
+    bool finalPass() override;
+    bool showBand(Band& band, QString& why) override;
+    bool newPage(QString& why) override;
+
     struct Abort {
         QString message;
     };
@@ -56,6 +68,7 @@ private:
     void finishPage(PageStructure& ps, bool lastPage);
     void breakPage(PageStructure& ps);
     double freeSpace() const { return bottomLimit_ - y_; }
+    void afterPrint(Band& band);
     void countPrint();
     void hook(Object& o);
 
@@ -91,6 +104,9 @@ private:
     /// Where each header and group header was last printed.
     std::map<const Band*, Mark> headerMarks_;
     qint64 prints_ = 0;
+    std::unique_ptr<ReportScript> script_;
+    bool finalPass_ = true;
+    int scriptShownBands_ = 0;
 };
 
 } // namespace tarvex::engine
