@@ -113,8 +113,9 @@ void ReportScript::runHandler(const QString& handler, Object* sender, const char
     if (disabled_.contains(key))
         return;
     if (!interpreter_->routine(key)) {
+        const QString who = sender && !sender->name.isEmpty() ? sender->name : QStringLiteral("the report");
         report_.addWarning(QStringLiteral("script: %1 of %2 names %3, which the script does not have")
-                               .arg(QLatin1String(event), sender ? sender->name : QString(), handler));
+                               .arg(QLatin1String(event), who, handler));
         disabled_.insert(key);
         return;
     }
