@@ -213,6 +213,9 @@ TEST(ScriptSafety, BudgetsAndLimitsCannotBeCaughtByTheScript)
     // try/except must not swallow the step budget; deep nesting is refused when parsing.
     const Outcome loop = run(QStringLiteral("var R: Integer;\nbegin\n  while True do\n    try\n      R := R + 1;\n    except\n    end;\nend."));
     EXPECT_TRUE(loop.warnings.join(QLatin1Char('\n')).contains(QLatin1String("stopped after"))) << loop.warnings.join(QLatin1Char('\n')).toStdString();
+    const Outcome growing = run(QStringLiteral("var R: String;\nbegin\n  R := 'x';\n  while True do\n    R := R + R + 'y';\nend."));
+    EXPECT_TRUE(growing.warnings.join(QLatin1Char('\n')).contains(QLatin1String("main block, line 5: text longer than")))
+        << growing.warnings.join(QLatin1Char('\n')).toStdString();
     const Outcome deep = run(QStringLiteral("var R: Integer; begin R := ") + QString(500, QLatin1Char('(')) + QStringLiteral("1")
                          + QString(500, QLatin1Char(')')) + QStringLiteral("; end."));
     EXPECT_TRUE(deep.warnings.join(QLatin1Char('\n')).contains(QLatin1String("nested too deeply")));

@@ -63,6 +63,14 @@ void Interpreter::step()
     }
 }
 
+void Interpreter::charge(qint64 steps)
+{
+    if (steps <= 0)
+        return;
+    steps_ += steps - 1;
+    step();
+}
+
 ScriptValue Interpreter::initialValue(const TypeSpec& t)
 {
     switch (t.base) {
@@ -478,7 +486,16 @@ ScriptValue Interpreter::eval(const Expr& e)
             return Value(false);
         if (e.key == QLatin1String("or") && l.type() == Value::Type::Bool && l.toBool())
             return Value(true);
-        return binaryOp(e.key, l, evalScalar(*e.args[1]));
+        Value v = binaryOp(e.key, l, evalScalar(*e.args[1]));
+        if (v.type() == Value::Type::String) {
+            // Joining texts copies them: long texts cost steps in proportion, so that a loop growing a
+            // text ends within its budget as quickly as any other loop.
+            const qint64 length = v.toString().size();
+            if (length > kMaxLength)
+                fault(QStringLiteral("text longer than %1 characters").arg(kMaxLength));
+            charge(length / 256);
+        }
+        return v;
     }
     case Expr::Kind::SetList: {
         ScriptValue::Array items;

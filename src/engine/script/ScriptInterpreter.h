@@ -67,6 +67,7 @@ private:
     static ScriptValue initialValue(const TypeSpec& t);
     static ScriptValue convert(const ScriptValue& v, TypeSpec::Base base);
     void step();
+    void charge(qint64 steps);
     QString where() const;
     [[noreturn]] void fault(const QString& message) const;
 
