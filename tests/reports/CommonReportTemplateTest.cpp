@@ -948,6 +948,32 @@ TEST(CommonReportTemplate, ChromatogramWithEverySection)
     expectCleanPages(p);
 }
 
+TEST(CommonReportTemplate, OvenProgrammeScriptHidesTheLastRowsTimeAndRate)
+{
+    // The template's script shows the hold-time and rate cells (Memo68, Memo69) only on the first four
+    // oven rows: the final temperature stands alone.
+    ChromatogramRun run;
+    ASSERT_TRUE(run.run());
+    auto cellsRightOf = [&](const QString& temperature) {
+        for (const PreparedPage& page : run.prepared.pages)
+            for (const PreparedElement& e : page.elements)
+                if (const auto* t = std::get_if<TextItem>(&e.item);
+                    t && t->lines.join(QString()) == temperature && std::abs(t->rect.width() - 240) < 1) {
+                    int boxes = 0;
+                    for (const PreparedElement& f : page.elements)
+                        if (const auto* box = std::get_if<RectItem>(&f.item);
+                            box && std::abs(box->rect.top() - t->rect.top()) < 0.5 && box->rect.left() > t->rect.right() - 0.5)
+                            ++boxes;
+                    return boxes;
+                }
+        return -1;
+    };
+    EXPECT_EQ(cellsRightOf(QStringLiteral("160")), 2); // fourth row: time and rate
+    EXPECT_EQ(cellsRightOf(QStringLiteral("200")), 0); // fifth row: the temperature only
+    for (const QString& w : run.report.warnings())
+        ADD_FAILURE() << "warning: " << w.toStdString();
+}
+
 TEST(CommonReportTemplate, LongTablesRepeatTheirHeaderAndPictureStrips)
 {
     ChromatogramRun run;

@@ -191,7 +191,7 @@ bool applySetting(QJsonObject& job, const QString& setting, QString* error) {
     return true;
 }
 
-int publishJob(const QJsonObject& job, const QString& label);
+int publishJob(QJsonObject job, const QString& label);
 
 int cmdPublish(const QStringList& args) {
     if (args.isEmpty())
@@ -209,7 +209,7 @@ int cmdPublish(const QStringList& args) {
     return publishJob(job, args[0]);
 }
 
-int publishJob(const QJsonObject& job, const QString& label) {
+int publishJob(QJsonObject job, const QString& label) {
     host::EncodedJob blocks;
     QString error;
     std::vector<host::AuxBlock> aux;

@@ -92,6 +92,15 @@ public:
         }
         case Node::Kind::Binary: return binary(n);
         case Node::Kind::Call: return call(n);
+        case Node::Kind::Index: {
+            std::vector<Value> indices;
+            for (const auto& a : n.args)
+                indices.push_back(eval(*a));
+            QString err;
+            if (auto v = ctx_.element(n.name, indices, err))
+                return *v;
+            fail(err.isEmpty() ? QStringLiteral("unknown array '%1'").arg(n.name) : err);
+        }
         }
         return Value();
     }
@@ -338,6 +347,15 @@ private:
                 return Value(QDateTime(now.date(), QTime(0, 0)));
             return Value(now);
         }
+        // Functions of the template's script and methods of report objects.
+        std::vector<Value> args;
+        for (const auto& a : n.args)
+            args.push_back(eval(*a));
+        QString err;
+        if (auto v = ctx_.call(f, args, err))
+            return *v;
+        if (!err.isEmpty())
+            fail(err);
         fail(QStringLiteral("unknown function %1").arg(f));
     }
 

@@ -42,6 +42,23 @@ public:
         (void)call;
         return std::nullopt;
     }
+    /// A function the language does not know itself (one a template's script defines, Engine.X(...)).
+    /// `upperName` is as parsed (upper case). nullopt when unknown; a failed call sets `error`.
+    virtual std::optional<Value> call(const QString& upperName, const std::vector<Value>& args, QString& error)
+    {
+        (void)upperName;
+        (void)args;
+        (void)error;
+        return std::nullopt;
+    }
+    /// An element of an array or list: Name[index]. nullopt when unknown.
+    virtual std::optional<Value> element(const QString& name, const std::vector<Value>& indices, QString& error)
+    {
+        (void)name;
+        (void)indices;
+        (void)error;
+        return std::nullopt;
+    }
 };
 
 /// A parsed expression. Parsing never throws; a failure gives an invalid expression and a message.

@@ -387,6 +387,12 @@ private:
             const qsizetype start = pos_;
             while (pos_ < s_.size() && identChar(s_[pos_]))
                 ++pos_;
+            // Object properties and methods: dtReport.Date, Engine.GetAnchorPage(...).
+            while (peek() == QLatin1Char('.') && identStart(peek(1))) {
+                ++pos_;
+                while (pos_ < s_.size() && identChar(s_[pos_]))
+                    ++pos_;
+            }
             while (pos_ < s_.size() && s_[pos_] == QLatin1Char('#'))
                 ++pos_;
             QString name = s_.mid(start, pos_ - start);
@@ -413,6 +419,11 @@ private:
                 for (;;) {
                     if (n->args.size() > 64)
                         fail(QStringLiteral("too many arguments"));
+                    // A trailing empty argument, COUNT(MasterData1,), is left out.
+                    if (!n->args.empty() && peek() == QLatin1Char(')')) {
+                        ++pos_;
+                        break;
+                    }
                     n->args.push_back(parseOr());
                     n->depth = std::max(n->depth, n->args.back()->depth + 1);
                     if (n->depth > kMaxTreeDepth)
@@ -432,6 +443,27 @@ private:
             if (name.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0
                 || name.compare(QLatin1String("nil"), Qt::CaseInsensitive) == 0)
                 return literal(Value());
+            if (peek() == QLatin1Char('[')) {
+                // An element of a script array: Names[2].
+                ++pos_;
+                auto n = std::make_shared<Node>();
+                n->kind = Node::Kind::Index;
+                n->name = name;
+                for (;;) {
+                    if (n->args.size() > 8)
+                        fail(QStringLiteral("too many indices"));
+                    n->args.push_back(parseOr());
+                    n->depth = std::max(n->depth, n->args.back()->depth + 1);
+                    if (n->depth > kMaxTreeDepth)
+                        fail(QStringLiteral("expression too long"));
+                    if (accept(","))
+                        continue;
+                    if (accept("]"))
+                        break;
+                    fail(QStringLiteral("',' or ']' expected"));
+                }
+                return n;
+            }
             auto n = std::make_shared<Node>();
             n->kind = Node::Kind::Name;
             n->name = name;

@@ -38,6 +38,7 @@ struct EngineOptions {
     int maxPages = 5000;        ///< preparing stops with an error beyond this many pages
     qint64 maxBandPrints = 5'000'000; ///< and beyond this many band printings (a data set that never ends)
     QChar decimalSeparator = QLatin1Char('.'); ///< for display formats that do not name one
+    qint64 maxScriptSteps = 1'000'000; ///< steps one call of a template script may take (an endless loop ends there)
 };
 
 /// A named look (font, fill, frame) that memos refer to by their Style attribute.
@@ -88,7 +89,7 @@ public:
     /// text must be quoted (quoteText()).
     void setVariable(const QString& name, const QString& expression) { variables_.set(name, expression); }
 
-    QString scriptText; ///< kept and written back, never run
+    QString scriptText; ///< the template's script, run while the report is prepared
     /// Where the parents of inherited templates are looked for after the child's own folder.
     QStringList templateFolders;
     EngineOptions options;

@@ -104,7 +104,10 @@ void BandLayout::placeObject(Object& o, Band& band, double x, std::vector<Placed
             }
         }
         if (!m.highlight.condition.trimmed().isEmpty()) {
-            if (auto v = ctx_.evaluate(m.highlight.condition, m.name); v && v->toBool()) {
+            ctx_.valueMemo = &m;
+            const auto v = ctx_.evaluate(m.highlight.condition, m.name);
+            ctx_.valueMemo = nullptr;
+            if (v && v->toBool()) {
                 font = m.highlight.font;
                 if (m.highlight.fillColor != kColorNone)
                     fill = m.highlight.fillColor;

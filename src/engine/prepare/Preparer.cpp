@@ -26,10 +26,14 @@ void collectMemos(const Object& o, std::vector<const MemoView*>& out)
 Preparer::Preparer(Report& report)
     : report_(report), ctx_(report), layout_(report, ctx_, [this](Object& o) { hook(o); })
 {
+    script_ = std::make_unique<ReportScript>(report_, ctx_, static_cast<ScriptEngineHost*>(this));
+    ctx_.extension = script_.get();
 }
 
 void Preparer::hook(Object& o)
 {
+    // The template's own handler first; the program's adjustments have the last word.
+    script_->beforePrint(o);
     if (report_.onBeforePrint)
         report_.onBeforePrint(o);
 }
@@ -138,8 +142,10 @@ bool Preparer::run(PreparedReport& out, QString* error)
 
     try {
         registerAggregates();
+        script_->start();
         int total = 0;
         for (int passNo = 0; passNo < (twoPasses ? 2 : 1); ++passNo) {
+            finalPass_ = passNo + 1 == (twoPasses ? 2 : 1);
             out.pages.clear();
             released_ = 0;
             // The pages of a counting pass are only counted.
@@ -155,6 +161,7 @@ bool Preparer::run(PreparedReport& out, QString* error)
                 printReportPage(*p);
             total = pageCount();
         }
+        script_->stop();
     } catch (const Abort& a) {
         if (error)
             *error = a.message;
@@ -501,6 +508,7 @@ void Preparer::printReportPageOnce(Page& page)
     xOffset_ = 0;
     reprint_.clear();
     columnX_ = pageColumnPositions(page);
+    script_->beforePrint(page);
     const bool titleFirst = ps.title && page.titleBeforeHeader;
     startPage(ps, !titleFirst);
     if (ps.title)
@@ -687,6 +695,7 @@ bool Preparer::printBand(Band& band, PageStructure& ps, bool isDataRow)
                 ctx_.excludeLastRow = false;
                 bodyStarted_ = true;
             }
+            afterPrint(b);
             ctx_.resetAggregates(&b, false);
             if (chain == 0)
                 printedFirst = true;

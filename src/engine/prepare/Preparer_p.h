@@ -7,20 +7,32 @@
 #include "PreparedReport.h"
 #include "Report.h"
 #include "ReportContext_p.h"
+#include "ReportScript.h"
 
 #include <map>
 #include <set>
 
 namespace tarvex::engine {
 
-class Preparer {
+class Preparer : private ScriptEngineHost {
 public:
     explicit Preparer(Report& report);
+    ~Preparer() override;
     bool run(PreparedReport& out, QString* error);
     /// Hands each finished page to `sink` instead of keeping it in the prepared report.
     void setPageSink(PageSink sink) { sink_ = std::move(sink); }
 
 private:
+    // What the template's script may ask of the page being built (PreparerScript.cpp).
+    double curY() override;
+    void setCurY(double y) override;
+    double pageHeight() override;
+    double pageWidth() override;
+    double spaceLeft() override;
+    bool finalPass() override;
+    bool showBand(Band& band, QString& why) override;
+    bool newPage(QString& why) override;
+
     struct Abort {
         QString message;
     };
@@ -67,6 +79,7 @@ private:
     void finishPage(PageStructure& ps, bool lastPage);
     void breakPage(PageStructure& ps);
     double freeSpace() const { return bottomLimit_ - y_; }
+    void afterPrint(Band& band);
     void countPrint();
     void hook(Object& o);
     /// Pages made in this pass, those already handed on or dropped included.
@@ -116,6 +129,9 @@ private:
     PageSink sink_;
     int released_ = 0;       ///< pages of this pass no longer in out_
     bool dropPages_ = false; ///< counting pass: finished pages are not needed
+    std::unique_ptr<ReportScript> script_;
+    bool finalPass_ = true;
+    int scriptShownBands_ = 0;
 };
 
 } // namespace tarvex::engine

@@ -63,6 +63,24 @@ std::optional<Value> ReportContext::variable(const QString& name)
         return Value(totalPages);
     if (u == QLatin1String("LINE") || u == QLatin1String("LINE#"))
         return Value(line);
+    if (valueMemo && u == QLatin1String("VALUE")) {
+        // The value of the memo's first expression, or its text when it has none.
+        const MemoView* memo = valueMemo;
+        valueMemo = nullptr;
+        std::optional<Value> v;
+        for (const Segment& seg : segments(memo->text)) {
+            if (seg.isExpression && !seg.text.isEmpty()) {
+                v = evaluate(seg.text, memo->name);
+                break;
+            }
+        }
+        valueMemo = memo;
+        return v ? *v : Value(memo->text);
+    }
+    if (extension) {
+        if (auto v = extension->variable(name))
+            return v;
+    }
     const QString* expr = report_.variables().expression(name);
     if (!expr)
         return std::nullopt;
@@ -107,6 +125,16 @@ std::optional<Value> ReportContext::aggregate(const AggregateCall& call)
     if (it == accumulators_.constEnd())
         return std::nullopt;
     return (*it)->value(excludeLastRow && (*it)->dataBand == lastRowBand);
+}
+
+std::optional<Value> ReportContext::call(const QString& upperName, const std::vector<Value>& args, QString& error)
+{
+    return extension ? extension->call(upperName, args, error) : std::nullopt;
+}
+
+std::optional<Value> ReportContext::element(const QString& name, const std::vector<Value>& indices, QString& error)
+{
+    return extension ? extension->element(name, indices, error) : std::nullopt;
 }
 
 void ReportContext::registerAggregate(const AggregateCall& call, const Band* container, const Band* dataBand)

@@ -39,6 +39,8 @@ public:
     std::optional<Value> variable(const QString& name) override;
     std::optional<Value> field(const QString& dataSet, const QString& fieldName) override;
     std::optional<Value> aggregate(const AggregateCall& call) override;
+    std::optional<Value> call(const QString& upperName, const std::vector<Value>& args, QString& error) override;
+    std::optional<Value> element(const QString& name, const std::vector<Value>& indices, QString& error) override;
 
     /// The parsed expression for a text (cached); invalid with *error on a syntax error.
     const Expression& parsed(const QString& text, QString* error);
@@ -62,6 +64,11 @@ public:
     int line = 0;
     bool excludeLastRow = false; ///< page footers printed because the current record did not fit
     const Band* lastRowBand = nullptr; ///< the data band of the record accumulated last
+    /// Names the report does not know itself: the template script's variables and functions, object
+    /// properties. Asked after the system variables and before the report variables.
+    ExpressionContext* extension = nullptr;
+    /// While a memo's highlight condition is evaluated: `Value` there is the memo's value.
+    const MemoView* valueMemo = nullptr;
     QDateTime startTime;
 
 private:

@@ -1,0 +1,536 @@
+#include "ReportScript.h"
+
+#include "Band.h"
+#include "Report.h"
+#include "ScriptInterpreter.h"
+#include "ScriptLibrary.h"
+#include "ScriptParser.h"
+
+namespace tarvex::engine {
+
+using script::ScriptRef;
+using script::ScriptValue;
+
+namespace {
+
+// Events that need a person at the screen: never run while printing.
+const char* const kInteractiveEvents[] = {"OnPreviewClick", "OnPreviewDblClick", "OnClick", "OnDblClick",
+                                          "OnMouseDown", "OnMouseUp", "OnMouseMove", "OnMouseEnter", "OnMouseLeave",
+                                          "OnActivate", "OnShow", "OnManualBuild"};
+// Events of bands and pages that a script may use to show other bands (nested this deep at most).
+constexpr int kMaxNestedEvents = 8;
+
+ScriptValue special(ScriptRef::Kind kind)
+{
+    ScriptRef r;
+    r.kind = kind;
+    return ScriptValue::reference(r);
+}
+
+} // namespace
+
+ReportScript::ReportScript(Report& report, ExpressionContext& outer, ScriptEngineHost* engine)
+    : report_(report), outer_(outer), engine_(engine), bridge_(report)
+{
+}
+
+ReportScript::~ReportScript() = default;
+
+void ReportScript::start()
+{
+    if (started_)
+        return;
+    started_ = true;
+    // Names of the template's objects, found without regard to case as the script language does.
+    std::vector<Object*> stack{&report_.root()};
+    bool dialogs = false;
+    while (!stack.empty()) {
+        Object* o = stack.back();
+        stack.pop_back();
+        if (o->typeName() == QLatin1String("TfrxDialogPage"))
+            dialogs = true;
+        if (!o->name.isEmpty() && !objects_.contains(o->name.toLower()))
+            objects_.insert(o->name.toLower(), o);
+        for (auto it = o->children().rbegin(); it != o->children().rend(); ++it)
+            stack.push_back(it->get());
+    }
+    if (dialogs)
+        report_.addWarning(QStringLiteral("script: dialog pages are skipped (nothing can be asked while printing); "
+                                          "their handlers are not run"));
+    const QString text = report_.scriptText;
+    if (text.trimmed().isEmpty())
+        return;
+    script::ParseResult parsed = script::parseScript(text);
+    if (!parsed.program) {
+        report_.addWarning(QStringLiteral("script: line %1: %2; the report prints without its script").arg(parsed.line).arg(parsed.error));
+        return;
+    }
+    program_ = parsed.program;
+    script::Limits limits;
+    limits.stepsPerCall = std::max<qint64>(1000, report_.options.maxScriptSteps);
+    limits.totalSteps = std::max(limits.totalSteps, limits.stepsPerCall * 20);
+    interpreter_ = std::make_unique<script::Interpreter>(program_, static_cast<script::ScriptHost&>(*this), limits);
+    bindEvents();
+    QString err;
+    if (!interpreter_->runMain(&err))
+        report_.addWarning(QStringLiteral("script: %1").arg(err));
+    if (auto h = report_.root().extra.value(QStringLiteral("OnStartReport")))
+        runHandler(*h, &report_.root(), "OnStartReport");
+}
+
+void ReportScript::stop()
+{
+    if (!interpreter_)
+        return;
+    if (auto h = report_.root().extra.value(QStringLiteral("OnStopReport")))
+        runHandler(*h, &report_.root(), "OnStopReport");
+}
+
+void ReportScript::bindEvents()
+{
+    for (auto it = objects_.constBegin(); it != objects_.constEnd(); ++it) {
+        const Object* o = it.value();
+        Handlers h;
+        h.beforePrint = o->extra.value(QStringLiteral("OnBeforePrint")).value_or(QString()).trimmed();
+        h.afterPrint = o->extra.value(QStringLiteral("OnAfterPrint")).value_or(QString()).trimmed();
+        h.afterData = o->extra.value(QStringLiteral("OnAfterData")).value_or(QString()).trimmed();
+        if (!h.beforePrint.isEmpty() || !h.afterPrint.isEmpty() || !h.afterData.isEmpty())
+            handlers_.insert(o, h);
+        for (const char* ev : kInteractiveEvents) {
+            const auto name = o->extra.value(QLatin1String(ev));
+            if (name && !name->trimmed().isEmpty() && o->typeName() != QLatin1String("TfrxDialogPage")
+                && !(o->parent() && o->parent()->typeName() == QLatin1String("TfrxDialogPage")))
+                report_.addWarning(QStringLiteral("script: %1 of %2 (%3) is not run when printing").arg(QLatin1String(ev), o->name, *name));
+        }
+    }
+}
+
+void ReportScript::runHandler(const QString& handler, Object* sender, const char* event)
+{
+    if (!interpreter_ || handler.isEmpty())
+        return;
+    const QString key = handler.toLower();
+    if (disabled_.contains(key))
+        return;
+    if (!interpreter_->routine(key)) {
+        const QString who = sender && !sender->name.isEmpty() ? sender->name : QStringLiteral("the report");
+        report_.addWarning(QStringLiteral("script: %1 of %2 names %3, which the script does not have")
+                               .arg(QLatin1String(event), who, handler));
+        disabled_.insert(key);
+        return;
+    }
+    if (int(senders_.size()) >= kMaxNestedEvents) {
+        report_.addWarning(QStringLiteral("script: %1 not run: handlers nested too deeply").arg(handler));
+        return;
+    }
+    senders_.push_back(sender);
+    QString err;
+    const bool ok = interpreter_->call(key, {script::ObjectBridge::objectRef(sender)}, nullptr, &err);
+    senders_.pop_back();
+    if (!ok) {
+        report_.addWarning(QStringLiteral("script: %1").arg(err));
+        if (interpreter_->lastCallStopped()) {
+            // A handler that ran out of its budget would only do so again for every record.
+            disabled_.insert(key);
+            report_.addWarning(QStringLiteral("script: %1 is not called again in this report").arg(handler));
+        }
+    }
+}
+
+void ReportScript::beforePrint(Object& o)
+{
+    if (handlers_.isEmpty())
+        return;
+    auto it = handlers_.constFind(&o);
+    if (it == handlers_.constEnd())
+        return;
+    const Handlers h = *it;
+    runHandler(h.beforePrint, &o, "OnBeforePrint");
+    runHandler(h.afterData, &o, "OnAfterData");
+}
+
+void ReportScript::afterPrint(Object& band)
+{
+    if (handlers_.isEmpty())
+        return;
+    if (auto it = handlers_.constFind(&band); it != handlers_.constEnd() && !it->afterPrint.isEmpty())
+        runHandler(it->afterPrint, &band, "OnAfterPrint");
+    for (const auto& c : band.children()) {
+        if (!c->visible)
+            continue;
+        if (auto it = handlers_.constFind(c.get()); it != handlers_.constEnd() && !it->afterPrint.isEmpty())
+            runHandler(it->afterPrint, c.get(), "OnAfterPrint");
+    }
+}
+
+bool ReportScript::senderIsBand() const
+{
+    const Band* band = senders_.empty() ? nullptr : dynamic_cast<const Band*>(senders_.back());
+    return band && !band->vertical;
+}
+
+// ---- names for memo expressions
+
+std::optional<Value> ReportScript::variable(const QString& name)
+{
+    if (askingOuter_ > 0)
+        return std::nullopt;
+    const QString key = name.toLower();
+    if (interpreter_) {
+        if (auto g = interpreter_->global(key); g && !g->isArray() && !g->isReference())
+            return g->scalar();
+    }
+    if (auto g = globalVariables_.constFind(key); g != globalVariables_.constEnd())
+        return *g;
+    // The name of the copy being printed; the prepared report is the one shown first.
+    if (key == QLatin1String("copyname#"))
+        return globalVariables_.value(QStringLiteral("copyname0"), Value(QString()));
+    if (name.contains(QLatin1Char('.'))) {
+        QString err;
+        auto v = dotted(name, nullptr, err);
+        if (v && !v->isArray() && !v->isReference())
+            return v->scalar();
+    }
+    return std::nullopt;
+}
+
+std::optional<Value> ReportScript::field(const QString& dataSet, const QString& fieldName)
+{
+    (void)dataSet;
+    (void)fieldName;
+    return std::nullopt;
+}
+
+std::optional<Value> ReportScript::call(const QString& upperName, const std::vector<Value>& args, QString& error)
+{
+    const QString key = upperName.toLower();
+    std::vector<ScriptValue> sargs(args.begin(), args.end());
+    if (interpreter_ && interpreter_->routine(key)) {
+        ScriptValue result;
+        QString err;
+        if (!interpreter_->call(key, sargs, &result, &err)) {
+            error = QStringLiteral("script: %1").arg(err);
+            return std::nullopt;
+        }
+        return result.isArray() || result.isReference() ? Value() : result.scalar();
+    }
+    try {
+        if (key.contains(QLatin1Char('.'))) {
+            if (auto v = dotted(upperName, &args, error))
+                return v->isArray() || v->isReference() ? Value() : v->scalar();
+            return std::nullopt;
+        }
+        if (auto v = script::callBuiltin(key, sargs))
+            return *v;
+    } catch (const script::ScriptFault& f) {
+        error = f.message;
+    }
+    return std::nullopt;
+}
+
+std::optional<Value> ReportScript::element(const QString& name, const std::vector<Value>& indices, QString& error)
+{
+    if (!interpreter_)
+        return std::nullopt;
+    auto g = interpreter_->global(name.toLower());
+    if (!g || !g->isArray())
+        return std::nullopt;
+    const ScriptValue* cur = &*g;
+    for (const Value& i : indices) {
+        const qint64 at = i.toInt() - cur->low();
+        if (!cur->isArray() || at < 0 || at >= qint64(cur->items().size())) {
+            error = QStringLiteral("index %1 out of bounds of '%2'").arg(i.toString(), name);
+            return std::nullopt;
+        }
+        cur = &cur->items()[size_t(at)];
+    }
+    if (cur->isArray() || cur->isReference())
+        return Value();
+    return cur->scalar();
+}
+
+std::optional<ScriptValue> ReportScript::dotted(const QString& name, const std::vector<Value>* args, QString& error)
+{
+    const QStringList parts = name.split(QLatin1Char('.'));
+    auto base = objectName(parts.first());
+    if (!base) {
+        if (interpreter_)
+            if (auto g = interpreter_->global(parts.first().toLower()))
+                base = *g;
+    }
+    if (!base)
+        return std::nullopt;
+    ScriptValue cur = *base;
+    try {
+        for (qsizetype i = 1; i < parts.size(); ++i) {
+            if (!cur.isReference())
+                return std::nullopt;
+            const bool last = i + 1 == parts.size();
+            if (last && args) {
+                std::vector<ScriptValue> sargs(args->begin(), args->end());
+                auto v = callMethod(cur, parts[i], sargs);
+                if (!v)
+                    return std::nullopt;
+                return v;
+            }
+            auto v = member(cur, parts[i]);
+            if (!v)
+                v = callMethod(cur, parts[i], {});
+            if (!v)
+                return std::nullopt;
+            cur = *v;
+        }
+    } catch (const script::ScriptFault& f) {
+        error = f.message;
+        return std::nullopt;
+    }
+    return cur;
+}
+
+// ---- ScriptHost
+
+std::optional<ScriptValue> ReportScript::objectName(const QString& name)
+{
+    const QString key = name.toLower();
+    if (key == QLatin1String("engine"))
+        return special(ScriptRef::Kind::Engine);
+    if (key == QLatin1String("report"))
+        return special(ScriptRef::Kind::Report);
+    if (key == QLatin1String("frxglobalvariables"))
+        return special(ScriptRef::Kind::GlobalVariables);
+    if (auto it = objects_.constFind(key); it != objects_.constEnd())
+        return script::ObjectBridge::objectRef(*it);
+    if (DataSet* ds = report_.findDataSet(name))
+        return script::ObjectBridge::dataSetRef(ds);
+    return std::nullopt;
+}
+
+std::optional<ScriptValue> ReportScript::name(const QString& name)
+{
+    if (auto v = objectName(name))
+        return v;
+    if (auto g = globalVariables_.constFind(name.toLower()); g != globalVariables_.constEnd())
+        return ScriptValue(*g);
+    ++askingOuter_;
+    auto v = outer_.variable(name);
+    --askingOuter_;
+    if (v)
+        return ScriptValue(*v);
+    return std::nullopt;
+}
+
+Value ReportScript::reference(const QString& name, const QString& field)
+{
+    ++askingOuter_;
+    std::optional<Value> v = field.isEmpty() ? outer_.variable(name) : outer_.field(name, field);
+    --askingOuter_;
+    if (!v && field.isEmpty() && interpreter_) {
+        // <Name> may also name a script variable.
+        if (auto g = interpreter_->global(name.toLower()); g && !g->isArray() && !g->isReference())
+            v = g->scalar();
+    }
+    if (!v)
+        throw script::ScriptFault{field.isEmpty() ? QStringLiteral("unknown report variable <%1>").arg(name)
+                                                  : QStringLiteral("unknown data field <%1.\"%2\">").arg(name, field)};
+    return *v;
+}
+
+std::optional<ScriptValue> ReportScript::engineMember(const QString& key, const std::vector<ScriptValue>* args)
+{
+    if (key == QLatin1String("totalpages") || key == QLatin1String("page") || key == QLatin1String("line")) {
+        ++askingOuter_;
+        auto v = outer_.variable(key);
+        --askingOuter_;
+        return ScriptValue(v.value_or(Value(qint64(0))));
+    }
+    if (!engine_) {
+        if (key == QLatin1String("finalpass"))
+            return ScriptValue(Value(true));
+        return std::nullopt;
+    }
+    if (key == QLatin1String("cury"))
+        return ScriptValue(Value(engine_->curY()));
+    if (key == QLatin1String("pageheight"))
+        return ScriptValue(Value(engine_->pageHeight()));
+    if (key == QLatin1String("pagewidth"))
+        return ScriptValue(Value(engine_->pageWidth()));
+    if (key == QLatin1String("freespace"))
+        return ScriptValue(Value(engine_->spaceLeft()));
+    if (key == QLatin1String("finalpass"))
+        return ScriptValue(Value(engine_->finalPass()));
+    if (key == QLatin1String("showband") && args && args->size() == 1) {
+        const ScriptRef& r = (*args)[0].ref();
+        Band* band = r.kind == ScriptRef::Kind::Object ? dynamic_cast<Band*>(r.object) : nullptr;
+        if (!band)
+            throw script::ScriptFault{QStringLiteral("ShowBand needs a band")};
+        QString why;
+        if (!senderIsBand())
+            why = QStringLiteral("only the handlers of bands may show bands");
+        else if (!engine_->showBand(*band, why) && why.isEmpty())
+            why = QStringLiteral("cannot be shown here");
+        if (!why.isEmpty())
+            throw script::ScriptFault{QStringLiteral("ShowBand(%1): %2").arg(band->name, why)};
+        return ScriptValue();
+    }
+    if (key == QLatin1String("newpage") && (!args || args->empty())) {
+        QString why;
+        if (!senderIsBand())
+            why = QStringLiteral("only the handlers of bands may start pages");
+        else
+            engine_->newPage(why);
+        if (!why.isEmpty())
+            throw script::ScriptFault{QStringLiteral("NewPage: %1").arg(why)};
+        return ScriptValue();
+    }
+    if (key == QLatin1String("getanchorpage")) {
+        notice(QStringLiteral("Engine.GetAnchorPage: anchors are not kept; the page is left empty"));
+        return ScriptValue();
+    }
+    return std::nullopt;
+}
+
+std::optional<ScriptValue> ReportScript::member(const ScriptValue& base, const QString& name)
+{
+    const ScriptRef& r = base.ref();
+    const QString key = name.toLower();
+    switch (r.kind) {
+    case ScriptRef::Kind::Engine:
+        if (key == QLatin1String("showband") || key == QLatin1String("newpage") || key == QLatin1String("getanchorpage"))
+            return std::nullopt; // methods
+        return engineMember(key, nullptr);
+    case ScriptRef::Kind::Report:
+        if (key == QLatin1String("variables"))
+            return special(ScriptRef::Kind::ReportVariables);
+        if (key == QLatin1String("engine"))
+            return special(ScriptRef::Kind::Engine);
+        if (key == QLatin1String("name"))
+            return ScriptValue(Value(report_.root().name));
+        return std::nullopt;
+    case ScriptRef::Kind::ReportVariables:
+        if (key == QLatin1String("variables"))
+            return special(ScriptRef::Kind::ReportVariables);
+        if (key == QLatin1String("count"))
+            return ScriptValue(Value(qint64(report_.variables().items().size())));
+        return std::nullopt;
+    default: break;
+    }
+    QString note;
+    auto v = bridge_.member(r, name, note);
+    if (!note.isEmpty())
+        notice(note);
+    return v;
+}
+
+bool ReportScript::setMember(const ScriptValue& base, const QString& name, const ScriptValue& value)
+{
+    const ScriptRef& r = base.ref();
+    if (r.kind == ScriptRef::Kind::Engine) {
+        if (name.compare(QLatin1String("CurY"), Qt::CaseInsensitive) == 0 && engine_) {
+            bool ok = false;
+            const double y = value.scalar().toReal(&ok);
+            if (!ok)
+                return false;
+            engine_->setCurY(y);
+            return true;
+        }
+        return false;
+    }
+    QString note;
+    const bool ok = bridge_.setMember(r, name, value, note);
+    if (!note.isEmpty())
+        notice(note);
+    return ok;
+}
+
+std::optional<ScriptValue> ReportScript::callMethod(const ScriptValue& base, const QString& name, const std::vector<ScriptValue>& args)
+{
+    const ScriptRef& r = base.ref();
+    const QString key = name.toLower();
+    if (r.kind == ScriptRef::Kind::Engine)
+        return engineMember(key, &args);
+    if (r.kind == ScriptRef::Kind::Report) {
+        if (key == QLatin1String("findobject") && args.size() == 1) {
+            if (auto o = objects_.constFind(args[0].scalar().toString().toLower()); o != objects_.constEnd())
+                return script::ObjectBridge::objectRef(*o);
+            return ScriptValue();
+        }
+        return std::nullopt;
+    }
+    if (r.kind == ScriptRef::Kind::ReportVariables || r.kind == ScriptRef::Kind::GlobalVariables)
+        return std::nullopt;
+    QString note;
+    auto v = bridge_.callMethod(r, name, args, note);
+    if (!note.isEmpty())
+        notice(note);
+    return v;
+}
+
+std::optional<ScriptValue> ReportScript::index(const ScriptValue& base, const std::vector<ScriptValue>& indices)
+{
+    const ScriptRef& r = base.ref();
+    if (indices.size() != 1)
+        return std::nullopt;
+    const QString key = indices[0].scalar().toString();
+    if (r.kind == ScriptRef::Kind::GlobalVariables)
+        return ScriptValue(globalVariables_.value(key.toLower()));
+    if (r.kind == ScriptRef::Kind::ReportVariables) {
+        ++askingOuter_;
+        auto v = outer_.variable(key);
+        --askingOuter_;
+        return ScriptValue(v.value_or(Value()));
+    }
+    return bridge_.index(r, indices);
+}
+
+void ReportScript::setReportVariable(const QString& name, const Value& v)
+{
+    // Variables hold expressions: a text is taken as one (scripts quote literal texts themselves), other
+    // values are written as literals.
+    QString expr;
+    switch (v.type()) {
+    case Value::Type::String: expr = v.toString(); break;
+    case Value::Type::Null: expr = QString(); break;
+    case Value::Type::DateTime: expr = quoteText(v.toString()); break;
+    default: expr = v.toString(); break;
+    }
+    report_.setVariable(name, expr);
+}
+
+bool ReportScript::setIndex(const ScriptValue& base, const std::vector<ScriptValue>& indices, const ScriptValue& value)
+{
+    const ScriptRef& r = base.ref();
+    if (indices.size() != 1)
+        return false;
+    const QString key = indices[0].scalar().toString();
+    if (r.kind == ScriptRef::Kind::GlobalVariables) {
+        globalVariables_.insert(key.toLower(), value.scalar());
+        return true;
+    }
+    if (r.kind == ScriptRef::Kind::ReportVariables) {
+        setReportVariable(key, value.scalar());
+        return true;
+    }
+    return bridge_.setIndex(r, indices, value);
+}
+
+std::optional<ScriptValue> ReportScript::callFunction(const QString& lowerName, const std::vector<ScriptValue>& args)
+{
+    if (lowerName == QLatin1String("set") && args.size() == 2) {
+        setReportVariable(args[0].scalar().toString(), args[1].scalar());
+        return ScriptValue();
+    }
+    if (lowerName == QLatin1String("get") && args.size() == 1) {
+        ++askingOuter_;
+        auto v = outer_.variable(args[0].scalar().toString());
+        --askingOuter_;
+        return ScriptValue(v.value_or(Value()));
+    }
+    return std::nullopt;
+}
+
+void ReportScript::notice(const QString& message)
+{
+    report_.addWarning(QStringLiteral("script: %1").arg(message));
+}
+
+} // namespace tarvex::engine

@@ -1,0 +1,19 @@
+#pragma once
+// The operators of the template script on plain values: arithmetic, comparison, logic, sets.
+
+#include "ScriptValue.h"
+
+namespace tarvex::engine::script {
+
+/// `op` is one of + - * / div mod and or xor shl shr = <> < > <= >=. Throws ScriptFault on a type
+/// mismatch or a division by zero.
+Value binaryOp(const QString& op, const Value& l, const Value& r);
+/// "not" or "-".
+Value unaryOp(const QString& op, const Value& v);
+/// -1, 0 or 1; numbers compare as numbers, texts as texts.
+int compareValues(const Value& a, const Value& b);
+/// `x in [set]`: the set is a list of values and ranges already evaluated; an integer right side is a
+/// bit mask (font styles).
+bool inSet(const Value& x, const ScriptValue& set);
+
+} // namespace tarvex::engine::script
