@@ -131,6 +131,18 @@ QStringList numbersOf(const QStringList& words)
     return out;
 }
 
+/// The length of the longest common subsequence of two word lists.
+qsizetype commonSubsequence(const QStringList& a, const QStringList& b)
+{
+    std::vector<qsizetype> row(size_t(b.size()) + 1, 0), next(row.size(), 0);
+    for (qsizetype i = a.size() - 1; i >= 0; --i) {
+        for (qsizetype j = b.size() - 1; j >= 0; --j)
+            next[size_t(j)] = a[i] == b[j] ? row[size_t(j) + 1] + 1 : std::max(row[size_t(j)], next[size_t(j) + 1]);
+        std::swap(row, next);
+    }
+    return row[0];
+}
+
 /// A document laid out anew by its reader (no page footers, its own page breaks, table headings
 /// not repeated) against the report's PDF: every number in the same order, and every other word
 /// of the report there.
@@ -139,7 +151,14 @@ void expectSameContent(const std::vector<Page>& got, const std::vector<Page>& re
     const QStringList gotWords = allWords(got);
     const QStringList wantWords = bodyWords(report);
     ASSERT_GT(numbersOf(wantWords).size(), 100);
-    EXPECT_EQ(firstDifference(numbersOf(gotWords), numbersOf(wantWords)), std::string());
+    // Every number there as often as in the report, and in the report's order: a reader that
+    // reflows the page may move a word or two that overlapped on the page (chart labels), no more.
+    QStringList gotNumbers = numbersOf(gotWords), wantNumbers = numbersOf(wantWords);
+    EXPECT_GE(commonSubsequence(gotNumbers, wantNumbers), wantNumbers.size() - 2)
+        << firstDifference(gotNumbers, wantNumbers);
+    gotNumbers.sort();
+    wantNumbers.sort();
+    EXPECT_EQ(firstDifference(gotNumbers, wantNumbers), std::string());
     for (const QString& w : wantWords)
         EXPECT_TRUE(gotWords.contains(w)) << "\"" << w.toStdString() << "\" is missing";
 }

@@ -151,14 +151,14 @@ TEST(Fr3Writer, WritesReorderedChildrenAndMovedUnknownElements)
     enginetest::load(r, templateXml(QStringLiteral(
         "<TfrxMasterData Name=\"MD\" Height=\"40\" Width=\"700\">"
         "<TfrxMemoView Name=\"M\" Width=\"100\" Height=\"20\"/>"
-        "<TfrxBarCodeView Name=\"B\" Left=\"200,5\" Width=\"80\" Height=\"20\" BarType=\"bcCode39\"/></TfrxMasterData>")));
+        "<TfrxOLEView Name=\"B\" Left=\"200,5\" Width=\"80\" Height=\"20\" SizeMode=\"2\"/></TfrxMasterData>")));
     Object* band = r.findObject(QStringLiteral("MD"));
     Object* b = r.findObject(QStringLiteral("B"));
     ASSERT_TRUE(band && b);
     EXPECT_EQ(band->indexOfChild(b), 1);
     const QString untouched = QString::fromUtf8(r.saveToData());
     EXPECT_TRUE(untouched.contains(QLatin1String("Left=\"200,5\""))) << "unchanged numbers keep their spelling";
-    EXPECT_FALSE(untouched.contains(QLatin1String("<TfrxBarCodeView Name=\"B\" Left=\"200,5\" Top=")));
+    EXPECT_FALSE(untouched.contains(QLatin1String("<TfrxOLEView Name=\"B\" Left=\"200,5\" Top=")));
 
     band->insertChild(0, band->takeChild(b));
     b->left = 250;
@@ -166,7 +166,7 @@ TEST(Fr3Writer, WritesReorderedChildrenAndMovedUnknownElements)
     const QString saved = QString::fromUtf8(r.saveToData());
     EXPECT_LT(saved.indexOf(QLatin1String("Name=\"B\"")), saved.indexOf(QLatin1String("Name=\"M\"")));
     EXPECT_TRUE(saved.contains(QLatin1String("Left=\"250\""))) << saved.toStdString();
-    EXPECT_TRUE(saved.contains(QLatin1String("BarType=\"bcCode39\"")));
+    EXPECT_TRUE(saved.contains(QLatin1String("SizeMode=\"2\"")));
     EXPECT_FALSE(saved.contains(QLatin1String("\"-0\"")));
     EXPECT_EQ(AttributeBag::formatReal(-1e-9), QStringLiteral("0"));
 }

@@ -126,6 +126,20 @@ QByteArray pageBody(const Grid& g, RtfDocument& doc)
     double x = 0;
     for (size_t c = 0; c < g.columnWidths.size(); ++c)
         colRight[c] = (x += g.columnWidths[c]);
+    // A word processor cannot grow a cell merged over several rows: the rows a text spans are made
+    // at least as tall as its lines, or the text would be hidden.
+    std::vector<double> heights = g.rowHeights;
+    for (const GridCell& cell : g.cells) {
+        if (!cell.box.hasText() || cell.box.rotation != 0)
+            continue;
+        const double needed = cell.box.lines.size() * cell.box.font.pixelSize * 1.25;
+        double spanned = 0;
+        for (int r = cell.row; r < cell.row + cell.rowSpan && r < g.rowCount(); ++r)
+            spanned += heights[size_t(r)];
+        const int last = std::min(cell.row + cell.rowSpan, g.rowCount()) - 1;
+        if (last >= 0 && spanned < needed)
+            heights[size_t(last)] += needed - spanned;
+    }
     for (int r = 0; r < g.rowCount(); ++r) {
         std::vector<RowPart> parts;
         for (int c = 0; c < g.columnCount();) {
@@ -142,7 +156,7 @@ QByteArray pageBody(const Grid& g, RtfDocument& doc)
             p.c1 = c;
             parts.push_back(p);
         }
-        out += "\\trowd\\trgaph0\\trleft0\\trrh" + QByteArray::number(std::max(1, twips(g.rowHeights[size_t(r)])));
+        out += "\\trowd\\trgaph0\\trleft0\\trrh" + QByteArray::number(std::max(1, twips(heights[size_t(r)])));
         for (const RowPart& p : parts) {
             if (p.owner >= 0) {
                 const GridCell& cell = g.cells[size_t(p.owner)];
