@@ -14,11 +14,27 @@
 
 #include <memory>
 
-namespace {
+void InstallAuxReportDrivers(TReportPrintModule& dispatch, TDataModule1& data, TChromModule& chrom) {
+    using tarvex::templates::bytes;
+    data.SetBuiltInTemplate(data.NoiseReport(), bytes(QStringLiteral("NoiseReport.fr3")));
+    data.SetBuiltInTemplate(data.StaticReport(), bytes(QStringLiteral("StaticReport.fr3")));
+    data.SetBuiltInTemplate(data.RTLReport(), bytes(QStringLiteral("RTLReport.fr3")));
+    data.SetBuiltInTemplate(data.GRAD1Report(), bytes(QStringLiteral("GRAD1Report.fr3")));
 
-// The result file of an auxiliary report: the page formats of the engine. The listings and the
-// workbook describe a chromatogram and have nothing to say about these reports.
-bool writeAuxResult(TDataModule1& data, TChromModule& chrom, tarvex::engine::Report& report) {
+    const TAuxExportWriter writer = [&data, &chrom](tarvex::engine::Report& report) {
+        return WritePageFormatResult(data, chrom, report);
+    };
+    dispatch.drivers.noise = [&data, writer] { PrintNoiseReport(data, writer); };
+    dispatch.drivers.statistics = [&data, writer] { PrintStatisticsReport(data, writer); };
+    dispatch.drivers.rtl = [&data, writer] { PrintRtlReport(data, writer); };
+    auto graduation = std::make_shared<TGraduation>();
+    dispatch.drivers.graduation = [&data, writer, graduation] {
+        DecodeGraduationBlock(data, *graduation);
+        PrintGraduationReport(data, *graduation, writer);
+    };
+}
+
+bool WritePageFormatResult(TDataModule1& data, TChromModule& chrom, tarvex::engine::Report& report) {
     if (data.printSettings.size() == 0 && !data.ReadPrintSettings()) {
         tarvex::prompt().error(QStringLiteral(
             "Отсутствуют настройки печати хроматограммы\r\nthere Are no adjustments of a press chromatogram"));
@@ -32,26 +48,4 @@ bool writeAuxResult(TDataModule1& data, TChromModule& chrom, tarvex::engine::Rep
         return false;
     }
     return WriteResultFile(data, chrom, report, nullptr);
-}
-
-} // namespace
-
-void InstallAuxReportDrivers(TReportPrintModule& dispatch, TDataModule1& data, TChromModule& chrom) {
-    using tarvex::templates::bytes;
-    data.SetBuiltInTemplate(data.NoiseReport(), bytes(QStringLiteral("NoiseReport.fr3")));
-    data.SetBuiltInTemplate(data.StaticReport(), bytes(QStringLiteral("StaticReport.fr3")));
-    data.SetBuiltInTemplate(data.RTLReport(), bytes(QStringLiteral("RTLReport.fr3")));
-    data.SetBuiltInTemplate(data.GRAD1Report(), bytes(QStringLiteral("GRAD1Report.fr3")));
-
-    const TAuxExportWriter writer = [&data, &chrom](tarvex::engine::Report& report) {
-        return writeAuxResult(data, chrom, report);
-    };
-    dispatch.drivers.noise = [&data, writer] { PrintNoiseReport(data, writer); };
-    dispatch.drivers.statistics = [&data, writer] { PrintStatisticsReport(data, writer); };
-    dispatch.drivers.rtl = [&data, writer] { PrintRtlReport(data, writer); };
-    auto graduation = std::make_shared<TGraduation>();
-    dispatch.drivers.graduation = [&data, writer, graduation] {
-        DecodeGraduationBlock(data, *graduation);
-        PrintGraduationReport(data, *graduation, writer);
-    };
 }

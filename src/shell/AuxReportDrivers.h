@@ -5,5 +5,13 @@
 class TChromModule;
 class TDataModule1;
 class TReportPrintModule;
+namespace tarvex::engine {
+class Report;
+}
 
 void InstallAuxReportDrivers(TReportPrintModule& dispatch, TDataModule1& data, TChromModule& chrom);
+
+/// The result file of a report other than the chromatogram and method: one of the engine's page
+/// formats (0 to 6, and 8). The listings, the workbook and the signal files describe a
+/// chromatogram and are refused with a message. Reads the print settings when they are not yet read.
+bool WritePageFormatResult(TDataModule1& data, TChromModule& chrom, tarvex::engine::Report& report);

@@ -46,23 +46,7 @@ void InstallReportDrivers(TReportPrintModule& dispatch, TDataModule1& data, TChr
     };
     dispatch.drivers.packet = [&data] { PrintPacketReport(data); };
     const TReportFileWriter writeReportFile = [&chrom](TDataModule1& d, tarvex::engine::Report& report) {
-        // The file's name and format are in the print settings, which these reports' branches do
-        // not otherwise read.
-        if (!d.ReadPrintSettings()) {
-            tarvex::prompt().error(QStringLiteral(
-                "Отсутствуют настройки печати хроматограммы\r\nthere Are no adjustments of a press chromatogram"));
-            return;
-        }
-        // The workbook, the listings and the signal files are made of a chromatogram; these
-        // reports have none, and an empty listing must not pass for a result.
-        const int format = d.printSettings.bExport_Format();
-        if (format == 7 || (format >= 9 && format <= 12)) {
-            tarvex::prompt().error(tarvex::Pick(QStringLiteral("Этот формат файла результата не поддерживается\r\n"
-                                                               "This result file format is not supported")) +
-                                   QStringLiteral(" (%1)").arg(format));
-            return;
-        }
-        WriteResultFile(d, chrom, report, nullptr);
+        WritePageFormatResult(d, chrom, report);
     };
     dispatch.drivers.repeatability = [&data, writeReportFile] { PrintRepeatabilityReport(data, writeReportFile); };
     dispatch.drivers.peakProperty = [&data, writeReportFile] { PrintPeakPropertyReport(data, writeReportFile); };
