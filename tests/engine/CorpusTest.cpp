@@ -23,12 +23,7 @@ using namespace tarvex::engine;
 
 namespace {
 
-// Records of data sets the test does not have: every field is empty.
-class BlankDataSet : public UserDataSet {
-public:
-    using UserDataSet::UserDataSet;
-    std::optional<Value> fieldValue(const QString&) const override { return Value(); }
-};
+using enginetest::BlankDataSet;
 
 QString corpusFolder()
 {

@@ -3,6 +3,7 @@
 
 #include "PreparedReport.h"
 #include "Report.h"
+#include "UserDataSet.h"
 
 #include <QString>
 #include <QStringList>
@@ -25,6 +26,13 @@ inline void PrintTo(const QStringList& l, std::ostream* os)
 QT_END_NAMESPACE
 
 namespace enginetest {
+
+/// Records of a data set the test does not have: every field is empty.
+class BlankDataSet : public tarvex::engine::UserDataSet {
+public:
+    using UserDataSet::UserDataSet;
+    std::optional<tarvex::engine::Value> fieldValue(const QString&) const override { return tarvex::engine::Value(); }
+};
 
 /// A complete template: `pageBody` (bands) inside an A4 page with 10 mm margins, after `head`
 /// (Variables, Datasets ...), with the given extra page attributes.

@@ -18,12 +18,7 @@ using namespace tarvex::engine;
 
 namespace {
 
-// Records of data sets the test does not have: every field is empty.
-class BlankDataSet : public UserDataSet {
-public:
-    using UserDataSet::UserDataSet;
-    std::optional<Value> fieldValue(const QString&) const override { return Value(); }
-};
+using enginetest::BlankDataSet;
 
 void collectStatic(const Object& o, bool inPrintedBand, QStringList& out)
 {

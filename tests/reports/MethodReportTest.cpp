@@ -3,6 +3,7 @@
 
 #include "Bilingual.h"
 #include "ChromDriver.h"
+#include "ChromTablesFixture.h"
 #include "JobEncoder.h"
 #include "MethodReport.h"
 #include "MethodRows.h"
@@ -76,12 +77,7 @@ QJsonObject methodJob() {
     };
 }
 
-QJsonObject with(QJsonObject job, const char* area, const char* field, const QJsonValue& value) {
-    QJsonObject a = job.value(QLatin1String(area)).toObject();
-    a.insert(QLatin1String(field), value);
-    job.insert(QLatin1String(area), a);
-    return job;
-}
+using chromtest::with;
 
 // A data module and a record filled from a job, in method mode, with the method sources.
 struct MethodJob {
