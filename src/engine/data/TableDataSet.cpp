@@ -5,16 +5,22 @@
 #include <QFile>
 
 #include <algorithm>
+#include <charconv>
+#include <optional>
 
 namespace tarvex::engine {
 
 namespace {
 
-std::vector<QString> splitCsvLine(const QString& line, QChar sep)
+// One line of a CSV text split at `sep`; a field in double quotes may hold the separator, and a
+// doubled quote inside it stands for one. Unquoted fields are taken as slices of the line.
+void splitCsvLine(QStringView line, QChar sep, std::vector<QString>& out)
 {
-    std::vector<QString> out;
+    out.clear();
     QString cur;
     bool quoted = false;
+    bool anyQuote = false;
+    qsizetype start = 0;
     for (qsizetype i = 0; i < line.size(); ++i) {
         const QChar c = line[i];
         if (quoted) {
@@ -29,20 +35,84 @@ std::vector<QString> splitCsvLine(const QString& line, QChar sep)
                 cur += c;
             }
         } else if (c == QLatin1Char('"')) {
+            if (!anyQuote)
+                cur = line.mid(start, i - start).toString();
             quoted = true;
+            anyQuote = true;
         } else if (c == sep) {
-            out.push_back(cur);
+            out.push_back(anyQuote ? cur : line.mid(start, i - start).toString());
             cur.clear();
-        } else {
+            anyQuote = false;
+            start = i + 1;
+        } else if (anyQuote) {
             cur += c;
         }
     }
-    out.push_back(cur);
-    return out;
+    out.push_back(anyQuote ? cur : line.mid(start).toString());
+}
+
+// A plain decimal number ([+-]digits[.digits][e[+-]digits], blanks around it allowed) converted
+// without the locale machinery; anything else is left to the general conversion. Both round
+// correctly, so they give the same value for the texts this path takes.
+std::optional<Value> plainNumber(QStringView s)
+{
+    s = s.trimmed();
+    char buf[64];
+    if (s.isEmpty() || s.size() >= qsizetype(sizeof buf))
+        return std::nullopt;
+    qsizetype i = 0;
+    qsizetype n = 0;
+    if (s[0] == QLatin1Char('+') || s[0] == QLatin1Char('-')) {
+        if (s[0] == QLatin1Char('-'))
+            buf[n++] = '-';
+        ++i;
+    }
+    const qsizetype digitsFrom = i;
+    auto digits = [&] {
+        const qsizetype from = i;
+        while (i < s.size() && s[i] >= QLatin1Char('0') && s[i] <= QLatin1Char('9'))
+            buf[n++] = char(s[i++].unicode());
+        return i - from;
+    };
+    const qsizetype whole = digits();
+    bool integral = true;
+    if (i < s.size() && s[i] == QLatin1Char('.')) {
+        integral = false;
+        buf[n++] = '.';
+        ++i;
+        if (digits() == 0 || whole == 0)
+            return std::nullopt;
+    } else if (whole == 0) {
+        return std::nullopt;
+    }
+    if (i < s.size() && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E'))) {
+        integral = false;
+        buf[n++] = 'e';
+        ++i;
+        if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
+            buf[n++] = char(s[i++].unicode());
+        if (digits() == 0)
+            return std::nullopt;
+    }
+    if (i != s.size() || i == digitsFrom)
+        return std::nullopt;
+    if (integral) {
+        qint64 v = 0;
+        const auto r = std::from_chars(buf, buf + n, v);
+        if (r.ec == std::errc() && r.ptr == buf + n)
+            return Value(v);
+    }
+    double d = 0;
+    const auto r = std::from_chars(buf, buf + n, d);
+    if (r.ec == std::errc() && r.ptr == buf + n)
+        return Value(d);
+    return std::nullopt;
 }
 
 Value typedValue(const QString& s)
 {
+    if (auto v = plainNumber(s))
+        return *v;
     bool ok = false;
     const qint64 i = s.toLongLong(&ok);
     if (ok)
@@ -70,11 +140,16 @@ void TableDataSet::parseCsv(const QString& text)
         return;
     const QChar sep = lines.first().count(QLatin1Char(';')) > lines.first().count(QLatin1Char(','))
                           ? QLatin1Char(';') : QLatin1Char(',');
-    for (const QString& h : splitCsvLine(lines.first(), sep))
+    std::vector<QString> fields;
+    splitCsvLine(lines.first(), sep, fields);
+    for (const QString& h : fields)
         columns_ << h.trimmed();
+    rows_.reserve(size_t(lines.size() - 1));
     for (qsizetype i = 1; i < lines.size(); ++i) {
+        splitCsvLine(lines[i], sep, fields);
         std::vector<Value> row;
-        for (const QString& f : splitCsvLine(lines[i], sep))
+        row.reserve(fields.size());
+        for (const QString& f : fields)
             row.push_back(typedValue(f));
         rows_.push_back(std::move(row));
     }

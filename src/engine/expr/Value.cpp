@@ -1,8 +1,64 @@
 #include "Value.h"
 
+#include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace tarvex::engine {
+
+QString realText(double d)
+{
+    // Qt rounds the shortest decimal form to 15 digits. When that form has no more than 15 digits
+    // (what data and arithmetic on it usually give) it is the answer, laid out as "%g" lays out a
+    // number: plain from 1e-4 up to 1e15, with an exponent outside. The shortest form is many times
+    // cheaper to find than Qt's general conversion.
+    if (d == 0)
+        return QStringLiteral("0");
+    char sci[32];
+    // Subnormal numbers carry fewer digits than 15, so their shortest form says less than Qt writes.
+    const bool normal = std::isfinite(d) && std::fabs(d) >= std::numeric_limits<double>::min();
+    const auto r = normal ? std::to_chars(sci, sci + sizeof sci, d, std::chars_format::scientific)
+                                    : std::to_chars_result{sci, std::errc::value_too_large};
+    if (r.ec != std::errc())
+        return QString::number(d, 'g', 15);
+    // sci is "[-]D[.DDD]e[+-]XX".
+    const char* p = sci;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    char digits[20];
+    int n = 0;
+    for (; p < r.ptr && *p != 'e'; ++p)
+        if (*p != '.')
+            digits[n++] = *p;
+    if (n > 15 || p == r.ptr)
+        return QString::number(d, 'g', 15);
+    int exponent = 0;
+    std::from_chars(p + (p[1] == '+' ? 2 : 1), r.ptr, exponent);
+    if (exponent < -4 || exponent >= 15)
+        return QString::fromLatin1(sci, r.ptr - sci); // already in "%g" form: no trailing zeros, two exponent digits
+    char out[40];
+    int o = 0;
+    if (negative)
+        out[o++] = '-';
+    if (exponent < 0) {
+        out[o++] = '0';
+        out[o++] = '.';
+        for (int i = -1; i > exponent; --i)
+            out[o++] = '0';
+        for (int i = 0; i < n; ++i)
+            out[o++] = digits[i];
+    } else {
+        for (int i = 0; i <= exponent; ++i)
+            out[o++] = i < n ? digits[i] : '0';
+        if (n > exponent + 1) {
+            out[o++] = '.';
+            for (int i = exponent + 1; i < n; ++i)
+                out[o++] = digits[i];
+        }
+    }
+    return QString::fromLatin1(out, o);
+}
 
 bool Value::toBool() const
 {
@@ -97,7 +153,7 @@ QString Value::toString() const
         const double d = std::get<double>(v_);
         if (d == std::floor(d) && std::fabs(d) < 1e15)
             return QString::number(static_cast<qint64>(d));
-        return QString::number(d, 'g', 15);
+        return realText(d);
     }
     case Type::String: return std::get<QString>(v_);
     case Type::DateTime: {

@@ -7,6 +7,10 @@
 
 namespace tarvex::engine {
 
+/// A real number as text with up to 15 significant digits, as QString::number(d, 'g', 15) writes
+/// it (and "0" for minus zero), only faster.
+QString realText(double d);
+
 /// A dynamically typed value of the expression language. Conversions never fail loudly: a text that is not
 /// a number converts to 0 with *ok set to false.
 class Value {

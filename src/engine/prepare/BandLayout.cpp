@@ -85,6 +85,7 @@ void BandLayout::placeObject(Object& o, Band& band, double x, std::vector<Placed
     p.tplTop = o.top;
     p.tplBottom = o.top + p.rect.height();
     const bool printable = o.printable;
+    p.elements.reserve(3); // a memo's fill, text and frame
     auto add = [&](PreparedItem item) { p.elements.push_back({std::move(item), printable}); };
 
     switch (o.kind()) {
@@ -568,6 +569,10 @@ BandImage BandLayout::layout(Band& band, const PageStructure& structure)
             }
         }
     }
+    size_t total = img.elements.size();
+    for (const Placed& p : placed)
+        total += p.elements.size();
+    img.elements.reserve(total);
     for (Placed& p : placed) {
         if (p.isSubreport) {
             img.subreports.push_back({static_cast<SubreportView*>(p.obj), p.rect.left(), p.rect.top() + p.shift});

@@ -57,10 +57,26 @@ QStringList TextMeasurer::breakLines(const QString& text, const TextFont& f, dou
 {
     if (widest)
         *widest = -1;
-    QString norm = text;
-    norm.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    norm.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    const QStringList paragraphs = norm.split(QLatin1Char('\n'));
+    const bool oneLine = !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'));
+    if (oneLine && wordWrap && width > 0) {
+        // The usual cell: one line that fits.
+        const QFontMetricsF& fm = metrics(f);
+        const double quick = quickWidth(text, fm);
+        if (quick >= 0 && quick <= width) {
+            if (widest)
+                *widest = quick;
+            return QStringList{text};
+        }
+    }
+    QStringList paragraphs;
+    if (oneLine) {
+        paragraphs.append(text);
+    } else {
+        QString norm = text;
+        norm.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        norm.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        paragraphs = norm.split(QLatin1Char('\n'));
+    }
     if (!wordWrap || width <= 0)
         return paragraphs;
     const QFontMetricsF& fm = metrics(f);
