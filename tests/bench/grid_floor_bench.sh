@@ -33,10 +33,14 @@ for rows in 1000 5000; do
 done
 
 measure() { # name rows command...: appends "seconds kB bytes" to $work/name-rows
-  local name=$1 rows=$2 out=$work/$1-$2.pdf
+  local name=$1 rows=$2 out=$work/$1-$2.pdf start end
   shift 2
-  /usr/bin/time -f '%e %M' -o "$work/time" "$@" "$out" >/dev/null 2>"$work/err" || { cat "$work/err" >&2; exit 1; }
-  echo "$(cat "$work/time") $(stat -c %s "$out")" >> "$work/$name-$rows"
+  # Wall time from the shell's microsecond clock (time's own figure has 10 ms steps, too coarse
+  # for runs of a tenth of a second); peak memory from time.
+  start=$EPOCHREALTIME
+  /usr/bin/time -f '%M' -o "$work/time" "$@" "$out" >/dev/null 2>"$work/err" || { cat "$work/err" >&2; exit 1; }
+  end=$EPOCHREALTIME
+  echo "$(echo "$end - $start" | bc -l) $(cat "$work/time") $(stat -c %s "$out")" >> "$work/$name-$rows"
 }
 for i in $(seq "$runs"); do
   for rows in 1000 5000; do
@@ -52,7 +56,7 @@ printf '%-7s %-6s %6s %9s %9s %11s\n' rows who pages seconds peak_MiB pdf_bytes
 for rows in 1000 5000; do
   for who in engine floor; do
     pages=$(pdfinfo "$work/$who-$rows.pdf" | awk '/^Pages:/ {print $2}')
-    printf '%-7s %-6s %6s %9s %9.1f %11s\n' "$rows" "$who" "$pages" "$(col 1 "$who-$rows")" \
+    printf '%-7s %-6s %6s %9.3f %9.1f %11s\n' "$rows" "$who" "$pages" "$(col 1 "$who-$rows")" \
       "$(echo "$(col 2 "$who-$rows") / 1024" | bc -l)" "$(col 3 "$who-$rows")"
   done
 done

@@ -108,7 +108,9 @@ QByteArray drawOne(const QJsonObject& row, int width, int height) {
         canvas.line(px(v), top, px(v), bottom, kGrid);
         canvas.line(px(v), bottom, px(v), bottom + 4, kAxis);
         const std::string t = label(v);
-        canvas.text(px(v) - BmpPainter::textWidth(t, 2) / 2, bottom + 8, t, kAxis, false, 2);
+        // Centred under its tick, but the last label is kept inside the picture.
+        const int w = BmpPainter::textWidth(t, 2);
+        canvas.text(std::min(px(v) - w / 2, width - 2 - w), bottom + 8, t, kAxis, false, 2);
     }
     for (double v = 0; v <= yMax + 1e-12; v += ys) {
         canvas.line(left, py(v), right, py(v), kGrid);

@@ -155,7 +155,7 @@ void BandLayout::placeObject(Object& o, Band& band, double x, std::vector<Placed
             add(RectItem{p.rect, box.fill, 0, 0, QColor(), Qt::SolidLine});
         t.rect = p.rect;
         if (!t.lines.isEmpty())
-            add(t);
+            add(std::move(t));
         if (box.frameSides != 0 && box.frameColor.isValid())
             add(RectItem{p.rect, QColor(), box.frameSides, box.frameWidth, box.frameColor, box.frameStyle});
         break;
