@@ -7,6 +7,7 @@
 #include "MemoView.h"
 #include "PictureView.h"
 #include "Report.h"
+#include "TextDecoding.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,26 @@ TEST(Fr3Reader, InvalidUtf8FallsBackToWindows1251)
     auto* m = r.findObject<MemoView>(QStringLiteral("M"));
     ASSERT_TRUE(m);
     EXPECT_EQ(m->text, QStringLiteral("Пики П")); // 1251 bytes, then a valid UTF-8 letter
+}
+
+TEST(Fr3Reader, LenientDecodingOfWholeTexts)
+{
+    // The whole-text paths (ASCII, valid UTF-8) and the byte-by-byte fall-back must agree.
+    const struct {
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {QByteArray("plain"), QStringLiteral("plain")},
+        {QByteArray("\xef\xbb\xbfplain"), QStringLiteral("plain")},
+        {QByteArray("\xef\xbb\xbf\xd0\x9f\xd0\xb8\xd0\xba\xd0\xb8"), QStringLiteral("Пики")},
+        {QByteArray("a\xf0\x9f\x98\x80" "b"), QStringLiteral("a\U0001F600b")},
+        {QByteArray("\xc0\x80"), QStringLiteral("\u0410\u0402")},              // overlong: two 1251 bytes
+        {QByteArray("\xed\xa0\x80"), QStringLiteral("\u043d\u00a0\u0402")},   // a surrogate
+        {QByteArray("\xd0\x9f\xcf"), QStringLiteral("П\u041f")},                // cut-off sequence at the end
+        {QByteArray(""), QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(decodeLenientUtf8(c.bytes), c.text) << c.bytes.toHex().constData();
 }
 
 TEST(Fr3Writer, RoundTripKeepsUnknownAttributesAndChanges)

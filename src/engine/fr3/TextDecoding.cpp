@@ -1,5 +1,9 @@
 #include "TextDecoding.h"
 
+#include <QStringDecoder>
+
+#include <algorithm>
+
 namespace tarvex::engine {
 
 namespace {
@@ -36,13 +40,22 @@ QChar decodeSingleByte(char byte, int codePage)
 
 QString decodeLenientUtf8(const QByteArray& bytes)
 {
-    QString out;
-    out.reserve(bytes.size());
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
     const qsizetype n = bytes.size();
     qsizetype i = 0;
     if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
         i = 3;
+    // Texts that are plain ASCII or wholly valid UTF-8 (nearly all of them) are decoded in one go;
+    // only a text with stray single-byte characters goes through the loop below.
+    const QByteArrayView rest(bytes.constData() + i, n - i);
+    if (std::all_of(rest.begin(), rest.end(), [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; }))
+        return QString::fromLatin1(rest);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString whole = utf8.decode(rest);
+    if (!utf8.hasError())
+        return whole;
+    QString out;
+    out.reserve(bytes.size());
     while (i < n) {
         const unsigned char c = p[i];
         if (c < 0x80) {
