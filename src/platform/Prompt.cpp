@@ -48,6 +48,12 @@ std::unique_ptr<Prompt> setPrompt(std::unique_ptr<Prompt> p) {
 }
 
 bool isHeadless() {
+    // Once the application runs, the platform it really got decides: a display that was named
+    // but could not be reached leaves it on the offscreen platform, where no window can be seen.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        const QString name = QGuiApplication::platformName();
+        return name == QLatin1String("offscreen") || name == QLatin1String("minimal");
+    }
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if (platform == "offscreen" || platform == "minimal")
         return true;

@@ -69,8 +69,13 @@ int main(int argc, char** argv) {
             qputenv("XDG_RUNTIME_DIR", dir);
     }
     // Without a display the run is headless: no window may open and nothing may wait for one.
-    if (tarvex::isHeadless() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool displayNamed = !tarvex::isHeadless();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        // A display that is named but cannot be reached (a host started over a dead remote
+        // session) must not abort the run: Qt then falls back to the offscreen platform.
+        const bool wayland = qgetenv("XDG_SESSION_TYPE") == "wayland" && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+        qputenv("QT_QPA_PLATFORM", !displayNamed ? "offscreen" : (wayland ? "wayland;xcb;offscreen" : "xcb;offscreen"));
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TarvexPrint"));
     QApplication::setOrganizationName(QStringLiteral("Orlend"));
@@ -80,6 +85,10 @@ int main(int argc, char** argv) {
     tarvex::lowerProcessPriority();
     auto lang = std::make_unique<TLangModule>();
     tarvex::setLanguageIndex(lang->languageIndex());
+    if (displayNamed && tarvex::isHeadless())
+        tarvex::prompt().warning(tarvex::Pick(QStringLiteral(
+            "Дисплей недоступен: программа работает без окон, сообщения выводятся в стандартный поток ошибок\r\n"
+            "The display cannot be reached: the program runs without windows, messages go to standard error")));
     auto data = std::make_unique<TDataModule1>();
     data->LoadDictionary(TLangModule::translationList(0), TLangModule::translationList(1));
     auto noiseVisibles = std::make_unique<TNoiseReportVisiblesModule>();

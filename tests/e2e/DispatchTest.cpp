@@ -89,4 +89,16 @@ TEST(Dispatch, CompleteChromatogramJobIsPreviewed) {
     EXPECT_TRUE(QFile::exists(run.dir.filePath(QStringLiteral("preview/page-1.png"))));
 }
 
+TEST(Dispatch, DisplayThatCannotBeReachedLeavesTheRunWithoutWindows) {
+    // A host started over a remote session that is gone: the display is named but no server answers.
+    E2eRun run;
+    run.env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    run.env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":987"));
+    run.publish(kSample);
+    EXPECT_EQ(run.print(QStringLiteral("65537")), 0);
+    EXPECT_EQ(run.errors(), QStringList {});
+    EXPECT_TRUE(run.stderrLines.join(QLatin1Char('\n')).contains(QStringLiteral("Дисплей недоступен")));
+    EXPECT_TRUE(QFile::exists(run.dir.filePath(QStringLiteral("preview/page-1.png"))));
+}
+
 } // namespace
