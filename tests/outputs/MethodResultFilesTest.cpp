@@ -266,6 +266,7 @@ TEST(MethodReportWorkbook, PassportComponentAndGroupSheets) {
     EXPECT_EQ(sheets[2].rows.size(), 1 + 3);
     // The passport counts no results for a job that has no chromatogram.
     EXPECT_EQ(sheets[0].rows[9], (QStringList {QStringLiteral("Число идентифицированных обьектов"), QStringLiteral("0")}));
+    EXPECT_EQ(sheets[0].rows[11], (QStringList {QStringLiteral("Дата записи"), QString()}));
     const TMethodResultRows rows(j.data, j.chrom, TMethodResultRows::Table::Components);
     const int time = column(rows, "Время удерживания, мин");
     EXPECT_EQ(sheets[1].rows[3][1], QStringLiteral("Компонент3"));
