@@ -113,7 +113,6 @@ QString TMethodResultRows::cell(int row, int c, bool general, const QLocale& num
                                        : groupCell(index, column, general, numbers);
 }
 
-
 QString TMethodResultRows::compCell(int index, Column column, bool general, const QLocale& numbers) const {
     const TCompRec comp = chrom_.CompRec(index);
     switch (column) {
