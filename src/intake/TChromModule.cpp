@@ -17,6 +17,7 @@ const char16_t kMethodError[] = u"Ошибка загрузки метода\r\n
 // later reader that walks a table by its count stays inside it.
 constexpr int kChannelCountAt = 79;    // chromatogram header, byte
 constexpr int kPointCountAt = 2059;    // chromatogram header, int32
+constexpr int kPeakLastAt = 1851;      // chromatogram header, int32[10]
 constexpr int kIdentLastAt = 1891;     // chromatogram header, int32
 constexpr int kGroupResLastAt = 1895;  // chromatogram header, int32
 constexpr int kJournalCountAt = 2596;  // chromatogram header, int32
@@ -80,7 +81,14 @@ int readCalibPoints(TByteReader& reader, std::vector<std::uint8_t>& points, std:
 } // namespace
 
 TChromModule::TChromModule()
-    : graphPoints_(kMaxGraphs), compPoints_(kMaxComps), groupPoints_(kMaxGroups) {}
+    : graphPoints_(kMaxGraphs), compPoints_(kMaxComps), groupPoints_(kMaxGroups) {
+    // Until a chromatogram is read (and for a method job, which has none) the record holds no
+    // peaks, identification or group results: their last indexes are -1, as the host states "none".
+    for (int list = 0; list < kMaxChannels; ++list)
+        tarvex::wire::store<std::int32_t>(chromHeaderData(), kPeakLastAt + 4 * list, -1);
+    tarvex::wire::store<std::int32_t>(chromHeaderData(), kIdentLastAt, -1);
+    tarvex::wire::store<std::int32_t>(chromHeaderData(), kGroupResLastAt, -1);
+}
 
 TAddCalcPoint TChromModule::AddCalcGraphPoint(int g, int p) const {
     if (g < 0 || g >= graphCount_ || p < 0)

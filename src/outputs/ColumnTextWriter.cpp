@@ -51,13 +51,18 @@ QString PadField(const QString& text, int width) {
     return field + QStringLiteral("  ");
 }
 
-QStringList ColumnTextLines(const TChromModule& rec, const TPrintSettings& settings, const TTableTexts& tables,
-                            const TResultContext& context) {
+QStringList ColumnTextPassport(const TChromModule& rec, const TResultContext& context) {
     QStringList lines;
     const QList<TPassportItem> passport = ResultPassport(rec, context);
     for (int i = 0; i < passport.size(); ++i)
         if (i != kPassportAddCalcItem || rec.bChr_HasAddCalc())
             lines << PadField(passport[i].label, kLabelWidth) + passport[i].value;
+    return lines;
+}
+
+QStringList ColumnTextLines(const TChromModule& rec, const TPrintSettings& settings, const TTableTexts& tables,
+                            const TResultContext& context) {
+    QStringList lines = ColumnTextPassport(rec, context);
 
     const QLocale& numbers = context.locale;
     if (rec.PrintedPeakCount() > 0 && rec.bPrn_Peaks()) {
@@ -97,9 +102,12 @@ QStringList ColumnTextLines(const TChromModule& rec, const TPrintSettings& setti
     return lines;
 }
 
+bool SaveColumnText(const QString& fileName, bool oem, const QStringList& lines) {
+    const QString text = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    return SaveWholeFile(fileName, oem ? tarvex::toCp866(text) : tarvex::toCp1251(text));
+}
+
 bool WriteColumnText(const QString& fileName, bool oem, const TChromModule& rec, const TPrintSettings& settings,
                      const TTableTexts& tables, const TResultContext& context) {
-    const QString text =
-        ColumnTextLines(rec, settings, tables, context).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-    return SaveWholeFile(fileName, oem ? tarvex::toCp866(text) : tarvex::toCp1251(text));
+    return SaveColumnText(fileName, oem, ColumnTextLines(rec, settings, tables, context));
 }

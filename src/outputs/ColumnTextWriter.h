@@ -27,6 +27,14 @@ QString PadField(const QString& text, int width);
 bool WriteColumnText(const QString& fileName, bool oem, const TChromModule& rec, const TPrintSettings& settings,
                      const TTableTexts& tables, const TResultContext& context = {});
 
+/// The passport lines the listing begins with: each label padded to 40, then its value; the
+/// additional calculation's line only when the job has one.
+QStringList ColumnTextPassport(const TChromModule& rec, const TResultContext& context);
+
+/// Saves `lines` as a listing: joined by CR LF (one after the last line too), in Windows-1251
+/// or, with `oem`, in the DOS code page. Failures are told to the user; returns success.
+bool SaveColumnText(const QString& fileName, bool oem, const QStringList& lines);
+
 /// The lines of the listing before conversion.
 QStringList ColumnTextLines(const TChromModule& rec, const TPrintSettings& settings, const TTableTexts& tables,
                             const TResultContext& context);

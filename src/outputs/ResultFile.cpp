@@ -6,6 +6,7 @@
 #include "ExportRtf.h"
 #include "ExportSpreadsheetXml.h"
 #include "ExportXlsx.h"
+#include "MethodResultFiles.h"
 #include "PdfPageWriter.h"
 #include "PreparedReportIo.h"
 #include "PreparedReport.h"
@@ -147,7 +148,7 @@ bool WriteResultFile(TDataModule1& data, TChromModule& chrom, tarvex::engine::Re
         return !files.isEmpty() || reportError(error);
     }
     case 7: {
-        if (!tables)
+        if (!tables && !data.methodMode)
             break;
         QSaveFile file(fileName);
         if (!file.open(QIODevice::WriteOnly))
@@ -157,7 +158,10 @@ bool WriteResultFile(TDataModule1& data, TChromModule& chrom, tarvex::engine::Re
         std::vector<double> widths(data.columnWidths.begin() + 1, data.columnWidths.end());
         TResultContext context;
         context.methodMode = data.methodMode;
-        if (!WriteWorkbook(file, chrom, ps, *tables, widths, context) || !file.commit())
+        // The method report's rows are its components and groups, not the chromatogram's tables.
+        const bool written = data.methodMode ? WriteMethodWorkbook(file, data, chrom, context)
+                                             : WriteWorkbook(file, chrom, ps, *tables, widths, context);
+        if (!written || !file.commit())
             return reportError(Pick(QStringLiteral(
                                    "Невозможно получить доступ к файлу\r\nIt is impossible to get access to a file")) +
                                QLatin1Char(' ') + fileName);
@@ -165,6 +169,11 @@ bool WriteResultFile(TDataModule1& data, TChromModule& chrom, tarvex::engine::Re
     }
     case 9:
     case 10:
+        if (data.methodMode) {
+            TResultContext context;
+            context.methodMode = true;
+            return WriteMethodColumnText(fileName, format == 10, data, chrom, context);
+        }
         if (!tables)
             break;
         return WriteColumnText(fileName, format == 10, chrom, ps, *tables);

@@ -52,7 +52,9 @@ QString LongTimeText(const QTime& time, const QLocale& locale) {
 
 QList<TPassportItem> ResultPassport(const TChromModule& rec, const TResultContext& context) {
     using Kind = TPassportItem::Kind;
-    const QDateTime recorded = HostDateTime(rec.dChr_DateTime());
+    // A method job carries no chromatogram, so there is no recording to date (its zero would
+    // read as 30 December 1899).
+    const QDateTime recorded = context.methodMode ? QDateTime() : HostDateTime(rec.dChr_DateTime());
     const auto number = [](std::int64_t n) { return QString::number(n); };
     return {
         {pick(u"Номер хроматографа\r\nNumber of chromatograph"), number(rec.bChrom_Num()), Kind::Number},

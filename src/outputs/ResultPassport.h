@@ -19,7 +19,8 @@ struct TPassportItem {
 
 /// What the result writers need to know about the run beyond the record and the settings.
 struct TResultContext {
-    /// The data module is in method mode: the device type is the method's.
+    /// The data module is in method mode: the device type is the method's, and there is no
+    /// recording date or time.
     bool methodMode = false;
     /// The user's regional settings: date and time forms, and the numbers of printed cells.
     QLocale locale = QLocale::system();

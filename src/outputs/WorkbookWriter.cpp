@@ -251,6 +251,40 @@ void writeAddCalcSheet(WorkbookLines& out, const QString& text) {
     out.endSheet();
 }
 
+void writePlainSheet(WorkbookLines& out, const TWorkbookSheet& sheet) {
+    const qsizetype columns = sheet.headers.size();
+    out.beginSheet(sheet.name, columns, static_cast<qint64>(sheet.rows.size()) + 1);
+    for (qsizetype i = 0; i < columns; ++i) {
+        qsizetype chars = sheet.headers[i].size();
+        for (const QStringList& row : sheet.rows)
+            chars = std::max(chars, row.value(i).size());
+        // About six units a character in the default font; never narrower than the table sheets'
+        // columns, never wider than a passport column and a half.
+        const double least = i == 0 ? 25 : 60;
+        writeTableColumn(out, true, std::min(6.0 * static_cast<double>(chars) + 6, 375.0), least);
+    }
+    out.beginRow();
+    for (const QString& header : sheet.headers)
+        out.textCell(header, true);
+    out.endRow();
+    for (const QStringList& row : sheet.rows) {
+        out.beginRow();
+        for (qsizetype i = 0; i < columns; ++i) {
+            const QString text = row.value(i);
+            bool isNumber = false;
+            if (static_cast<std::size_t>(i) < sheet.numeric.size() && sheet.numeric[static_cast<std::size_t>(i)] &&
+                !text.isEmpty())
+                QLocale::c().toDouble(text, &isNumber);
+            if (isNumber)
+                out.numberCell(text, QString());
+            else
+                out.textCell(text);
+        }
+        out.endRow();
+    }
+    out.endSheet();
+}
+
 } // namespace
 
 QString XmlEscaped(const QString& text) {
@@ -378,6 +412,18 @@ bool WriteWorkbook(QIODevice& device, const TChromModule& rec, const TPrintSetti
     if (rec.iChr_CommentLen() > 0)
         writeAddCalcSheet(out, rec.szChr_Comment());
 
+    out.line(QStringLiteral("</Workbook>"));
+    const QByteArray& bytes = out.bytes();
+    return device.write(bytes) == bytes.size();
+}
+
+bool WriteWorkbookSheets(QIODevice& device, const TChromModule& rec, std::span<const TWorkbookSheet> sheets,
+                         const TResultContext& context) {
+    WorkbookLines out;
+    writeFrameStart(out, context);
+    writePassport(out, rec, context);
+    for (const TWorkbookSheet& sheet : sheets)
+        writePlainSheet(out, sheet);
     out.line(QStringLiteral("</Workbook>"));
     const QByteArray& bytes = out.bytes();
     return device.write(bytes) == bytes.size();

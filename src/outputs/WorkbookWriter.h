@@ -6,7 +6,9 @@
 #include "ResultPassport.h"
 
 #include <QString>
+#include <QStringList>
 #include <span>
+#include <vector>
 
 class QIODevice;
 class TChromModule;
@@ -22,6 +24,24 @@ class TTableTexts;
  */
 bool WriteWorkbook(QIODevice& out, const TChromModule& rec, const TPrintSettings& settings, const TTableTexts& tables,
                    std::span<const double> columnWidths, const TResultContext& context = {});
+
+/// A sheet of plain rows: a header row (style "s20") and one row per entry of `rows`. A cell of
+/// a `numeric` column whose text reads as a number is a Number cell (unstyled), any other cell
+/// a text cell. Each column is as wide as its widest text needs.
+struct TWorkbookSheet {
+    QString name; // in the active language
+    QStringList headers;
+    std::vector<bool> numeric;
+    std::vector<QStringList> rows;
+};
+
+/**
+ * The passport sheet followed by `sheets`, in the frame, styles and escaping of WriteWorkbook:
+ * the workbook of a run whose rows are not the chromatogram's tables (the method report's
+ * components and groups). Returns false when the device refuses bytes.
+ */
+bool WriteWorkbookSheets(QIODevice& out, const TChromModule& rec, std::span<const TWorkbookSheet> sheets,
+                         const TResultContext& context = {});
 
 /// `text` fit for XML character data or an attribute value: &, <, >, the quotes, CR and LF
 /// escaped (so a cell keeps to its line), characters XML cannot carry left out.

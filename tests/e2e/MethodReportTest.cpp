@@ -1,6 +1,7 @@
 // The method report end to end: the sample job published as the host does it, with its
 // calibration graphs in blocks 11 and 12, exported by tarvexprint and read back from the PDF.
 
+#include "CodePage.h"
 #include "E2eRun.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 namespace {
@@ -44,18 +46,23 @@ QJsonObject sampleJob() {
     return QJsonDocument::fromJson(f.readAll()).object();
 }
 
-// Publishes `job` (written beside the run) and exports its method report to `pdf`.
-QString exportMethod(E2eRun& e2e, const QJsonObject& job, const QString& pdf) {
+// Publishes `job` (written beside the run) and exports its method report to `file` in `format`.
+void exportMethodAs(E2eRun& e2e, const QJsonObject& job, int format, const QString& file) {
     const QString path = e2e.dir.filePath(QStringLiteral("job.json"));
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QJsonDocument(job).toJson(QJsonDocument::Compact));
     f.close();
-    EXPECT_EQ(e2e.host({QStringLiteral("publish"), path, QStringLiteral("--set"), QStringLiteral("printSettings.bExport_Format=6"),
-                        QStringLiteral("--set"), QStringLiteral("printSettings.szExport_File=") + pdf}),
+    EXPECT_EQ(e2e.host({QStringLiteral("publish"), path, QStringLiteral("--set"),
+                        QStringLiteral("printSettings.bExport_Format=%1").arg(format), QStringLiteral("--set"),
+                        QStringLiteral("printSettings.szExport_File=") + file}),
               0);
     EXPECT_EQ(e2e.print(QStringLiteral("8194")), 0);
     EXPECT_EQ(e2e.errors(), QStringList {}) << e2e.stderrLines.join(QLatin1Char('\n')).toStdString();
+}
+
+QString exportMethod(E2eRun& e2e, const QJsonObject& job, const QString& pdf) {
+    exportMethodAs(e2e, job, 6, pdf);
     return pdfText(pdf);
 }
 
@@ -143,6 +150,80 @@ TEST(MethodReport, EnglishHostPrintsTheMethodInEnglish) {
         EXPECT_TRUE(text.contains(QString::fromLatin1(value))) << value;
     for (const char* value : {"Компоненты метода", "Точки градуировки", "Параметры обработки", "Площадь", "Нет"})
         EXPECT_FALSE(text.contains(QString::fromUtf8(value))) << value;
+}
+
+// The result files of the method report hold its components: the workbook and the column
+// listing every component and group of the sample, the plain-text listing (which lists
+// identified peaks) only its header, since a method job has no chromatogram.
+TEST(MethodReport, ResultFilesHoldTheComponents) {
+    const QJsonObject job = sampleJob();
+    QStringList components, groups;
+    for (const QJsonValue& comp : job.value(QStringLiteral("components")).toArray())
+        components << comp.toObject().value(QStringLiteral("szComp_Name")).toString();
+    for (const QJsonValue& group : job.value(QStringLiteral("groups")).toArray())
+        groups << group.toObject().value(QStringLiteral("szGroup_Name")).toString();
+    ASSERT_EQ(components.size(), 17);
+
+    // Workbook: the second column of the component and group sheets, below their header rows.
+    E2eRun e2e;
+    const QString workbook = e2e.dir.filePath(QStringLiteral("method.xml"));
+    exportMethodAs(e2e, job, 7, workbook);
+    QFile f(workbook);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&f);
+    QMap<QString, QStringList> names; // per sheet
+    QMap<QString, int> expanded;
+    QString sheet;
+    int cell = 0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == QLatin1String("Worksheet"))
+            sheet = xml.attributes().value(QStringLiteral("ss:Name")).toString();
+        else if (xml.name() == QLatin1String("Table"))
+            expanded[sheet] = xml.attributes().value(QStringLiteral("ss:ExpandedRowCount")).toInt();
+        else if (xml.name() == QLatin1String("Row"))
+            cell = 0;
+        else if (xml.name() == QLatin1String("Data") && ++cell == 2)
+            names[sheet] << xml.readElementText();
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(names.keys(), (QStringList {QStringLiteral("Группы"), QStringLiteral("Компоненты"), QStringLiteral("Паспорт")}));
+    EXPECT_EQ(names[QStringLiteral("Компоненты")].mid(1), components);
+    EXPECT_EQ(expanded[QStringLiteral("Компоненты")], 1 + 17);
+    EXPECT_EQ(names[QStringLiteral("Группы")].mid(1), groups);
+    EXPECT_TRUE(names[QStringLiteral("Паспорт")].contains(QStringLiteral("Хроматограф Тарвекс-100")));
+
+    // Column listing: a line per component between the header and the group section.
+    E2eRun columns;
+    const QString listing = columns.dir.filePath(QStringLiteral("method.txt"));
+    exportMethodAs(columns, job, 9, listing);
+    QFile t(listing);
+    ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+    const QStringList lines =
+        tarvex::decodeText(t.readAll().constData(), static_cast<std::size_t>(t.size()), tarvex::CodePage::Cp1251)
+            .split(QStringLiteral("\r\n"));
+    const qsizetype first = lines.indexOf(QStringLiteral("Компоненты")) + 3; // title, empty line, header
+    const qsizetype groupTitle = lines.indexOf(QStringLiteral("Группы"));
+    ASSERT_GT(first, 2);
+    ASSERT_EQ(groupTitle - 1 - first, 17);
+    for (int c = 0; c < 17; ++c)
+        EXPECT_TRUE(lines[first + c].startsWith(QString::number(c + 1).leftJustified(8) + components[c] + QLatin1Char(' ')))
+            << lines[first + c].toStdString();
+
+    // Plain-text listing: the header lines and the final empty line, no peak table.
+    E2eRun plain;
+    const QString text = plain.dir.filePath(QStringLiteral("method.prn"));
+    exportMethodAs(plain, job, 12, text);
+    QFile p(text);
+    ASSERT_TRUE(p.open(QIODevice::ReadOnly));
+    const QString listed =
+        tarvex::decodeText(p.readAll().constData(), static_cast<std::size_t>(p.size()), tarvex::CodePage::Cp866);
+    const QStringList plainLines = listed.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(plainLines.size(), 11) << listed.toStdString(); // ten lines, each ended by CR LF
+    EXPECT_TRUE(plainLines[7].startsWith(QStringLiteral("Метод расчета: Внутренняя нормализация")));
+    EXPECT_FALSE(listed.contains(QStringLiteral("Площадь")));
 }
 
 } // namespace

@@ -66,6 +66,48 @@ void setMemoVisible(tarvex::engine::Report& report, const char* name, bool on) {
 
 } // namespace
 
+bool CompTimePrinted(const TChromModule& chrom, const TCompRec& comp) {
+    const int mode = chrom.bMeth_IdentMode();
+    return !(mode == 1 || mode == 2) || comp.bComp_Reper();
+}
+
+bool CompIdentValue(const TChromModule& chrom, const TCompRec& comp, QString* title, double* value) {
+    const int mode = chrom.bMeth_IdentMode(), kind = chrom.bMeth_IndexKind();
+    if (mode == 1) {
+        *title = tarvex::Pick(QStringLiteral("Отн.объем\r\nRel.volume"));
+        *value = comp.dComp_RelatV();
+    } else if (mode == 2 && kind == 0) {
+        *title = tarvex::Pick(QStringLiteral("Индекс\r\nIndex"));
+        *value = comp.dComp_Index();
+    } else if (mode == 2 && kind == 1) {
+        *title = tarvex::Pick(QStringLiteral("Т.кипения\r\nT.boiling"));
+        *value = comp.dComp_Tkip();
+    } else {
+        *title = QStringLiteral("-");
+        return false;
+    }
+    return true;
+}
+
+QString CompTypeText(const TCompRec& comp) {
+    QString type;
+    if (comp.bComp_IntStd())
+        type += tarvex::Pick(QStringLiteral("Внутр.стандарт\r\nInt.Standart")) + QStringLiteral(" ; ");
+    if (comp.bComp_Reper())
+        type += tarvex::Pick(QStringLiteral("Реперный\r\nReper")) + QStringLiteral(" ; ");
+    if (comp.bComp_Main())
+        type += tarvex::Pick(QStringLiteral("Основной\r\nMain")) + QStringLiteral(" ; ");
+    return type;
+}
+
+QString CompGroupsText(const TChromModule& chrom, const TCompRec& comp) {
+    QString groups;
+    for (int i = 0; i < 5; ++i)
+        if (comp.iGroup_Num(i) > 0)
+            groups += groupName(chrom, comp.iGroup_Num(i)) + QStringLiteral(" ; ");
+    return groups;
+}
+
 QString DetectorNames(const TChromModule& chrom, const std::uint8_t* on, bool groupRule) {
     const QStringList names = chrom.ChannelNames();
     (void)groupRule; // the channel-name list already holds the method's own names when it has them
@@ -90,15 +132,13 @@ void FillCompRow(TDataModule1& data, const TChromModule& chrom, bool pointMode) 
     const int c = CompRowRange(data, chrom).first + data.rowIndex(QStringLiteral("MethCompDataSet"));
     const TCompRec comp = chrom.CompRec(c);
     const TCalibRec calib = chrom.CompCalib(c);
-    const int calc = chrom.bMeth_CalcMethod(), mode = chrom.bMeth_IdentMode(), kind = chrom.bMeth_IndexKind();
+    const int calc = chrom.bMeth_CalcMethod(), mode = chrom.bMeth_IdentMode();
 
     if (!pointMode) {
         set("CompNumber", I(c + 1));
         set("szComp_Name", QuoteText(comp.szComp_Name()));
-        if (mode == 0)
-            set("dComp_Time", G(comp.dComp_Time()));
-        else if (mode == 1 || mode == 2)
-            set("dComp_Time", comp.bComp_Reper() ? G(comp.dComp_Time()) : QuoteText(QStringLiteral("-")));
+        if (mode <= 2)
+            set("dComp_Time", CompTimePrinted(chrom, comp) ? G(comp.dComp_Time()) : QuoteText(QStringLiteral("-")));
         set("dComp_RelatV", G(comp.dComp_RelatV()));
         set("dComp_Index", G(comp.dComp_Index()));
         set("dComp_Tkip", G(comp.dComp_Tkip()));
@@ -117,30 +157,15 @@ void FillCompRow(TDataModule1& data, const TChromModule& chrom, bool pointMode) 
         set("Comp_BenzinOctanMot", octane(chrom, comp, true));
 
         set("bComp_Base", QuoteText(BaseText(comp.bComp_Base(), calc, chrom.bMeth_AddCalc())));
-        QString header = QStringLiteral("-"), value;
-        if (mode == 1) {
-            header = tarvex::Pick(QStringLiteral("Отн.объем\r\nRel.volume"));
-            value = G(comp.dComp_RelatV());
-        } else if (mode == 2 && kind == 0) {
-            header = tarvex::Pick(QStringLiteral("Индекс\r\nIndex"));
-            value = G(comp.dComp_Index());
-        } else if (mode == 2 && kind == 1) {
-            header = tarvex::Pick(QStringLiteral("Т.кипения\r\nT.boiling"));
-            value = G(comp.dComp_Tkip());
-        }
+        QString header;
+        double identValue = 0;
+        const bool hasIdentValue = CompIdentValue(chrom, comp, &header, &identValue);
         set("CompAddGraphHeader", QuoteText(header));
-        set("CompAddGraphValue", value.isEmpty() ? QuoteText(QString()) : value);
+        set("CompAddGraphValue", hasIdentValue ? G(identValue) : QuoteText(QString()));
         setMemoVisible(report, "Memo308", mode != 0);
         setMemoVisible(report, "Memo309", mode != 0);
 
-        QString type;
-        if (comp.bComp_IntStd())
-            type += tarvex::Pick(QStringLiteral("Внутр.стандарт\r\nInt.Standart")) + QStringLiteral(" ; ");
-        if (comp.bComp_Reper())
-            type += tarvex::Pick(QStringLiteral("Реперный\r\nReper")) + QStringLiteral(" ; ");
-        if (comp.bComp_Main())
-            type += tarvex::Pick(QStringLiteral("Основной\r\nMain")) + QStringLiteral(" ; ");
-        set("CompType", QuoteText(type));
+        set("CompType", QuoteText(CompTypeText(comp)));
         std::uint8_t on[10];
         for (int d = 0; d < 10; ++d)
             on[d] = comp.bComp_DetOn(d);
@@ -169,11 +194,7 @@ void FillCompRow(TDataModule1& data, const TChromModule& chrom, bool pointMode) 
         set("dDjoul_T0maxcalor", G(comp.dDjoul_T0maxcalor()));
         set("dSqrtB20", G(comp.dSqrtB20()));
         set("dSqrtB0", G(comp.dSqrtB0()));
-        QString groups;
-        for (int i = 0; i < 5; ++i)
-            if (comp.iGroup_Num(i) > 0)
-                groups += groupName(chrom, comp.iGroup_Num(i)) + QStringLiteral(" ; ");
-        set("iGroup_Num", QuoteText(groups));
+        set("iGroup_Num", QuoteText(CompGroupsText(chrom, comp)));
     }
 
     double coef = 0;

@@ -8,12 +8,25 @@
 
 class TCalibRec;
 class TChromModule;
+class TCompRec;
 class TDataModule1;
 
 /// Names of the detectors whose flag is set in `on` (ten flags), joined by ",".
 QString DetectorNames(const TChromModule& chrom, const std::uint8_t* on, bool groupRule);
 /// The name of detector `d`; empty beyond the detectors the job names.
 QString MainDetectorName(const TChromModule& chrom, int d);
+
+/// Texts of a component row that the printed table and the result files share. The retention
+/// time prints as "-" for a component that is not a reference peak in identification modes 1
+/// and 2 (CompTimePrinted false).
+bool CompTimePrinted(const TChromModule& chrom, const TCompRec& comp);
+/// The identification value of the short table: its title ("-" in mode 0) and, in modes 1 and
+/// 2, the relative volume, index or boiling temperature (false when there is none).
+bool CompIdentValue(const TChromModule& chrom, const TCompRec& comp, QString* title, double* value);
+/// "Int.Standart ; Reper ; Main ; " as far as the component is each (picked).
+QString CompTypeText(const TCompRec& comp);
+/// The names of the groups the component belongs to, each followed by " ; ".
+QString CompGroupsText(const TChromModule& chrom, const TCompRec& comp);
 
 /// Component and group rows: point mode refills only the calibration and point variables.
 void FillCompRow(TDataModule1& data, const TChromModule& chrom, bool pointMode);
