@@ -230,6 +230,20 @@ std::optional<Value> ReportContext::evaluate(const QString& text, const QString&
     return std::nullopt;
 }
 
+std::optional<Value> ReportContext::evaluate(const Segment& seg, const QString& where)
+{
+    if (!seg.parsed)
+        seg.parsed = std::make_shared<const Expression>(parsed(seg.text, nullptr));
+    if (!seg.parsed->isValid())
+        return evaluate(seg.text, where); // reports the parse error as every evaluation does
+    QString err;
+    Value v = seg.parsed->evaluate(*this, &err);
+    if (err.isEmpty())
+        return v;
+    report_.addWarning(QStringLiteral("%1: cannot evaluate [%2]: %3").arg(where, seg.text, err));
+    return std::nullopt;
+}
+
 const ReportContext::Segments& ReportContext::segments(const QString& text)
 {
     auto it = segmentCache_.constFind(text);
@@ -267,7 +281,7 @@ const ReportContext::Segments& ReportContext::segments(const QString& text)
             break;
         }
         if (!literal.isEmpty()) {
-            segs->push_back({false, literal, QChar(), QString()});
+            segs->push_back({false, literal, QChar(), QString(), nullptr});
             literal.clear();
         }
         Segment s;
@@ -298,7 +312,7 @@ const ReportContext::Segments& ReportContext::segments(const QString& text)
         i = j + 1;
     }
     if (!literal.isEmpty())
-        segs->push_back({false, literal, QChar(), QString()});
+        segs->push_back({false, literal, QChar(), QString(), nullptr});
     if (segmentCache_.size() > kMaxCachedExpressions)
         segmentCache_.clear();
     auto inserted = segmentCache_.insert(text, segs);
@@ -370,7 +384,8 @@ QString ReportContext::expandMemo(const MemoView& memo)
     if (!memo.allowExpressions || !text.contains(QLatin1Char('[')))
         return text;
     QString out;
-    for (const Segment& s : segments(text)) {
+    const Segments& segs = segments(text);
+    for (const Segment& s : segs) {
         if (!s.isExpression) {
             out += s.text;
             continue;
@@ -379,7 +394,10 @@ QString ReportContext::expandMemo(const MemoView& memo)
             out += QStringLiteral("[]");
             continue;
         }
-        if (auto v = evaluate(s.text, memo.name))
+        const auto v = evaluate(s, memo.name);
+        if (v && segs.size() == 1)
+            return formatValue(*v, memo, s); // the whole text is one expression
+        if (v)
             out += formatValue(*v, memo, s);
         else
             out += QLatin1Char('[') + s.text + QLatin1Char(']');

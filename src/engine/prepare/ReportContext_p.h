@@ -77,9 +77,13 @@ private:
         QString text;   // literal text, or the expression without brackets and format suffix
         QChar formatKind; // display-format suffix kind ('n', 'd', 'b', 'f' ...), null when none
         QString format;
+        /// The parsed expression, kept with the segment once it has been evaluated: a memo printed
+        /// on every row then skips the expression lookup.
+        mutable std::shared_ptr<const Expression> parsed;
     };
     using Segments = std::vector<Segment>;
     const Segments& segments(const QString& text);
+    std::optional<Value> evaluate(const Segment& seg, const QString& where);
     QString formatValue(const Value& v, const MemoView& memo, const Segment& seg);
 
     Report& report_;
