@@ -731,6 +731,10 @@ TEST(CommonReportTemplate, PageObjectsAndBindings)
         {"DetailData8", ObjectKind::Band, {userNameOfRows("TempProgrDataSet"), userNameOfSwitch("ProgColumnPrint"), userNameOfSwitch("TempPrint")}},
         {"Memo68", ObjectKind::Memo, {userNameOfRows("TempProgrDataSet"), userNameOfSwitch("ProgColumnPrint"), userNameOfSwitch("TempPrint")}, "[PrgrColumnTime]"},
         {"Memo69", ObjectKind::Memo, {userNameOfRows("TempProgrDataSet"), userNameOfSwitch("ProgColumnPrint"), userNameOfSwitch("TempPrint")}, "[PrgrColumnSpeed]"},
+        // The autosampler's option blocks print inside the autosampler inside the devices section.
+        {"DevHTPreWashMode", ObjectKind::Memo, {userNameOfSwitch("HT300APreWash"), userNameOfSwitch("HT300APrint"), userNameOfSwitch("DevicePrint")}, "[bHT300_TypePreWash]"},
+        {"DevHTInjVialValue", ObjectKind::Memo, {userNameOfSwitch("HT300ATypeInj1"), userNameOfSwitch("HT300APrint"), userNameOfSwitch("DevicePrint")}, "[bHT300_Vial]"},
+        {"DevDAJTube1Value", ObjectKind::Memo, {userNameOfSwitch("DAJPrint"), userNameOfSwitch("DevicePrint")}, "[bSampl_NFirst]"},
     };
     for (const Expect& e : expects) {
         SCOPED_TRACE(e.object);
@@ -795,7 +799,9 @@ TEST(CommonReportTemplate, PageObjectsAndBindings)
                           "DevicePrint", "IntegrEventsPrint", "MethodCompPrint", "MethodCompPrintShort",
                           "MethodCompReportPrintBenzin", "MethodGroupPrint", "MethodGroupPrintShort",
                           "MethodGroupReportPrintBenzin", "MethodModulePrint", "TempRx4", "Qsl", "QslTempDet1",
-                          "QslTempDet2", "QslTempDet3", "QslTempISP1", "QslTempISP2", "Dx8PKVisible"})
+                          "QslTempDet2", "QslTempDet3", "QslTempISP1", "QslTempISP2", "Dx8PKVisible", "DAJPrint",
+                          "DAGPrint", "CranBlowPrint", "CranChangePrint", "DRPPrint", "HT300APrint", "HT300APreWash",
+                          "HT300APostWash", "HT300ASampleWash", "HT300AIntStandart", "HT300ATypeInj1", "HT300ATypeInj2"})
         EXPECT_TRUE(used.contains(userNameOfSwitch(s))) << s << " binds no section";
     for (const char* s : {"PeakDataSet", "ChromPeakColumns", "PeakDetectorDataset", "IdentDataset", "ChromIdentColumn",
                           "GroupDataset", "ChromGroupColumn", "BitmapPartDataSet", "JournalDataset", "JournalColumn",
