@@ -144,7 +144,8 @@ TEST(TemplateFidelity, CrossTabPrintsEveryCellFieldWithItsTotals)
 }
 
 // A page of two columns prints its column header at the top of each column and its column footer under
-// each column's last record, at the column's own left edge (ColumnPositions may start off the margin).
+// each column's last record, at the column's own left edge (ColumnPositions may start off the margin);
+// the footer's totals count its own column.
 TEST(TemplateFidelity, PageColumnsRepeatTheirHeaderAndFooter)
 {
     const double record = 50 * kUnitsPerMm;
@@ -155,7 +156,7 @@ TEST(TemplateFidelity, PageColumnsRepeatTheirHeaderAndFooter)
         "<TfrxMasterData Name=\"D\" Top=\"40\" Height=\"%1\" Width=\"300\" RowCount=\"12\">"
         "<TfrxMemoView Name=\"M\" Left=\"0\" Top=\"0\" Width=\"100\" Height=\"20\" Text=\"rec [Line]\"/></TfrxMasterData>"
         "<TfrxColumnFooter Name=\"CF\" Top=\"300\" Height=\"20\" Width=\"300\">"
-        "<TfrxMemoView Name=\"F\" Left=\"0\" Top=\"0\" Width=\"100\" Height=\"20\" Text=\"foot\"/></TfrxColumnFooter>")
+        "<TfrxMemoView Name=\"F\" Left=\"0\" Top=\"0\" Width=\"100\" Height=\"20\" Text=\"foot [COUNT(D)]\"/></TfrxColumnFooter>")
                                         .arg(record),
                                     QString(), QStringLiteral("Columns=\"2\" ColumnWidth=\"90\" ColumnPositions.Text=\"5&#13;&#10;100\"")));
     const PreparedReport p = enginetest::prepare(r);
@@ -170,9 +171,9 @@ TEST(TemplateFidelity, PageColumnsRepeatTheirHeaderAndFooter)
     };
     const std::vector<Expect> expects = {
         {0, "head", {{x0, kMargin}, {x1, kMargin}}},
-        {0, "foot", {{x0, kMargin + 20 + 5 * record}, {x1, kMargin + 20 + 5 * record}}},
+        {0, "foot 5", {{x0, kMargin + 20 + 5 * record}, {x1, kMargin + 20 + 5 * record}}},
         {1, "head", {{x0, kMargin}}},
-        {1, "foot", {{x0, kMargin + 20 + 2 * record}}},
+        {1, "foot 2", {{x0, kMargin + 20 + 2 * record}}},
     };
     for (const Expect& e : expects) {
         SCOPED_TRACE(QStringLiteral("%1 on page %2").arg(QLatin1String(e.text)).arg(e.page + 1).toStdString());

@@ -130,10 +130,15 @@ void Preparer::printColumnFooter(PageStructure& ps)
         return;
     countPrint();
     hook(*ps.columnFooter);
-    if (!ps.columnFooter->visible)
+    if (!ps.columnFooter->visible) {
+        ctx_.resetAggregates(ps.columnFooter, ctx_.excludeLastRow);
         return;
+    }
     BandImage img = layout_.layout(*ps.columnFooter, ps);
     emitImage(img, pageColumnLeft(), y_);
+    // Its totals are the column's own: the next column counts afresh (a record that did not fit goes
+    // with the next column).
+    ctx_.resetAggregates(ps.columnFooter, ctx_.excludeLastRow);
 }
 
 void Preparer::addToColumnRow(BandImage image, Band& band, PageStructure& ps)
