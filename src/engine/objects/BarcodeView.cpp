@@ -25,6 +25,7 @@ void BarcodeView::readAttributes(AttributeBag& bag)
     zoom = bag.takeReal(QStringLiteral("Zoom"), 1);
     calcCheckSum = bag.takeBool(QStringLiteral("CalcCheckSum"), false);
     wideBarRatio = bag.takeReal(QStringLiteral("WideBarRatio"), 2);
+    autoSize = bag.takeBool(QStringLiteral("AutoSize"), true);
     readFont(bag, QStringLiteral("Font"), font);
     barColor = bag.takeColor(QStringLiteral("ColorBar"), kColorBlack);
 }
@@ -54,6 +55,8 @@ void BarcodeView::writeAttributes(AttributeBag& out) const
         out.putBool(QStringLiteral("CalcCheckSum"), true);
     if (wideBarRatio != 2)
         out.putReal(QStringLiteral("WideBarRatio"), wideBarRatio);
+    if (!autoSize)
+        out.putBool(QStringLiteral("AutoSize"), false);
     writeFont(out, QStringLiteral("Font"), font, Font());
     if (barColor != kColorBlack)
         out.putInt(QStringLiteral("ColorBar"), barColor);

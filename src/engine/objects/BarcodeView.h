@@ -22,6 +22,7 @@ public:
     double zoom = 1;            ///< module width factor
     bool calcCheckSum = false;  ///< append the symbology's check digit to the text
     double wideBarRatio = 2;    ///< wide to narrow element ratio of the two-width symbologies
+    bool autoSize = true;       ///< modules drawn at their zoomed width; false: the bars fill the object
     Font font;
     FrColor barColor = kColorBlack;
 

@@ -2,6 +2,7 @@
 
 #include "PropData.h"
 
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 namespace tarvex::engine {
@@ -16,6 +17,23 @@ QStringList lines(const QString& text)
         if (!t.isEmpty())
             out << t;
     }
+    return out;
+}
+
+// The numbers of a list in the Memos document, written as <name><item 1/><item 0/></name> (the items are
+// not well-formed XML, so they are read from the text).
+QList<int> itemList(const QByteArray& xml, const char* name)
+{
+    QList<int> out;
+    const QByteArray open = QByteArray("<") + name + '>';
+    const qsizetype from = xml.indexOf(open);
+    if (from < 0)
+        return out;
+    const qsizetype to = xml.indexOf(QByteArray("</") + name + '>', from);
+    static const QRegularExpression item(QStringLiteral("<item\\s+(-?\\d+)\\s*/>"));
+    const QString body = QString::fromUtf8(xml.mid(from + open.size(), to < 0 ? -1 : to - from - open.size()));
+    for (auto it = item.globalMatch(body); it.hasNext() && out.size() < 1000;)
+        out << it.next().captured(1).toInt();
     return out;
 }
 
@@ -41,6 +59,8 @@ void CrossView::readAttributes(AttributeBag& bag)
     cellFields = lines(bag.takeString(QStringLiteral("CellFields.Text")));
     showRowTotal = bag.takeBool(QStringLiteral("ShowRowTotal"), true);
     showColumnTotal = bag.takeBool(QStringLiteral("ShowColumnTotal"), true);
+    showCorner = bag.takeBool(QStringLiteral("ShowCorner"), true);
+    plainCells = bag.takeBool(QStringLiteral("PlainCells"), false);
     propData_ = bag.takeString(QStringLiteral("PropData"));
     if (propData_.isEmpty())
         return;
@@ -48,6 +68,9 @@ void CrossView::readAttributes(AttributeBag& bag)
     PropData pd;
     pd.decodeHex(propData_);
     const QByteArray xml = pd.value(QStringLiteral("Memos"));
+    cellFunctions = itemList(xml, "cellfunctions");
+    rowSort = itemList(xml, "rowsort");
+    columnSort = itemList(xml, "columnsort");
     QXmlStreamReader r(xml);
     QString kind;
     while (!r.atEnd()) {
@@ -80,6 +103,10 @@ void CrossView::writeAttributes(AttributeBag& out) const
         out.putBool(QStringLiteral("ShowRowTotal"), false);
     if (!showColumnTotal)
         out.putBool(QStringLiteral("ShowColumnTotal"), false);
+    if (!showCorner)
+        out.putBool(QStringLiteral("ShowCorner"), false);
+    if (plainCells)
+        out.putBool(QStringLiteral("PlainCells"), true);
     if (!propData_.isEmpty())
         out.putString(QStringLiteral("PropData"), propData_);
 }

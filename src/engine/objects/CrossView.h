@@ -21,6 +21,15 @@ public:
     QStringList cellFields;
     bool showRowTotal = true;
     bool showColumnTotal = true;
+    bool showCorner = true;
+    bool plainCells = false; ///< several cell fields side by side in a cell instead of one under another
+
+    /// The aggregate of each cell field, in the order of cellFields (0 none, 1 sum, 2 min, 3 max,
+    /// 4 average, 5 count); a field without an entry is summed.
+    QList<int> cellFunctions;
+    /// The order of each row and column field's values (0 ascending, 1 descending, 2 as the data come).
+    QList<int> rowSort;
+    QList<int> columnSort;
 
     /// Sample memos by kind ("cellmemos", "columnmemos", "rowmemos", "columntotalmemos", "rowtotalmemos",
     /// "cornermemos"), in stream order; empty kinds fall back to a plain framed memo.

@@ -274,7 +274,10 @@ void BandLayout::placeObject(Object& o, Band& band, double x, std::vector<Placed
         auto& b = static_cast<BarcodeView&>(o);
         const QString data = barcodeData(b);
         QString why;
-        auto items = layoutBarcode(b, data, p.rect, measurer_, &why);
+        QString note;
+        auto items = layoutBarcode(b, data, p.rect, measurer_, &why, &note);
+        if (!note.isEmpty())
+            report_.addWarning(QStringLiteral("%1 (%2): %3").arg(o.name, o.typeName(), note));
         const RectItem box = boxOf(b, p.rect, b.fillColor);
         if (box.fill.isValid())
             add(RectItem{p.rect, box.fill, 0, 0, QColor(), Qt::SolidLine});
@@ -308,33 +311,24 @@ void BandLayout::placeObject(Object& o, Band& band, double x, std::vector<Placed
     case ObjectKind::Cross: {
         // The grid grows with the data; a stretched band grows with it.
         QString why;
-        const auto cells = buildCrossCells(static_cast<CrossView&>(o), report_, &why);
+        auto cells = buildCrossCells(static_cast<CrossView&>(o), report_, &why);
         if (!why.isEmpty())
             report_.addWarning(QStringLiteral("%1 (%2): %3; the cross-tab prints nothing").arg(o.name, o.typeName(), why));
         // Columns widen to their longest printed text, as the designer's cross-tabs size themselves.
-        std::map<double, double> widths; // template left of a column -> its width
-        for (const auto& cell : cells) {
-            cell->text = ctx_.expandMemo(*cell);
-            cell->allowExpressions = false;
-            double w = cell->width;
-            for (const QString& line : cell->text.split(QStringLiteral("\r\n")))
-                w = std::max(w, measurer_.textWidth(line, textFont(cell->font)) + 2 * cell->gapX + 2);
-            widths[cell->left] = std::max(widths[cell->left], w);
+        for (auto& cell : cells) {
+            cell.memo->text = ctx_.expandMemo(*cell.memo);
+            cell.memo->allowExpressions = false;
         }
-        std::map<double, double> lefts;
-        double columnX = 0;
-        for (const auto& [left, w] : widths) {
-            lefts[left] = columnX;
-            columnX += w;
-        }
-        for (const auto& cell : cells) {
-            cell->width = widths[cell->left];
-            cell->left = lefts[cell->left];
-        }
+        fitCrossColumns(cells, [&](const MemoView& m) {
+            double w = 0;
+            for (const QString& line : m.text.split(QStringLiteral("\r\n")))
+                w = std::max(w, measurer_.textWidth(line, textFont(m.font)) + 2 * m.gapX + 2);
+            return w;
+        });
         QRectF grid;
         for (const auto& cell : cells) {
             std::vector<Placed> tmp;
-            placeObject(*cell, band, p.rect.left() + cell->left, tmp);
+            placeObject(*cell.memo, band, p.rect.left() + cell.memo->left, tmp);
             for (auto& cp : tmp) {
                 grid |= cp.rect;
                 for (auto& e : cp.elements) {

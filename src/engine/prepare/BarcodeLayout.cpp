@@ -98,10 +98,50 @@ QString prepareData(const QString& type, const QString& data, bool calcCheckSum,
     return d;
 }
 
+// The width in modules libzint gives a wide element of the symbologies built from two widths of bar and
+// space; 0 for the others, whose elements are whole modules of one width.
+int zintWideModules(int symbology)
+{
+    switch (symbology) {
+    case BARCODE_CODE39:
+    case BARCODE_EXCODE39:
+    case BARCODE_CODABAR:
+        return 2;
+    case BARCODE_C25INTER:
+    case BARCODE_C25IND:
+    case BARCODE_C25STANDARD:
+    case BARCODE_C25IATA:
+    case BARCODE_C25LOGIC:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+// The left edge of every module boundary of row 0, in narrow-element widths: a narrow element is one
+// wide, a wide element `ratio` wide. Elements of one width only map module for module.
+std::vector<double> moduleEdges(const zint_symbol& s, int wideModules, double ratio)
+{
+    std::vector<double> x(size_t(s.width) + 1);
+    for (int c = 0; c < s.width;) {
+        int end = c;
+        while (end < s.width && moduleSet(s, 0, end) == moduleSet(s, 0, c))
+            ++end;
+        const int run = end - c;
+        // libzint draws a narrow element one module wide and a wide one `wideModules`; the rare longer
+        // run (a start bar) keeps its proportion to the wide element.
+        const double width = wideModules <= 0 || run == 1 ? run : run * ratio / wideModules;
+        for (int k = c; k < end; ++k)
+            x[size_t(k) + 1] = x[size_t(c)] + width * (k + 1 - c) / run;
+        c = end;
+    }
+    return x;
+}
+
 } // namespace
 
 std::vector<PreparedItem> layoutBarcode(const BarcodeView& barcode, const QString& data, const QRectF& rect,
-                                        TextMeasurer& measurer, QString* error)
+                                        TextMeasurer& measurer, QString* error, QString* note)
 {
     std::vector<PreparedItem> items;
     const QString type = barcode.effectiveType();
@@ -155,9 +195,32 @@ std::vector<PreparedItem> layoutBarcode(const BarcodeView& barcode, const QStrin
     const double barsHeight = std::max(1.0, h - textHeight);
 
     const QColor ink = toQColor(barcode.barColor).isValid() ? toQColor(barcode.barColor) : QColor(Qt::black);
-    // The bars fill the object's width: the designer sizes the object to the symbol (modules times zoom),
-    // and a longer text at run time narrows the modules rather than run over the neighbours.
-    double moduleW = w / s->width;
+    // Linear symbols: a narrow element is Zoom report units wide and a wide one WideBarRatio times that,
+    // which is how the designer sizes the object to its symbol. A longer text at run time narrows the
+    // modules rather than run over the neighbours; without AutoSize the bars fill the object's width.
+    std::vector<double> edges;
+    if (!sym->twoD) {
+        double ratio = barcode.wideBarRatio;
+        const int wide = s->rows == 1 ? zintWideModules(s->symbology) : 0;
+        if (wide > 0 && !(ratio >= 2 && ratio <= 3)) {
+            // Readers take wide elements of two to three narrow ones; outside that the bars do not scan.
+            if (note)
+                *note = QStringLiteral("WideBarRatio %1 is outside 2 to 3; the bars are drawn with %2")
+                            .arg(ratio).arg(ratio > 3 ? 3 : 2);
+            ratio = ratio > 3 ? 3 : 2;
+        }
+        edges = moduleEdges(*s, wide, ratio);
+    }
+    double unitW = w / s->width; // of one module (linear symbols: of one narrow element)
+    if (!edges.empty()) {
+        const double units = edges.back();
+        const double zoom = barcode.zoom > 0 && barcode.zoom <= 1000 ? barcode.zoom : 1;
+        unitW = barcode.autoSize ? std::min(zoom, w / units) : w / units;
+    } else {
+        edges.resize(size_t(s->width) + 1);
+        for (int c = 0; c <= s->width; ++c)
+            edges[size_t(c)] = c;
+    }
     double moduleH = 0;
     double totalRows = 0;
     for (int r = 0; r < s->rows; ++r)
@@ -165,9 +228,9 @@ std::vector<PreparedItem> layoutBarcode(const BarcodeView& barcode, const QStrin
     moduleH = barsHeight / totalRows;
     if (sym->twoD && s->symbology != BARCODE_PDF417) {
         // Matrix symbols keep square modules.
-        moduleW = moduleH = std::min(w / s->width, barsHeight / totalRows);
+        unitW = moduleH = std::min(w / s->width, barsHeight / totalRows);
     }
-    const double symbolW = moduleW * s->width;
+    const double symbolW = unitW * edges.back();
     double y = 0;
     for (int r = 0; r < s->rows; ++r) {
         const double rowH = (s->row_height[r] > 0 ? s->row_height[r] : 1) * moduleH;
@@ -180,7 +243,8 @@ std::vector<PreparedItem> layoutBarcode(const BarcodeView& barcode, const QStrin
             while (end < s->width && moduleSet(*s, r, end))
                 ++end;
             RectItem bar;
-            bar.rect = toPage.mapRect(QRectF(c * moduleW, y, (end - c) * moduleW, rowH));
+            const double x0 = edges[size_t(c)] * unitW;
+            bar.rect = toPage.mapRect(QRectF(x0, y, edges[size_t(end)] * unitW - x0, rowH));
             bar.fill = ink;
             bar.frameSides = 0;
             items.push_back(bar);

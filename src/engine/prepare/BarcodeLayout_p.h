@@ -10,8 +10,9 @@ namespace tarvex::engine {
 
 /// The primitives of `barcode` encoding `data`, fitted into `rect` (report units) and turned by the
 /// object's rotation. Empty with *error set when the symbology is unknown or the data cannot be
-/// encoded in it (wrong characters, wrong length, a wrong check digit).
+/// encoded in it (wrong characters, wrong length, a wrong check digit). *note (when given) is set when the
+/// bars are drawn other than the object asks (a wide-bar ratio readers cannot take).
 std::vector<PreparedItem> layoutBarcode(const BarcodeView& barcode, const QString& data, const QRectF& rect,
-                                        TextMeasurer& measurer, QString* error);
+                                        TextMeasurer& measurer, QString* error, QString* note = nullptr);
 
 } // namespace tarvex::engine

@@ -79,15 +79,20 @@ bool Preparer::nextColumn()
     // Sub-reports keep to the column they started in; the last column goes on to a new page.
     if (!activeSubreports_.empty() || column_ + 1 >= int(columnX_.size()))
         return false;
+    PageStructure& ps = *pageStructure_;
+    printColumnFooter(ps);
     ++column_;
     // What was kept together cannot move sideways into the new column: it stays where it is.
     const int page = out_->pageCount();
     keeps_.erase(std::remove_if(keeps_.begin(), keeps_.end(), [page](const Keep& k) { return k.at.page == page; }),
                  keeps_.end());
     pendingKeeps_.clear();
-    y_ = columnTop_;
     bodyStarted_ = false;
-    PageStructure& ps = *pageStructure_;
+    if (ps.columnHeader) {
+        y_ = columnHeaderTop_;
+        printColumnHeader(ps);
+    }
+    y_ = columnTop_;
     for (Band* h : reprint_) {
         countPrint();
         hook(*h);
@@ -103,6 +108,37 @@ bool Preparer::nextColumn()
 double Preparer::columnLeft() const
 {
     return left_ + xOffset_ + (columnX_.empty() ? 0 : columnX_[size_t(column_)]);
+}
+
+double Preparer::pageColumnLeft() const
+{
+    return left_ + (columnX_.empty() ? 0 : columnX_[size_t(column_)]);
+}
+
+void Preparer::printColumnHeader(PageStructure& ps)
+{
+    // Printed where the column starts: once at the top of the page for the first column, then again at
+    // the same height as each further column begins (printBand puts it at the current column's left).
+    columnHeaderTop_ = y_;
+    printBand(*ps.columnHeader, ps);
+}
+
+void Preparer::printColumnFooter(PageStructure& ps)
+{
+    // Under the column's last band, in room kept free for it above the page footer.
+    if (!ps.columnFooter)
+        return;
+    countPrint();
+    hook(*ps.columnFooter);
+    if (!ps.columnFooter->visible) {
+        ctx_.resetAggregates(ps.columnFooter, ctx_.excludeLastRow);
+        return;
+    }
+    BandImage img = layout_.layout(*ps.columnFooter, ps);
+    emitImage(img, pageColumnLeft(), y_);
+    // Its totals are the column's own: the next column counts afresh (a record that did not fit goes
+    // with the next column).
+    ctx_.resetAggregates(ps.columnFooter, ctx_.excludeLastRow);
 }
 
 void Preparer::addToColumnRow(BandImage image, Band& band, PageStructure& ps)

@@ -223,7 +223,7 @@ void Preparer::startPage(PageStructure& ps, bool withPageHeader)
         if (ps.pageHeader && (ctx_.page > 1 || ps.pageHeader->printOnFirstPage))
             printBand(*ps.pageHeader, ps);
         if (ps.columnHeader)
-            printBand(*ps.columnHeader, ps);
+            printColumnHeader(ps);
     }
     bodyTop_ = y_;
     columnTop_ = y_;
@@ -236,14 +236,7 @@ void Preparer::finishPage(PageStructure& ps, bool lastPage)
     pageOpen_ = false;
     const double saveX = xOffset_;
     xOffset_ = 0;
-    if (ps.columnFooter) {
-        countPrint();
-        hook(*ps.columnFooter);
-        if (ps.columnFooter->visible) {
-            BandImage img = layout_.layout(*ps.columnFooter, ps);
-            emitImage(img, left_, y_);
-        }
-    }
+    printColumnFooter(ps);
     Band* footer = ps.pageFooter;
     if (footer && (ctx_.page > 1 || footer->printOnFirstPage) && (footer->printOnLastPage || !lastPage)) {
         countPrint();
@@ -517,7 +510,7 @@ void Preparer::printReportPageOnce(Page& page)
         if (ps.pageHeader && ps.pageHeader->printOnFirstPage)
             printBand(*ps.pageHeader, ps);
         if (ps.columnHeader)
-            printBand(*ps.columnHeader, ps);
+            printColumnHeader(ps);
     }
     // The columns start below the title.
     columnTop_ = y_;
@@ -683,7 +676,7 @@ bool Preparer::printBand(Band& band, PageStructure& ps, bool isDataRow)
                 ctx_.accumulate(&b);
             BandImage img = layout_.layout(b, ps);
             if (pageBand) {
-                emitImage(img, left_, y_);
+                emitImage(img, b.bandKind() == BandKind::ColumnHeader ? pageColumnLeft() : left_, y_);
                 y_ += img.height;
             } else if (dataRow && bandColumns(b).count > 1) {
                 addToColumnRow(std::move(img), b, ps);

@@ -72,6 +72,10 @@ private:
     // records of a data band with columns are gathered into rows laid side by side.
     bool nextColumn();
     double columnLeft() const;
+    double pageColumnLeft() const;
+    // The column header and footer print for each page column at its place.
+    void printColumnHeader(PageStructure& ps);
+    void printColumnFooter(PageStructure& ps);
     void addToColumnRow(BandImage image, Band& band, PageStructure& ps);
     void flushColumnRow(PageStructure& ps);
 
@@ -123,6 +127,7 @@ private:
     std::vector<double> columnX_; ///< left edges of the page's columns; empty for one column
     int column_ = 0;
     double columnTop_ = 0;        ///< where the body starts in every column of the current page
+    double columnHeaderTop_ = 0;  ///< where the column header prints in every column of the current page
     BandImage columnRow_;         ///< records of a band with columns waiting for their row to fill
     Band* columnBand_ = nullptr;
     int columnIndex_ = 0;
