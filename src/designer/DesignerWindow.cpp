@@ -427,6 +427,11 @@ void DesignerWindow::setPreviewData(std::function<void(engine::Report&)> binder)
     ui_->preview->refresh();
 }
 
+void DesignerWindow::setJobPreview(JobPreview job)
+{
+    ui_->preview->setJobPreview(std::move(job));
+}
+
 bool DesignerWindow::openFile(const QString& path)
 {
     QFile f(path);
