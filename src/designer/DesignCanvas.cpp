@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <cmath>
 
@@ -199,7 +200,7 @@ void DesignCanvas::paintEvent(QPaintEvent*)
             paintStrip(p, s);
     for (const BandStrip& s : all)
         if (s.vertical)
-            paintColumn(p, s);
+            paintColumn(p, s, all);
     for (const BandStrip& s : all) {
         p.save();
         p.setClipRect(s.vertical ? s.body.adjusted(-1, -1, 1, 1)
@@ -240,18 +241,30 @@ void DesignCanvas::paintEvent(QPaintEvent*)
 
 // A vertical band: a tinted column across the strips, dashed at its sides, its tab in the lane
 // above them and its caption written along it.
-void DesignCanvas::paintColumn(QPainter& p, const BandStrip& s) const
+void DesignCanvas::paintColumn(QPainter& p, const BandStrip& s, const std::vector<BandStrip>& all) const
 {
     const Band& b = *s.band;
     const bool selected = doc_.isSelected(&b);
     const QColor cap = BandStrip::kindColor(b.bandKind());
+    // The tint leaves the captions of the strips it crosses readable.
+    QPainterPath area;
+    area.addRect(s.body);
+    double labelTop = s.body.top();
+    for (const BandStrip& h : all)
+        if (!h.vertical) {
+            QPainterPath bar;
+            bar.addRect(h.caption);
+            area = area.subtracted(bar);
+            if (std::abs(h.caption.top() - labelTop) < 0.5)
+                labelTop = h.caption.bottom();
+        }
     QColor tint = cap;
     tint.setAlpha(selected ? 90 : 55);
-    p.fillRect(s.body, tint);
+    p.fillPath(area, tint);
     if (b.fillColor != engine::kColorNone) {
         QColor fill = engine::toQColor(b.fillColor);
         fill.setAlpha(70);
-        p.fillRect(s.body, fill);
+        p.fillPath(area, fill);
     }
     p.setPen(QPen(cap.darker(150), 0, Qt::DashLine));
     p.drawLine(s.body.topLeft(), s.body.bottomLeft());
@@ -272,11 +285,12 @@ void DesignCanvas::paintColumn(QPainter& p, const BandStrip& s) const
         label += Pick(QStringLiteral("  (скрыт)\r\n  (hidden)"));
     // Read from bottom to top along the column's left side.
     p.save();
-    p.translate(s.body.left() + 2, s.body.top() + 4);
+    const double length = std::max(0.0, s.body.bottom() - labelTop - 8);
+    p.translate(s.body.left() + 2, labelTop + 4);
     p.rotate(90);
     p.setPen(cap.darker(190));
-    p.drawText(QRectF(0, -13, std::max(0.0, s.body.height() - 8), 13), Qt::AlignLeft | Qt::AlignVCenter,
-               p.fontMetrics().elidedText(label, Qt::ElideRight, int(std::max(0.0, s.body.height() - 8))));
+    p.drawText(QRectF(0, -13, length, 13), Qt::AlignLeft | Qt::AlignVCenter,
+               p.fontMetrics().elidedText(label, Qt::ElideRight, int(length)));
     p.restore();
 }
 

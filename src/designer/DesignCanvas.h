@@ -66,7 +66,7 @@ private:
 
     double snap(double v) const;
     void paintStrip(QPainter& p, const BandStrip& s) const;
-    void paintColumn(QPainter& p, const BandStrip& s) const;
+    void paintColumn(QPainter& p, const BandStrip& s, const std::vector<BandStrip>& all) const;
     /// The selected objects placed on bands; with more than one, the box around them (sheet units).
     QList<engine::Object*> placedSelection() const;
     QRectF groupBox() const;
