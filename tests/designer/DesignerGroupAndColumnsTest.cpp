@@ -180,6 +180,17 @@ TEST(DesignerGroupResize, HandlesOfTheBoxScaleEverySelectedObjectAsOneStep)
         EXPECT_EQ(doc.bytes(), original);
         doc.undoStack().clear();
     }
+
+    // Shift+arrows size every selected object by a grid step, with Ctrl by one unit.
+    setSnap(d, true);
+    doc.setSelection(objects());
+    QTest::keyClick(canvas, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(canvas, Qt::Key_Right, Qt::ShiftModifier | Qt::ControlModifier);
+    const double widths[] = {100, 60, 80};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_DOUBLE_EQ(objects()[i]->width, widths[i] + DesignerSettings::kGridStep + 1) << i;
+    d.action("actionUndo")->trigger();
+    EXPECT_EQ(doc.bytes(), original);
 }
 
 TEST(DesignerColumns, VerticalBandsAreColumnsThatSelectMoveSidewaysAndKeepTheirBytes)
