@@ -14,14 +14,15 @@ using engine::kUnitsPerMm;
 std::vector<BandStrip> BandStrip::layout(const engine::Page& page)
 {
     std::vector<Band*> bands;
+    std::vector<Band*> columns;
     for (Band* b : page.bands())
-        if (!b->vertical)
-            bands.push_back(b);
+        (b->vertical ? columns : bands).push_back(b);
     std::stable_sort(bands.begin(), bands.end(), [](const Band* a, const Band* b) { return a->top < b->top; });
 
     const double left = page.leftMargin * kUnitsPerMm;
     const double width = std::max(20.0, (page.paperWidth - page.leftMargin - page.rightMargin) * kUnitsPerMm);
-    double y = page.topMargin * kUnitsPerMm;
+    const double top = page.topMargin * kUnitsPerMm;
+    double y = top + verticalLane(page);
     std::vector<BandStrip> out;
     for (Band* b : bands) {
         BandStrip s;
@@ -31,22 +32,45 @@ std::vector<BandStrip> BandStrip::layout(const engine::Page& page)
         y = s.body.bottom() + kGap;
         out.push_back(s);
     }
+    // The columns cross every horizontal strip; without any they are as high as the band says.
+    const double columnTop = top + verticalLane(page);
+    const double columnBottom = bands.empty() ? 0 : y - kGap;
+    for (Band* b : columns) {
+        BandStrip s;
+        s.band = b;
+        s.vertical = true;
+        const double x = left + b->left;
+        const double w = std::max(0.0, b->width);
+        s.caption = QRectF(x, top, w, kCaptionHeight);
+        s.body = QRectF(x, columnTop, w, bands.empty() ? std::max(0.0, b->height) : columnBottom - columnTop);
+        out.push_back(s);
+    }
     return out;
+}
+
+double BandStrip::verticalLane(const engine::Page& page)
+{
+    for (const Band* b : page.bands())
+        if (b->vertical)
+            return kCaptionHeight + kGap;
+    return 0;
 }
 
 double BandStrip::sheetHeight(const engine::Page& page, const std::vector<BandStrip>& strips)
 {
     double h = page.paperHeight * kUnitsPerMm;
-    if (!strips.empty())
-        h = std::max(h, strips.back().body.bottom() + page.bottomMargin * kUnitsPerMm);
+    for (const BandStrip& s : strips)
+        h = std::max(h, s.body.bottom() + page.bottomMargin * kUnitsPerMm);
     return h;
 }
 
 void BandStrip::storePlaces(engine::Page& page)
 {
-    const double origin = page.topMargin * kUnitsPerMm;
+    // Vertical bands keep their own Top (0); the lane of their tabs is not part of the page.
+    const double origin = page.topMargin * kUnitsPerMm + verticalLane(page);
     for (const BandStrip& s : layout(page))
-        s.band->top = std::round(s.body.top() - origin);
+        if (!s.vertical)
+            s.band->top = std::round(s.body.top() - origin);
 }
 
 QString BandStrip::kindName(BandKind kind)

@@ -2,6 +2,7 @@
 
 #include "Bilingual.h"
 #include "DesignerSettings.h"
+#include "GroupResize.h"
 #include "ObjectPainter.h"
 #include "SelectionHandles.h"
 
@@ -9,6 +10,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <cmath>
 
@@ -21,6 +23,11 @@ using engine::ObjectKind;
 bool isPlacedObject(const Object* object)
 {
     return object && object->parent() && object->parent()->kind() == ObjectKind::Band;
+}
+
+bool isVerticalBand(const Object* object)
+{
+    return object && object->kind() == ObjectKind::Band && static_cast<const Band*>(object)->vertical;
 }
 
 DesignCanvas::DesignCanvas(DesignDocument& doc, int pageIndex, QWidget* parent)
@@ -99,8 +106,15 @@ Object* DesignCanvas::elementAt(const QPointF& u) const
                 return it->get();
         }
     }
+    // A column's tab before the strips it crosses; its body only where no strip is.
     for (const BandStrip& s : all)
-        if (s.caption.united(s.body).contains(u))
+        if (s.vertical && s.caption.contains(u))
+            return s.band;
+    for (const BandStrip& s : all)
+        if (!s.vertical && s.caption.united(s.body).contains(u))
+            return s.band;
+    for (const BandStrip& s : all)
+        if (s.vertical && s.body.contains(u))
             return s.band;
     return nullptr;
 }
@@ -182,10 +196,15 @@ void DesignCanvas::paintEvent(QPaintEvent*)
         p.drawLine(QPointF(0, y), QPointF(sheet.width(), y));
     }
     for (const BandStrip& s : all)
-        paintStrip(p, s);
+        if (!s.vertical)
+            paintStrip(p, s);
+    for (const BandStrip& s : all)
+        if (s.vertical)
+            paintColumn(p, s, all);
     for (const BandStrip& s : all) {
         p.save();
-        p.setClipRect(s.body.adjusted(-1, -1, 1, 1).united(QRectF(s.body.left(), s.body.top(), sheet.width(), 0)));
+        p.setClipRect(s.vertical ? s.body.adjusted(-1, -1, 1, 1)
+                                 : s.body.adjusted(-1, -1, 1, 1).united(QRectF(s.body.left(), s.body.top(), sheet.width(), 0)));
         for (const auto& c : s.band->children())
             ObjectPainter::paint(p, *c, QRectF(s.body.left() + c->left, s.body.top() + c->top, c->width, c->height));
         p.restore();
@@ -198,19 +217,164 @@ void DesignCanvas::paintEvent(QPaintEvent*)
     p.restore();
     p.setRenderHint(QPainter::Antialiasing, false);
     const auto& sel = doc_.selection();
+    const QRectF group = groupBox();
     for (int i = 0; i < sel.size(); ++i) {
+        if (isVerticalBand(sel[i])) {
+            for (const BandStrip& s : all)
+                if (s.band == sel[i]) {
+                    p.setPen(QPen(QColor(30, 110, 220), 1, Qt::DashLine));
+                    p.setBrush(Qt::NoBrush);
+                    p.drawRect(pixelRect(s.caption.united(s.body)));
+                    SelectionHandles::paint(p, pixelRect(s.caption), i == 0, SelectionHandles::kSides);
+                }
+            continue;
+        }
         const QRectF r = sheetRect(sel[i]);
         if (r.isNull() && !isPlacedObject(sel[i]))
             continue;
-        SelectionHandles::paint(p, QRectF(toPixels(r.topLeft()), toPixels(r.bottomRight())).normalized(), i == 0);
+        // In a group the objects are outlined; the handles are the group box's.
+        SelectionHandles::paint(p, pixelRect(r), i == 0, group.isNull() ? SelectionHandles::kAll : 0);
     }
+    if (!group.isNull())
+        SelectionHandles::paint(p, pixelRect(group), true);
+}
+
+// A vertical band: a tinted column across the strips, dashed at its sides, its tab in the lane
+// above them and its caption written along it.
+void DesignCanvas::paintColumn(QPainter& p, const BandStrip& s, const std::vector<BandStrip>& all) const
+{
+    const Band& b = *s.band;
+    const bool selected = doc_.isSelected(&b);
+    const QColor cap = BandStrip::kindColor(b.bandKind());
+    // The tint leaves the captions of the strips it crosses readable.
+    QPainterPath area;
+    area.addRect(s.body);
+    double labelTop = s.body.top();
+    for (const BandStrip& h : all)
+        if (!h.vertical) {
+            QPainterPath bar;
+            bar.addRect(h.caption);
+            area = area.subtracted(bar);
+            if (std::abs(h.caption.top() - labelTop) < 0.5)
+                labelTop = h.caption.bottom();
+        }
+    QColor tint = cap;
+    tint.setAlpha(selected ? 90 : 55);
+    p.fillPath(area, tint);
+    if (b.fillColor != engine::kColorNone) {
+        QColor fill = engine::toQColor(b.fillColor);
+        fill.setAlpha(70);
+        p.fillPath(area, fill);
+    }
+    p.setPen(QPen(cap.darker(150), 0, Qt::DashLine));
+    p.drawLine(s.body.topLeft(), s.body.bottomLeft());
+    p.drawLine(s.body.topRight(), s.body.bottomRight());
+    p.fillRect(s.caption, selected ? cap.darker(125) : cap);
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(11);
+    f.setBold(selected);
+    p.setFont(f);
+    p.setPen(QColor(40, 40, 40));
+    const QString width = QString::number(b.width / engine::kUnitsPerMm / 10, 'f', 2) + Pick(QStringLiteral(" см\r\n cm"));
+    p.drawText(s.caption.adjusted(3, 0, -3, 0), Qt::AlignLeft | Qt::AlignVCenter,
+               p.fontMetrics().elidedText(b.name + QStringLiteral("  ") + width, Qt::ElideRight, int(std::max(0.0, s.caption.width() - 6))));
+    QString label = BandStrip::kindName(b.bandKind()) + Pick(QStringLiteral(" (вертикальный): \r\n (vertical): ")) + b.name;
+    if (!b.boundDataSetName().isEmpty())
+        label += QStringLiteral("  \u2192 ") + b.boundDataSetName();
+    if (!b.visible)
+        label += Pick(QStringLiteral("  (скрыт)\r\n  (hidden)"));
+    // Read from bottom to top along the column's left side.
+    p.save();
+    const double length = std::max(0.0, s.body.bottom() - labelTop - 8);
+    p.translate(s.body.left() + 2, labelTop + 4);
+    p.rotate(90);
+    p.setPen(cap.darker(190));
+    p.drawText(QRectF(0, -13, length, 13), Qt::AlignLeft | Qt::AlignVCenter,
+               p.fontMetrics().elidedText(label, Qt::ElideRight, int(length)));
+    p.restore();
+}
+
+QList<Object*> DesignCanvas::placedSelection() const
+{
+    QList<Object*> out;
+    for (Object* o : doc_.selection())
+        if (isPlacedObject(o))
+            out.append(o);
+    return out;
+}
+
+QRectF DesignCanvas::groupBox() const
+{
+    const QList<Object*> placed = placedSelection();
+    if (placed.size() < 2)
+        return {};
+    QRectF box;
+    for (Object* o : placed) {
+        const QRectF r = sheetRect(o).normalized();
+        box = box.isNull() ? r : QRectF(QPointF(std::min(box.left(), r.left()), std::min(box.top(), r.top())),
+                                        QPointF(std::max(box.right(), r.right()), std::max(box.bottom(), r.bottom())));
+    }
+    return box;
+}
+
+QRectF DesignCanvas::pixelRect(const QRectF& u) const
+{
+    return QRectF(toPixels(u.topLeft()), toPixels(u.bottomRight())).normalized();
+}
+
+int DesignCanvas::selectionHandleAt(const QPointF& pixel, QRectF* box) const
+{
+    const auto& sel = doc_.selection();
+    QRectF r = groupBox();
+    int h = -1;
+    if (!r.isNull()) {
+        h = SelectionHandles::hit(pixelRect(r), pixel);
+    } else if (sel.size() == 1 && isPlacedObject(sel[0])) {
+        r = sheetRect(sel[0]);
+        h = SelectionHandles::hit(pixelRect(r), pixel);
+    } else if (sel.size() == 1 && isVerticalBand(sel[0])) {
+        // A column's width follows its sides; its height is the page's.
+        for (const BandStrip& s : strips())
+            if (s.band == sel[0])
+                r = s.caption;
+        h = SelectionHandles::hit(pixelRect(r), pixel);
+        if (h != 3 && h != 7)
+            h = -1;
+    }
+    if (box)
+        *box = r;
+    return h;
+}
+
+void DesignCanvas::resizeGroup(const QPointF& d, bool keepProportions)
+{
+    const QRectF to = GroupResize::box(groupStart_, handle_, d, keepProportions);
+    // Edges on the grid where snapping is on; an object never collapses below a unit (a line
+    // stays a line).
+    auto fit = [this](double a, double length, double was) {
+        const double sa = snap(a);
+        if (was <= 0)
+            return std::pair(sa, 0.0);
+        const double sb = snap(a + length);
+        return sb - sa >= 1 ? std::pair(sa, sb - sa) : std::pair(sa, std::max(1.0, std::round(length)));
+    };
+    for (const Start& s : starts_) {
+        const QRectF placed = GroupResize::place(s.rect.translated(s.origin), groupStart_, to).translated(-s.origin);
+        const auto [left, width] = fit(placed.left(), placed.width(), s.rect.width());
+        const auto [top, height] = fit(placed.top(), placed.height(), s.rect.height());
+        s.object->left = left;
+        s.object->width = width;
+        s.object->top = top;
+        s.object->height = height;
+    }
+    doc_.notifyChanged();
 }
 
 Band* DesignCanvas::bandAtEdge(const QPointF& u) const
 {
     const double slack = 3 / zoom_;
     for (const BandStrip& s : strips())
-        if (std::abs(u.y() - s.body.bottom()) <= slack && u.x() >= s.body.left() && u.x() <= s.body.right())
+        if (!s.vertical && std::abs(u.y() - s.body.bottom()) <= slack && u.x() >= s.body.left() && u.x() <= s.body.right())
             return s.band;
     return nullptr;
 }
@@ -223,16 +387,18 @@ void DesignCanvas::mousePressEvent(QMouseEvent* e)
     pressPixel_ = e->position().toPoint();
     pressUnits_ = toUnits(e->position());
     const bool shift = e->modifiers() & Qt::ShiftModifier;
-    const auto& sel = doc_.selection();
-    if (sel.size() == 1 && isPlacedObject(sel[0])) {
-        const QRectF r = sheetRect(sel[0]);
-        handle_ = SelectionHandles::hit(QRectF(toPixels(r.topLeft()), toPixels(r.bottomRight())), e->position());
-        if (handle_ >= 0) {
-            starts_ = {{sel[0], QRectF(sel[0]->left, sel[0]->top, sel[0]->width, sel[0]->height)}};
-            doc_.beginChange();
-            drag_ = Drag::Resize;
-            return;
-        }
+    QRectF handleBox;
+    handle_ = selectionHandleAt(e->position(), &handleBox);
+    if (handle_ >= 0) {
+        starts_.clear();
+        const bool group = !groupBox().isNull();
+        for (Object* o : doc_.selection())
+            if (isPlacedObject(o) || (!group && isVerticalBand(o)))
+                starts_.push_back({o, QRectF(o->left, o->top, o->width, o->height), sheetRect(o).topLeft() - QPointF(o->left, o->top)});
+        doc_.beginChange();
+        drag_ = group ? Drag::GroupResize : Drag::Resize;
+        groupStart_ = handleBox;
+        return;
     }
     if (Band* b = bandAtEdge(pressUnits_); b && !shift) {
         dragBand_ = b;
@@ -253,7 +419,7 @@ void DesignCanvas::mousePressEvent(QMouseEvent* e)
         starts_.clear();
         for (Object* o : doc_.selection())
             if (isPlacedObject(o))
-                starts_.push_back({o, QRectF(o->left, o->top, o->width, o->height)});
+                starts_.push_back({o, QRectF(o->left, o->top, o->width, o->height), QPointF()});
         drag_ = Drag::Pending;
         return;
     }
@@ -262,6 +428,11 @@ void DesignCanvas::mousePressEvent(QMouseEvent* e)
         for (const BandStrip& s : all)
             if (s.band == hit && s.caption.contains(pressUnits_)) {
                 doc_.setSelection({hit});
+                // A column is moved sideways by its tab.
+                if (s.vertical) {
+                    starts_ = {{hit, QRectF(hit->left, hit->top, hit->width, hit->height), QPointF()}};
+                    drag_ = Drag::Pending;
+                }
                 return;
             }
     }
@@ -279,13 +450,8 @@ void DesignCanvas::mouseMoveEvent(QMouseEvent* e)
     switch (drag_) {
     case Drag::None: {
         Qt::CursorShape shape = bandAtEdge(u) ? Qt::SplitVCursor : Qt::ArrowCursor;
-        const auto& sel = doc_.selection();
-        if (sel.size() == 1 && isPlacedObject(sel[0])) {
-            const QRectF r = sheetRect(sel[0]);
-            const int h = SelectionHandles::hit(QRectF(toPixels(r.topLeft()), toPixels(r.bottomRight())), e->position());
-            if (h >= 0)
-                shape = SelectionHandles::cursor(h);
-        }
+        if (const int h = selectionHandleAt(e->position()); h >= 0)
+            shape = SelectionHandles::cursor(h);
         setCursor(shape);
         return;
     }
@@ -300,6 +466,15 @@ void DesignCanvas::mouseMoveEvent(QMouseEvent* e)
         break;
     case Drag::Resize: {
         const Start& s = starts_.front();
+        if (isVerticalBand(s.object)) {
+            // Only the sides move: the column's Top and Height stay as the file has them.
+            const QRectF r = SelectionHandles::resized(s.rect, handle_, d, 1);
+            const double left = snap(r.left()), right = snap(r.right());
+            s.object->left = right - left >= 1 ? left : r.left();
+            s.object->width = right - left >= 1 ? right - left : r.width();
+            doc_.notifyChanged();
+            break;
+        }
         const bool line = s.object->kind() == ObjectKind::Line;
         QRectF r = SelectionHandles::resized(s.rect, handle_, d, line ? 0 : 1);
         const QRectF snapped(QPointF(snap(r.left()), snap(r.top())), QPointF(snap(r.right()), snap(r.bottom())));
@@ -312,6 +487,9 @@ void DesignCanvas::mouseMoveEvent(QMouseEvent* e)
         doc_.notifyChanged();
         break;
     }
+    case Drag::GroupResize:
+        resizeGroup(d, e->modifiers() & Qt::ShiftModifier);
+        break;
     case Drag::BandHeight:
         dragBand_->height = std::max(0.0, snap(bandStartHeight_ + d.y()));
         doc_.notifyChanged();
@@ -327,7 +505,8 @@ void DesignCanvas::moveSelection(const QPointF& d)
 {
     for (const Start& s : starts_) {
         s.object->left = snap(s.rect.left() + d.x());
-        s.object->top = snap(s.rect.top() + d.y());
+        if (!isVerticalBand(s.object)) // a column moves along the page only
+            s.object->top = snap(s.rect.top() + d.y());
     }
     doc_.notifyChanged();
 }
@@ -337,9 +516,12 @@ void DesignCanvas::finishMove()
 {
     const auto all = strips();
     for (const Start& s : starts_) {
+        // Objects of a column stay in it, and nothing falls into a column that crosses a strip.
+        if (!isPlacedObject(s.object) || static_cast<const Band*>(s.object->parent())->vertical)
+            continue;
         const QRectF r = sheetRect(s.object);
         for (const BandStrip& strip : all) {
-            if (strip.band == s.object->parent() || !strip.body.contains(r.topLeft()))
+            if (strip.vertical || strip.band == s.object->parent() || !strip.body.contains(r.topLeft()))
                 continue;
             std::unique_ptr<Object> owned = s.object->parent()->takeChild(s.object);
             owned->top = snap(r.top() - strip.body.top());
@@ -362,6 +544,9 @@ void DesignCanvas::mouseReleaseEvent(QMouseEvent* e)
         break;
     case Drag::Resize:
         doc_.commitChange(Pick(QStringLiteral("Изменение размера\r\nResize")));
+        break;
+    case Drag::GroupResize:
+        doc_.commitChange(Pick(QStringLiteral("Изменение размера группы\r\nResize group")));
         break;
     case Drag::BandHeight:
         if (engine::Page* pg = page())
@@ -392,7 +577,7 @@ void DesignCanvas::nudge(int dx, int dy, bool resize, bool fine)
     const double step = fine || !snap_ ? 1.0 : DesignerSettings::kGridStep;
     QList<Object*> placed;
     for (Object* o : doc_.selection())
-        if (isPlacedObject(o))
+        if (isPlacedObject(o) || (isVerticalBand(o) && dx != 0))
             placed.append(o);
     if (placed.isEmpty())
         return;
@@ -400,7 +585,12 @@ void DesignCanvas::nudge(int dx, int dy, bool resize, bool fine)
                                 : Pick(QStringLiteral("Перемещение\r\nMove"));
     doc_.modify(what, [&] {
         for (Object* o : placed) {
-            if (resize) {
+            if (isVerticalBand(o)) { // a column only moves sideways and changes its width
+                if (resize)
+                    o->width = std::max(1.0, o->width + dx * step);
+                else
+                    o->left += dx * step;
+            } else if (resize) {
                 o->width = std::max(0.0, o->width + dx * step);
                 o->height = std::max(0.0, o->height + dy * step);
             } else {

@@ -57,14 +57,24 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
-    enum class Drag { None, Pending, Move, Resize, BandHeight, Rubber };
+    enum class Drag { None, Pending, Move, Resize, GroupResize, BandHeight, Rubber };
     struct Start {
         engine::Object* object;
-        QRectF rect; // left, top, width, height as stored
+        QRectF rect;   // left, top, width, height as stored
+        QPointF origin; // where the object's band puts its (0, 0) on the sheet
     };
 
     double snap(double v) const;
     void paintStrip(QPainter& p, const BandStrip& s) const;
+    void paintColumn(QPainter& p, const BandStrip& s, const std::vector<BandStrip>& all) const;
+    /// The selected objects placed on bands; with more than one, the box around them (sheet units).
+    QList<engine::Object*> placedSelection() const;
+    QRectF groupBox() const;
+    /// The handle of the selection under a pixel: the group box's, a single object's, or a
+    /// vertical band's side; -1 when none. `box` receives the rectangle the handles belong to.
+    int selectionHandleAt(const QPointF& pixel, QRectF* box = nullptr) const;
+    QRectF pixelRect(const QRectF& units) const;
+    void resizeGroup(const QPointF& delta, bool keepProportions);
     void moveSelection(const QPointF& delta);
     void finishMove();
     engine::Band* bandAtEdge(const QPointF& units) const;
@@ -84,9 +94,12 @@ private:
     engine::Band* dragBand_ = nullptr;
     double bandStartHeight_ = 0;
     QRectF rubber_; // report units
+    QRectF groupStart_; // the selection's box when a group resize began
 };
 
 /// True for elements placed on a band (the ones that move and resize).
 bool isPlacedObject(const engine::Object* object);
+/// True for a vertical band (a column of a cross table).
+bool isVerticalBand(const engine::Object* object);
 
 } // namespace tarvex::designer

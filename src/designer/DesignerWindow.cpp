@@ -375,7 +375,10 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent), ui_(std::
             return;
         }
         const Object* o = sel.front();
-        QString text = o->kind() == ObjectKind::Band
+        const bool column = o->kind() == ObjectKind::Band && static_cast<const Band*>(o)->vertical;
+        QString text = column ? QStringLiteral("%1: %2 %3, %4 %5").arg(o->name, Pick(QStringLiteral("слева\r\nleft")), cm(o->left),
+                                                                      Pick(QStringLiteral("ширина\r\nwidth")), cm(o->width))
+                       : o->kind() == ObjectKind::Band
                            ? QStringLiteral("%1: %2 %3").arg(o->name, Pick(QStringLiteral("высота\r\nheight")), cm(o->height))
                            : QStringLiteral("%1: %2; %3  %4 \u00d7 %5").arg(o->name, cm(o->left), cm(o->top), cm(o->width), cm(o->height));
         text += Pick(QStringLiteral(" см\r\n cm"));
@@ -425,6 +428,11 @@ void DesignerWindow::setPreviewData(std::function<void(engine::Report&)> binder)
 {
     ui_->preview->setDataBinder(std::move(binder));
     ui_->preview->refresh();
+}
+
+void DesignerWindow::setJobPreview(JobPreview job)
+{
+    ui_->preview->setJobPreview(std::move(job));
 }
 
 bool DesignerWindow::openFile(const QString& path)

@@ -2,6 +2,8 @@
 // The template designer's main window: the pages of one .fr3 template with its bands and objects,
 // the inspector, the data tree and a live preview of the pages the engine prepares from it.
 
+#include "JobPreview.h"
+
 #include <QByteArray>
 #include <QMainWindow>
 #include <QString>
@@ -37,6 +39,9 @@ public:
      * preview prepares. Without it, every data set the template uses gets placeholder records.
      */
     void setPreviewData(std::function<void(engine::Report&)> binder);
+    /// Lends the preview the job the host published: its "Job data" switch then fills the edited
+    /// template with that job as printing does. Without it the preview keeps placeholder records.
+    void setJobPreview(JobPreview job);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -1,6 +1,7 @@
 #include "PreviewPane.h"
 
 #include "Bilingual.h"
+#include "Prompt.h"
 #include "Render.h"
 #include "UserDataSet.h"
 
@@ -91,12 +92,15 @@ PreviewPane::PreviewPane(DesignDocument& doc, QWidget* parent) : QWidget(parent)
     live_ = new QCheckBox(Pick(QStringLiteral("Сразу\r\nLive")));
     live_->setToolTip(Pick(QStringLiteral("Обновлять после каждого изменения\r\nRefresh after every change")));
     live_->setChecked(true);
+    jobData_ = new QCheckBox(Pick(QStringLiteral("Данные задания\r\nJob data")));
+    jobData_->setObjectName(QStringLiteral("previewJobData"));
     rows_ = new QSpinBox;
     rows_->setRange(0, 200);
     rows_->setValue(3);
     rows_->setToolTip(Pick(QStringLiteral("Записей в каждом наборе данных без данных\r\nRecords in each data set without data")));
     bar->addWidget(refreshButton);
     bar->addWidget(live_);
+    bar->addWidget(jobData_);
     bar->addStretch();
     bar->addWidget(new QLabel(Pick(QStringLiteral("Записей:\r\nRecords:"))));
     bar->addWidget(rows_);
@@ -117,10 +121,75 @@ PreviewPane::PreviewPane(DesignDocument& doc, QWidget* parent) : QWidget(parent)
     connect(timer_, &QTimer::timeout, this, &PreviewPane::refresh);
     connect(refreshButton, &QPushButton::clicked, this, &PreviewPane::refresh);
     connect(rows_, &QSpinBox::valueChanged, timer_, qOverload<>(&QTimer::start));
+    connect(jobData_, &QCheckBox::toggled, this, [this](bool on) {
+        rows_->setEnabled(!on);
+        refresh();
+    });
     connect(&doc_, &DesignDocument::changed, this, [this] {
         if (live_->isChecked() && !doc_.inChange())
             timer_->start();
     });
+    updateJobSwitch();
+}
+
+void PreviewPane::setJobPreview(JobPreview job)
+{
+    job_ = std::move(job);
+    updateJobSwitch();
+}
+
+void PreviewPane::updateJobSwitch()
+{
+    QString why;
+    if (!job_) {
+        why = Pick(QStringLiteral("Дизайнер открыт без программы печати: просмотр показывает пустые записи\r\n"
+                                  "The designer was opened without the printing program: the preview shows empty records"));
+    } else if (job_.available && !job_.available(&why)) {
+        if (why.isEmpty())
+            why = Pick(QStringLiteral("Задание не опубликовано\r\nNo job is published"));
+    }
+    const bool usable = why.isEmpty();
+    if (!usable && jobData_->isChecked()) {
+        const QSignalBlocker block(jobData_);
+        jobData_->setChecked(false);
+        rows_->setEnabled(true);
+    }
+    jobData_->setEnabled(usable);
+    jobData_->setToolTip(usable ? Pick(QStringLiteral("Заполнить просмотр данными задания, опубликованного Tarvex, как при печати\r\n"
+                                                      "Fill the preview with the data of the job Tarvex published, as printing does"))
+                                : why);
+}
+
+// The template as printing fills it with the published job. On failure the user is told once
+// (the switch goes off) and the placeholder records take over.
+bool PreviewPane::refreshWithJob()
+{
+    PreparedReport out;
+    QStringList notes;
+    QString message;
+    if (job_.prepare(doc_.bytes(), out, &notes, &message)) {
+        prepared_ = std::move(out);
+        showsJob_ = true;
+        pages_->relayout();
+        QString text = Pick(QStringLiteral("Данные задания. Страниц: %1\r\nJob data. Pages: %1")).arg(prepared_.pageCount());
+        if (!notes.isEmpty())
+            text += Pick(QStringLiteral(", предупреждений: %1\r\n, warnings: %1")).arg(notes.size());
+        status_->setToolTip(notes.join(QLatin1Char('\n')));
+        status_->setText(text);
+        return true;
+    }
+    {
+        const QSignalBlocker block(jobData_);
+        jobData_->setChecked(false);
+        rows_->setEnabled(true);
+    }
+    if (message.isEmpty())
+        message = Pick(QStringLiteral("задание не прочитано\r\nthe job could not be read"));
+    prompt().warning(Pick(QStringLiteral("Просмотр с данными задания невозможен: %1\r\nПросмотр показывает пустые записи.\r\n"
+                                         "The preview cannot use the job's data: %1\r\nThe preview shows empty records."))
+                         .arg(message));
+    updateJobSwitch();
+    return false;
 }
 
 void PreviewPane::setDataBinder(std::function<void(Report&)> binder)
@@ -131,6 +200,10 @@ void PreviewPane::setDataBinder(std::function<void(Report&)> binder)
 void PreviewPane::refresh()
 {
     timer_->stop();
+    updateJobSwitch();
+    if (jobData_->isChecked() && job_ && refreshWithJob())
+        return;
+    showsJob_ = false;
     // The copy is prepared from the bytes the file would hold, so the preview shows exactly what
     // printing the saved template gives.
     Report copy;

@@ -260,8 +260,16 @@ std::vector<P> PropertyTable::forElement(const Object& element, const Report& re
                                        [m](Object& o, const QVariant& v) { o.*m = v.toDouble(); }));
         }
     }
-    out.push_back(prop<Object>(tr2("Высота, см\r\nHeight, cm"), E::Cm, [](const Object& o) { return QVariant(o.height); },
-                               [](Object& o, const QVariant& v) { o.height = std::max(0.0, v.toDouble()); }));
+    if (band && static_cast<const Band&>(element).vertical) {
+        // A column of a cross table: its place across the page and its width; its height is the page's.
+        out.push_back(prop<Object>(tr2("Слева, см\r\nLeft, cm"), E::Cm, [](const Object& o) { return QVariant(o.left); },
+                                   [](Object& o, const QVariant& v) { o.left = v.toDouble(); }));
+        out.push_back(prop<Object>(tr2("Ширина, см\r\nWidth, cm"), E::Cm, [](const Object& o) { return QVariant(o.width); },
+                                   [](Object& o, const QVariant& v) { o.width = std::max(0.0, v.toDouble()); }));
+    } else {
+        out.push_back(prop<Object>(tr2("Высота, см\r\nHeight, cm"), E::Cm, [](const Object& o) { return QVariant(o.height); },
+                                   [](Object& o, const QVariant& v) { o.height = std::max(0.0, v.toDouble()); }));
+    }
     out.push_back(prop<Object>(tr2("Видимый\r\nVisible"), E::Bool, [](const Object& o) { return QVariant(o.visible); },
                                [](Object& o, const QVariant& v) { o.visible = v.toBool(); }));
     if (band) {

@@ -52,7 +52,7 @@ Qt::CursorShape SelectionHandles::cursor(int handle)
     }
 }
 
-void SelectionHandles::paint(QPainter& p, const QRectF& pixelRect, bool primary)
+void SelectionHandles::paint(QPainter& p, const QRectF& pixelRect, bool primary, unsigned shown)
 {
     p.save();
     p.setPen(QPen(QColor(30, 110, 220), 1, Qt::DashLine));
@@ -60,8 +60,10 @@ void SelectionHandles::paint(QPainter& p, const QRectF& pixelRect, bool primary)
     p.drawRect(pixelRect);
     p.setPen(QPen(QColor(20, 80, 180), 1));
     p.setBrush(primary ? QColor(30, 110, 220) : QColor(255, 255, 255));
-    for (const QRectF& h : rects(pixelRect))
-        p.drawRect(h);
+    const auto hs = rects(pixelRect);
+    for (int i = 0; i < kCount; ++i)
+        if (shown & (1u << i))
+            p.drawRect(hs[std::size_t(i)]);
     p.restore();
 }
 

@@ -23,7 +23,11 @@ public:
     /// `start` with the edges of `handle` moved by `delta`; never narrower or lower than `minSize`.
     static QRectF resized(const QRectF& start, int handle, const QPointF& delta, double minSize);
     static Qt::CursorShape cursor(int handle);
-    static void paint(QPainter& painter, const QRectF& pixelRect, bool primary);
+    /// Which handles are drawn: a bit per handle number.
+    static constexpr unsigned kAll = 0xff;
+    static constexpr unsigned kSides = (1u << 3) | (1u << 7);
+    /// The dashed outline and the handles of `shown`.
+    static void paint(QPainter& painter, const QRectF& pixelRect, bool primary, unsigned shown = kAll);
 };
 
 } // namespace tarvex::designer

@@ -4,6 +4,7 @@
 #include "Prompt.h"
 
 #include <QString>
+#include <atomic>
 #include <cstring>
 #include <sys/mman.h>
 
@@ -37,6 +38,8 @@ constexpr KindInfo kKinds[TMemoryWorker::kKindCount + 1] = {
 };
 
 bool validKind(int kind) { return kind >= 1 && kind <= TMemoryWorker::kKindCount; }
+
+std::atomic<bool> lookOnly_ {false};
 
 } // namespace
 
@@ -141,7 +144,12 @@ bool TMemoryWorker::readBlock(int kind) {
     return copied;
 }
 
+void TMemoryWorker::setLookOnly(bool on) { lookOnly_ = on; }
+bool TMemoryWorker::lookOnly() { return lookOnly_; }
+
 bool TMemoryWorker::writeHeaderBack() {
+    if (lookOnly_)
+        return false;
     tarvex::SharedMemory& slot = slots_[kHeaderKind];
     if (!slot.isOpen())
         return false;

@@ -71,8 +71,14 @@ public:
     std::int32_t sizeOf(int kind) const;
     void clearUnreadMark(int kind);
     /// Writes the 96-byte header copy into the header object under the lock. Nothing happens
-    /// (and false is returned) when the header was never opened by this worker.
+    /// (and false is returned) when the header was never opened by this worker, or while the
+    /// process only looks at the job (see setLookOnly).
     bool writeHeaderBack();
+
+    /// While on, no worker of this process writes the header back: the host's unread marks stay
+    /// as they are. The designer's preview reads the job this way; a print run never does.
+    static void setLookOnly(bool on);
+    static bool lookOnly();
 
     TMemoryBuffer& buffer() { return buffer_; }
     const std::array<std::uint8_t, kHeaderSize>& header() const { return header_; }

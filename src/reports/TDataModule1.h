@@ -18,6 +18,9 @@
 
 class TVisibilityModule;
 struct TTemplateSettings;
+namespace tarvex::engine {
+class PreparedReport;
+}
 struct TRowSourceInfo;
 
 /// Buttons a report's preview offers.
@@ -80,6 +83,9 @@ public:
     /// also kept in columnWidths[0].
     std::vector<std::pair<QString, double>> addCalcCoefs;
     TJobFlags flags; ///< the job, as the dispatch decoded it
+    /// When set, RunReport hands the prepared pages here instead of previewing or printing them:
+    /// the designer's preview of a template filled with the job as printing fills it.
+    std::function<void(TReportComponent&, tarvex::engine::PreparedReport&)> preparedSink;
 
     // --- the blocks read straight into the module
     TPrintSettings printSettings;

@@ -88,6 +88,10 @@ bool TDataModule1::RunReport(int runValue) {
                                QStringLiteral("\r\n") + error);
         return false;
     }
+    if (preparedSink) {
+        preparedSink(*c, prepared);
+        return true;
+    }
     // Whatever the template holds that the engine could not draw or evaluate is named, never dropped
     // in silence: in the log always, and in the preview's list.
     for (const QString& w : c->report->warnings())

@@ -9,6 +9,7 @@
 
 #include "DesignerSettings.h"
 #include "DesignerWindow.h"
+#include "JobPreviewFill.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -43,6 +44,8 @@ void OpenTemplateDesigner(QWidget* parent, const TDesignRequest& request) {
         delete designer;
         return;
     }
+    // The preview can show the template filled with the job the host published, as printing would.
+    designer->setJobPreview(MakeJobPreview(request.kind));
     // Modal like a dialog: the editor waits until the designer window has closed.
     QEventLoop loop;
     QObject::connect(designer, &QObject::destroyed, &loop, &QEventLoop::quit);

@@ -37,8 +37,8 @@ int main(int argc, char** argv)
     const QCommandLineOption langOpt(QStringLiteral("lang"),
                                      QStringLiteral("Language of the window: ru or en (default: the host's setting)."),
                                      QStringLiteral("ru|en"));
-    const QCommandLineOption selectOpt(QStringLiteral("select"), QStringLiteral("Select the object of that name."),
-                                       QStringLiteral("name"));
+    const QCommandLineOption selectOpt(QStringLiteral("select"), QStringLiteral("Select the objects of these names (comma-separated)."),
+                                       QStringLiteral("name[,name...]"));
     const QCommandLineOption shotOpt(QStringLiteral("screenshot"),
                                      QStringLiteral("Show the window, save a picture of it to this file and quit."),
                                      QStringLiteral("file.png"));
@@ -69,9 +69,13 @@ int main(int argc, char** argv)
             opened = window.openTemplate(bytes, name, true);
     }
     if (cli.isSet(selectOpt)) {
-        if (auto* doc = window.findChild<DesignDocument*>(QStringLiteral("document")))
-            if (auto* o = doc->report().findObject(cli.value(selectOpt)))
-                doc->setSelection({o});
+        if (auto* doc = window.findChild<DesignDocument*>(QStringLiteral("document"))) {
+            QList<tarvex::engine::Object*> picked;
+            for (const QString& name : cli.value(selectOpt).split(QLatin1Char(','), Qt::SkipEmptyParts))
+                if (auto* o = doc->report().findObject(name.trimmed()))
+                    picked << o;
+            doc->setSelection(picked);
+        }
     }
     window.showMaximized();
     if (cli.isSet(shotOpt)) {

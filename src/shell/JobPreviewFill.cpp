@@ -1,0 +1,165 @@
+#include "JobPreviewFill.h"
+
+#include "Bilingual.h"
+#include "Prompt.h"
+#include "ReportDrivers.h"
+#include "TChromModule.h"
+#include "TDataModule1.h"
+#include "TLangModule.h"
+#include "TMemoryWorker.h"
+#include "TReportPrintModule.h"
+#include "TVisibilityModule.h"
+
+#include <cstring>
+
+namespace {
+
+// The header's size of one block kind.
+std::int32_t statedSize(const std::array<std::uint8_t, 96>& header, int kind) {
+    const int offset = TMemoryWorker::sizeOffset(kind);
+    if (offset < 0)
+        return 0;
+    std::int32_t value = 0;
+    std::memcpy(&value, header.data() + offset, sizeof value);
+    return value;
+}
+
+// Reads through the transport but leaves the host's header as it is, and collects what the run
+// says instead of showing it, for as long as it lives.
+class LookAtJob {
+public:
+    LookAtJob() : previous_(tarvex::setPrompt(std::make_unique<tarvex::RecordingPrompt>())) {
+        TMemoryWorker::setLookOnly(true);
+    }
+    ~LookAtJob() {
+        TMemoryWorker::setLookOnly(false);
+        tarvex::setPrompt(std::move(previous_));
+    }
+    LookAtJob(const LookAtJob&) = delete;
+    LookAtJob& operator=(const LookAtJob&) = delete;
+
+    /// What was said, by kind: errors and warnings are for the user, log lines for the notes.
+    QStringList said(bool userFacing) const {
+        QStringList out;
+        auto& rec = static_cast<tarvex::RecordingPrompt&>(tarvex::prompt());
+        for (const auto& e : rec.entries) {
+            const bool forUser = e.kind != tarvex::RecordingPrompt::Kind::Log;
+            if (forUser == userFacing)
+                out << tarvex::Pick(e.text);
+        }
+        return out;
+    }
+
+private:
+    std::unique_ptr<tarvex::Prompt> previous_;
+};
+
+bool readHeader(std::array<std::uint8_t, 96>& header) {
+    TMemoryWorker worker; // reading the header alone never writes it back
+    if (!worker.readBlock(TMemoryWorker::kHeaderKind))
+        return false;
+    header = worker.header();
+    return true;
+}
+
+QString noJobText() {
+    return tarvex::Pick(QStringLiteral("Tarvex не опубликовал задание\r\nTarvex has not published a job"));
+}
+
+QString noDataText() {
+    return tarvex::Pick(QStringLiteral("В опубликованном задании нет данных для этого отчета\r\n"
+                                       "The published job holds no data for this report"));
+}
+
+bool prepareWithJob(int kind, const QByteArray& fr3, tarvex::engine::PreparedReport& out, QStringList* notes,
+                    QString* message) {
+    std::array<std::uint8_t, 96> header {};
+    if (!readHeader(header)) {
+        *message = noJobText();
+        return false;
+    }
+    const int mask = JobPreviewMask(kind, header);
+    if (mask == 0) {
+        *message = noDataText();
+        return false;
+    }
+
+    bool prepared = false;
+    QStringList said, logged;
+    {
+        LookAtJob look;
+        // The modules a print run starts with, in its order.
+        TDataModule1 data;
+        data.LoadDictionary(TLangModule::translationList(0), TLangModule::translationList(1));
+        TNoiseReportVisiblesModule noiseVisibles;
+        TMethodReportVisibles methodVisibles;
+        TRTLVisibles rtlVisibles;
+        TReportVisibles reportVisibles;
+        data.BindVisibilityModules(noiseVisibles, methodVisibles, rtlVisibles, reportVisibles);
+        TReportPrintModule dispatch(data); // no settings read: no assigned file replaces the edited template
+        TChromModule chrom;
+        dispatch.AttachRecord(chrom);
+        InstallReportDrivers(dispatch, data, chrom);
+
+        TReportComponent* component = data.componentForRunValue(mask);
+        tarvex::engine::LoadError error;
+        if (!component || !component->report->loadFromData(fr3, &error)) {
+            *message = error.toString();
+            return false;
+        }
+        data.preparedSink = [&](TReportComponent& c, tarvex::engine::PreparedReport& pages) {
+            out = std::move(pages);
+            for (const QString& w : c.report->warnings())
+                logged << w;
+            prepared = true;
+        };
+        try {
+            dispatch.Dispatch(QString::number(mask));
+        } catch (...) {
+            prepared = false;
+        }
+        said = look.said(true);
+        logged += look.said(false);
+    }
+    if (!prepared) {
+        *message = said.isEmpty() ? noDataText() : said.join(QStringLiteral("; "));
+        return false;
+    }
+    if (notes)
+        *notes << said << logged;
+    return true;
+}
+
+} // namespace
+
+int JobPreviewMask(int templateKind, const std::array<std::uint8_t, 96>& header) {
+    auto has = [&header](int kind) { return statedSize(header, kind) > 0; };
+    switch (templateKind) {
+    case 1: return has(1) ? 1 : has(2) ? 2 : 0;
+    case 2: return has(4) ? 8 : 0;
+    case 3: return has(3) ? 4 : 0;
+    case 4: return has(5) ? 16 : 0;
+    case 5: return has(6) ? 32 : 0;
+    case 6: return has(14) ? 128 : 0;
+    default: return 0;
+    }
+}
+
+tarvex::designer::JobPreview MakeJobPreview(int templateKind) {
+    tarvex::designer::JobPreview job;
+    job.available = [templateKind](QString* why) {
+        std::array<std::uint8_t, 96> header {};
+        if (!readHeader(header)) {
+            *why = noJobText();
+            return false;
+        }
+        if (JobPreviewMask(templateKind, header) == 0) {
+            *why = noDataText();
+            return false;
+        }
+        return true;
+    };
+    job.prepare = [templateKind](const QByteArray& fr3, tarvex::engine::PreparedReport& out, QStringList* notes,
+                                 QString* message) { return prepareWithJob(templateKind, fr3, out, notes, message); };
+    return job;
+}
