@@ -3,6 +3,7 @@
 #include "Bilingual.h"
 #include "DesignerSettings.h"
 #include "GroupResize.h"
+#include "LineView.h"
 #include "ObjectPainter.h"
 #include "SelectionHandles.h"
 
@@ -29,6 +30,24 @@ bool isVerticalBand(const Object* object)
 {
     return object && object->kind() == ObjectKind::Band && static_cast<const Band*>(object)->vertical;
 }
+
+namespace {
+
+// The sizes a straight line keeps at zero: a horizontal line has no height, a vertical one no
+// width; resizing must not tip them into diagonals. A diagonal line keeps both sizes.
+struct FlatSides {
+    bool width = false;
+    bool height = false;
+};
+
+FlatSides flatSides(const Object& o)
+{
+    if (o.kind() != ObjectKind::Line || static_cast<const engine::LineView&>(o).diagonal)
+        return {};
+    return {o.width == 0 && o.height != 0, o.height == 0 && o.width != 0};
+}
+
+} // namespace
 
 DesignCanvas::DesignCanvas(DesignDocument& doc, int pageIndex, QWidget* parent)
     : QWidget(parent), doc_(doc), pageIndex_(pageIndex)
@@ -480,6 +499,16 @@ void DesignCanvas::mouseMoveEvent(QMouseEvent* e)
         const QRectF snapped(QPointF(snap(r.left()), snap(r.top())), QPointF(snap(r.right()), snap(r.bottom())));
         if (snapped.width() >= (line ? 0 : 1) && snapped.height() >= (line ? 0 : 1))
             r = snapped;
+        // A straight line only grows along itself; a point-sized one follows the longer drag.
+        FlatSides flat = flatSides(*s.object);
+        if (line && s.rect.width() == 0 && s.rect.height() == 0 && !static_cast<const engine::LineView*>(s.object)->diagonal) {
+            flat.width = std::abs(d.x()) < std::abs(d.y());
+            flat.height = !flat.width;
+        }
+        if (flat.width)
+            r = QRectF(s.rect.left(), r.top(), 0, r.height());
+        if (flat.height)
+            r = QRectF(r.left(), s.rect.top(), r.width(), 0);
         s.object->left = r.left();
         s.object->top = r.top();
         s.object->width = r.width();
@@ -591,8 +620,12 @@ void DesignCanvas::nudge(int dx, int dy, bool resize, bool fine)
                 else
                     o->left += dx * step;
             } else if (resize) {
-                o->width = std::max(0.0, o->width + dx * step);
-                o->height = std::max(0.0, o->height + dy * step);
+                // A straight line keeps its zero side and at least a unit of length.
+                const FlatSides flat = flatSides(*o);
+                if (!flat.width)
+                    o->width = std::max(flat.height ? 1.0 : 0.0, o->width + dx * step);
+                if (!flat.height)
+                    o->height = std::max(flat.width ? 1.0 : 0.0, o->height + dy * step);
             } else {
                 o->left += dx * step;
                 o->top += dy * step;

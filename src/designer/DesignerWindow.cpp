@@ -3,6 +3,7 @@
 #include "BandStrip.h"
 #include "Bilingual.h"
 #include "DataTree.h"
+#include "DesignCanvas.h"
 #include "DesignDocument.h"
 #include "DesignerSettings.h"
 #include "EditOperations.h"
@@ -27,6 +28,8 @@
 #include <QTabWidget>
 #include <QToolBar>
 
+#include <map>
+
 namespace tarvex::designer {
 
 using namespace engine;
@@ -36,6 +39,48 @@ namespace {
 QString cm(double units)
 {
     return QLocale().toString(units / kUnitsPerMm / 10, 'f', 2);
+}
+
+// The box around several placed objects, in the coordinates of the first one's band as a single
+// object's bounds are given; objects on other bands count where the sheet shows them.
+QRectF commonBox(const QList<Object*>& placed)
+{
+    std::map<const Object*, std::vector<BandStrip>> strips; // per page
+    auto bandOrigin = [&strips](const Object* o) {
+        const Object* page = o->parent()->parent();
+        if (!page || page->kind() != ObjectKind::Page)
+            return QPointF();
+        auto it = strips.find(page);
+        if (it == strips.end())
+            it = strips.emplace(page, BandStrip::layout(static_cast<const Page&>(*page))).first;
+        for (const BandStrip& s : it->second)
+            if (s.band == o->parent())
+                return s.body.topLeft();
+        return QPointF();
+    };
+    const QPointF origin = bandOrigin(placed.front());
+    // Lines have no width or height: the corners are gathered, not QRectF::united.
+    double left = 0, top = 0, right = 0, bottom = 0;
+    bool first = true;
+    for (const Object* o : placed) {
+        const QRectF r = QRectF(bandOrigin(o) - origin + QPointF(o->left, o->top), QSizeF(o->width, o->height)).normalized();
+        left = first ? r.left() : std::min(left, r.left());
+        top = first ? r.top() : std::min(top, r.top());
+        right = first ? r.right() : std::max(right, r.right());
+        bottom = first ? r.bottom() : std::max(bottom, r.bottom());
+        first = false;
+    }
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+// "2 objects", with the Russian noun in its counted form.
+QString objectCount(qsizetype n)
+{
+    const qsizetype tens = n % 100, ones = n % 10;
+    const QString noun = ones == 1 && tens != 11 ? QStringLiteral("объект")
+                       : ones >= 2 && ones <= 4 && (tens < 12 || tens > 14) ? QStringLiteral("объекта")
+                                                                             : QStringLiteral("объектов");
+    return Pick(QStringLiteral("%1 %2\r\n%1 objects").arg(n).arg(noun));
 }
 
 } // namespace
@@ -372,6 +417,17 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent), ui_(std::
         const auto& sel = doc.selection();
         if (sel.isEmpty()) {
             ui_->bounds->clear();
+            return;
+        }
+        QList<Object*> placed;
+        for (Object* o : sel)
+            if (isPlacedObject(o))
+                placed.append(o);
+        if (placed.size() > 1) {
+            const QRectF box = commonBox(placed);
+            ui_->bounds->setText(QStringLiteral("%1: %2; %3  %4 \u00d7 %5").arg(objectCount(placed.size()), cm(box.left()), cm(box.top()),
+                                                                             cm(box.width()), cm(box.height()))
+                                 + Pick(QStringLiteral(" см\r\n cm")));
             return;
         }
         const Object* o = sel.front();

@@ -7,6 +7,7 @@
 #include "PictureView.h"
 #include "ShapeView.h"
 #include "SubreportView.h"
+#include "TableView.h"
 
 #include <QFont>
 
@@ -167,6 +168,38 @@ void paintPicture(QPainter& p, const PictureView& v, const QRectF& r)
     paintFrame(p, v.frame, r);
 }
 
+// A table as its grid: columns and rows at the widths and heights the template holds, each cell
+// drawn as a memo in its place. Cells past the last column are not printed and not drawn; a grid
+// place without a cell gets the faint outline of an empty text.
+void paintTable(QPainter& p, const TableView& t, const QRectF& r)
+{
+    const auto widths = t.columnWidths();
+    const auto heights = t.rowHeights();
+    if (widths.empty() || heights.empty()) {
+        paintLabel(p, r, QStringLiteral("TableObject ") + t.name);
+        return;
+    }
+    double y = r.top();
+    for (std::size_t row = 0; row < heights.size(); ++row) {
+        const auto cells = t.rowCells(row);
+        double x = r.left();
+        for (std::size_t col = 0; col < widths.size(); ++col) {
+            const QRectF cell(x, y, widths[col], heights[row]);
+            p.save();
+            if (col < cells.size()) {
+                if (!cells[col]->visible)
+                    p.setOpacity(p.opacity() * 0.45);
+                paintMemo(p, *cells[col], cell);
+            } else {
+                paintOutline(p, cell);
+            }
+            p.restore();
+            x += widths[col];
+        }
+        y += heights[row];
+    }
+}
+
 } // namespace
 
 void ObjectPainter::paint(QPainter& p, const Object& object, const QRectF& r)
@@ -191,6 +224,9 @@ void ObjectPainter::paint(QPainter& p, const Object& object, const QRectF& r)
         break;
     case ObjectKind::Picture:
         paintPicture(p, static_cast<const PictureView&>(object), r);
+        break;
+    case ObjectKind::Table:
+        paintTable(p, static_cast<const TableView&>(object), r);
         break;
     case ObjectKind::Subreport:
         paintLabel(p, r, Pick(QStringLiteral("Вложенный отчет\r\nSub-report")) + QStringLiteral(": ")
