@@ -31,23 +31,12 @@ bool isVerticalBand(const Object* object)
     return object && object->kind() == ObjectKind::Band && static_cast<const Band*>(object)->vertical;
 }
 
-namespace {
-
-// The sizes a straight line keeps at zero: a horizontal line has no height, a vertical one no
-// width; resizing must not tip them into diagonals. A diagonal line keeps both sizes.
-struct FlatSides {
-    bool width = false;
-    bool height = false;
-};
-
 FlatSides flatSides(const Object& o)
 {
     if (o.kind() != ObjectKind::Line || static_cast<const engine::LineView&>(o).diagonal)
         return {};
     return {o.width == 0 && o.height != 0, o.height == 0 && o.width != 0};
 }
-
-} // namespace
 
 DesignCanvas::DesignCanvas(DesignDocument& doc, int pageIndex, QWidget* parent)
     : QWidget(parent), doc_(doc), pageIndex_(pageIndex)

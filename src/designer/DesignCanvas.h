@@ -102,4 +102,13 @@ bool isPlacedObject(const engine::Object* object);
 /// True for a vertical band (a column of a cross table).
 bool isVerticalBand(const engine::Object* object);
 
+/// The sizes a straight line keeps at zero: a horizontal line has no height, a vertical one no
+/// width, and resizing must not tip them into diagonals. Other objects, diagonal lines among
+/// them, have none.
+struct FlatSides {
+    bool width = false;
+    bool height = false;
+};
+FlatSides flatSides(const engine::Object& object);
+
 } // namespace tarvex::designer

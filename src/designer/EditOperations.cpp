@@ -226,8 +226,15 @@ void EditOperations::align(DesignDocument& doc, Align how)
             case Align::Top: o->top = ref->top; break;
             case Align::Bottom: o->top = ref->top + ref->height - o->height; break;
             case Align::VCenter: o->top = ref->top + (ref->height - o->height) / 2; break;
-            case Align::SameWidth: o->width = ref->width; break;
-            case Align::SameHeight: o->height = ref->height; break;
+            // A straight line takes the size along itself only, and never shrinks to a point.
+            case Align::SameWidth:
+                if (!flatSides(*o).width && !(flatSides(*o).height && ref->width <= 0))
+                    o->width = ref->width;
+                break;
+            case Align::SameHeight:
+                if (!flatSides(*o).height && !(flatSides(*o).width && ref->height <= 0))
+                    o->height = ref->height;
+                break;
             }
         }
     });

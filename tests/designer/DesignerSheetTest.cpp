@@ -5,6 +5,7 @@
 
 #include "DesignCanvas.h"
 #include "DesignerSettings.h"
+#include "EditOperations.h"
 #include "LineView.h"
 #include "Report.h"
 #include "TableView.h"
@@ -173,8 +174,9 @@ TEST(DesignerSheet, TableObjectShowsItsCellsAtTheirPlaces)
     EXPECT_LT(darkRun(top + QPoint(50, 0), QPoint(0, 1), height), height / 2);
 }
 
-// A horizontal line keeps height 0 and a vertical one width 0 under Shift+arrows and handles; a
-// diagonal line and other objects change both sizes; several objects change as one undo step.
+// A horizontal line keeps height 0 and a vertical one width 0 under Shift+arrows, handles and
+// same-size; a diagonal line and other objects change both sizes; several objects change as one
+// undo step.
 TEST(DesignerSheet, StraightLinesStayStraightWhenResized)
 {
     OpenDesigner d;
@@ -238,6 +240,13 @@ TEST(DesignerSheet, StraightLinesStayStraightWhenResized)
         d.action("actionUndo")->trigger();
         EXPECT_EQ(doc.bytes(), original);
     }
+
+    // Same width and same height as a memo: each line takes the size along itself only.
+    doc.setSelection({obj("M"), obj("H"), obj("V")});
+    EditOperations::align(doc, EditOperations::Align::SameWidth);
+    EditOperations::align(doc, EditOperations::Align::SameHeight);
+    EXPECT_EQ(size("H"), QSizeF(100, 0));
+    EXPECT_EQ(size("V"), QSizeF(0, 30));
 }
 
 // With several objects selected the status bar gives their count and common box, in the first
