@@ -6,6 +6,7 @@
 #include "LineView.h"
 #include "ObjectPainter.h"
 #include "SelectionHandles.h"
+#include "TableView.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -25,6 +26,30 @@ bool isPlacedObject(const Object* object)
 {
     return object && object->parent() && object->parent()->kind() == ObjectKind::Band;
 }
+
+namespace {
+
+// A table saved without a size of its own is as large as its grid: that is what the sheet draws,
+// and where a click must find it.
+bool sizedByGrid(const Object* o)
+{
+    return o->kind() == ObjectKind::Table && (o->width <= 0 || o->height <= 0);
+}
+
+QSizeF placedSize(const Object* o)
+{
+    if (!sizedByGrid(o))
+        return QSizeF(o->width, o->height);
+    const auto& table = static_cast<const engine::TableView&>(*o);
+    double w = 0, h = 0;
+    for (double c : table.columnWidths())
+        w += c;
+    for (double r : table.rowHeights())
+        h += r;
+    return QSizeF(o->width > 0 ? o->width : w, o->height > 0 ? o->height : h);
+}
+
+} // namespace
 
 bool isVerticalBand(const Object* object)
 {
@@ -95,7 +120,7 @@ QRectF DesignCanvas::sheetRect(const Object* object) const
         return {};
     for (const BandStrip& s : strips())
         if (s.band == object->parent())
-            return QRectF(s.body.left() + object->left, s.body.top() + object->top, object->width, object->height);
+            return QRectF(QPointF(s.body.left() + object->left, s.body.top() + object->top), placedSize(object));
     return {};
 }
 
@@ -107,7 +132,7 @@ Object* DesignCanvas::elementAt(const QPointF& u) const
         const auto& kids = s->band->children();
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
             const Object* o = it->get();
-            const QRectF r = QRectF(s->body.left() + o->left, s->body.top() + o->top, o->width, o->height)
+            const QRectF r = QRectF(QPointF(s->body.left() + o->left, s->body.top() + o->top), placedSize(o))
                                  .normalized()
                                  .adjusted(-slack, -slack, slack, slack);
             if (r.contains(u))
@@ -241,7 +266,8 @@ void DesignCanvas::paintEvent(QPaintEvent*)
         if (r.isNull() && !isPlacedObject(sel[i]))
             continue;
         // In a group the objects are outlined; the handles are the group box's.
-        SelectionHandles::paint(p, pixelRect(r), i == 0, group.isNull() ? SelectionHandles::kAll : 0);
+        SelectionHandles::paint(p, pixelRect(r), i == 0,
+                                group.isNull() && !sizedByGrid(sel[i]) ? SelectionHandles::kAll : 0);
     }
     if (!group.isNull())
         SelectionHandles::paint(p, pixelRect(group), true);
@@ -339,7 +365,9 @@ int DesignCanvas::selectionHandleAt(const QPointF& pixel, QRectF* box) const
         h = SelectionHandles::hit(pixelRect(r), pixel);
     } else if (sel.size() == 1 && isPlacedObject(sel[0])) {
         r = sheetRect(sel[0]);
-        h = SelectionHandles::hit(pixelRect(r), pixel);
+        // A table sized by its grid is resized through its columns and rows, not by handles that
+        // would give it a size of its own.
+        h = sizedByGrid(sel[0]) ? -1 : SelectionHandles::hit(pixelRect(r), pixel);
     } else if (sel.size() == 1 && isVerticalBand(sel[0])) {
         // A column's width follows its sides; its height is the page's.
         for (const BandStrip& s : strips())

@@ -172,6 +172,27 @@ TEST(DesignerSheet, TableObjectShowsItsCellsAtTheirPlaces)
     for (double y : ys)
         EXPECT_GE(darkRun(top + QPoint(0, int(y)), QPoint(1, 0), width), width - 5);
     EXPECT_LT(darkRun(top + QPoint(50, 0), QPoint(0, 1), height), height / 2);
+
+    // The table is as large as its grid: a click inside the grid selects it, and dragging its
+    // bottom-right corner moves it instead of giving it a size of its own.
+    EXPECT_EQ(canvas->sheetRect(table).size(), QSizeF(280, 70));
+    d.doc().setSelection({});
+    const QPoint inside = canvas->toPixels(origin + QPointF(200, 50)).toPoint();
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, inside);
+    ASSERT_EQ(d.doc().selection().size(), 1);
+    EXPECT_EQ(d.doc().selection().front(), table);
+    const QByteArray before = d.doc().report().saveToData();
+    const QPoint corner = canvas->toPixels(canvas->sheetRect(table).bottomRight()).toPoint() - QPoint(1, 1);
+    QTest::mousePress(canvas, Qt::LeftButton, {}, corner);
+    const QPoint to = corner + QPoint(40, 0);
+    QMouseEvent move(QEvent::MouseMove, to, canvas->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(canvas, &move);
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, to);
+    EXPECT_EQ(table->width, 0.0);
+    EXPECT_EQ(table->height, 0.0);
+    EXPECT_GT(table->left, 40.0);
+    d.action("actionUndo")->trigger();
+    EXPECT_EQ(d.doc().report().saveToData(), before);
 }
 
 // A horizontal line keeps height 0 and a vertical one width 0 under Shift+arrows, handles and
