@@ -85,8 +85,11 @@ TEST(MethodReportDevices, DevicesAndAutosamplerBlocksFollowTheirSwitches) {
         E2eRun e2e;
         const QString text = methodText(e2e, c.sets);
         ASSERT_TRUE(text.contains(QStringLiteral("Параметры обработки"))) << "no method report";
-        const QString section = devicesSection(text, QStringLiteral("Устройства"), QStringLiteral("Параметры обработки"));
+        const QString section = devicesSection(text, QStringLiteral("Устройства"), QStringLiteral("Компоненты метода"));
         EXPECT_EQ(section.isEmpty(), c.shown.empty()) << section.toStdString();
+        if (!section.isEmpty()) { // the devices follow the integration events, before the components
+            EXPECT_LT(text.indexOf(QStringLiteral("События интегрирования")), text.indexOf(section));
+        }
         for (const char* p : c.shown)
             EXPECT_TRUE(section.contains(QRegularExpression(QString::fromUtf8(p)))) << p << "\n" << section.toStdString();
         for (const char* p : c.absent)
@@ -101,12 +104,15 @@ TEST(MethodReportDevices, EnglishHostPrintsTheDevicesInEnglish) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("[General]\nLang=2\n");
     f.close();
-    const QString section = devicesSection(methodText(e2e, {}), QStringLiteral("devices"), QStringLiteral("processing parameters"));
+    const QString section = devicesSection(methodText(e2e, {}), QStringLiteral("devices"), QStringLiteral("Method components"));
     for (const char* p : {"backflush valve\\s+switching time, min\\s+3\\.5", "wash before:\\s+Injection", "solvent\\s+B",
                           "internal standard:\\s+standard volume, ul\\s+0\\.2", "air gap\\s+Dual",
                           "injection type\\s+Series\\s+first vial\\s+1", "post-injection dwell time, sec\\s+3"})
         EXPECT_TRUE(section.contains(QRegularExpression(QString::fromLatin1(p)))) << p << "\n" << section.toStdString();
-    EXPECT_FALSE(section.contains(QRegularExpression(QStringLiteral("[А-Яа-яЁё]")))) << section.toStdString();
+    // The page footer (date, the method's own name, "i/N") may fall inside the section.
+    QString body = section;
+    body.remove(QRegularExpression(QStringLiteral("^.*\\d+/\\d+\\s*$"), QRegularExpression::MultilineOption));
+    EXPECT_FALSE(body.contains(QRegularExpression(QStringLiteral("[А-Яа-яЁё]")))) << body.toStdString();
 }
 
 } // namespace

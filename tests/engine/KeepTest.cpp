@@ -71,6 +71,15 @@ TEST(Keep, BandsThatBelongTogetherMoveToTheNextPageTogether)
              + band(QStringLiteral("TfrxMasterData"), QStringLiteral("SubRows"), 20, rows3, row),
          {}, {QStringLiteral("Section"), QStringLiteral("Title"), QStringLiteral("Columns"), QStringLiteral("row 1"),
               QStringLiteral("row 2"), QStringLiteral("row 3")}},
+        {"section title goes with a KeepTogether record of its sub-report that moves to the next page",
+         band(QStringLiteral("TfrxMasterData"), QStringLiteral("Section"), 12, QStringLiteral("RowCount=\"1\""),
+              memo(QStringLiteral("ST"), 10, QStringLiteral("Section"))
+                  + QStringLiteral("<TfrxSubreport Name=\"Sub\" Left=\"0\" Top=\"10\" Width=\"700\" Height=\"2\" Page=\"Page2\"/>")),
+         band(QStringLiteral("TfrxMasterData"), QStringLiteral("SubMaster"), 20, QStringLiteral("RowCount=\"1\" KeepTogether=\"True\""),
+              memo(QStringLiteral("SMT"), 20, QStringLiteral("master")))
+             + band(QStringLiteral("TfrxDetailData"), QStringLiteral("SubDetail"), 20, rows3, row),
+         {}, {QStringLiteral("Section"), QStringLiteral("master"), QStringLiteral("row 1"), QStringLiteral("row 2"),
+              QStringLiteral("row 3")}},
         {"KeepTogether record moves with its details",
          band(QStringLiteral("TfrxMasterData"), QStringLiteral("Master"), 20, QStringLiteral("RowCount=\"1\" KeepTogether=\"True\""),
               memo(QStringLiteral("MT"), 20, QStringLiteral("master")))

@@ -268,6 +268,17 @@ void Preparer::endKeep(int id)
     keeps_.erase(std::remove_if(keeps_.begin(), keeps_.end(), [id](const Keep& k) { return k.id == id; }), keeps_.end());
 }
 
+Preparer::Mark Preparer::unitStart() const
+{
+    // A heading still waiting for what follows it belongs to the unit that starts now: when the
+    // unit moves to the next page, the heading goes with it rather than stay behind alone.
+    if (!pendingKeeps_.empty())
+        for (const Keep& k : keeps_)
+            if (k.id == pendingKeeps_.front())
+                return k.at;
+    return mark();
+}
+
 void Preparer::closePendingKeeps()
 {
     for (int id : pendingKeeps_)
@@ -612,7 +623,7 @@ void Preparer::printData(const DataNode& node, PageStructure& ps)
                 openGroups = g + 1;
             }
         }
-        const int keep = band.keepTogether ? beginKeep(mark()) : -1;
+        const int keep = band.keepTogether ? beginKeep(unitStart()) : -1;
         printBand(band, ps, true);
         for (const auto& d : node.details) {
             printData(*d, ps);
@@ -662,7 +673,7 @@ bool Preparer::printBand(Band& band, PageStructure& ps, bool isDataRow)
     bool printedFirst = false;
     const BandKind kind = band.bandKind();
     const bool heading = kind == BandKind::Header || kind == BandKind::GroupHeader || kind == BandKind::ReportTitle;
-    const int keep = band.keepChild && !band.childName.isEmpty() ? beginKeep(mark()) : -1;
+    const int keep = band.keepChild && !band.childName.isEmpty() ? beginKeep(unitStart()) : -1;
     for (int chain = 0; current && chain < kMaxChildChain; ++chain) {
         Band& b = *current;
         countPrint();

@@ -65,6 +65,8 @@ private:
     int beginKeep(const Mark& at);
     void endKeep(int id);
     void closePendingKeeps();
+    /// Where a unit kept together starts: at the first heading still waiting for it, else here.
+    Mark unitStart() const;
     /// Puts the elements taken from the previous page from `from` on at the current place of the new one.
     void carryKept(const Mark& from, const std::vector<PreparedElement>& elements);
 
