@@ -18,7 +18,7 @@ QString realText(double d)
     // Subnormal numbers carry fewer digits than 15, so their shortest form says less than Qt writes.
     const bool normal = std::isfinite(d) && std::fabs(d) >= std::numeric_limits<double>::min();
     const auto r = normal ? std::to_chars(sci, sci + sizeof sci, d, std::chars_format::scientific)
-                                    : std::to_chars_result{sci, std::errc::value_too_large};
+                          : std::to_chars_result{sci, std::errc::value_too_large};
     if (r.ec != std::errc())
         return QString::number(d, 'g', 15);
     // sci is "[-]D[.DDD]e[+-]XX".
