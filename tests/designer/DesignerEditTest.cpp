@@ -25,19 +25,6 @@ using engine::MemoView;
 
 namespace {
 
-DesignCanvas* canvasOf(const OpenDesigner& d, int page = 0)
-{
-    for (DesignCanvas* c : d.window->findChildren<DesignCanvas*>())
-        if (c->pageIndex() == page)
-            return c;
-    return nullptr;
-}
-
-QPoint pixelAt(const DesignCanvas& c, const QPointF& units)
-{
-    return c.toPixels(units).toPoint();
-}
-
 void drag(DesignCanvas& c, QPoint from, QPoint to, Qt::KeyboardModifiers mods = {})
 {
     QTest::mousePress(&c, Qt::LeftButton, mods, from);

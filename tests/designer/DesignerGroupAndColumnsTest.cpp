@@ -56,19 +56,6 @@ const QByteArray kColumns = R"(<?xml version="1.0" encoding="utf-8"?>
 </TfrxReport>
 )";
 
-DesignCanvas* canvasOf(const OpenDesigner& d)
-{
-    for (DesignCanvas* c : d.window->findChildren<DesignCanvas*>())
-        if (c->pageIndex() == 0)
-            return c;
-    return nullptr;
-}
-
-QPoint pixelAt(const DesignCanvas& c, const QPointF& units)
-{
-    return c.toPixels(units).toPoint();
-}
-
 // A drag whose moves carry the modifiers, as the keyboard state of a user holding Shift does.
 void drag(DesignCanvas& c, QPoint from, QPoint to, Qt::KeyboardModifiers mods = {})
 {
@@ -78,13 +65,6 @@ void drag(DesignCanvas& c, QPoint from, QPoint to, Qt::KeyboardModifiers mods = 
         QApplication::sendEvent(&c, &move);
     }
     QTest::mouseRelease(&c, Qt::LeftButton, mods, to);
-}
-
-void setSnap(const OpenDesigner& d, bool on)
-{
-    QAction* snap = d.action("actionSnap");
-    if (snap->isChecked() != on)
-        snap->trigger();
 }
 
 QRectF unionOf(const DesignCanvas& c, const QList<engine::Object*>& objects)
@@ -137,7 +117,7 @@ TEST(DesignerGroupResize, HandlesOfTheBoxScaleEverySelectedObjectAsOneStep)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        setSnap(d, c.snap);
+        setAction(d, "actionSnap", c.snap);
         doc.setSelection(objects());
         const QRectF box = unionOf(*canvas, objects());
         ASSERT_NEAR(box.width(), 180, 1e-9); // from A's left (20) to B's right (200)
@@ -182,7 +162,7 @@ TEST(DesignerGroupResize, HandlesOfTheBoxScaleEverySelectedObjectAsOneStep)
     }
 
     // Shift+arrows size every selected object by a grid step, with Ctrl by one unit.
-    setSnap(d, true);
+    setAction(d, "actionSnap", true);
     doc.setSelection(objects());
     QTest::keyClick(canvas, Qt::Key_Right, Qt::ShiftModifier);
     QTest::keyClick(canvas, Qt::Key_Right, Qt::ShiftModifier | Qt::ControlModifier);
@@ -197,7 +177,7 @@ TEST(DesignerColumns, VerticalBandsAreColumnsThatSelectMoveSidewaysAndKeepTheirB
 {
     OpenDesigner d;
     ASSERT_TRUE(d.window->openTemplate(kColumns, QStringLiteral("Cross.fr3"), false));
-    setSnap(d, false);
+    setAction(d, "actionSnap", false);
     DesignDocument& doc = d.doc();
     const QByteArray original = doc.bytes();
     DesignCanvas* canvas = canvasOf(d);

@@ -68,21 +68,6 @@ const QByteArray kLines = R"(<?xml version="1.0" encoding="utf-8"?>
 </TfrxReport>
 )";
 
-DesignCanvas* canvasOf(const OpenDesigner& d)
-{
-    for (DesignCanvas* c : d.window->findChildren<DesignCanvas*>())
-        if (c->pageIndex() == 0)
-            return c;
-    return nullptr;
-}
-
-void setAction(const OpenDesigner& d, const char* name, bool on)
-{
-    QAction* a = d.action(name);
-    if (a->isChecked() != on)
-        a->trigger();
-}
-
 bool isInk(QRgb c)
 {
     return qGray(c) < 160; // a one-unit frame line between two pixel rows is mid-grey

@@ -1,6 +1,7 @@
 #include "DesignerTestSupport.h"
 
 #include "Bilingual.h"
+#include "DesignCanvas.h"
 #include "Report.h"
 #include "UserDataSet.h"
 #include "templates.h"
@@ -32,6 +33,26 @@ OpenDesigner::OpenDesigner()
     window->openTemplate(templates::bytes(QStringLiteral("CommonReport.fr3")), QStringLiteral("CommonReport"), true);
     window->show();
     (void)QTest::qWaitForWindowExposed(window.get());
+}
+
+designer::DesignCanvas* canvasOf(const OpenDesigner& d, int page)
+{
+    for (designer::DesignCanvas* c : d.window->findChildren<designer::DesignCanvas*>())
+        if (c->pageIndex() == page)
+            return c;
+    return nullptr;
+}
+
+QPoint pixelAt(const designer::DesignCanvas& c, const QPointF& units)
+{
+    return c.toPixels(units).toPoint();
+}
+
+void setAction(const OpenDesigner& d, const char* name, bool on)
+{
+    QAction* a = d.action(name);
+    if (a->isChecked() != on)
+        a->trigger();
 }
 
 OpenDesigner::~OpenDesigner()

@@ -8,8 +8,14 @@
 #include "Prompt.h"
 
 #include <QAction>
+#include <QPoint>
+#include <QPointF>
 
 #include <memory>
+
+namespace tarvex::designer {
+class DesignCanvas;
+}
 
 namespace designer_test {
 
@@ -27,6 +33,13 @@ struct OpenDesigner {
 private:
     std::unique_ptr<tarvex::Prompt> previous_;
 };
+
+/// The design sheet of page `page` (from 0) of the open template; null when there is none.
+tarvex::designer::DesignCanvas* canvasOf(const OpenDesigner& d, int page = 0);
+/// Widget pixel of the sheet point `units` (report units).
+QPoint pixelAt(const tarvex::designer::DesignCanvas& c, const QPointF& units);
+/// Checks or unchecks a checkable action (grid, snap ...) the way a click on it does.
+void setAction(const OpenDesigner& d, const char* name, bool on);
 
 /// Prepares `fr3` with every data set it uses given `rows` empty records. Empty on a load failure.
 tarvex::engine::PreparedReport prepareWithPlaceholders(const QByteArray& fr3, int rows = 2);
