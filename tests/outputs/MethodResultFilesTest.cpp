@@ -7,6 +7,7 @@
 #include "Bilingual.h"
 #include "CodePage.h"
 #include "JobEncoder.h"
+#include "JobModules.h"
 #include "MethodReport.h"
 #include "MethodResultFiles.h"
 #include "MethodResultRows.h"
@@ -86,20 +87,9 @@ QJsonObject methodJob(int calcMethod = 1) {
 
 // A method job as the method report holds it: only the method block decoded (there is no
 // chromatogram), the method-print settings copied, method mode, the printed table's sources.
-struct MethodOnlyJob {
-    explicit MethodOnlyJob(const QJsonObject& job) {
-        tarvex::setLanguageIndex(1);
-        host::EncodedJob blocks;
-        QString error;
-        EXPECT_TRUE(host::encodeJob(job, &blocks, &error)) << error.toStdString();
-        TMemoryBuffer buffer;
-        buffer.resize(static_cast<std::size_t>(blocks.method.size()));
-        std::memcpy(buffer.data(), blocks.method.constData(), buffer.size());
-        chrom.DecodeMethod(buffer);
-        data.printSettings.assign(reinterpret_cast<const std::uint8_t*>(blocks.printSettings.constData()),
-                                  static_cast<std::size_t>(blocks.printSettings.size()));
-        data.CopyMethodSettings();
-        data.BindVisibilityModules(noise, method, rtl, report);
+struct MethodOnlyJob : PromptRecorder, testjob::JobModules {
+    // Russian before anything is decoded.
+    explicit MethodOnlyJob(const QJsonObject& job) : JobModules((tarvex::setLanguageIndex(1), job), Decode::MethodOnly) {
         data.methodMode = true;
         data.chromMode = false;
         InstallMethodSources(data, chrom);
@@ -109,13 +99,6 @@ struct MethodOnlyJob {
         return e ? *e : QString();
     }
 
-    PromptRecorder prompts;
-    TNoiseReportVisiblesModule noise;
-    TMethodReportVisibles method;
-    TRTLVisibles rtl;
-    TReportVisibles report;
-    TDataModule1 data;
-    TChromModule chrom;
 };
 
 // The quoted report value without its quotes.

@@ -19,6 +19,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <cstring>
+#include "JobModules.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -42,30 +43,7 @@ QJsonObject with(QJsonObject job, const char* area, const char* field, const QJs
     return job;
 }
 
-// A data module and a record filled from a job, as the dispatch leaves them.
-struct Job {
-    explicit Job(const QJsonObject& job) {
-        host::EncodedJob blocks;
-        QString error;
-        EXPECT_TRUE(host::encodeJob(job, &blocks, &error)) << error.toStdString();
-        TMemoryBuffer buffer;
-        buffer.resize(static_cast<std::size_t>(blocks.chromatogram.size()));
-        std::memcpy(buffer.data(), blocks.chromatogram.constData(), buffer.size());
-        chrom.DecodeChromatogram(buffer, true, true);
-        data.printSettings.assign(reinterpret_cast<const std::uint8_t*>(blocks.printSettings.constData()),
-                                  static_cast<std::size_t>(blocks.printSettings.size()));
-        data.CopyMethodSettings();
-        data.BindVisibilityModules(noise, method, rtl, report);
-    }
-    int section(const char* name) { return data.section(QString::fromLatin1(name))->rangeEndCount(); }
-
-    TNoiseReportVisiblesModule noise;
-    TMethodReportVisibles method;
-    TRTLVisibles rtl;
-    TReportVisibles report;
-    TDataModule1 data;
-    TChromModule chrom;
-};
+using Job = testjob::JobModules;
 
 QJsonArray repeat(double v, int n) {
     QJsonArray a;

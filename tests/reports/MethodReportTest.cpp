@@ -4,6 +4,7 @@
 #include "Bilingual.h"
 #include "ChromDriver.h"
 #include "ChromTablesFixture.h"
+#include "JobModules.h"
 #include "JobEncoder.h"
 #include "MethodReport.h"
 #include "MethodRows.h"
@@ -80,18 +81,9 @@ QJsonObject methodJob() {
 using chromtest::with;
 
 // A data module and a record filled from a job, in method mode, with the method sources.
-struct MethodJob {
-    explicit MethodJob(const QJsonObject& job) {
-        tarvex::setLanguageIndex(1);
-        EXPECT_TRUE(host::encodeJob(job, &blocks, &error)) << error.toStdString();
-        TMemoryBuffer buffer;
-        buffer.resize(static_cast<std::size_t>(blocks.chromatogram.size()));
-        std::memcpy(buffer.data(), blocks.chromatogram.constData(), buffer.size());
-        chrom.DecodeChromatogram(buffer, true, true);
-        data.printSettings.assign(reinterpret_cast<const std::uint8_t*>(blocks.printSettings.constData()),
-                                  static_cast<std::size_t>(blocks.printSettings.size()));
-        data.CopyMethodSettings();
-        data.BindVisibilityModules(noise, method, rtl, report);
+struct MethodJob : testjob::JobModules {
+    // Russian before anything is decoded.
+    explicit MethodJob(const QJsonObject& job) : JobModules((tarvex::setLanguageIndex(1), job)) {
         data.methodMode = true;
         data.chromMode = false;
         InstallMethodSources(data, chrom);
@@ -99,7 +91,6 @@ struct MethodJob {
         data.compGradPictures = ReadGraphImages(reinterpret_cast<const std::uint8_t*>(blocks.compGraphs.constData()),
                                                 static_cast<std::size_t>(blocks.compGraphs.size()), nullptr);
     }
-    int section(const char* name) { return data.section(QString::fromLatin1(name))->rangeEndCount(); }
     QString var(const char* name) {
         const QString* e = data.CommonReport().variables().expression(QString::fromLatin1(name));
         return e ? *e : QStringLiteral("<unset>");
@@ -111,14 +102,6 @@ struct MethodJob {
         BeforeCompRow(data, chrom);
     }
 
-    host::EncodedJob blocks;
-    QString error;
-    TNoiseReportVisiblesModule noise;
-    TMethodReportVisibles method;
-    TRTLVisibles rtl;
-    TReportVisibles report;
-    TDataModule1 data;
-    TChromModule chrom;
 };
 
 TEST(MethodReport, RangesClampToTheTable) {
