@@ -2,13 +2,8 @@
 
 #include "Bilingual.h"
 #include "Prompt.h"
-#include "ReportDrivers.h"
-#include "TChromModule.h"
-#include "TDataModule1.h"
-#include "TLangModule.h"
 #include "TMemoryWorker.h"
-#include "TReportPrintModule.h"
-#include "TVisibilityModule.h"
+#include "TPrintModules.h"
 
 #include <cstring>
 
@@ -88,18 +83,11 @@ bool prepareWithJob(int kind, const QByteArray& fr3, tarvex::engine::PreparedRep
     QStringList said, logged;
     {
         LookAtJob look;
-        // The modules a print run starts with, in its order.
-        TDataModule1 data;
-        data.LoadDictionary(TLangModule::translationList(0), TLangModule::translationList(1));
-        TNoiseReportVisiblesModule noiseVisibles;
-        TMethodReportVisibles methodVisibles;
-        TRTLVisibles rtlVisibles;
-        TReportVisibles reportVisibles;
-        data.BindVisibilityModules(noiseVisibles, methodVisibles, rtlVisibles, reportVisibles);
-        TReportPrintModule dispatch(data); // no settings read: no assigned file replaces the edited template
-        TChromModule chrom;
-        dispatch.AttachRecord(chrom);
-        InstallReportDrivers(dispatch, data, chrom);
+        // The modules a print run starts with; no settings read, so no assigned file replaces the
+        // edited template.
+        const auto modules = std::make_unique<TPrintModules>(false);
+        TDataModule1& data = modules->data;
+        TReportPrintModule& dispatch = modules->dispatch;
 
         TReportComponent* component = data.componentForRunValue(mask);
         tarvex::engine::LoadError error;

@@ -5,12 +5,8 @@
 #include "EditorMode.h"
 #include "Priority.h"
 #include "Prompt.h"
-#include "ReportDrivers.h"
-#include "TChromModule.h"
-#include "TDataModule1.h"
-#include "TVisibilityModule.h"
 #include "TLangModule.h"
-#include "TReportPrintModule.h"
+#include "TPrintModules.h"
 
 #include <QApplication>
 #include <cerrno>
@@ -89,25 +85,14 @@ int main(int argc, char** argv) {
         tarvex::prompt().warning(tarvex::Pick(QStringLiteral(
             "Дисплей недоступен: программа работает без окон, сообщения выводятся в стандартный поток ошибок\r\n"
             "The display cannot be reached: the program runs without windows, messages go to standard error")));
-    auto data = std::make_unique<TDataModule1>();
-    data->LoadDictionary(TLangModule::translationList(0), TLangModule::translationList(1));
-    auto noiseVisibles = std::make_unique<TNoiseReportVisiblesModule>();
-    auto methodVisibles = std::make_unique<TMethodReportVisibles>();
-    auto rtlVisibles = std::make_unique<TRTLVisibles>();
-    auto reportVisibles = std::make_unique<TReportVisibles>();
-    data->BindVisibilityModules(*noiseVisibles, *methodVisibles, *rtlVisibles, *reportVisibles);
-    auto printModule = std::make_unique<TReportPrintModule>(*data);
-    printModule->ReadSettings();
-    auto chromModule = std::make_unique<TChromModule>(); // the print-job record of this run
-    printModule->AttachRecord(*chromModule);
-    InstallReportDrivers(*printModule, *data, *chromModule);
+    auto modules = std::make_unique<TPrintModules>(true);
 
     if (argument == QStringLiteral("--help") || argument == QStringLiteral("-h")) {
         std::fputs(tarvex::languageIndex() == 2 ? kHelpEn : kHelpRu, stdout);
         return 0;
     }
     if (argument.isEmpty())
-        return RunTemplateEditor(*data, *printModule);
-    printModule->Dispatch(argument);
+        return RunTemplateEditor(modules->data, modules->dispatch);
+    modules->dispatch.Dispatch(argument);
     return 0;
 }
