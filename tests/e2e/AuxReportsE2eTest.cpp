@@ -22,10 +22,7 @@ QString pdfText(const QString& pdf) {
 }
 
 void english(E2eRun& run) {
-    QDir().mkpath(run.dir.filePath(QStringLiteral("config/Orlend")));
-    QFile f(run.dir.filePath(QStringLiteral("config/Orlend/TarvexWin.conf")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[General]\nLang=2\n");
+    ASSERT_TRUE(run.setHostLanguage(2));
 }
 
 // Publishes a sample with the export settings, runs the report's mask with the export bit and

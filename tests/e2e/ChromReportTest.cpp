@@ -100,11 +100,7 @@ TEST(ChromReport, SwitchedOffSectionsAreLeftOut) {
 
 TEST(ChromReport, EnglishHostPrintsEnglishTexts) {
     E2eRun run;
-    QDir().mkpath(run.dir.filePath(QStringLiteral("config/Orlend")));
-    QFile f(run.dir.filePath(QStringLiteral("config/Orlend/TarvexWin.conf")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[General]\nLang=2\n");
-    f.close();
+    ASSERT_TRUE(run.setHostLanguage(2));
     const QString text = exportSample(run, run.dir.filePath(QStringLiteral("en.pdf")));
     EXPECT_TRUE(text.contains(QStringLiteral("Time,min")));
     EXPECT_TRUE(text.contains(QStringLiteral("control parameters")));

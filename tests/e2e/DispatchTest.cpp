@@ -43,11 +43,7 @@ TEST(Dispatch, FirstSelectedBranchRunsAlone) {
 
 TEST(Dispatch, EnglishMessagesFollowTheHostLanguage) {
     E2eRun run;
-    QDir().mkpath(run.dir.filePath(QStringLiteral("config/Orlend")));
-    QFile f(run.dir.filePath(QStringLiteral("config/Orlend/TarvexWin.conf")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[General]\nLang=2\n");
-    f.close();
+    ASSERT_TRUE(run.setHostLanguage(2));
     run.print(QStringLiteral("8"));
     EXPECT_EQ(run.errors(), QStringList {QStringLiteral("there Are no data for a press of noise ")});
 }

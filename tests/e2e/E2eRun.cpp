@@ -65,6 +65,13 @@ QStringList E2eRun::errors() const {
     return out;
 }
 
+bool E2eRun::writeConfig(const QString& file, const QByteArray& contents) {
+    const QString folder = dir.filePath(QStringLiteral("config/Orlend"));
+    QDir().mkpath(folder);
+    QFile f(folder + QLatin1Char('/') + file);
+    return f.open(QIODevice::WriteOnly) && f.write(contents) == contents.size();
+}
+
 QByteArray E2eRun::header() {
     QString out;
     const QString path = dir.filePath(QStringLiteral("header.bin"));

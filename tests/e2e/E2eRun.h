@@ -25,6 +25,11 @@ public:
     QStringList errors() const;
     /// The header as it is published now.
     QByteArray header();
+    /// Writes a settings file of the host's organisation folder (TarvexWin.conf, TarvexPrint.conf)
+    /// in the run's own configuration folder. False when it cannot be written.
+    bool writeConfig(const QString& file, const QByteArray& contents);
+    /// The host's language setting: 1 Russian, 2 English.
+    bool setHostLanguage(int lang) { return writeConfig(QStringLiteral("TarvexWin.conf"), "[General]\nLang=" + QByteArray::number(lang) + "\n"); }
 
     QProcessEnvironment env;
     QStringList stderrLines;

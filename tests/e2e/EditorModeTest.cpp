@@ -17,11 +17,7 @@ TEST(EditorMode, WithoutADisplayTheEditorRefusesAndEnds) {
             // QT_QPA_PLATFORM is left unset too: the program must find out by itself.
             run.env.remove(QStringLiteral("QT_QPA_PLATFORM"));
             run.env.insert(QStringLiteral("XDG_CONFIG_HOME"), run.dir.filePath(QStringLiteral("config")));
-            QDir().mkpath(run.dir.filePath(QStringLiteral("config/Orlend")));
-            QFile langFile(run.dir.filePath(QStringLiteral("config/Orlend/TarvexWin.conf")));
-            ASSERT_TRUE(langFile.open(QIODevice::WriteOnly));
-            langFile.write(QByteArray("[General]\nLang=") + lang + "\n");
-            langFile.close();
+            ASSERT_TRUE(run.writeConfig(QStringLiteral("TarvexWin.conf"), QByteArray("[General]\nLang=") + lang + "\n"));
 
             QProcess p;
             p.setProcessEnvironment(run.env);

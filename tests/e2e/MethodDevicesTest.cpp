@@ -99,11 +99,7 @@ TEST(MethodReportDevices, DevicesAndAutosamplerBlocksFollowTheirSwitches) {
 
 TEST(MethodReportDevices, EnglishHostPrintsTheDevicesInEnglish) {
     E2eRun e2e;
-    QDir().mkpath(e2e.dir.filePath(QStringLiteral("config/Orlend")));
-    QFile f(e2e.dir.filePath(QStringLiteral("config/Orlend/TarvexWin.conf")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[General]\nLang=2\n");
-    f.close();
+    ASSERT_TRUE(e2e.setHostLanguage(2));
     const QString section = devicesSection(methodText(e2e, {}), QStringLiteral("devices"), QStringLiteral("Method components"));
     for (const char* p : {"backflush valve\\s+switching time, min\\s+3\\.5", "wash before:\\s+Injection", "solvent\\s+B",
                           "internal standard:\\s+standard volume, ul\\s+0\\.2", "air gap\\s+Dual",

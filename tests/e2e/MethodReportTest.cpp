@@ -139,11 +139,7 @@ TEST(MethodReport, DamagedOrMissingGraphIsToldAndNothingElseIsLost) {
 
 TEST(MethodReport, EnglishHostPrintsTheMethodInEnglish) {
     E2eRun e2e;
-    QDir().mkpath(e2e.dir.filePath(QStringLiteral("config/Orlend")));
-    QFile f(e2e.dir.filePath(QStringLiteral("config/Orlend/TarvexWin.conf")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[General]\nLang=2\n");
-    f.close();
+    ASSERT_TRUE(e2e.setHostLanguage(2));
     const QString text = exportMethod(e2e, sampleJob(), e2e.dir.filePath(QStringLiteral("en.pdf")));
     for (const char* value : {"Method components", "Method groups", "Calibration points", "Integration events -",
                               "Peaks marking disable", "relative factor", "Coefficients", "Area"})

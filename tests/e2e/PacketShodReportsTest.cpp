@@ -61,19 +61,12 @@ void expectAll(const QString& text, const QStringList& wanted, const char* what)
         EXPECT_TRUE(text.contains(w)) << what << ": missing \"" << w.toStdString() << "\" in\n" << text.toStdString();
 }
 
-void writeConfig(E2eRun& run, const char* file, const QByteArray& contents) {
-    QDir().mkpath(run.dir.filePath(QStringLiteral("config/Orlend")));
-    QFile f(run.dir.filePath(QStringLiteral("config/Orlend/")) + QString::fromLatin1(file));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(contents);
-}
-
 TEST(ProtocolReport, SamplePrintsTheStoredFormValuesAndEveryResult) {
     E2eRun run;
-    writeConfig(run, "TarvexPrint.conf",
-                "[TBenzinForm]\nOrgName.Text=ОАО Нафтан\nLabName.Text=Центральная заводская лаборатория\n"
-                "ProtocolNumber.Text=118/25\nProductName.Text=Бензин АИ-92-К5\nIspName.Text=Петрова А.В.\n"
-                "ChromNumber.Text=1183\nAnalysDate.Date=2025-04-12T09:30:00\n");
+    ASSERT_TRUE(run.writeConfig(QStringLiteral("TarvexPrint.conf"),
+                                "[TBenzinForm]\nOrgName.Text=ОАО Нафтан\nLabName.Text=Центральная заводская лаборатория\n"
+                                "ProtocolNumber.Text=118/25\nProductName.Text=Бензин АИ-92-К5\nIspName.Text=Петрова А.В.\n"
+                                "ChromNumber.Text=1183\nAnalysDate.Date=2025-04-12T09:30:00\n"));
     const QString text = printToKeptPdf(run, example("gasoline-protocol.json"), QStringLiteral("64"));
     expectAll(text,
               {QStringLiteral("СТБ 1276-2001"), QStringLiteral("ОАО Нафтан"), QStringLiteral("Центральная заводская лаборатория"),
@@ -96,8 +89,9 @@ TEST(ProtocolReport, MissingProtocolBlockGivesTheProtocolMessageInTheHostsLangua
     for (const bool english : {false, true}) {
         E2eRun run;
         run.env.insert(QStringLiteral("HOME"), run.dir.path());
-        if (english)
-            writeConfig(run, "TarvexWin.conf", "[General]\nLang=2\n");
+        if (english) {
+            ASSERT_TRUE(run.setHostLanguage(2));
+        }
         run.put(10, PrintSettingsBlock(8));
         EXPECT_EQ(run.print(QStringLiteral("64")), 0);
         EXPECT_EQ(run.errors(), QStringList {english ? QStringLiteral("there Are no data for a press of the report ")
