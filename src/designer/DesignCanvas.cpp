@@ -49,6 +49,17 @@ QSizeF placedSize(const Object* o)
     return QSizeF(o->width > 0 ? o->width : w, o->height > 0 ? o->height : h);
 }
 
+// A band's caption box: its kind's colour (darker when selected) and the pen and font of its label.
+void paintCaptionBox(QPainter& p, const QRectF& box, const QColor& colour, bool selected)
+{
+    p.fillRect(box, selected ? colour.darker(125) : colour);
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(11);
+    f.setBold(selected);
+    p.setFont(f);
+    p.setPen(QColor(40, 40, 40));
+}
+
 } // namespace
 
 bool isVerticalBand(const Object* object)
@@ -172,12 +183,7 @@ void DesignCanvas::paintStrip(QPainter& p, const BandStrip& s) const
     const Band& b = *s.band;
     const bool selected = doc_.isSelected(&b);
     QColor cap = BandStrip::kindColor(b.bandKind());
-    p.fillRect(s.caption, selected ? cap.darker(125) : cap);
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(11);
-    f.setBold(selected);
-    p.setFont(f);
-    p.setPen(QColor(40, 40, 40));
+    paintCaptionBox(p, s.caption, cap, selected);
     QString label = BandStrip::kindName(b.bandKind()) + QStringLiteral(": ") + b.name;
     if (!b.boundDataSetName().isEmpty())
         label += QStringLiteral("  \u2192 ") + b.boundDataSetName();
@@ -303,12 +309,7 @@ void DesignCanvas::paintColumn(QPainter& p, const BandStrip& s, const std::vecto
     p.setPen(QPen(cap.darker(150), 0, Qt::DashLine));
     p.drawLine(s.body.topLeft(), s.body.bottomLeft());
     p.drawLine(s.body.topRight(), s.body.bottomRight());
-    p.fillRect(s.caption, selected ? cap.darker(125) : cap);
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(11);
-    f.setBold(selected);
-    p.setFont(f);
-    p.setPen(QColor(40, 40, 40));
+    paintCaptionBox(p, s.caption, cap, selected);
     const QString width = QString::number(b.width / engine::kUnitsPerMm / 10, 'f', 2) + Pick(QStringLiteral(" см\r\n cm"));
     p.drawText(s.caption.adjusted(3, 0, -3, 0), Qt::AlignLeft | Qt::AlignVCenter,
                p.fontMetrics().elidedText(b.name + QStringLiteral("  ") + width, Qt::ElideRight, int(std::max(0.0, s.caption.width() - 6))));
