@@ -11,13 +11,13 @@ using engine::Band;
 using engine::BandKind;
 using engine::kUnitsPerMm;
 
-std::vector<BandStrip> BandStrip::layout(const engine::Page& page)
-{
+std::vector<BandStrip> BandStrip::layout(const engine::Page& page) {
     std::vector<Band*> bands;
     std::vector<Band*> columns;
     for (Band* b : page.bands())
         (b->vertical ? columns : bands).push_back(b);
-    std::stable_sort(bands.begin(), bands.end(), [](const Band* a, const Band* b) { return a->top < b->top; });
+    std::stable_sort(bands.begin(), bands.end(),
+                     [](const Band* a, const Band* b) { return a->top < b->top; });
 
     const double left = page.leftMargin * kUnitsPerMm;
     const double width = std::max(20.0, (page.paperWidth - page.leftMargin - page.rightMargin) * kUnitsPerMm);
@@ -48,24 +48,21 @@ std::vector<BandStrip> BandStrip::layout(const engine::Page& page)
     return out;
 }
 
-double BandStrip::verticalLane(const engine::Page& page)
-{
+double BandStrip::verticalLane(const engine::Page& page) {
     for (const Band* b : page.bands())
         if (b->vertical)
             return kCaptionHeight + kGap;
     return 0;
 }
 
-double BandStrip::sheetHeight(const engine::Page& page, const std::vector<BandStrip>& strips)
-{
+double BandStrip::sheetHeight(const engine::Page& page, const std::vector<BandStrip>& strips) {
     double h = page.paperHeight * kUnitsPerMm;
     for (const BandStrip& s : strips)
         h = std::max(h, s.body.bottom() + page.bottomMargin * kUnitsPerMm);
     return h;
 }
 
-void BandStrip::storePlaces(engine::Page& page)
-{
+void BandStrip::storePlaces(engine::Page& page) {
     // Vertical bands keep their own Top (0); the lane of their tabs is not part of the page.
     const double origin = page.topMargin * kUnitsPerMm + verticalLane(page);
     for (const BandStrip& s : layout(page))
@@ -73,8 +70,7 @@ void BandStrip::storePlaces(engine::Page& page)
             s.band->top = std::round(s.body.top() - origin);
 }
 
-QString BandStrip::kindName(BandKind kind)
-{
+QString BandStrip::kindName(BandKind kind) {
     switch (kind) {
     case BandKind::ReportTitle: return Pick(QStringLiteral("Заголовок отчета\r\nReport title"));
     case BandKind::ReportSummary: return Pick(QStringLiteral("Подвал отчета\r\nReport summary"));
@@ -98,8 +94,7 @@ QString BandStrip::kindName(BandKind kind)
     return {};
 }
 
-QColor BandStrip::kindColor(BandKind kind)
-{
+QColor BandStrip::kindColor(BandKind kind) {
     switch (kind) {
     case BandKind::ReportTitle:
     case BandKind::ReportSummary: return QColor(0xd9, 0xe4, 0xf5);

@@ -16,8 +16,7 @@ namespace {
 
 constexpr int kExpressionRole = Qt::UserRole + 1;
 
-QTreeWidgetItem* group(QTreeWidget* tree, const QString& text)
-{
+QTreeWidgetItem* group(QTreeWidget* tree, const QString& text) {
     auto* item = new QTreeWidgetItem(tree, {text});
     QFont f = item->font(0);
     f.setBold(true);
@@ -25,15 +24,13 @@ QTreeWidgetItem* group(QTreeWidget* tree, const QString& text)
     return item;
 }
 
-void leaf(QTreeWidgetItem* parent, const QString& text, const QString& expression, const QString& tip = {})
-{
+void leaf(QTreeWidgetItem* parent, const QString& text, const QString& expression, const QString& tip = {}) {
     auto* item = new QTreeWidgetItem(parent, {text});
     item->setData(0, kExpressionRole, expression);
     item->setToolTip(0, tip.isEmpty() ? expression : tip);
 }
 
-void collectFields(const Object& o, std::map<QString, std::set<QString>>& fields)
-{
+void collectFields(const Object& o, std::map<QString, std::set<QString>>& fields) {
     static const QRegularExpression ref(QStringLiteral("([A-Za-z_][A-Za-z0-9_]*)\\.\"([^\"]+)\""));
     if (const auto* m = dynamic_cast<const MemoView*>(&o)) {
         for (auto it = ref.globalMatch(m->text); it.hasNext();) {
@@ -49,8 +46,7 @@ void collectFields(const Object& o, std::map<QString, std::set<QString>>& fields
 
 } // namespace
 
-DataTree::DataTree(DesignDocument& doc, QWidget* parent) : QTreeWidget(parent), doc_(doc)
-{
+DataTree::DataTree(DesignDocument& doc, QWidget* parent) : QTreeWidget(parent), doc_(doc) {
     setHeaderHidden(true);
     setObjectName(QStringLiteral("dataTree"));
     connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
@@ -62,8 +58,7 @@ DataTree::DataTree(DesignDocument& doc, QWidget* parent) : QTreeWidget(parent), 
     reload();
 }
 
-void DataTree::reload()
-{
+void DataTree::reload() {
     clear();
     const Report& report = doc_.report();
 
@@ -93,21 +88,33 @@ void DataTree::reload()
         leaf(system, QLatin1String(s), QStringLiteral("[%1]").arg(QLatin1String(s)));
 
     auto* functions = group(this, Pick(QStringLiteral("Функции\r\nFunctions")));
-    const char* const funcs[][2] = {
-        {"IIF", "IIF(condition, a, b)"},     {"SUM", "SUM(<DataSet.\"Field\">, MasterData1)"},
-        {"COUNT", "COUNT(MasterData1)"},     {"MIN", "MIN(<DataSet.\"Field\">, MasterData1)"},
-        {"MAX", "MAX(<DataSet.\"Field\">, MasterData1)"}, {"AVG", "AVG(<DataSet.\"Field\">, MasterData1)"},
-        {"FormatFloat", "FormatFloat('0.00', x)"}, {"FormatDateTime", "FormatDateTime('dd.mm.yyyy', Date)"},
-        {"IntToStr", "IntToStr(n)"},         {"FloatToStr", "FloatToStr(x)"},
-        {"StrToFloat", "StrToFloat(s)"},     {"DateToStr", "DateToStr(Date)"},
-        {"TimeToStr", "TimeToStr(Time)"},    {"Round", "Round(x)"},
-        {"Trunc", "Trunc(x)"},               {"Abs", "Abs(x)"},
-        {"Sqrt", "Sqrt(x)"},                 {"Copy", "Copy(s, from, count)"},
-        {"Length", "Length(s)"},             {"Pos", "Pos(part, s)"},
-        {"Trim", "Trim(s)"},                 {"UpperCase", "UpperCase(s)"},
-        {"LowerCase", "LowerCase(s)"},       {"Format", "Format('%d', [n])"}};
+    const char* const funcs[][2] = {{"IIF", "IIF(condition, a, b)"},
+                                    {"SUM", "SUM(<DataSet.\"Field\">, MasterData1)"},
+                                    {"COUNT", "COUNT(MasterData1)"},
+                                    {"MIN", "MIN(<DataSet.\"Field\">, MasterData1)"},
+                                    {"MAX", "MAX(<DataSet.\"Field\">, MasterData1)"},
+                                    {"AVG", "AVG(<DataSet.\"Field\">, MasterData1)"},
+                                    {"FormatFloat", "FormatFloat('0.00', x)"},
+                                    {"FormatDateTime", "FormatDateTime('dd.mm.yyyy', Date)"},
+                                    {"IntToStr", "IntToStr(n)"},
+                                    {"FloatToStr", "FloatToStr(x)"},
+                                    {"StrToFloat", "StrToFloat(s)"},
+                                    {"DateToStr", "DateToStr(Date)"},
+                                    {"TimeToStr", "TimeToStr(Time)"},
+                                    {"Round", "Round(x)"},
+                                    {"Trunc", "Trunc(x)"},
+                                    {"Abs", "Abs(x)"},
+                                    {"Sqrt", "Sqrt(x)"},
+                                    {"Copy", "Copy(s, from, count)"},
+                                    {"Length", "Length(s)"},
+                                    {"Pos", "Pos(part, s)"},
+                                    {"Trim", "Trim(s)"},
+                                    {"UpperCase", "UpperCase(s)"},
+                                    {"LowerCase", "LowerCase(s)"},
+                                    {"Format", "Format('%d', [n])"}};
     for (const auto& f : funcs)
-        leaf(functions, QLatin1String(f[0]), QStringLiteral("[%1]").arg(QLatin1String(f[1])), QLatin1String(f[1]));
+        leaf(functions, QLatin1String(f[0]), QStringLiteral("[%1]").arg(QLatin1String(f[1])),
+             QLatin1String(f[1]));
 
     vars->setExpanded(true);
     sets->setExpanded(true);

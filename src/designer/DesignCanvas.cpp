@@ -10,9 +10,9 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QWheelEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -22,8 +22,7 @@ using engine::Band;
 using engine::Object;
 using engine::ObjectKind;
 
-bool isPlacedObject(const Object* object)
-{
+bool isPlacedObject(const Object* object) {
     return object && object->parent() && object->parent()->kind() == ObjectKind::Band;
 }
 
@@ -31,13 +30,11 @@ namespace {
 
 // A table saved without a size of its own is as large as its grid: that is what the sheet draws,
 // and where a click must find it.
-bool sizedByGrid(const Object* o)
-{
+bool sizedByGrid(const Object* o) {
     return o->kind() == ObjectKind::Table && (o->width <= 0 || o->height <= 0);
 }
 
-QSizeF placedSize(const Object* o)
-{
+QSizeF placedSize(const Object* o) {
     if (!sizedByGrid(o))
         return QSizeF(o->width, o->height);
     const auto& table = static_cast<const engine::TableView&>(*o);
@@ -50,8 +47,7 @@ QSizeF placedSize(const Object* o)
 }
 
 // A band's caption box: its kind's colour (darker when selected) and the pen and font of its label.
-void paintCaptionBox(QPainter& p, const QRectF& box, const QColor& colour, bool selected)
-{
+void paintCaptionBox(QPainter& p, const QRectF& box, const QColor& colour, bool selected) {
     p.fillRect(box, selected ? colour.darker(125) : colour);
     QFont f(QStringLiteral("Arial"));
     f.setPixelSize(11);
@@ -62,21 +58,18 @@ void paintCaptionBox(QPainter& p, const QRectF& box, const QColor& colour, bool 
 
 } // namespace
 
-bool isVerticalBand(const Object* object)
-{
+bool isVerticalBand(const Object* object) {
     return object && object->kind() == ObjectKind::Band && static_cast<const Band*>(object)->vertical;
 }
 
-FlatSides flatSides(const Object& o)
-{
+FlatSides flatSides(const Object& o) {
     if (o.kind() != ObjectKind::Line || static_cast<const engine::LineView&>(o).diagonal)
         return {};
     return {o.width == 0 && o.height != 0, o.height == 0 && o.width != 0};
 }
 
 DesignCanvas::DesignCanvas(DesignDocument& doc, int pageIndex, QWidget* parent)
-    : QWidget(parent), doc_(doc), pageIndex_(pageIndex)
-{
+    : QWidget(parent), doc_(doc), pageIndex_(pageIndex) {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -88,55 +81,49 @@ DesignCanvas::DesignCanvas(DesignDocument& doc, int pageIndex, QWidget* parent)
     connect(&doc_, &DesignDocument::selectionChanged, this, qOverload<>(&QWidget::update));
 }
 
-engine::Page* DesignCanvas::page() const
-{
+engine::Page* DesignCanvas::page() const {
     const auto pages = doc_.report().pages();
-    return pageIndex_ >= 0 && std::size_t(pageIndex_) < pages.size() ? pages[std::size_t(pageIndex_)] : nullptr;
+    return pageIndex_ >= 0 && std::size_t(pageIndex_) < pages.size() ? pages[std::size_t(pageIndex_)]
+                                                                     : nullptr;
 }
 
-void DesignCanvas::setZoom(double zoom)
-{
+void DesignCanvas::setZoom(double zoom) {
     zoom_ = std::clamp(zoom, 0.25, 8.0);
     updateGeometry();
     adjustSize();
     update();
 }
 
-void DesignCanvas::setGrid(bool visible, bool snap)
-{
+void DesignCanvas::setGrid(bool visible, bool snap) {
     grid_ = visible;
     snap_ = snap;
     update();
 }
 
-QPointF DesignCanvas::toUnits(const QPointF& pixel) const
-{
+QPointF DesignCanvas::toUnits(const QPointF& pixel) const {
     return (pixel - QPointF(kSheetMargin, kSheetMargin)) / zoom_;
 }
 
-QPointF DesignCanvas::toPixels(const QPointF& units) const
-{
+QPointF DesignCanvas::toPixels(const QPointF& units) const {
     return units * zoom_ + QPointF(kSheetMargin, kSheetMargin);
 }
 
-std::vector<BandStrip> DesignCanvas::strips() const
-{
+std::vector<BandStrip> DesignCanvas::strips() const {
     const engine::Page* p = page();
     return p ? BandStrip::layout(*p) : std::vector<BandStrip>{};
 }
 
-QRectF DesignCanvas::sheetRect(const Object* object) const
-{
+QRectF DesignCanvas::sheetRect(const Object* object) const {
     if (!isPlacedObject(object))
         return {};
     for (const BandStrip& s : strips())
         if (s.band == object->parent())
-            return QRectF(QPointF(s.body.left() + object->left, s.body.top() + object->top), placedSize(object));
+            return QRectF(QPointF(s.body.left() + object->left, s.body.top() + object->top),
+                          placedSize(object));
     return {};
 }
 
-Object* DesignCanvas::elementAt(const QPointF& u) const
-{
+Object* DesignCanvas::elementAt(const QPointF& u) const {
     const auto all = strips();
     const double slack = 3 / zoom_; // thin lines are hard to hit exactly
     for (auto s = all.rbegin(); s != all.rend(); ++s) {
@@ -163,8 +150,7 @@ Object* DesignCanvas::elementAt(const QPointF& u) const
     return nullptr;
 }
 
-QSize DesignCanvas::sizeHint() const
-{
+QSize DesignCanvas::sizeHint() const {
     const engine::Page* p = page();
     if (!p)
         return QSize(200, 200);
@@ -173,13 +159,11 @@ QSize DesignCanvas::sizeHint() const
     return QSize(int(std::ceil(w * zoom_)) + 2 * kSheetMargin, int(std::ceil(h * zoom_)) + 2 * kSheetMargin);
 }
 
-double DesignCanvas::snap(double v) const
-{
+double DesignCanvas::snap(double v) const {
     return snap_ ? std::round(v / DesignerSettings::kGridStep) * DesignerSettings::kGridStep : std::round(v);
 }
 
-void DesignCanvas::paintStrip(QPainter& p, const BandStrip& s) const
-{
+void DesignCanvas::paintStrip(QPainter& p, const BandStrip& s) const {
     const Band& b = *s.band;
     const bool selected = doc_.isSelected(&b);
     QColor cap = BandStrip::kindColor(b.bandKind());
@@ -191,7 +175,8 @@ void DesignCanvas::paintStrip(QPainter& p, const BandStrip& s) const
         label += Pick(QStringLiteral("  (скрыт)\r\n  (hidden)"));
     p.drawText(s.caption.adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter, label);
     p.drawText(s.caption.adjusted(4, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter,
-               QString::number(b.height / engine::kUnitsPerMm / 10, 'f', 2) + Pick(QStringLiteral(" см\r\n cm")));
+               QString::number(b.height / engine::kUnitsPerMm / 10, 'f', 2) +
+                   Pick(QStringLiteral(" см\r\n cm")));
     if (b.fillColor != engine::kColorNone)
         p.fillRect(s.body, engine::toQColor(b.fillColor));
     if (grid_ && s.body.height() > 0) {
@@ -207,8 +192,7 @@ void DesignCanvas::paintStrip(QPainter& p, const BandStrip& s) const
     p.drawLine(s.body.bottomLeft(), s.body.bottomRight());
 }
 
-void DesignCanvas::paintEvent(QPaintEvent*)
-{
+void DesignCanvas::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), QColor(0x8c, 0x96, 0xa2));
     const engine::Page* pg = page();
@@ -223,9 +207,9 @@ void DesignCanvas::paintEvent(QPaintEvent*)
     p.scale(zoom_, zoom_);
     p.fillRect(sheet.translated(3 / zoom_, 3 / zoom_), QColor(0, 0, 0, 60));
     p.fillRect(sheet, Qt::white);
-    const QRectF margins = sheet.adjusted(pg->leftMargin * engine::kUnitsPerMm, pg->topMargin * engine::kUnitsPerMm,
-                                          -pg->rightMargin * engine::kUnitsPerMm,
-                                          -pg->bottomMargin * engine::kUnitsPerMm);
+    const QRectF margins =
+        sheet.adjusted(pg->leftMargin * engine::kUnitsPerMm, pg->topMargin * engine::kUnitsPerMm,
+                       -pg->rightMargin * engine::kUnitsPerMm, -pg->bottomMargin * engine::kUnitsPerMm);
     p.setPen(QPen(QColor(120, 150, 200), 0, Qt::DashLine));
     p.drawRect(margins);
     // The paper's own end, where the stacked strips run past it.
@@ -243,9 +227,11 @@ void DesignCanvas::paintEvent(QPaintEvent*)
     for (const BandStrip& s : all) {
         p.save();
         p.setClipRect(s.vertical ? s.body.adjusted(-1, -1, 1, 1)
-                                 : s.body.adjusted(-1, -1, 1, 1).united(QRectF(s.body.left(), s.body.top(), sheet.width(), 0)));
+                                 : s.body.adjusted(-1, -1, 1, 1)
+                                       .united(QRectF(s.body.left(), s.body.top(), sheet.width(), 0)));
         for (const auto& c : s.band->children())
-            ObjectPainter::paint(p, *c, QRectF(s.body.left() + c->left, s.body.top() + c->top, c->width, c->height));
+            ObjectPainter::paint(p, *c,
+                                 QRectF(s.body.left() + c->left, s.body.top() + c->top, c->width, c->height));
         p.restore();
     }
     if (drag_ == Drag::Rubber && !rubber_.isNull()) {
@@ -281,8 +267,7 @@ void DesignCanvas::paintEvent(QPaintEvent*)
 
 // A vertical band: a tinted column across the strips, dashed at its sides, its tab in the lane
 // above them and its caption written along it.
-void DesignCanvas::paintColumn(QPainter& p, const BandStrip& s, const std::vector<BandStrip>& all) const
-{
+void DesignCanvas::paintColumn(QPainter& p, const BandStrip& s, const std::vector<BandStrip>& all) const {
     const Band& b = *s.band;
     const bool selected = doc_.isSelected(&b);
     const QColor cap = BandStrip::kindColor(b.bandKind());
@@ -310,10 +295,13 @@ void DesignCanvas::paintColumn(QPainter& p, const BandStrip& s, const std::vecto
     p.drawLine(s.body.topLeft(), s.body.bottomLeft());
     p.drawLine(s.body.topRight(), s.body.bottomRight());
     paintCaptionBox(p, s.caption, cap, selected);
-    const QString width = QString::number(b.width / engine::kUnitsPerMm / 10, 'f', 2) + Pick(QStringLiteral(" см\r\n cm"));
+    const QString width =
+        QString::number(b.width / engine::kUnitsPerMm / 10, 'f', 2) + Pick(QStringLiteral(" см\r\n cm"));
     p.drawText(s.caption.adjusted(3, 0, -3, 0), Qt::AlignLeft | Qt::AlignVCenter,
-               p.fontMetrics().elidedText(b.name + QStringLiteral("  ") + width, Qt::ElideRight, int(std::max(0.0, s.caption.width() - 6))));
-    QString label = BandStrip::kindName(b.bandKind()) + Pick(QStringLiteral(" (вертикальный): \r\n (vertical): ")) + b.name;
+               p.fontMetrics().elidedText(b.name + QStringLiteral("  ") + width, Qt::ElideRight,
+                                          int(std::max(0.0, s.caption.width() - 6))));
+    QString label = BandStrip::kindName(b.bandKind()) +
+                    Pick(QStringLiteral(" (вертикальный): \r\n (vertical): ")) + b.name;
     if (!b.boundDataSetName().isEmpty())
         label += QStringLiteral("  \u2192 ") + b.boundDataSetName();
     if (!b.visible)
@@ -329,8 +317,7 @@ void DesignCanvas::paintColumn(QPainter& p, const BandStrip& s, const std::vecto
     p.restore();
 }
 
-QList<Object*> DesignCanvas::placedSelection() const
-{
+QList<Object*> DesignCanvas::placedSelection() const {
     QList<Object*> out;
     for (Object* o : doc_.selection())
         if (isPlacedObject(o))
@@ -338,27 +325,26 @@ QList<Object*> DesignCanvas::placedSelection() const
     return out;
 }
 
-QRectF DesignCanvas::groupBox() const
-{
+QRectF DesignCanvas::groupBox() const {
     const QList<Object*> placed = placedSelection();
     if (placed.size() < 2)
         return {};
     QRectF box;
     for (Object* o : placed) {
         const QRectF r = sheetRect(o).normalized();
-        box = box.isNull() ? r : QRectF(QPointF(std::min(box.left(), r.left()), std::min(box.top(), r.top())),
-                                        QPointF(std::max(box.right(), r.right()), std::max(box.bottom(), r.bottom())));
+        box = box.isNull()
+                  ? r
+                  : QRectF(QPointF(std::min(box.left(), r.left()), std::min(box.top(), r.top())),
+                           QPointF(std::max(box.right(), r.right()), std::max(box.bottom(), r.bottom())));
     }
     return box;
 }
 
-QRectF DesignCanvas::pixelRect(const QRectF& u) const
-{
+QRectF DesignCanvas::pixelRect(const QRectF& u) const {
     return QRectF(toPixels(u.topLeft()), toPixels(u.bottomRight())).normalized();
 }
 
-int DesignCanvas::selectionHandleAt(const QPointF& pixel, QRectF* box) const
-{
+int DesignCanvas::selectionHandleAt(const QPointF& pixel, QRectF* box) const {
     const auto& sel = doc_.selection();
     QRectF r = groupBox();
     int h = -1;
@@ -383,8 +369,7 @@ int DesignCanvas::selectionHandleAt(const QPointF& pixel, QRectF* box) const
     return h;
 }
 
-void DesignCanvas::resizeGroup(const QPointF& d, bool keepProportions)
-{
+void DesignCanvas::resizeGroup(const QPointF& d, bool keepProportions) {
     const QRectF to = GroupResize::box(groupStart_, handle_, d, keepProportions);
     // Edges on the grid where snapping is on; an object never collapses below a unit (a line
     // stays a line).
@@ -396,7 +381,8 @@ void DesignCanvas::resizeGroup(const QPointF& d, bool keepProportions)
         return sb - sa >= 1 ? std::pair(sa, sb - sa) : std::pair(sa, std::max(1.0, std::round(length)));
     };
     for (const Start& s : starts_) {
-        const QRectF placed = GroupResize::place(s.rect.translated(s.origin), groupStart_, to).translated(-s.origin);
+        const QRectF placed =
+            GroupResize::place(s.rect.translated(s.origin), groupStart_, to).translated(-s.origin);
         const auto [left, width] = fit(placed.left(), placed.width(), s.rect.width());
         const auto [top, height] = fit(placed.top(), placed.height(), s.rect.height());
         s.object->left = left;
@@ -407,17 +393,16 @@ void DesignCanvas::resizeGroup(const QPointF& d, bool keepProportions)
     doc_.notifyChanged();
 }
 
-Band* DesignCanvas::bandAtEdge(const QPointF& u) const
-{
+Band* DesignCanvas::bandAtEdge(const QPointF& u) const {
     const double slack = 3 / zoom_;
     for (const BandStrip& s : strips())
-        if (!s.vertical && std::abs(u.y() - s.body.bottom()) <= slack && u.x() >= s.body.left() && u.x() <= s.body.right())
+        if (!s.vertical && std::abs(u.y() - s.body.bottom()) <= slack && u.x() >= s.body.left() &&
+            u.x() <= s.body.right())
             return s.band;
     return nullptr;
 }
 
-void DesignCanvas::mousePressEvent(QMouseEvent* e)
-{
+void DesignCanvas::mousePressEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton)
         return;
     setFocus();
@@ -431,7 +416,8 @@ void DesignCanvas::mousePressEvent(QMouseEvent* e)
         const bool group = !groupBox().isNull();
         for (Object* o : doc_.selection())
             if (isPlacedObject(o) || (!group && isVerticalBand(o)))
-                starts_.push_back({o, QRectF(o->left, o->top, o->width, o->height), sheetRect(o).topLeft() - QPointF(o->left, o->top)});
+                starts_.push_back({o, QRectF(o->left, o->top, o->width, o->height),
+                                   sheetRect(o).topLeft() - QPointF(o->left, o->top)});
         doc_.beginChange();
         drag_ = group ? Drag::GroupResize : Drag::Resize;
         groupStart_ = handleBox;
@@ -479,8 +465,7 @@ void DesignCanvas::mousePressEvent(QMouseEvent* e)
     drag_ = Drag::Rubber;
 }
 
-void DesignCanvas::mouseMoveEvent(QMouseEvent* e)
-{
+void DesignCanvas::mouseMoveEvent(QMouseEvent* e) {
     const QPointF u = toUnits(e->position());
     emit cursorMoved(u);
     const QPointF d = u - pressUnits_;
@@ -498,9 +483,7 @@ void DesignCanvas::mouseMoveEvent(QMouseEvent* e)
         doc_.beginChange();
         drag_ = Drag::Move;
         [[fallthrough]];
-    case Drag::Move:
-        moveSelection(d);
-        break;
+    case Drag::Move: moveSelection(d); break;
     case Drag::Resize: {
         const Start& s = starts_.front();
         if (isVerticalBand(s.object)) {
@@ -514,12 +497,14 @@ void DesignCanvas::mouseMoveEvent(QMouseEvent* e)
         }
         const bool line = s.object->kind() == ObjectKind::Line;
         QRectF r = SelectionHandles::resized(s.rect, handle_, d, line ? 0 : 1);
-        const QRectF snapped(QPointF(snap(r.left()), snap(r.top())), QPointF(snap(r.right()), snap(r.bottom())));
+        const QRectF snapped(QPointF(snap(r.left()), snap(r.top())),
+                             QPointF(snap(r.right()), snap(r.bottom())));
         if (snapped.width() >= (line ? 0 : 1) && snapped.height() >= (line ? 0 : 1))
             r = snapped;
         // A straight line only grows along itself; a point-sized one follows the longer drag.
         FlatSides flat = flatSides(*s.object);
-        if (line && s.rect.width() == 0 && s.rect.height() == 0 && !static_cast<const engine::LineView*>(s.object)->diagonal) {
+        if (line && s.rect.width() == 0 && s.rect.height() == 0 &&
+            !static_cast<const engine::LineView*>(s.object)->diagonal) {
             flat.width = std::abs(d.x()) < std::abs(d.y());
             flat.height = !flat.width;
         }
@@ -534,9 +519,7 @@ void DesignCanvas::mouseMoveEvent(QMouseEvent* e)
         doc_.notifyChanged();
         break;
     }
-    case Drag::GroupResize:
-        resizeGroup(d, e->modifiers() & Qt::ShiftModifier);
-        break;
+    case Drag::GroupResize: resizeGroup(d, e->modifiers() & Qt::ShiftModifier); break;
     case Drag::BandHeight:
         dragBand_->height = std::max(0.0, snap(bandStartHeight_ + d.y()));
         doc_.notifyChanged();
@@ -548,8 +531,7 @@ void DesignCanvas::mouseMoveEvent(QMouseEvent* e)
     }
 }
 
-void DesignCanvas::moveSelection(const QPointF& d)
-{
+void DesignCanvas::moveSelection(const QPointF& d) {
     for (const Start& s : starts_) {
         s.object->left = snap(s.rect.left() + d.x());
         if (!isVerticalBand(s.object)) // a column moves along the page only
@@ -559,8 +541,7 @@ void DesignCanvas::moveSelection(const QPointF& d)
 }
 
 // An object dropped with its top-left corner on another band moves to that band.
-void DesignCanvas::finishMove()
-{
+void DesignCanvas::finishMove() {
     const auto all = strips();
     for (const Start& s : starts_) {
         // Objects of a column stay in it, and nothing falls into a column that crosses a strip.
@@ -579,8 +560,7 @@ void DesignCanvas::finishMove()
     }
 }
 
-void DesignCanvas::mouseReleaseEvent(QMouseEvent* e)
-{
+void DesignCanvas::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton)
         return;
     const Drag was = std::exchange(drag_, Drag::None);
@@ -589,9 +569,7 @@ void DesignCanvas::mouseReleaseEvent(QMouseEvent* e)
         finishMove();
         doc_.commitChange(Pick(QStringLiteral("Перемещение\r\nMove")));
         break;
-    case Drag::Resize:
-        doc_.commitChange(Pick(QStringLiteral("Изменение размера\r\nResize")));
-        break;
+    case Drag::Resize: doc_.commitChange(Pick(QStringLiteral("Изменение размера\r\nResize"))); break;
     case Drag::GroupResize:
         doc_.commitChange(Pick(QStringLiteral("Изменение размера группы\r\nResize group")));
         break;
@@ -605,22 +583,20 @@ void DesignCanvas::mouseReleaseEvent(QMouseEvent* e)
         for (const BandStrip& s : strips())
             for (const auto& c : s.band->children())
                 if (rubber_.intersects(QRectF(s.body.left() + c->left, s.body.top() + c->top,
-                                              std::max(1.0, c->width), std::max(1.0, c->height)))
-                    && !picked.contains(c.get()))
+                                              std::max(1.0, c->width), std::max(1.0, c->height))) &&
+                    !picked.contains(c.get()))
                     picked.append(c.get());
         rubber_ = QRectF();
         doc_.setSelection(picked);
         update();
         break;
     }
-    default:
-        break;
+    default: break;
     }
     starts_.clear();
 }
 
-void DesignCanvas::nudge(int dx, int dy, bool resize, bool fine)
-{
+void DesignCanvas::nudge(int dx, int dy, bool resize, bool fine) {
     const double step = fine || !snap_ ? 1.0 : DesignerSettings::kGridStep;
     QList<Object*> placed;
     for (Object* o : doc_.selection())
@@ -630,30 +606,32 @@ void DesignCanvas::nudge(int dx, int dy, bool resize, bool fine)
         return;
     const QString what = resize ? Pick(QStringLiteral("Изменение размера\r\nResize"))
                                 : Pick(QStringLiteral("Перемещение\r\nMove"));
-    doc_.modify(what, [&] {
-        for (Object* o : placed) {
-            if (isVerticalBand(o)) { // a column only moves sideways and changes its width
-                if (resize)
-                    o->width = std::max(1.0, o->width + dx * step);
-                else
+    doc_.modify(
+        what,
+        [&] {
+            for (Object* o : placed) {
+                if (isVerticalBand(o)) { // a column only moves sideways and changes its width
+                    if (resize)
+                        o->width = std::max(1.0, o->width + dx * step);
+                    else
+                        o->left += dx * step;
+                } else if (resize) {
+                    // A straight line keeps its zero side and at least a unit of length.
+                    const FlatSides flat = flatSides(*o);
+                    if (!flat.width)
+                        o->width = std::max(flat.height ? 1.0 : 0.0, o->width + dx * step);
+                    if (!flat.height)
+                        o->height = std::max(flat.width ? 1.0 : 0.0, o->height + dy * step);
+                } else {
                     o->left += dx * step;
-            } else if (resize) {
-                // A straight line keeps its zero side and at least a unit of length.
-                const FlatSides flat = flatSides(*o);
-                if (!flat.width)
-                    o->width = std::max(flat.height ? 1.0 : 0.0, o->width + dx * step);
-                if (!flat.height)
-                    o->height = std::max(flat.width ? 1.0 : 0.0, o->height + dy * step);
-            } else {
-                o->left += dx * step;
-                o->top += dy * step;
+                    o->top += dy * step;
+                }
             }
-        }
-    }, resize ? 2 : 1);
+        },
+        resize ? 2 : 1);
 }
 
-void DesignCanvas::mouseDoubleClickEvent(QMouseEvent* e)
-{
+void DesignCanvas::mouseDoubleClickEvent(QMouseEvent* e) {
     Object* hit = elementAt(toUnits(e->position()));
     if (isPlacedObject(hit)) {
         doc_.setSelection({hit});
@@ -661,8 +639,7 @@ void DesignCanvas::mouseDoubleClickEvent(QMouseEvent* e)
     }
 }
 
-void DesignCanvas::wheelEvent(QWheelEvent* e)
-{
+void DesignCanvas::wheelEvent(QWheelEvent* e) {
     if (!(e->modifiers() & Qt::ControlModifier) || e->angleDelta().y() == 0) {
         e->ignore(); // the scroll area scrolls
         return;
@@ -671,8 +648,7 @@ void DesignCanvas::wheelEvent(QWheelEvent* e)
     e->accept();
 }
 
-void DesignCanvas::keyPressEvent(QKeyEvent* e)
-{
+void DesignCanvas::keyPressEvent(QKeyEvent* e) {
     const bool resize = e->modifiers() & Qt::ShiftModifier;
     const bool fine = e->modifiers() & Qt::ControlModifier;
     switch (e->key()) {
@@ -688,8 +664,7 @@ void DesignCanvas::keyPressEvent(QKeyEvent* e)
             doc_.setSelection({});
         }
         return;
-    default:
-        QWidget::keyPressEvent(e);
+    default: QWidget::keyPressEvent(e);
     }
 }
 

@@ -60,7 +60,7 @@ private:
     enum class Drag { None, Pending, Move, Resize, GroupResize, BandHeight, Rubber };
     struct Start {
         engine::Object* object;
-        QRectF rect;   // left, top, width, height as stored
+        QRectF rect;    // left, top, width, height as stored
         QPointF origin; // where the object's band puts its (0, 0) on the sheet
     };
 
@@ -93,7 +93,7 @@ private:
     int handle_ = -1;
     engine::Band* dragBand_ = nullptr;
     double bandStartHeight_ = 0;
-    QRectF rubber_; // report units
+    QRectF rubber_;     // report units
     QRectF groupStart_; // the selection's box when a group resize began
 };
 

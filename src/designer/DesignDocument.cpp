@@ -13,8 +13,7 @@ DesignDocument::DesignDocument(QObject* parent) : QObject(parent) {}
 
 DesignDocument::~DesignDocument() = default;
 
-bool DesignDocument::load(const QByteArray& fr3, engine::LoadError* error)
-{
+bool DesignDocument::load(const QByteArray& fr3, engine::LoadError* error) {
     engine::Report fresh;
     if (!fresh.loadFromData(fr3, error))
         return false;
@@ -28,13 +27,11 @@ bool DesignDocument::load(const QByteArray& fr3, engine::LoadError* error)
     return true;
 }
 
-QByteArray DesignDocument::bytes() const
-{
+QByteArray DesignDocument::bytes() const {
     return report_.saveToData();
 }
 
-bool DesignDocument::saveTo(const QString& path, QString* error)
-{
+bool DesignDocument::saveTo(const QString& path, QString* error) {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes()) < 0 || !f.commit()) {
         if (error)
@@ -47,23 +44,20 @@ bool DesignDocument::saveTo(const QString& path, QString* error)
     return true;
 }
 
-void DesignDocument::setSelection(const QList<Object*>& objects)
-{
+void DesignDocument::setSelection(const QList<Object*>& objects) {
     if (objects == selection_)
         return;
     selection_ = objects;
     emit selectionChanged();
 }
 
-void DesignDocument::toggleSelected(Object* object)
-{
+void DesignDocument::toggleSelected(Object* object) {
     if (!selection_.removeOne(object))
         selection_.append(object);
     emit selectionChanged();
 }
 
-void DesignDocument::modify(const QString& what, const std::function<void()>& change, int mergeKey)
-{
+void DesignDocument::modify(const QString& what, const std::function<void()>& change, int mergeKey) {
     // A change made while another is being recorded belongs to that one.
     if (modifying_ || inChange()) {
         change();
@@ -83,14 +77,12 @@ void DesignDocument::modify(const QString& what, const std::function<void()>& ch
     emit changed();
 }
 
-void DesignDocument::beginChange()
-{
+void DesignDocument::beginChange() {
     pending_ = bytes();
     pendingSelection_ = selectionPaths();
 }
 
-void DesignDocument::commitChange(const QString& what)
-{
+void DesignDocument::commitChange(const QString& what) {
     if (pending_.isEmpty())
         return;
     const QByteArray before = std::exchange(pending_, QByteArray());
@@ -100,15 +92,13 @@ void DesignDocument::commitChange(const QString& what)
     emit changed();
 }
 
-void DesignDocument::cancelChange()
-{
+void DesignDocument::cancelChange() {
     if (pending_.isEmpty())
         return;
     restore(std::exchange(pending_, QByteArray()), pendingSelection_);
 }
 
-QString DesignDocument::uniqueName(const QString& base) const
-{
+QString DesignDocument::uniqueName(const QString& base) const {
     for (int n = 1;; ++n) {
         const QString candidate = base + QString::number(n);
         if (!report_.findObject(candidate))
@@ -116,8 +106,7 @@ QString DesignDocument::uniqueName(const QString& base) const
     }
 }
 
-ObjectPath DesignDocument::pathOf(const Object* object) const
-{
+ObjectPath DesignDocument::pathOf(const Object* object) const {
     ObjectPath path;
     const Object* root = &const_cast<engine::Report&>(report_).root();
     for (const Object* o = object; o && o != root; o = o->parent()) {
@@ -128,8 +117,7 @@ ObjectPath DesignDocument::pathOf(const Object* object) const
     return object ? path : ObjectPath{};
 }
 
-Object* DesignDocument::objectAt(const ObjectPath& path) const
-{
+Object* DesignDocument::objectAt(const ObjectPath& path) const {
     Object* o = &const_cast<engine::Report&>(report_).root();
     for (int i : path) {
         if (i < 0 || std::size_t(i) >= o->children().size())
@@ -139,16 +127,14 @@ Object* DesignDocument::objectAt(const ObjectPath& path) const
     return path.isEmpty() ? nullptr : o;
 }
 
-QList<ObjectPath> DesignDocument::selectionPaths() const
-{
+QList<ObjectPath> DesignDocument::selectionPaths() const {
     QList<ObjectPath> out;
     for (const Object* o : selection_)
         out.append(pathOf(o));
     return out;
 }
 
-void DesignDocument::restore(const QByteArray& state, const QList<ObjectPath>& selection)
-{
+void DesignDocument::restore(const QByteArray& state, const QList<ObjectPath>& selection) {
     report_.loadFromData(state, nullptr);
     selection_.clear();
     for (const ObjectPath& p : selection)

@@ -38,8 +38,8 @@ public:
     /// Writes the template to `path` and marks it saved; false with *error when it cannot.
     bool saveTo(const QString& path, QString* error);
 
-    QString filePath;   ///< the file written by Save; empty for a template not yet saved
-    QString title;      ///< the name shown in the title bar
+    QString filePath;     ///< the file written by Save; empty for a template not yet saved
+    QString title;        ///< the name shown in the title bar
     bool builtIn = false; ///< a compiled-in template: Save always asks for a new file
     bool isModified() const { return !undo_.isClean(); }
 

@@ -5,8 +5,7 @@
 
 namespace tarvex::designer {
 
-engine::Font DesignerSettings::defaultFont()
-{
+engine::Font DesignerSettings::defaultFont() {
     engine::Font f;
     f.name = QStringLiteral("Arial");
     f.height = -12;
@@ -14,8 +13,7 @@ engine::Font DesignerSettings::defaultFont()
     return f;
 }
 
-QString DesignerSettings::userTemplatesFolder()
-{
+QString DesignerSettings::userTemplatesFolder() {
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     const QString dir = QDir(base).filePath(QStringLiteral("TarvexPrint/templates"));
     QDir().mkpath(dir);

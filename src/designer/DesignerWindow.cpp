@@ -36,15 +36,13 @@ using namespace engine;
 
 namespace {
 
-QString cm(double units)
-{
+QString cm(double units) {
     return QLocale().toString(units / kUnitsPerMm / 10, 'f', 2);
 }
 
 // The box around several placed objects, in the coordinates of the first one's band as a single
 // object's bounds are given; objects on other bands count where the sheet shows them.
-QRectF commonBox(const QList<Object*>& placed)
-{
+QRectF commonBox(const QList<Object*>& placed) {
     std::map<const Object*, std::vector<BandStrip>> strips; // per page
     auto bandOrigin = [&strips](const Object* o) {
         const Object* page = o->parent()->parent();
@@ -63,7 +61,9 @@ QRectF commonBox(const QList<Object*>& placed)
     double left = 0, top = 0, right = 0, bottom = 0;
     bool first = true;
     for (const Object* o : placed) {
-        const QRectF r = QRectF(bandOrigin(o) - origin + QPointF(o->left, o->top), QSizeF(o->width, o->height)).normalized();
+        const QRectF r =
+            QRectF(bandOrigin(o) - origin + QPointF(o->left, o->top), QSizeF(o->width, o->height))
+                .normalized();
         left = first ? r.left() : std::min(left, r.left());
         top = first ? r.top() : std::min(top, r.top());
         right = first ? r.right() : std::max(right, r.right());
@@ -74,12 +74,11 @@ QRectF commonBox(const QList<Object*>& placed)
 }
 
 // "2 objects", with the Russian noun in its counted form.
-QString objectCount(qsizetype n)
-{
+QString objectCount(qsizetype n) {
     const qsizetype tens = n % 100, ones = n % 10;
-    const QString noun = ones == 1 && tens != 11 ? QStringLiteral("объект")
-                       : ones >= 2 && ones <= 4 && (tens < 12 || tens > 14) ? QStringLiteral("объекта")
-                                                                             : QStringLiteral("объектов");
+    const QString noun = ones == 1 && tens != 11                              ? QStringLiteral("объект")
+                         : ones >= 2 && ones <= 4 && (tens < 12 || tens > 14) ? QStringLiteral("объекта")
+                                                                              : QStringLiteral("объектов");
     return Pick(QStringLiteral("%1 %2\r\n%1 objects").arg(n).arg(noun));
 }
 
@@ -99,8 +98,7 @@ struct DesignerWindow::Ui {
     int zoomPercent = 100;
 };
 
-DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui>())
-{
+DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui>()) {
     setObjectName(QStringLiteral("designerWindow"));
     ui_->doc = new DesignDocument(this);
     ui_->doc->setObjectName(QStringLiteral("document"));
@@ -136,14 +134,16 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent), ui_(std::
         for (int i = 0; i < names.size(); ++i) {
             auto* editor = new PageEditor(doc, i);
             connect(editor, &PageEditor::cursorMoved, this, [this](const QPointF& u) {
-                ui_->position->setText(QStringLiteral("X: %1  Y: %2 %3").arg(cm(u.x()), cm(u.y()), Pick(QStringLiteral("см\r\ncm"))));
+                ui_->position->setText(QStringLiteral("X: %1  Y: %2 %3")
+                                           .arg(cm(u.x()), cm(u.y()), Pick(QStringLiteral("см\r\ncm"))));
             });
             connect(editor, &PageEditor::editRequested, this, [this] {
                 findChild<QDockWidget*>(QStringLiteral("inspectorDock"))->show();
                 ui_->inspector->focusText();
             });
             connect(editor, &PageEditor::zoomStep, this, [this](int step) {
-                ui_->zoom->setCurrentIndex(std::clamp(ui_->zoom->currentIndex() + step, 0, ui_->zoom->count() - 1));
+                ui_->zoom->setCurrentIndex(
+                    std::clamp(ui_->zoom->currentIndex() + step, 0, ui_->zoom->count() - 1));
             });
             ui_->tabs->addTab(editor, names[i]);
         }
@@ -165,7 +165,11 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent), ui_(std::
     addDockWidget(Qt::LeftDockWidgetArea, dataDock);
     connect(ui_->data, &DataTree::insertRequested, this, [this](const QString& e) {
         if (!ui_->inspector->insertAtCursor(e))
-            statusBar()->showMessage(Pick(QStringLiteral("Выберите текстовый объект, чтобы вставить %1\r\nSelect a text object to insert %1")).arg(e), 4000);
+            statusBar()->showMessage(
+                Pick(QStringLiteral(
+                         "Выберите текстовый объект, чтобы вставить %1\r\nSelect a text object to insert %1"))
+                    .arg(e),
+                4000);
     });
     ui_->preview = new PreviewPane(doc);
     ui_->preview->setObjectName(QStringLiteral("preview"));
@@ -186,10 +190,14 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent), ui_(std::
 
     // File
     QMenu* file = menuBar()->addMenu(Pick(QStringLiteral("&Файл\r\n&File")));
-    QAction* open = act(QStringLiteral("actionOpen"), Pick(QStringLiteral("Открыть...\r\nOpen...")), QKeySequence::Open);
-    QAction* save = act(QStringLiteral("actionSave"), Pick(QStringLiteral("Сохранить\r\nSave")), QKeySequence::Save);
-    QAction* saveAs = act(QStringLiteral("actionSaveAs"), Pick(QStringLiteral("Сохранить как...\r\nSave as...")), QKeySequence::SaveAs);
-    QAction* close = act(QStringLiteral("actionClose"), Pick(QStringLiteral("Закрыть\r\nClose")), QKeySequence::Close);
+    QAction* open =
+        act(QStringLiteral("actionOpen"), Pick(QStringLiteral("Открыть...\r\nOpen...")), QKeySequence::Open);
+    QAction* save =
+        act(QStringLiteral("actionSave"), Pick(QStringLiteral("Сохранить\r\nSave")), QKeySequence::Save);
+    QAction* saveAs = act(QStringLiteral("actionSaveAs"),
+                          Pick(QStringLiteral("Сохранить как...\r\nSave as...")), QKeySequence::SaveAs);
+    QAction* close =
+        act(QStringLiteral("actionClose"), Pick(QStringLiteral("Закрыть\r\nClose")), QKeySequence::Close);
     file->addActions({open, save, saveAs});
     file->addSeparator();
     file->addAction(close);
@@ -197,7 +205,9 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent), ui_(std::
     auto saveToFile = [this, &doc](const QString& path) {
         QString error;
         if (!doc.saveTo(path, &error)) {
-            prompt().error(Pick(QStringLiteral("Не удалось сохранить шаблон %1: %2\r\nCannot save the template %1: %2")).arg(path, error));
+            prompt().error(
+                Pick(QStringLiteral("Не удалось сохранить шаблон %1: %2\r\nCannot save the template %1: %2"))
+                    .arg(path, error));
             return false;
         }
         doc.title = QFileInfo(path).fileName();
@@ -208,10 +218,12 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent), ui_(std::
         QString suggested = doc.filePath;
         if (suggested.isEmpty() || doc.builtIn) {
             QString base = QFileInfo(doc.title).completeBaseName();
-            suggested = DesignerSettings::userTemplatesFolder() + QLatin1Char('/') + (base.isEmpty() ? QStringLiteral("Report") : base) + QStringLiteral(".fr3");
+            suggested = DesignerSettings::userTemplatesFolder() + QLatin1Char('/') +
+                        (base.isEmpty() ? QStringLiteral("Report") : base) + QStringLiteral(".fr3");
         }
-        QString path = QFileDialog::getSaveFileName(this, Pick(QStringLiteral("Сохранить шаблон\r\nSave template")), suggested,
-                                                    Pick(QStringLiteral("Шаблоны отчетов\r\nReport templates")) + QStringLiteral(" (*.fr3)"));
+        QString path = QFileDialog::getSaveFileName(
+            this, Pick(QStringLiteral("Сохранить шаблон\r\nSave template")), suggested,
+            Pick(QStringLiteral("Шаблоны отчетов\r\nReport templates")) + QStringLiteral(" (*.fr3)"));
         if (path.isEmpty())
             return false;
         if (QFileInfo(path).suffix().isEmpty())
@@ -227,12 +239,14 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent), ui_(std::
             saveToFile(doc.filePath);
     });
     connect(open, &QAction::triggered, this, [this, &doc] {
-        if (doc.isModified()
-            && !prompt().confirm(Pick(QStringLiteral("Изменения шаблона не сохранены. Открыть другой шаблон?\r\nThe template has unsaved changes. Open another one?"))))
+        if (doc.isModified() && !prompt().confirm(Pick(QStringLiteral(
+                                    "Изменения шаблона не сохранены. Открыть другой шаблон?\r\nThe template "
+                                    "has unsaved changes. Open another one?"))))
             return;
-        const QString path = QFileDialog::getOpenFileName(this, Pick(QStringLiteral("Открыть шаблон\r\nOpen template")),
-                                                          DesignerSettings::userTemplatesFolder(),
-                                                          Pick(QStringLiteral("Шаблоны отчетов\r\nReport templates")) + QStringLiteral(" (*.fr3 *.FR3)"));
+        const QString path = QFileDialog::getOpenFileName(
+            this, Pick(QStringLiteral("Открыть шаблон\r\nOpen template")),
+            DesignerSettings::userTemplatesFolder(),
+            Pick(QStringLiteral("Шаблоны отчетов\r\nReport templates")) + QStringLiteral(" (*.fr3 *.FR3)"));
         if (!path.isEmpty())
             openFile(path);
     });
@@ -245,11 +259,16 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent), ui_(std::
     QAction* redo = doc.undoStack().createRedoAction(this, Pick(QStringLiteral("Повторить\r\nRedo")));
     redo->setObjectName(QStringLiteral("actionRedo"));
     redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence::Redo});
-    QAction* cut = act(QStringLiteral("actionCut"), Pick(QStringLiteral("Вырезать\r\nCut")), QKeySequence::Cut);
-    QAction* copy = act(QStringLiteral("actionCopy"), Pick(QStringLiteral("Копировать\r\nCopy")), QKeySequence::Copy);
-    QAction* paste = act(QStringLiteral("actionPaste"), Pick(QStringLiteral("Вставить\r\nPaste")), QKeySequence::Paste);
-    QAction* del = act(QStringLiteral("actionDelete"), Pick(QStringLiteral("Удалить\r\nDelete")), QKeySequence::Delete);
-    QAction* selectAll = act(QStringLiteral("actionSelectAll"), Pick(QStringLiteral("Выделить все\r\nSelect all")), QKeySequence::SelectAll);
+    QAction* cut =
+        act(QStringLiteral("actionCut"), Pick(QStringLiteral("Вырезать\r\nCut")), QKeySequence::Cut);
+    QAction* copy =
+        act(QStringLiteral("actionCopy"), Pick(QStringLiteral("Копировать\r\nCopy")), QKeySequence::Copy);
+    QAction* paste =
+        act(QStringLiteral("actionPaste"), Pick(QStringLiteral("Вставить\r\nPaste")), QKeySequence::Paste);
+    QAction* del =
+        act(QStringLiteral("actionDelete"), Pick(QStringLiteral("Удалить\r\nDelete")), QKeySequence::Delete);
+    QAction* selectAll = act(QStringLiteral("actionSelectAll"),
+                             Pick(QStringLiteral("Выделить все\r\nSelect all")), QKeySequence::SelectAll);
     edit->addActions({undo, redo});
     edit->addSeparator();
     edit->addActions({cut, copy, paste, del});
@@ -313,19 +332,25 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent), ui_(std::
                 return;
             QImage picture;
             if (k == EditOperations::Insert::Picture) {
-                const QString path = QFileDialog::getOpenFileName(this, Pick(QStringLiteral("Рисунок\r\nPicture")), QString(),
-                                                                  Pick(QStringLiteral("Рисунки\r\nPictures")) + QStringLiteral(" (*.png *.jpg *.jpeg *.bmp)"));
+                const QString path =
+                    QFileDialog::getOpenFileName(this, Pick(QStringLiteral("Рисунок\r\nPicture")), QString(),
+                                                 Pick(QStringLiteral("Рисунки\r\nPictures")) +
+                                                     QStringLiteral(" (*.png *.jpg *.jpeg *.bmp)"));
                 if (path.isEmpty())
                     return;
                 QImageReader reader(path);
                 picture = reader.read();
                 if (picture.isNull()) {
-                    prompt().error(Pick(QStringLiteral("Не удалось прочитать рисунок %1: %2\r\nCannot read the picture %1: %2")).arg(path, reader.errorString()));
+                    prompt().error(
+                        Pick(QStringLiteral(
+                                 "Не удалось прочитать рисунок %1: %2\r\nCannot read the picture %1: %2"))
+                            .arg(path, reader.errorString()));
                     return;
                 }
             }
             if (!EditOperations::insertObject(doc, *page, k, picture))
-                prompt().warning(Pick(QStringLiteral("На странице нет бэнда. Сначала вставьте бэнд.\r\nThe page has no band. Insert a band first.")));
+                prompt().warning(Pick(QStringLiteral("На странице нет бэнда. Сначала вставьте бэнд.\r\nThe "
+                                                     "page has no band. Insert a band first.")));
         });
         insert->addAction(a);
         insertActions << a;
@@ -359,8 +384,11 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent), ui_(std::
             arrange->addSeparator();
     }
     arrange->addSeparator();
-    QAction* front = act(QStringLiteral("actionFront"), Pick(QStringLiteral("На передний план\r\nBring to front")), QKeySequence(Qt::CTRL | Qt::Key_BracketRight));
-    QAction* back = act(QStringLiteral("actionBack"), Pick(QStringLiteral("На задний план\r\nSend to back")), QKeySequence(Qt::CTRL | Qt::Key_BracketLeft));
+    QAction* front =
+        act(QStringLiteral("actionFront"), Pick(QStringLiteral("На передний план\r\nBring to front")),
+            QKeySequence(Qt::CTRL | Qt::Key_BracketRight));
+    QAction* back = act(QStringLiteral("actionBack"), Pick(QStringLiteral("На задний план\r\nSend to back")),
+                        QKeySequence(Qt::CTRL | Qt::Key_BracketLeft));
     connect(front, &QAction::triggered, this, [&doc] { EditOperations::order(doc, true); });
     connect(back, &QAction::triggered, this, [&doc] { EditOperations::order(doc, false); });
     arrange->addActions({front, back});
@@ -376,10 +404,15 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent), ui_(std::
         ui_->zoomPercent = ui_->zoom->itemData(i).toInt();
         applyView();
     });
-    QAction* zoomIn = act(QStringLiteral("actionZoomIn"), Pick(QStringLiteral("Крупнее\r\nZoom in")), QKeySequence::ZoomIn);
-    QAction* zoomOut = act(QStringLiteral("actionZoomOut"), Pick(QStringLiteral("Мельче\r\nZoom out")), QKeySequence::ZoomOut);
-    connect(zoomIn, &QAction::triggered, this, [this] { ui_->zoom->setCurrentIndex(std::min(ui_->zoom->currentIndex() + 1, ui_->zoom->count() - 1)); });
-    connect(zoomOut, &QAction::triggered, this, [this] { ui_->zoom->setCurrentIndex(std::max(ui_->zoom->currentIndex() - 1, 0)); });
+    QAction* zoomIn =
+        act(QStringLiteral("actionZoomIn"), Pick(QStringLiteral("Крупнее\r\nZoom in")), QKeySequence::ZoomIn);
+    QAction* zoomOut = act(QStringLiteral("actionZoomOut"), Pick(QStringLiteral("Мельче\r\nZoom out")),
+                           QKeySequence::ZoomOut);
+    connect(zoomIn, &QAction::triggered, this, [this] {
+        ui_->zoom->setCurrentIndex(std::min(ui_->zoom->currentIndex() + 1, ui_->zoom->count() - 1));
+    });
+    connect(zoomOut, &QAction::triggered, this,
+            [this] { ui_->zoom->setCurrentIndex(std::max(ui_->zoom->currentIndex() - 1, 0)); });
     ui_->grid = act(QStringLiteral("actionGrid"), Pick(QStringLiteral("Сетка\r\nGrid")));
     ui_->snap = act(QStringLiteral("actionSnap"), Pick(QStringLiteral("Привязка к сетке\r\nSnap to grid")));
     for (QAction* a : {ui_->grid, ui_->snap}) {
@@ -391,7 +424,8 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent), ui_(std::
     view->addSeparator();
     view->addActions({ui_->grid, ui_->snap});
     view->addSeparator();
-    view->addActions({inspectorDock->toggleViewAction(), dataDock->toggleViewAction(), previewDock->toggleViewAction()});
+    view->addActions(
+        {inspectorDock->toggleViewAction(), dataDock->toggleViewAction(), previewDock->toggleViewAction()});
 
     tools->addActions({open, save});
     tools->addSeparator();
@@ -425,18 +459,22 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent), ui_(std::
                 placed.append(o);
         if (placed.size() > 1) {
             const QRectF box = commonBox(placed);
-            ui_->bounds->setText(QStringLiteral("%1: %2; %3  %4 \u00d7 %5").arg(objectCount(placed.size()), cm(box.left()), cm(box.top()),
-                                                                             cm(box.width()), cm(box.height()))
-                                 + Pick(QStringLiteral(" см\r\n cm")));
+            ui_->bounds->setText(QStringLiteral("%1: %2; %3  %4 \u00d7 %5")
+                                     .arg(objectCount(placed.size()), cm(box.left()), cm(box.top()),
+                                          cm(box.width()), cm(box.height())) +
+                                 Pick(QStringLiteral(" см\r\n cm")));
             return;
         }
         const Object* o = sel.front();
         const bool column = o->kind() == ObjectKind::Band && static_cast<const Band*>(o)->vertical;
-        QString text = column ? QStringLiteral("%1: %2 %3, %4 %5").arg(o->name, Pick(QStringLiteral("слева\r\nleft")), cm(o->left),
-                                                                      Pick(QStringLiteral("ширина\r\nwidth")), cm(o->width))
+        QString text = column ? QStringLiteral("%1: %2 %3, %4 %5")
+                                    .arg(o->name, Pick(QStringLiteral("слева\r\nleft")), cm(o->left),
+                                         Pick(QStringLiteral("ширина\r\nwidth")), cm(o->width))
                        : o->kind() == ObjectKind::Band
-                           ? QStringLiteral("%1: %2 %3").arg(o->name, Pick(QStringLiteral("высота\r\nheight")), cm(o->height))
-                           : QStringLiteral("%1: %2; %3  %4 \u00d7 %5").arg(o->name, cm(o->left), cm(o->top), cm(o->width), cm(o->height));
+                           ? QStringLiteral("%1: %2 %3")
+                                 .arg(o->name, Pick(QStringLiteral("высота\r\nheight")), cm(o->height))
+                           : QStringLiteral("%1: %2; %3  %4 \u00d7 %5")
+                                 .arg(o->name, cm(o->left), cm(o->top), cm(o->width), cm(o->height));
         text += Pick(QStringLiteral(" см\r\n cm"));
         if (sel.size() > 1)
             text += QStringLiteral("  (+%1)").arg(sel.size() - 1);
@@ -446,7 +484,8 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent), ui_(std::
     connect(&doc, &DesignDocument::changed, this, showBounds);
 
     auto updateTitle = [this, &doc] {
-        setWindowTitle(QStringLiteral("%1[*] \u2014 %2").arg(doc.title, Pick(QStringLiteral("Дизайнер шаблонов\r\nTemplate designer"))));
+        setWindowTitle(QStringLiteral("%1[*] \u2014 %2")
+                           .arg(doc.title, Pick(QStringLiteral("Дизайнер шаблонов\r\nTemplate designer"))));
         setWindowModified(doc.isModified());
     };
     connect(&doc.undoStack(), &QUndoStack::cleanChanged, this, updateTitle);
@@ -463,15 +502,15 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent), ui_(std::
 
 DesignerWindow::~DesignerWindow() = default;
 
-bool DesignerWindow::openTemplate(const QByteArray& fr3, const QString& title, bool builtIn)
-{
+bool DesignerWindow::openTemplate(const QByteArray& fr3, const QString& title, bool builtIn) {
     LoadError error;
     DesignDocument& doc = *ui_->doc;
     const QString oldTitle = doc.title;
     doc.title = title;
     if (!doc.load(fr3, &error)) {
         doc.title = oldTitle;
-        prompt().error(Pick(QStringLiteral("Шаблон %1 поврежден: %2\r\nThe template %1 is damaged: %2")).arg(title, error.toString()));
+        prompt().error(Pick(QStringLiteral("Шаблон %1 поврежден: %2\r\nThe template %1 is damaged: %2"))
+                           .arg(title, error.toString()));
         return false;
     }
     doc.builtIn = builtIn;
@@ -480,22 +519,20 @@ bool DesignerWindow::openTemplate(const QByteArray& fr3, const QString& title, b
     return true;
 }
 
-void DesignerWindow::setPreviewData(std::function<void(engine::Report&)> binder)
-{
+void DesignerWindow::setPreviewData(std::function<void(engine::Report&)> binder) {
     ui_->preview->setDataBinder(std::move(binder));
     ui_->preview->refresh();
 }
 
-void DesignerWindow::setJobPreview(JobPreview job)
-{
+void DesignerWindow::setJobPreview(JobPreview job) {
     ui_->preview->setJobPreview(std::move(job));
 }
 
-bool DesignerWindow::openFile(const QString& path)
-{
+bool DesignerWindow::openFile(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        prompt().error(Pick(QStringLiteral("Не удалось открыть файл %1: %2\r\nCannot open the file %1: %2")).arg(path, f.errorString()));
+        prompt().error(Pick(QStringLiteral("Не удалось открыть файл %1: %2\r\nCannot open the file %1: %2"))
+                           .arg(path, f.errorString()));
         return false;
     }
     if (!openTemplate(f.readAll(), QFileInfo(path).fileName(), false))
@@ -504,11 +541,11 @@ bool DesignerWindow::openFile(const QString& path)
     return true;
 }
 
-void DesignerWindow::closeEvent(QCloseEvent* event)
-{
+void DesignerWindow::closeEvent(QCloseEvent* event) {
     DesignDocument& doc = *ui_->doc;
-    if (doc.isModified()
-        && prompt().confirm(Pick(QStringLiteral("Шаблон изменен. Сохранить изменения?\r\nThe template was changed. Save the changes?")))) {
+    if (doc.isModified() &&
+        prompt().confirm(Pick(QStringLiteral(
+            "Шаблон изменен. Сохранить изменения?\r\nThe template was changed. Save the changes?")))) {
         findChild<QAction*>(QStringLiteral("actionSave"))->trigger();
         if (doc.isModified()) {
             event->ignore();

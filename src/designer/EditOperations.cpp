@@ -20,15 +20,13 @@ using namespace engine;
 
 namespace {
 
-QString baseName(const QString& name)
-{
+QString baseName(const QString& name) {
     QString base = name;
     base.remove(QRegularExpression(QStringLiteral("\\d+$")));
     return base.isEmpty() ? QStringLiteral("Object") : base;
 }
 
-QString typeBase(const QString& typeName)
-{
+QString typeBase(const QString& typeName) {
     QString base = typeName;
     if (base.startsWith(QLatin1String("Tfrx")))
         base = base.mid(4);
@@ -39,8 +37,7 @@ QString typeBase(const QString& typeName)
 
 // A free place near the top-left corner of the band, one grid step further for each object
 // already sitting there, so that repeated inserts do not hide each other.
-QPointF freePlace(const Band& band)
-{
+QPointF freePlace(const Band& band) {
     const double step = DesignerSettings::kGridStep;
     QPointF at(0, 0);
     for (int guard = 0; guard < 200; ++guard) {
@@ -57,13 +54,11 @@ QPointF freePlace(const Band& band)
 
 } // namespace
 
-QString EditOperations::mimeType()
-{
+QString EditOperations::mimeType() {
     return QStringLiteral("application/x-tarvex-fr3-objects");
 }
 
-Band* EditOperations::targetBand(const DesignDocument& doc, const Page& page)
-{
+Band* EditOperations::targetBand(const DesignDocument& doc, const Page& page) {
     for (Object* o : doc.selection()) {
         if (o->kind() == ObjectKind::Band && o->parent() == &page)
             return static_cast<Band*>(o);
@@ -77,8 +72,7 @@ Band* EditOperations::targetBand(const DesignDocument& doc, const Page& page)
     return bands.empty() ? nullptr : bands.front();
 }
 
-Object* EditOperations::insertObject(DesignDocument& doc, Page& page, Insert what, const QImage& picture)
-{
+Object* EditOperations::insertObject(DesignDocument& doc, Page& page, Insert what, const QImage& picture) {
     Band* band = targetBand(doc, page);
     if (!band)
         return nullptr;
@@ -146,7 +140,8 @@ Object* EditOperations::insertObject(DesignDocument& doc, Page& page, Insert wha
         if (what == Insert::Subreport) {
             Page* sub = doc.report().addPage(doc.uniqueName(QStringLiteral("Page")));
             sub->paperSize = DesignerSettings::kDefaultPaperSize;
-            sub->leftMargin = sub->rightMargin = sub->topMargin = sub->bottomMargin = DesignerSettings::kDefaultMarginMm;
+            sub->leftMargin = sub->rightMargin = sub->topMargin = sub->bottomMargin =
+                DesignerSettings::kDefaultMarginMm;
             static_cast<SubreportView*>(obj.get())->pageName = sub->name;
         }
         if (band->height < obj->top + obj->height)
@@ -158,8 +153,7 @@ Object* EditOperations::insertObject(DesignDocument& doc, Page& page, Insert wha
     return placed;
 }
 
-Band* EditOperations::insertBand(DesignDocument& doc, Page& page, BandKind kind)
-{
+Band* EditOperations::insertBand(DesignDocument& doc, Page& page, BandKind kind) {
     auto band = std::make_unique<Band>(Band::typeNameForKind(kind), kind);
     band->name = doc.uniqueName(typeBase(band->typeName()));
     band->hasGeometry = true;
@@ -184,8 +178,7 @@ Band* EditOperations::insertBand(DesignDocument& doc, Page& page, BandKind kind)
     return placed;
 }
 
-bool EditOperations::deleteSelection(DesignDocument& doc)
-{
+bool EditOperations::deleteSelection(DesignDocument& doc) {
     QList<Object*> doomed;
     for (Object* o : doc.selection())
         if (isPlacedObject(o) || o->kind() == ObjectKind::Band)
@@ -208,8 +201,7 @@ bool EditOperations::deleteSelection(DesignDocument& doc)
     return true;
 }
 
-void EditOperations::align(DesignDocument& doc, Align how)
-{
+void EditOperations::align(DesignDocument& doc, Align how) {
     QList<Object*> placed;
     for (Object* o : doc.selection())
         if (isPlacedObject(o))
@@ -240,8 +232,7 @@ void EditOperations::align(DesignDocument& doc, Align how)
     });
 }
 
-void EditOperations::order(DesignDocument& doc, bool toFront)
-{
+void EditOperations::order(DesignDocument& doc, bool toFront) {
     QList<Object*> placed;
     for (Object* o : doc.selection())
         if (isPlacedObject(o))
@@ -260,8 +251,7 @@ void EditOperations::order(DesignDocument& doc, bool toFront)
                });
 }
 
-QByteArray EditOperations::copySelection(const DesignDocument& doc)
-{
+QByteArray EditOperations::copySelection(const DesignDocument& doc) {
     QList<ObjectPath> paths;
     for (Object* o : doc.selection())
         if (isPlacedObject(o))
@@ -301,8 +291,7 @@ QByteArray EditOperations::copySelection(const DesignDocument& doc)
     return copy.bytes();
 }
 
-bool EditOperations::paste(DesignDocument& doc, Page& page, const QByteArray& copied)
-{
+bool EditOperations::paste(DesignDocument& doc, Page& page, const QByteArray& copied) {
     DesignDocument source;
     if (copied.isEmpty() || !source.load(copied, nullptr))
         return false;
@@ -319,8 +308,8 @@ bool EditOperations::paste(DesignDocument& doc, Page& page, const QByteArray& co
         for (auto& o : objects) {
             // A copy pasted where its original lies is moved a grid step, so that both can be seen.
             const Object* original = doc.report().findObject(o->name);
-            if (original && original->parent() == band && std::abs(original->left - o->left) < 0.5
-                && std::abs(original->top - o->top) < 0.5) {
+            if (original && original->parent() == band && std::abs(original->left - o->left) < 0.5 &&
+                std::abs(original->top - o->top) < 0.5) {
                 o->left += DesignerSettings::kGridStep;
                 o->top += DesignerSettings::kGridStep;
             }

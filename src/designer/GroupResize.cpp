@@ -8,14 +8,19 @@ namespace tarvex::designer {
 
 namespace {
 
-bool movesLeft(int h) { return h == 0 || h == 6 || h == 7; }
-bool movesTop(int h) { return h == 0 || h == 1 || h == 2; }
-bool isCorner(int h) { return h == 0 || h == 2 || h == 4 || h == 6; }
+bool movesLeft(int h) {
+    return h == 0 || h == 6 || h == 7;
+}
+bool movesTop(int h) {
+    return h == 0 || h == 1 || h == 2;
+}
+bool isCorner(int h) {
+    return h == 0 || h == 2 || h == 4 || h == 6;
+}
 
 } // namespace
 
-QRectF GroupResize::box(const QRectF& start, int handle, const QPointF& delta, bool keepProportions)
-{
+QRectF GroupResize::box(const QRectF& start, int handle, const QPointF& delta, bool keepProportions) {
     // A box never turns inside out: at least one unit wide and high unless it started flat (a row
     // of lines), which stays flat.
     const double minW = start.width() > 0 ? 1 : 0;
@@ -45,8 +50,7 @@ QRectF GroupResize::box(const QRectF& start, int handle, const QPointF& delta, b
     return QRectF(left, top, w, h);
 }
 
-QRectF GroupResize::place(const QRectF& object, const QRectF& from, const QRectF& to)
-{
+QRectF GroupResize::place(const QRectF& object, const QRectF& from, const QRectF& to) {
     const double kx = from.width() > 0 ? to.width() / from.width() : 1;
     const double ky = from.height() > 0 ? to.height() / from.height() : 1;
     return QRectF(to.left() + (object.left() - from.left()) * kx, to.top() + (object.top() - from.top()) * ky,

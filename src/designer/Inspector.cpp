@@ -2,8 +2,8 @@
 
 #include "Bilingual.h"
 #include "MemoView.h"
-#include "PropertyTable.h"
 #include "Prompt.h"
+#include "PropertyTable.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -34,8 +34,7 @@ namespace {
 
 constexpr double kUnitsPerCm = 10 * engine::kUnitsPerMm;
 
-QIcon swatch(engine::FrColor c)
-{
+QIcon swatch(engine::FrColor c) {
     QPixmap pm(28, 14);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
@@ -56,8 +55,7 @@ QIcon swatch(engine::FrColor c)
 class FocusOutFilter : public QObject {
 public:
     FocusOutFilter(QObject* parent, std::function<void()> done) : QObject(parent), done_(std::move(done)) {}
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::FocusOut)
             done_();
         return QObject::eventFilter(watched, event);
@@ -69,8 +67,7 @@ private:
 
 } // namespace
 
-Inspector::Inspector(DesignDocument& doc, QWidget* parent) : QWidget(parent), doc_(doc)
-{
+Inspector::Inspector(DesignDocument& doc, QWidget* parent) : QWidget(parent), doc_(doc) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(4, 4, 4, 4);
     heading_ = new QLabel;
@@ -94,14 +91,12 @@ Inspector::Inspector(DesignDocument& doc, QWidget* parent) : QWidget(parent), do
     rebuild();
 }
 
-void Inspector::setPageIndex(int index)
-{
+void Inspector::setPageIndex(int index) {
     pageIndex_ = index;
     rebuild();
 }
 
-QList<Object*> Inspector::targets() const
-{
+QList<Object*> Inspector::targets() const {
     if (!doc_.selection().isEmpty())
         return doc_.selection();
     const auto pages = doc_.report().pages();
@@ -110,8 +105,7 @@ QList<Object*> Inspector::targets() const
     return {};
 }
 
-void Inspector::rebuild()
-{
+void Inspector::rebuild() {
     commitText();
     text_ = nullptr;
     setText_ = nullptr;
@@ -138,8 +132,9 @@ void Inspector::rebuild()
     QString kind = t.front()->typeName();
     if (kind.startsWith(QLatin1String("Tfrx")))
         kind = kind.mid(4);
-    heading_->setText(t.size() == 1 ? QStringLiteral("%1  %2").arg(t.front()->name, kind)
-                                    : Pick(QStringLiteral("Выбрано объектов: %1\r\n%1 objects selected")).arg(t.size()));
+    heading_->setText(
+        t.size() == 1 ? QStringLiteral("%1  %2").arg(t.front()->name, kind)
+                      : Pick(QStringLiteral("Выбрано объектов: %1\r\n%1 objects selected")).arg(t.size()));
     for (const Property& p : PropertyTable::forElement(*t.front(), doc_.report())) {
         if (!p.get)
             addSection(p.label);
@@ -148,23 +143,20 @@ void Inspector::rebuild()
     }
 }
 
-void Inspector::refresh()
-{
+void Inspector::refresh() {
     if (applying_)
         return;
     for (const auto& r : refreshers_)
         r();
 }
 
-void Inspector::addSection(const QString& title)
-{
+void Inspector::addSection(const QString& title) {
     auto* label = new QLabel(title);
     label->setStyleSheet(QStringLiteral("font-weight: bold; color: #2a4d7a; padding-top: 6px;"));
     form_->addRow(label);
 }
 
-void Inspector::apply(const Property& p, const QVariant& value)
-{
+void Inspector::apply(const Property& p, const QVariant& value) {
     const QList<Object*> t = targets();
     if (t.isEmpty())
         return;
@@ -172,7 +164,10 @@ void Inspector::apply(const Property& p, const QVariant& value)
         const QString name = value.toString().trimmed();
         const Object* other = doc_.report().findObject(name);
         if (name.isEmpty() || (other && other != t.front())) {
-            prompt().error(Pick(QStringLiteral("Имя \"%1\" уже занято или пусто.\r\nThe name \"%1\" is empty or already taken.")).arg(name));
+            prompt().error(
+                Pick(QStringLiteral(
+                         "Имя \"%1\" уже занято или пусто.\r\nThe name \"%1\" is empty or already taken."))
+                    .arg(name));
             refresh();
             return;
         }
@@ -186,8 +181,7 @@ void Inspector::apply(const Property& p, const QVariant& value)
     applying_ = false;
 }
 
-void Inspector::commitText()
-{
+void Inspector::commitText() {
     if (!text_ || !setText_)
         return;
     const QList<Object*> t = targets();
@@ -204,8 +198,7 @@ void Inspector::commitText()
     apply(p, value);
 }
 
-bool Inspector::insertAtCursor(const QString& text)
-{
+bool Inspector::insertAtCursor(const QString& text) {
     if (!text_)
         return false;
     text_->insertPlainText(text);
@@ -213,16 +206,14 @@ bool Inspector::insertAtCursor(const QString& text)
     return true;
 }
 
-void Inspector::focusText()
-{
+void Inspector::focusText() {
     if (text_) {
         text_->setFocus();
         text_->selectAll();
     }
 }
 
-void Inspector::addRow(const Property& p)
-{
+void Inspector::addRow(const Property& p) {
     QWidget* editor = nullptr;
     switch (p.editor) {
     case E::Line: {
@@ -232,7 +223,10 @@ void Inspector::addRow(const Property& p)
                 apply(p, e->text());
             e->setModified(false);
         });
-        refreshers_.push_back([this, p, e] { QSignalBlocker b(e); e->setText(p.get(*targets().front()).toString()); });
+        refreshers_.push_back([this, p, e] {
+            QSignalBlocker b(e);
+            e->setText(p.get(*targets().front()).toString());
+        });
         editor = e;
         break;
     }
@@ -267,7 +261,10 @@ void Inspector::addRow(const Property& p)
         e->setRange(p.editor == E::Cm ? -100 : 0, p.editor == E::Cm ? 500 : 5000);
         e->setSingleStep(p.editor == E::Cm ? 0.1 : (p.editor == E::Mm ? 1 : 0.5));
         connect(e, &QDoubleSpinBox::valueChanged, this, [this, p, scale](double v) { apply(p, v * scale); });
-        refreshers_.push_back([this, p, e, scale] { QSignalBlocker b(e); e->setValue(p.get(*targets().front()).toDouble() / scale); });
+        refreshers_.push_back([this, p, e, scale] {
+            QSignalBlocker b(e);
+            e->setValue(p.get(*targets().front()).toDouble() / scale);
+        });
         editor = e;
         break;
     }
@@ -276,14 +273,20 @@ void Inspector::addRow(const Property& p)
         e->setKeyboardTracking(false);
         e->setRange(0, 100000);
         connect(e, &QSpinBox::valueChanged, this, [this, p](int v) { apply(p, v); });
-        refreshers_.push_back([this, p, e] { QSignalBlocker b(e); e->setValue(p.get(*targets().front()).toInt()); });
+        refreshers_.push_back([this, p, e] {
+            QSignalBlocker b(e);
+            e->setValue(p.get(*targets().front()).toInt());
+        });
         editor = e;
         break;
     }
     case E::Bool: {
         auto* e = new QCheckBox;
         connect(e, &QCheckBox::toggled, this, [this, p](bool v) { apply(p, v); });
-        refreshers_.push_back([this, p, e] { QSignalBlocker b(e); e->setChecked(p.get(*targets().front()).toBool()); });
+        refreshers_.push_back([this, p, e] {
+            QSignalBlocker b(e);
+            e->setChecked(p.get(*targets().front()).toBool());
+        });
         editor = e;
         break;
     }
@@ -312,9 +315,11 @@ void Inspector::addRow(const Property& p)
         e->setPopupMode(QToolButton::InstantPopup);
         e->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         auto* menu = new QMenu(e);
-        menu->addAction(Pick(QStringLiteral("Нет\r\nNone")), this, [this, p] { apply(p, engine::kColorNone); });
+        menu->addAction(Pick(QStringLiteral("Нет\r\nNone")), this,
+                        [this, p] { apply(p, engine::kColorNone); });
         menu->addAction(Pick(QStringLiteral("Выбрать...\r\nChoose...")), this, [this, p] {
-            const QColor c = QColorDialog::getColor(engine::toQColor(p.get(*targets().front()).toInt()), this);
+            const QColor c =
+                QColorDialog::getColor(engine::toQColor(p.get(*targets().front()).toInt()), this);
             if (c.isValid())
                 apply(p, engine::fromQColor(c));
         });
@@ -347,15 +352,18 @@ void Inspector::addRow(const Property& p)
     case E::Action: {
         auto* e = new QPushButton(p.label);
         connect(e, &QPushButton::clicked, this, [this, p] {
-            const QString path = QFileDialog::getOpenFileName(this, p.label, QString(),
-                                                              Pick(QStringLiteral("Рисунки\r\nPictures")) + QStringLiteral(" (*.png *.jpg *.jpeg *.bmp)"));
+            const QString path = QFileDialog::getOpenFileName(
+                this, p.label, QString(),
+                Pick(QStringLiteral("Рисунки\r\nPictures")) + QStringLiteral(" (*.png *.jpg *.jpeg *.bmp)"));
             if (path.isEmpty())
                 return;
             QImageReader reader(path);
             const QImage img = reader.read();
             if (img.isNull()) {
-                prompt().error(Pick(QStringLiteral("Не удалось прочитать рисунок %1: %2\r\nCannot read the picture %1: %2"))
-                                   .arg(path, reader.errorString()));
+                prompt().error(
+                    Pick(QStringLiteral(
+                             "Не удалось прочитать рисунок %1: %2\r\nCannot read the picture %1: %2"))
+                        .arg(path, reader.errorString()));
                 return;
             }
             apply(p, QVariant::fromValue(img));

@@ -38,7 +38,7 @@ public:
         std::function<QVariant(const engine::Object&)> get;
         std::function<void(engine::Object&, const QVariant&)> set;
         QList<QPair<QString, QVariant>> choices; ///< for Choice
-        bool isName = false; ///< names must stay unique in the template
+        bool isName = false;                     ///< names must stay unique in the template
     };
 
 private:

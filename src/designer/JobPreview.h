@@ -21,7 +21,9 @@ struct JobPreview {
      * printing, adding what the run could not draw or say to `notes`. False with *message when
      * there is no job or it cannot be read; `out` is then not to be shown.
      */
-    std::function<bool(const QByteArray& fr3, engine::PreparedReport& out, QStringList* notes, QString* message)> prepare;
+    std::function<bool(const QByteArray& fr3, engine::PreparedReport& out, QStringList* notes,
+                       QString* message)>
+        prepare;
 
     explicit operator bool() const { return bool(prepare); }
 };

@@ -17,8 +17,7 @@ using namespace engine;
 
 namespace {
 
-Qt::PenStyle penStyle(const QString& s)
-{
+Qt::PenStyle penStyle(const QString& s) {
     if (s == QLatin1String("fsDash"))
         return Qt::DashLine;
     if (s == QLatin1String("fsDot"))
@@ -30,8 +29,7 @@ Qt::PenStyle penStyle(const QString& s)
     return Qt::SolidLine;
 }
 
-void paintFrame(QPainter& p, const Frame& frame, const QRectF& r)
-{
+void paintFrame(QPainter& p, const Frame& frame, const QRectF& r) {
     if (frame.sides == 0)
         return;
     QPen pen(toQColor(frame.color), frame.width, penStyle(frame.style));
@@ -47,16 +45,14 @@ void paintFrame(QPainter& p, const Frame& frame, const QRectF& r)
         p.drawLine(r.bottomLeft(), r.bottomRight());
 }
 
-void paintOutline(QPainter& p, const QRectF& r)
-{
+void paintOutline(QPainter& p, const QRectF& r) {
     QPen pen(QColor(150, 150, 150), 0, Qt::DotLine);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
     p.drawRect(r);
 }
 
-void paintLabel(QPainter& p, const QRectF& r, const QString& text)
-{
+void paintLabel(QPainter& p, const QRectF& r, const QString& text) {
     p.save();
     p.setBrush(QBrush(QColor(230, 236, 245), Qt::BDiagPattern));
     p.setPen(QPen(QColor(120, 130, 150), 0, Qt::DashLine));
@@ -69,8 +65,7 @@ void paintLabel(QPainter& p, const QRectF& r, const QString& text)
     p.restore();
 }
 
-void paintMemo(QPainter& p, const MemoView& m, const QRectF& r)
-{
+void paintMemo(QPainter& p, const MemoView& m, const QRectF& r) {
     if (m.fillColor != kColorNone)
         p.fillRect(r, toQColor(m.fillColor));
     Font font = m.font;
@@ -102,8 +97,8 @@ void paintMemo(QPainter& p, const MemoView& m, const QRectF& r)
     QString text = m.text;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     if (text.isEmpty() && !m.dataField.isEmpty())
-        text = QStringLiteral("[%1.\"%2\"]").arg(m.dataSetName.isEmpty() ? m.dataSetComponent : m.dataSetName,
-                                                 m.dataField);
+        text = QStringLiteral("[%1.\"%2\"]")
+                   .arg(m.dataSetName.isEmpty() ? m.dataSetComponent : m.dataSetName, m.dataField);
     const QRectF inner = r.adjusted(m.gapX, m.gapY, -m.gapX, -m.gapY);
     p.save();
     p.setClipRect(r);
@@ -121,14 +116,14 @@ void paintMemo(QPainter& p, const MemoView& m, const QRectF& r)
     paintFrame(p, m.frame, r);
 }
 
-void paintShape(QPainter& p, const ShapeView& s, const QRectF& r)
-{
+void paintShape(QPainter& p, const ShapeView& s, const QRectF& r) {
     p.setBrush(s.fillColor != kColorNone ? QBrush(toQColor(s.fillColor)) : QBrush(Qt::NoBrush));
     p.setPen(QPen(toQColor(s.frame.color), s.frame.width, penStyle(s.frame.style)));
     switch (s.shape) {
     case ShapeView::Shape::Rectangle: p.drawRect(r); break;
-    case ShapeView::Shape::RoundRectangle: p.drawRoundedRect(r, std::min(r.width(), r.height()) / 8,
-                                                             std::min(r.width(), r.height()) / 8); break;
+    case ShapeView::Shape::RoundRectangle:
+        p.drawRoundedRect(r, std::min(r.width(), r.height()) / 8, std::min(r.width(), r.height()) / 8);
+        break;
     case ShapeView::Shape::Ellipse: p.drawEllipse(r); break;
     case ShapeView::Shape::Triangle:
         p.drawPolygon(QPolygonF({QPointF(r.center().x(), r.top()), r.bottomRight(), r.bottomLeft()}));
@@ -142,8 +137,7 @@ void paintShape(QPainter& p, const ShapeView& s, const QRectF& r)
     }
 }
 
-void paintPicture(QPainter& p, const PictureView& v, const QRectF& r)
-{
+void paintPicture(QPainter& p, const PictureView& v, const QRectF& r) {
     if (v.picture.isNull()) {
         paintLabel(p, r, Pick(QStringLiteral("Рисунок\r\nPicture")) + QLatin1Char(' ') + v.name);
         return;
@@ -171,8 +165,7 @@ void paintPicture(QPainter& p, const PictureView& v, const QRectF& r)
 // A table as its grid: columns and rows at the widths and heights the template holds, each cell
 // drawn as a memo in its place. Cells past the last column are not printed and not drawn; a grid
 // place without a cell gets the faint outline of an empty text.
-void paintTable(QPainter& p, const TableView& t, const QRectF& r)
-{
+void paintTable(QPainter& p, const TableView& t, const QRectF& r) {
     const auto widths = t.columnWidths();
     const auto heights = t.rowHeights();
     if (widths.empty() || heights.empty()) {
@@ -202,15 +195,12 @@ void paintTable(QPainter& p, const TableView& t, const QRectF& r)
 
 } // namespace
 
-void ObjectPainter::paint(QPainter& p, const Object& object, const QRectF& r)
-{
+void ObjectPainter::paint(QPainter& p, const Object& object, const QRectF& r) {
     p.save();
     if (!object.visible)
         p.setOpacity(0.45);
     switch (object.kind()) {
-    case ObjectKind::Memo:
-        paintMemo(p, static_cast<const MemoView&>(object), r);
-        break;
+    case ObjectKind::Memo: paintMemo(p, static_cast<const MemoView&>(object), r); break;
     case ObjectKind::Line: {
         const auto& l = static_cast<const LineView&>(object);
         p.setPen(QPen(toQColor(l.frame.color), std::max(0.5, l.frame.width), penStyle(l.frame.style)));
@@ -219,22 +209,18 @@ void ObjectPainter::paint(QPainter& p, const Object& object, const QRectF& r)
                                     : (r.width() == 0 ? r.bottomLeft() : r.topRight()));
         break;
     }
-    case ObjectKind::Shape:
-        paintShape(p, static_cast<const ShapeView&>(object), r);
-        break;
-    case ObjectKind::Picture:
-        paintPicture(p, static_cast<const PictureView&>(object), r);
-        break;
-    case ObjectKind::Table:
-        paintTable(p, static_cast<const TableView&>(object), r);
-        break;
+    case ObjectKind::Shape: paintShape(p, static_cast<const ShapeView&>(object), r); break;
+    case ObjectKind::Picture: paintPicture(p, static_cast<const PictureView&>(object), r); break;
+    case ObjectKind::Table: paintTable(p, static_cast<const TableView&>(object), r); break;
     case ObjectKind::Subreport:
-        paintLabel(p, r, Pick(QStringLiteral("Вложенный отчет\r\nSub-report")) + QStringLiteral(": ")
-                             + static_cast<const SubreportView&>(object).pageName);
+        paintLabel(p, r,
+                   Pick(QStringLiteral("Вложенный отчет\r\nSub-report")) + QStringLiteral(": ") +
+                       static_cast<const SubreportView&>(object).pageName);
         break;
     default:
-        paintLabel(p, r, object.typeName().mid(object.typeName().startsWith(QLatin1String("Tfrx")) ? 4 : 0)
-                             + QLatin1Char(' ') + object.name);
+        paintLabel(p, r,
+                   object.typeName().mid(object.typeName().startsWith(QLatin1String("Tfrx")) ? 4 : 0) +
+                       QLatin1Char(' ') + object.name);
         break;
     }
     p.restore();

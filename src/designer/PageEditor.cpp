@@ -8,8 +8,7 @@
 
 namespace tarvex::designer {
 
-PageEditor::PageEditor(DesignDocument& doc, int pageIndex, QWidget* parent) : QWidget(parent)
-{
+PageEditor::PageEditor(DesignDocument& doc, int pageIndex, QWidget* parent) : QWidget(parent) {
     canvas_ = new DesignCanvas(doc, pageIndex);
     scroll_ = new QScrollArea;
     scroll_->setWidget(canvas_);
@@ -45,14 +44,12 @@ PageEditor::PageEditor(DesignDocument& doc, int pageIndex, QWidget* parent) : QW
     });
 }
 
-void PageEditor::setZoomPercent(int percent)
-{
+void PageEditor::setZoomPercent(int percent) {
     canvas_->setZoom(percent / 100.0);
     syncRulers();
 }
 
-void PageEditor::syncRulers()
-{
+void PageEditor::syncRulers() {
     // The paper's origin as the rulers see it: the canvas may be centred or scrolled.
     const QPoint origin = canvas_->mapTo(scroll_->viewport(), canvas_->toPixels(QPointF(0, 0)).toPoint());
     top_->setGeometryOfPaper(origin.x(), canvas_->zoom());

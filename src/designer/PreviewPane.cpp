@@ -35,8 +35,7 @@ public:
 class PreviewPane::Pages : public QWidget {
 public:
     explicit Pages(const PreparedReport& report) : report_(report) {}
-    void relayout()
-    {
+    void relayout() {
         double h = kGap;
         for (const PreparedPage& p : report_.pages)
             h += p.size.height() * scale() + kGap;
@@ -45,15 +44,15 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
-    {
+    void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.fillRect(rect(), QColor(0x8c, 0x96, 0xa2));
         const double s = scale();
         double y = kGap;
         for (const PreparedPage& page : report_.pages) {
             const QRectF r(kGap, y, page.size.width() * s, page.size.height() * s);
-            if (r.intersects(QRectF(p.clipBoundingRect().isEmpty() ? QRectF(rect()) : p.clipBoundingRect()))) {
+            if (r.intersects(
+                    QRectF(p.clipBoundingRect().isEmpty() ? QRectF(rect()) : p.clipBoundingRect()))) {
                 p.fillRect(r.translated(2, 2), QColor(0, 0, 0, 60));
                 p.fillRect(r, Qt::white);
                 p.save();
@@ -70,8 +69,7 @@ protected:
 
 private:
     static constexpr double kGap = 10;
-    double scale() const
-    {
+    double scale() const {
         double w = 1;
         for (const PreparedPage& p : report_.pages)
             w = std::max(w, p.size.width());
@@ -80,8 +78,7 @@ private:
     const PreparedReport& report_;
 };
 
-PreviewPane::PreviewPane(DesignDocument& doc, QWidget* parent) : QWidget(parent), doc_(doc)
-{
+PreviewPane::PreviewPane(DesignDocument& doc, QWidget* parent) : QWidget(parent), doc_(doc) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     auto* bar = new QHBoxLayout;
@@ -90,14 +87,16 @@ PreviewPane::PreviewPane(DesignDocument& doc, QWidget* parent) : QWidget(parent)
     refreshButton->setShortcut(QKeySequence(Qt::Key_F5));
     refreshButton->setToolTip(QStringLiteral("F5"));
     live_ = new QCheckBox(Pick(QStringLiteral("Сразу\r\nLive")));
-    live_->setToolTip(Pick(QStringLiteral("Обновлять после каждого изменения\r\nRefresh after every change")));
+    live_->setToolTip(
+        Pick(QStringLiteral("Обновлять после каждого изменения\r\nRefresh after every change")));
     live_->setChecked(true);
     jobData_ = new QCheckBox(Pick(QStringLiteral("Данные задания\r\nJob data")));
     jobData_->setObjectName(QStringLiteral("previewJobData"));
     rows_ = new QSpinBox;
     rows_->setRange(0, 200);
     rows_->setValue(3);
-    rows_->setToolTip(Pick(QStringLiteral("Записей в каждом наборе данных без данных\r\nRecords in each data set without data")));
+    rows_->setToolTip(Pick(QStringLiteral(
+        "Записей в каждом наборе данных без данных\r\nRecords in each data set without data")));
     bar->addWidget(refreshButton);
     bar->addWidget(live_);
     bar->addWidget(jobData_);
@@ -132,18 +131,17 @@ PreviewPane::PreviewPane(DesignDocument& doc, QWidget* parent) : QWidget(parent)
     updateJobSwitch();
 }
 
-void PreviewPane::setJobPreview(JobPreview job)
-{
+void PreviewPane::setJobPreview(JobPreview job) {
     job_ = std::move(job);
     updateJobSwitch();
 }
 
-void PreviewPane::updateJobSwitch()
-{
+void PreviewPane::updateJobSwitch() {
     QString why;
     if (!job_) {
-        why = Pick(QStringLiteral("Дизайнер открыт без программы печати: просмотр показывает пустые записи\r\n"
-                                  "The designer was opened without the printing program: the preview shows empty records"));
+        why = Pick(QStringLiteral(
+            "Дизайнер открыт без программы печати: просмотр показывает пустые записи\r\n"
+            "The designer was opened without the printing program: the preview shows empty records"));
     } else if (job_.available && !job_.available(&why)) {
         if (why.isEmpty())
             why = Pick(QStringLiteral("Задание не опубликовано\r\nNo job is published"));
@@ -155,15 +153,16 @@ void PreviewPane::updateJobSwitch()
         rows_->setEnabled(true);
     }
     jobData_->setEnabled(usable);
-    jobData_->setToolTip(usable ? Pick(QStringLiteral("Заполнить просмотр данными задания, опубликованного Tarvex, как при печати\r\n"
-                                                      "Fill the preview with the data of the job Tarvex published, as printing does"))
-                                : why);
+    jobData_->setToolTip(
+        usable ? Pick(QStringLiteral(
+                     "Заполнить просмотр данными задания, опубликованного Tarvex, как при печати\r\n"
+                     "Fill the preview with the data of the job Tarvex published, as printing does"))
+               : why);
 }
 
 // The template as printing fills it with the published job. On failure the user is told once
 // (the switch goes off) and the placeholder records take over.
-bool PreviewPane::refreshWithJob()
-{
+bool PreviewPane::refreshWithJob() {
     PreparedReport out;
     QStringList notes;
     QString message;
@@ -171,7 +170,8 @@ bool PreviewPane::refreshWithJob()
         prepared_ = std::move(out);
         showsJob_ = true;
         pages_->relayout();
-        QString text = Pick(QStringLiteral("Данные задания. Страниц: %1\r\nJob data. Pages: %1")).arg(prepared_.pageCount());
+        QString text = Pick(QStringLiteral("Данные задания. Страниц: %1\r\nJob data. Pages: %1"))
+                           .arg(prepared_.pageCount());
         if (!notes.isEmpty())
             text += Pick(QStringLiteral(", предупреждений: %1\r\n, warnings: %1")).arg(notes.size());
         status_->setToolTip(notes.join(QLatin1Char('\n')));
@@ -185,20 +185,20 @@ bool PreviewPane::refreshWithJob()
     }
     if (message.isEmpty())
         message = Pick(QStringLiteral("задание не прочитано\r\nthe job could not be read"));
-    prompt().warning(Pick(QStringLiteral("Просмотр с данными задания невозможен: %1\r\nПросмотр показывает пустые записи.\r\n"
-                                         "The preview cannot use the job's data: %1\r\nThe preview shows empty records."))
-                         .arg(message));
+    prompt().warning(
+        Pick(QStringLiteral(
+                 "Просмотр с данными задания невозможен: %1\r\nПросмотр показывает пустые записи.\r\n"
+                 "The preview cannot use the job's data: %1\r\nThe preview shows empty records."))
+            .arg(message));
     updateJobSwitch();
     return false;
 }
 
-void PreviewPane::setDataBinder(std::function<void(Report&)> binder)
-{
+void PreviewPane::setDataBinder(std::function<void(Report&)> binder) {
     binder_ = std::move(binder);
 }
 
-void PreviewPane::refresh()
-{
+void PreviewPane::refresh() {
     timer_->stop();
     updateJobSwitch();
     if (jobData_->isChecked() && job_ && refreshWithJob())

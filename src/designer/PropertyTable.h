@@ -9,7 +9,8 @@ namespace tarvex::designer {
 class PropertyTable {
 public:
     /// Rows for `element` grouped under section titles (a row with an empty `get` starts a section).
-    static std::vector<Inspector::Property> forElement(const engine::Object& element, const engine::Report& report);
+    static std::vector<Inspector::Property> forElement(const engine::Object& element,
+                                                       const engine::Report& report);
     /// Paper codes offered for pages with their size in millimetres (portrait).
     struct Paper {
         int code;

@@ -8,29 +8,25 @@
 
 namespace tarvex::designer {
 
-Ruler::Ruler(Qt::Orientation orientation, QWidget* parent) : QWidget(parent), orientation_(orientation)
-{
+Ruler::Ruler(Qt::Orientation orientation, QWidget* parent) : QWidget(parent), orientation_(orientation) {
     if (orientation_ == Qt::Horizontal)
         setFixedHeight(kThickness);
     else
         setFixedWidth(kThickness);
 }
 
-void Ruler::setGeometryOfPaper(double origin, double zoom)
-{
+void Ruler::setGeometryOfPaper(double origin, double zoom) {
     origin_ = origin;
     zoom_ = zoom;
     update();
 }
 
-void Ruler::setMark(double pixel)
-{
+void Ruler::setMark(double pixel) {
     mark_ = pixel;
     update();
 }
 
-void Ruler::paintEvent(QPaintEvent*)
-{
+void Ruler::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), QColor(0xf2, 0xf3, 0xf5));
     const bool horizontal = orientation_ == Qt::Horizontal;

@@ -2,8 +2,7 @@
 
 namespace tarvex::designer {
 
-std::array<QRectF, SelectionHandles::kCount> SelectionHandles::rects(const QRectF& r)
-{
+std::array<QRectF, SelectionHandles::kCount> SelectionHandles::rects(const QRectF& r) {
     const QPointF pts[kCount] = {r.topLeft(),     QPointF(r.center().x(), r.top()),
                                  r.topRight(),    QPointF(r.right(), r.center().y()),
                                  r.bottomRight(), QPointF(r.center().x(), r.bottom()),
@@ -14,8 +13,7 @@ std::array<QRectF, SelectionHandles::kCount> SelectionHandles::rects(const QRect
     return out;
 }
 
-int SelectionHandles::hit(const QRectF& pixelRect, const QPointF& pixel)
-{
+int SelectionHandles::hit(const QRectF& pixelRect, const QPointF& pixel) {
     const auto hs = rects(pixelRect);
     for (int i = 0; i < kCount; ++i)
         if (hs[std::size_t(i)].adjusted(-2, -2, 2, 2).contains(pixel))
@@ -23,8 +21,7 @@ int SelectionHandles::hit(const QRectF& pixelRect, const QPointF& pixel)
     return -1;
 }
 
-QRectF SelectionHandles::resized(const QRectF& start, int handle, const QPointF& d, double minSize)
-{
+QRectF SelectionHandles::resized(const QRectF& start, int handle, const QPointF& d, double minSize) {
     double l = start.left(), t = start.top(), r = start.right(), b = start.bottom();
     const bool left = handle == 0 || handle == 6 || handle == 7;
     const bool right = handle == 2 || handle == 3 || handle == 4;
@@ -41,19 +38,21 @@ QRectF SelectionHandles::resized(const QRectF& start, int handle, const QPointF&
     return QRectF(QPointF(l, t), QPointF(r, b));
 }
 
-Qt::CursorShape SelectionHandles::cursor(int handle)
-{
+Qt::CursorShape SelectionHandles::cursor(int handle) {
     switch (handle) {
-    case 0: case 4: return Qt::SizeFDiagCursor;
-    case 2: case 6: return Qt::SizeBDiagCursor;
-    case 1: case 5: return Qt::SizeVerCursor;
-    case 3: case 7: return Qt::SizeHorCursor;
+    case 0:
+    case 4: return Qt::SizeFDiagCursor;
+    case 2:
+    case 6: return Qt::SizeBDiagCursor;
+    case 1:
+    case 5: return Qt::SizeVerCursor;
+    case 3:
+    case 7: return Qt::SizeHorCursor;
     default: return Qt::ArrowCursor;
     }
 }
 
-void SelectionHandles::paint(QPainter& p, const QRectF& pixelRect, bool primary, unsigned shown)
-{
+void SelectionHandles::paint(QPainter& p, const QRectF& pixelRect, bool primary, unsigned shown) {
     p.save();
     p.setPen(QPen(QColor(30, 110, 220), 1, Qt::DashLine));
     p.setBrush(Qt::NoBrush);

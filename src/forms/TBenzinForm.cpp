@@ -63,7 +63,8 @@ QString numberExpression(double value) {
 
 } // namespace
 
-TBenzinForm::TBenzinForm(QWidget* parent) : QDialog(parent), report_(std::make_unique<tarvex::engine::Report>()) {
+TBenzinForm::TBenzinForm(QWidget* parent)
+    : QDialog(parent), report_(std::make_unique<tarvex::engine::Report>()) {
     setObjectName(QStringLiteral("TBenzinForm"));
     setWindowTitle(QStringLiteral("Протокол анализа бензина: настройки"));
     build();
@@ -121,7 +122,8 @@ void TBenzinForm::build() {
     layout->addWidget(pages_);
 
     QWidget* p1 = addPage(pages_, QStringLiteral("Страница 1"));
-    addText(p1, QStringLiteral("OrgName"), QStringLiteral("Наименование организации(предприятия), лаборатории"));
+    addText(p1, QStringLiteral("OrgName"),
+            QStringLiteral("Наименование организации(предприятия), лаборатории"));
     addText(p1, QStringLiteral("LabName"), QStringLiteral("Наименование лаборатории"));
     QGroupBox* accreditation = addGroup(p1, QStringLiteral("Аккредитация лаборатории"));
     accreditation_ = new QPlainTextEdit;
@@ -152,17 +154,20 @@ void TBenzinForm::build() {
 
     QWidget* p3 = addPage(pages_, QStringLiteral("Страница 3"));
     addText(p3, QStringLiteral("ProductName"), QStringLiteral("Наименование продукции"));
-    addText(p3, QStringLiteral("ProductND"), QStringLiteral("Наименование НД, устанавливающего требования к продукции"));
+    addText(p3, QStringLiteral("ProductND"),
+            QStringLiteral("Наименование НД, устанавливающего требования к продукции"));
     addText(p3, QStringLiteral("ProbeAct"), QStringLiteral("Акт отбора проб"));
     addText(p3, QStringLiteral("ProbeND"), QStringLiteral("Наименование НД по отбору проб"));
-    addText(p3, QStringLiteral("OrganProbe"), QStringLiteral("Наименование органа, производящего отбор проб на испытания"));
-    addText(p3, QStringLiteral("MethodND"), QStringLiteral("Наименование НД, устанавливающего метод испытаний"));
+    addText(p3, QStringLiteral("OrganProbe"),
+            QStringLiteral("Наименование органа, производящего отбор проб на испытания"));
+    addText(p3, QStringLiteral("MethodND"),
+            QStringLiteral("Наименование НД, устанавливающего метод испытаний"));
     addDate(p3, QStringLiteral("ProbeDate"), QStringLiteral("Дата доставки пробы на испытания"));
     addDate(p3, QStringLiteral("AnalysDate"), QStringLiteral("Дата проведения анализа"));
 
     QWidget* p4 = addPage(pages_, QStringLiteral("Страница 4"));
-    auto* heading = new QLabel(
-        QStringLiteral("Испытательное оборудование и средства измерения, применяемые при проведении испытания"));
+    auto* heading = new QLabel(QStringLiteral(
+        "Испытательное оборудование и средства измерения, применяемые при проведении испытания"));
     heading->setWordWrap(true);
     QFont bold = heading->font();
     bold.setBold(true);
@@ -170,8 +175,8 @@ void TBenzinForm::build() {
     gridOf(p4)->addWidget(heading, 0, 0, 1, 2);
     const QString dateLabel = QStringLiteral("Дата проведения\nповерки(аттестации)");
     for (const auto& [group, prefix] :
-         {std::pair {QStringLiteral("Хроматограф"), QStringLiteral("Chrom")},
-          std::pair {QStringLiteral("Система регистрации и обработки данных"), QStringLiteral("Reg")}}) {
+         {std::pair{QStringLiteral("Хроматограф"), QStringLiteral("Chrom")},
+          std::pair{QStringLiteral("Система регистрации и обработки данных"), QStringLiteral("Reg")}}) {
         QGroupBox* box = addGroup(p4, group);
         addText(box, prefix + QStringLiteral("Number"), QStringLiteral("Учетный(заводской номер)"));
         addDate(box, prefix + QStringLiteral("Date"), dateLabel);
@@ -257,9 +262,10 @@ void TBenzinForm::PrintGasolineProtocol(TDataModule1& module, const TGasolineRec
     tarvex::engine::PreparedReport prepared;
     QString error;
     if (!report_->prepare(prepared, &error)) {
-        tarvex::prompt().error(tarvex::Pick(QStringLiteral(
-                                   "При печати отчета произошла ошибка\r\nAt a press of the report there was an error")) +
-                               QStringLiteral("\r\n") + error);
+        tarvex::prompt().error(
+            tarvex::Pick(QStringLiteral(
+                "При печати отчета произошла ошибка\r\nAt a press of the report there was an error")) +
+            QStringLiteral("\r\n") + error);
         return;
     }
     TPrintRequest request;
@@ -292,7 +298,8 @@ bool TBenzinForm::EditSettings() {
     QString error;
     if (!values().Save(&error))
         tarvex::prompt().warning(
-            tarvex::Pick(QStringLiteral("Настройки протокола не сохранены\r\nThe protocol settings were not stored")) +
+            tarvex::Pick(
+                QStringLiteral("Настройки протокола не сохранены\r\nThe protocol settings were not stored")) +
             QStringLiteral("\r\n") + error);
     return true;
 }
@@ -302,8 +309,9 @@ void TBenzinForm::PrintProtocol(TDataModule1& module, const TGasolineRecord& rec
     if (tarvex::isHeadless()) {
         form.setValues(TBenzinSettings::Load());
         tarvex::prompt().log(
-            tarvex::Pick(QStringLiteral("Нет дисплея: протокол печатается с сохраненными настройками формы (%1)\r\n"
-                                        "No display: the protocol prints with the stored form settings (%1)"))
+            tarvex::Pick(
+                QStringLiteral("Нет дисплея: протокол печатается с сохраненными настройками формы (%1)\r\n"
+                               "No display: the protocol prints with the stored form settings (%1)"))
                 .arg(TBenzinSettings::StorageFile()));
     } else if (!form.EditSettings()) {
         return;

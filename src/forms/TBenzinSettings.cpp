@@ -11,22 +11,39 @@ const QString kDateFormat = QStringLiteral("yyyy-MM-ddTHH:mm:ss");
 } // namespace
 
 const QStringList& TBenzinSettings::TextFields() {
-    static const QStringList fields = {
-        QStringLiteral("OrgName"),        QStringLiteral("LabName"),        QStringLiteral("AccreditationAttestat"),
-        QStringLiteral("AdressTelefon"),  QStringLiteral("DirectorPost"),   QStringLiteral("DirectorName"),
-        QStringLiteral("ProtocolNumber"), QStringLiteral("ProtocolStr"),    QStringLiteral("ProtocolEkz"),
-        QStringLiteral("IspPost"),        QStringLiteral("IspName"),        QStringLiteral("CheckPost"),
-        QStringLiteral("CheckName"),      QStringLiteral("ProductName"),    QStringLiteral("ProductND"),
-        QStringLiteral("ProbeAct"),       QStringLiteral("ProbeND"),        QStringLiteral("OrganProbe"),
-        QStringLiteral("MethodND"),       QStringLiteral("ChromNumber"),    QStringLiteral("ChromPrim"),
-        QStringLiteral("RegNumber"),      QStringLiteral("RegPrim")};
+    static const QStringList fields = {QStringLiteral("OrgName"),
+                                       QStringLiteral("LabName"),
+                                       QStringLiteral("AccreditationAttestat"),
+                                       QStringLiteral("AdressTelefon"),
+                                       QStringLiteral("DirectorPost"),
+                                       QStringLiteral("DirectorName"),
+                                       QStringLiteral("ProtocolNumber"),
+                                       QStringLiteral("ProtocolStr"),
+                                       QStringLiteral("ProtocolEkz"),
+                                       QStringLiteral("IspPost"),
+                                       QStringLiteral("IspName"),
+                                       QStringLiteral("CheckPost"),
+                                       QStringLiteral("CheckName"),
+                                       QStringLiteral("ProductName"),
+                                       QStringLiteral("ProductND"),
+                                       QStringLiteral("ProbeAct"),
+                                       QStringLiteral("ProbeND"),
+                                       QStringLiteral("OrganProbe"),
+                                       QStringLiteral("MethodND"),
+                                       QStringLiteral("ChromNumber"),
+                                       QStringLiteral("ChromPrim"),
+                                       QStringLiteral("RegNumber"),
+                                       QStringLiteral("RegPrim")};
     return fields;
 }
 
 const QStringList& TBenzinSettings::DateFields() {
-    static const QStringList fields = {QStringLiteral("AccreditationDate"), QStringLiteral("DirectorDate"),
-                                       QStringLiteral("ProtocolDate"),      QStringLiteral("ProbeDate"),
-                                       QStringLiteral("AnalysDate"),        QStringLiteral("ChromDate"),
+    static const QStringList fields = {QStringLiteral("AccreditationDate"),
+                                       QStringLiteral("DirectorDate"),
+                                       QStringLiteral("ProtocolDate"),
+                                       QStringLiteral("ProbeDate"),
+                                       QStringLiteral("AnalysDate"),
+                                       QStringLiteral("ChromDate"),
                                        QStringLiteral("RegDate")};
     return fields;
 }
@@ -35,7 +52,8 @@ TBenzinSettings TBenzinSettings::Initial() {
     TBenzinSettings s;
     for (const QString& f : TextFields())
         s.texts.insert(f, QString());
-    s.accreditation = {QStringLiteral("Аккредитована на право проведения испытаний в"), QStringLiteral("...")};
+    s.accreditation = {QStringLiteral("Аккредитована на право проведения испытаний в"),
+                       QStringLiteral("...")};
     const QDateTime initial(QDate(2003, 11, 28), QTime(16, 25, 35));
     for (const QString& f : DateFields()) {
         s.dates.insert(f, initial);

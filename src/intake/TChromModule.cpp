@@ -15,22 +15,26 @@ const char16_t kMethodError[] = u"Ошибка загрузки метода\r\n
 
 // The record's own count fields. The decoders cut them to what the record holds, so that every
 // later reader that walks a table by its count stays inside it.
-constexpr int kChannelCountAt = 79;    // chromatogram header, byte
-constexpr int kPointCountAt = 2059;    // chromatogram header, int32
-constexpr int kPeakLastAt = 1851;      // chromatogram header, int32[10]
-constexpr int kIdentLastAt = 1891;     // chromatogram header, int32
-constexpr int kGroupResLastAt = 1895;  // chromatogram header, int32
-constexpr int kJournalCountAt = 2596;  // chromatogram header, int32
-constexpr int kMaxCompAt = 87;         // method header, int32
-constexpr int kMaxGroupAt = 91;        // method header, int32
-constexpr int kPrnPictureAt = 10429;   // method header, byte
-constexpr int kPrnWholeAt = 10460;     // method header, byte
-constexpr int kCalibCountAt = 0;       // part B, int32
-constexpr int kGraphPointsAt = 382;    // graph record, int32
+constexpr int kChannelCountAt = 79;   // chromatogram header, byte
+constexpr int kPointCountAt = 2059;   // chromatogram header, int32
+constexpr int kPeakLastAt = 1851;     // chromatogram header, int32[10]
+constexpr int kIdentLastAt = 1891;    // chromatogram header, int32
+constexpr int kGroupResLastAt = 1895; // chromatogram header, int32
+constexpr int kJournalCountAt = 2596; // chromatogram header, int32
+constexpr int kMaxCompAt = 87;        // method header, int32
+constexpr int kMaxGroupAt = 91;       // method header, int32
+constexpr int kPrnPictureAt = 10429;  // method header, byte
+constexpr int kPrnWholeAt = 10460;    // method header, byte
+constexpr int kCalibCountAt = 0;      // part B, int32
+constexpr int kGraphPointsAt = 382;   // graph record, int32
 
-void note(const QString& text) { tarvex::prompt().log(text); }
+void note(const QString& text) {
+    tarvex::prompt().log(text);
+}
 
-QString describe(const std::exception& e) { return QString::fromStdString(e.what()); }
+QString describe(const std::exception& e) {
+    return QString::fromStdString(e.what());
+}
 
 /**
  * Reads `stated` records of the host's `hostSize` into `table`, as many as it holds, and moves
@@ -64,8 +68,8 @@ int readCalibPoints(TByteReader& reader, std::vector<std::uint8_t>& points, std:
         throw TDecodeError(reader.position(), "negative calibration point size " + std::to_string(hostSize));
     const std::int64_t present =
         hostSize > 0 ? (static_cast<std::int64_t>(reader.remaining()) + hostSize - 1) / hostSize : 0;
-    const int held = static_cast<int>(
-        std::min<std::int64_t>({stated, TChromModule::kMaxCalibPoints, present}));
+    const int held =
+        static_cast<int>(std::min<std::int64_t>({stated, TChromModule::kMaxCalibPoints, present}));
     points.assign(static_cast<std::size_t>(held) * TCalibPoint::kSize, 0);
     for (int k = 0; k < held; ++k)
         reader.readPart(points.data() + static_cast<std::size_t>(k) * TCalibPoint::kSize, TCalibPoint::kSize,
@@ -80,8 +84,7 @@ int readCalibPoints(TByteReader& reader, std::vector<std::uint8_t>& points, std:
 
 } // namespace
 
-TChromModule::TChromModule()
-    : graphPoints_(kMaxGraphs), compPoints_(kMaxComps), groupPoints_(kMaxGroups) {
+TChromModule::TChromModule() : graphPoints_(kMaxGraphs), compPoints_(kMaxComps), groupPoints_(kMaxGroups) {
     // Until a chromatogram is read (and for a method job, which has none) the record holds no
     // peaks, identification or group results: their last indexes are -1, as the host states "none".
     for (int list = 0; list < kMaxChannels; ++list)
@@ -114,8 +117,12 @@ TCalibPoint pointOf(const std::vector<std::vector<std::uint8_t>>& lists, int i, 
 }
 } // namespace
 
-TCalibPoint TChromModule::CompPoint(int c, int p) const { return pointOf(compPoints_, c, p); }
-TCalibPoint TChromModule::GroupPoint(int g, int p) const { return pointOf(groupPoints_, g, p); }
+TCalibPoint TChromModule::CompPoint(int c, int p) const {
+    return pointOf(compPoints_, c, p);
+}
+TCalibPoint TChromModule::GroupPoint(int g, int p) const {
+    return pointOf(groupPoints_, g, p);
+}
 
 const TDetectorEntry& TChromModule::DetectorEntry(int k) const {
     static const TDetectorEntry kNone;
@@ -137,8 +144,12 @@ int TChromModule::PrintedPeakCount() const {
     return sum;
 }
 
-void TChromModule::SetPrn_Picture(std::uint8_t on) { methodHeaderData()[kPrnPictureAt] = on; }
-void TChromModule::SetPrn_PictureWhole(std::uint8_t on) { methodHeaderData()[kPrnWholeAt] = on; }
+void TChromModule::SetPrn_Picture(std::uint8_t on) {
+    methodHeaderData()[kPrnPictureAt] = on;
+}
+void TChromModule::SetPrn_PictureWhole(std::uint8_t on) {
+    methodHeaderData()[kPrnWholeAt] = on;
+}
 
 bool TChromModule::ChromPresent() {
     TMemoryWorker worker;
@@ -210,8 +221,8 @@ bool TChromModule::DecodeChromatogram(TMemoryBuffer& buffer, bool readSignalToo,
             if (length > 0) {
                 const std::size_t kept = std::min<std::size_t>(
                     {static_cast<std::size_t>(length), reader.remaining(), kMaxCommentChars});
-                comment_ = tarvex::decodeText(reinterpret_cast<const char*>(reader.data() + reader.position()),
-                                              kept);
+                comment_ = tarvex::decodeText(
+                    reinterpret_cast<const char*>(reader.data() + reader.position()), kept);
                 reader.skip(length);
             }
             readResults(reader, stated);
@@ -234,8 +245,11 @@ void TChromModule::readSignal(TByteReader& reader, std::int64_t pointsStated, st
     const std::int64_t fit = channelsStated > 0 && start < size ? (size - start) / (4 * channelsStated) : 0;
     const std::int64_t points = std::clamp<std::int64_t>(pointsStated, 0, fit);
     if (channelsStated > 0 && points < pointsStated) {
-        note(QStringLiteral("chromatogram block: the signal holds %1 of %2 points").arg(points).arg(pointsStated));
-        tarvex::wire::store<std::int32_t>(chromHeaderData(), kPointCountAt, static_cast<std::int32_t>(points));
+        note(QStringLiteral("chromatogram block: the signal holds %1 of %2 points")
+                 .arg(points)
+                 .arg(pointsStated));
+        tarvex::wire::store<std::int32_t>(chromHeaderData(), kPointCountAt,
+                                          static_cast<std::int32_t>(points));
     }
     for (std::int64_t c = 0; c < held; ++c)
         signal_[static_cast<std::size_t>(c)].resize(static_cast<std::size_t>(points));
@@ -243,7 +257,8 @@ void TChromModule::readSignal(TByteReader& reader, std::int64_t pointsStated, st
     const std::size_t stride = static_cast<std::size_t>(channelsStated) * 4;
     for (std::int64_t p = 0; p < points; ++p, sample += stride)
         for (std::int64_t c = 0; c < held; ++c)
-            std::memcpy(&signal_[static_cast<std::size_t>(c)][static_cast<std::size_t>(p)], sample + c * 4, 4);
+            std::memcpy(&signal_[static_cast<std::size_t>(c)][static_cast<std::size_t>(p)], sample + c * 4,
+                        4);
 }
 
 void TChromModule::readResults(TByteReader& reader, const TResultCounts& stated) {

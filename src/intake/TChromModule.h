@@ -142,22 +142,22 @@ private:
     void readGraphs(TByteReader& reader);
     void BuildDetectorTable();
 
-    TRecordTable peaks_ {TPeakRec::kSize, kMaxPeaks};
-    TRecordTable ident_ {TIdentRec::kSize, kMaxIdent};
-    TRecordTable groupRes_ {TGroupResRec::kSize, kMaxGroupRes};
-    TRecordTable compStat_ {TCompStatRec::kSize, kMaxCompStat};
-    TRecordTable journal_ {TJournalRec::kSize, kMaxJournal};
-    TRecordTable graphs_ {TAddCalcGraph::kSize, kMaxGraphs};
+    TRecordTable peaks_{TPeakRec::kSize, kMaxPeaks};
+    TRecordTable ident_{TIdentRec::kSize, kMaxIdent};
+    TRecordTable groupRes_{TGroupResRec::kSize, kMaxGroupRes};
+    TRecordTable compStat_{TCompStatRec::kSize, kMaxCompStat};
+    TRecordTable journal_{TJournalRec::kSize, kMaxJournal};
+    TRecordTable graphs_{TAddCalcGraph::kSize, kMaxGraphs};
     std::vector<std::vector<std::uint8_t>> graphPoints_;
-    TRecordTable comps_ {TCompRec::kSize, kMaxComps};
-    TRecordTable compCalib_ {TCalibRec::kSize, kMaxComps};
+    TRecordTable comps_{TCompRec::kSize, kMaxComps};
+    TRecordTable compCalib_{TCalibRec::kSize, kMaxComps};
     std::vector<std::vector<std::uint8_t>> compPoints_;
-    TRecordTable groups_ {TGroupRec::kSize, kMaxGroups};
-    TRecordTable groupCalib_ {TCalibRec::kSize, kMaxGroups};
+    TRecordTable groups_{TGroupRec::kSize, kMaxGroups};
+    TRecordTable groupCalib_{TCalibRec::kSize, kMaxGroups};
     std::vector<std::vector<std::uint8_t>> groupPoints_;
     std::array<std::vector<std::int32_t>, kMaxChannels> signal_;
     QString comment_;
-    std::array<TDetectorEntry, kMaxDetectors> detectors_ {};
+    std::array<TDetectorEntry, kMaxDetectors> detectors_{};
     int detCount_ = 0;
     std::int64_t statedPeaks_ = 0; // peaks the host sent for the entries built, before capping
     int graphCount_ = 0;

@@ -12,7 +12,9 @@ namespace {
 // The detector-set byte value that means "the channel names are six-character texts".
 constexpr int kMultiDetNamed = 50;
 
-QString pick(const char16_t* text) { return tarvex::Pick(QString::fromUtf16(text)); }
+QString pick(const char16_t* text) {
+    return tarvex::Pick(QString::fromUtf16(text));
+}
 
 } // namespace
 
@@ -110,16 +112,12 @@ QString TChromModule::JoinedDetectorNames() const {
 
 QString TChromModule::CalcMethodNameShort(const QString& internalStandard) const {
     switch (bMeth_CalcMethod()) {
-    case 0:
-        return pick(u"Нормализация\r\nNormalization");
-    case 1:
-        return pick(u"Внутренняя нормализация\r\nInternal normalization");
-    case 2:
-        return pick(u"Внешний стандарт\r\nExternal standart");
+    case 0: return pick(u"Нормализация\r\nNormalization");
+    case 1: return pick(u"Внутренняя нормализация\r\nInternal normalization");
+    case 2: return pick(u"Внешний стандарт\r\nExternal standart");
     case 3:
         return pick(u"Внутренний стандарт\r\nInternal standart") + QStringLiteral(" - ") + internalStandard;
-    default:
-        return {};
+    default: return {};
     }
 }
 

@@ -21,8 +21,10 @@ bool TGraduation::decode(const std::uint8_t* data, std::size_t size) {
         if (pointSize < 0)
             throw TDecodeError(reader.position(), "negative point record size");
         // Points that start inside the block; the last may be cut short and is zero-filled.
-        const std::size_t held =
-            pointSize == 0 ? 0 : (reader.remaining() + static_cast<std::size_t>(pointSize) - 1) / static_cast<std::size_t>(pointSize);
+        const std::size_t held = pointSize == 0
+                                     ? 0
+                                     : (reader.remaining() + static_cast<std::size_t>(pointSize) - 1) /
+                                           static_cast<std::size_t>(pointSize);
         const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(count), held);
         points_.assign(n, {});
         for (auto& point : points_)

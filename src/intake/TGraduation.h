@@ -8,12 +8,12 @@
 #include <array>
 #include <vector>
 
-#define TARVEX_GRAD_HEADER_FIELDS(F, FA, T, TA)                                                             \
-    F(iGrad_HeaderSize, std::int32_t, 15)                                                                   \
-    F(iGrad_PointSize, std::int32_t, 19)                                                                    \
-    T(szName, 23, 71)                                                                                       \
-    T(szGrad_Comment, 94, 497)                                                                              \
-    F(iGrad_Count, std::int32_t, 591)                                                                       \
+#define TARVEX_GRAD_HEADER_FIELDS(F, FA, T, TA)                                                              \
+    F(iGrad_HeaderSize, std::int32_t, 15)                                                                    \
+    F(iGrad_PointSize, std::int32_t, 19)                                                                     \
+    T(szName, 23, 71)                                                                                        \
+    T(szGrad_Comment, 94, 497)                                                                               \
+    F(iGrad_Count, std::int32_t, 591)                                                                        \
     F(bGrad_Unit, std::uint8_t, 595)
 
 /// The graduation header (596 bytes locally).
@@ -24,8 +24,8 @@ public:
     static tarvex::wire::FieldList fields();
 };
 
-#define TARVEX_GRAD_POINT_FIELDS(F, FA, T, TA)                                                              \
-    T(szComp_Name, 1, 51)                                                                                   \
+#define TARVEX_GRAD_POINT_FIELDS(F, FA, T, TA)                                                               \
+    T(szComp_Name, 1, 51)                                                                                    \
     F(dConc_Grad, double, 52)
 
 /// One graduation point (60 bytes locally): a component and its concentration.

@@ -37,9 +37,11 @@ constexpr KindInfo kKinds[TMemoryWorker::kKindCount + 1] = {
     {"TarvexPeakFile", 92, 88},
 };
 
-bool validKind(int kind) { return kind >= 1 && kind <= TMemoryWorker::kKindCount; }
+bool validKind(int kind) {
+    return kind >= 1 && kind <= TMemoryWorker::kKindCount;
+}
 
-std::atomic<bool> lookOnly_ {false};
+std::atomic<bool> lookOnly_{false};
 
 } // namespace
 
@@ -61,9 +63,9 @@ void TMemoryBuffer::resize(std::size_t size) {
                                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0)
                                 : MAP_FAILED;
         if (p != MAP_FAILED)
-            data_ = Storage(static_cast<std::uint8_t*>(p), TMemoryBufferRelease {true, size});
+            data_ = Storage(static_cast<std::uint8_t*>(p), TMemoryBufferRelease{true, size});
         else
-            data_ = Storage(new std::uint8_t[size], TMemoryBufferRelease {false, size});
+            data_ = Storage(new std::uint8_t[size], TMemoryBufferRelease{false, size});
         capacity_ = size;
     }
     size_ = size;
@@ -73,9 +75,15 @@ void TMemoryBuffer::resize(std::size_t size) {
 TMemoryWorker::TMemoryWorker() = default;
 TMemoryWorker::~TMemoryWorker() = default;
 
-const char* TMemoryWorker::mappingName(int kind) { return validKind(kind) ? kKinds[kind].mapping : nullptr; }
-int TMemoryWorker::sizeOffset(int kind) { return validKind(kind) ? kKinds[kind].sizeOffset : -1; }
-int TMemoryWorker::markOffset(int kind) { return validKind(kind) ? kKinds[kind].markOffset : -1; }
+const char* TMemoryWorker::mappingName(int kind) {
+    return validKind(kind) ? kKinds[kind].mapping : nullptr;
+}
+int TMemoryWorker::sizeOffset(int kind) {
+    return validKind(kind) ? kKinds[kind].sizeOffset : -1;
+}
+int TMemoryWorker::markOffset(int kind) {
+    return validKind(kind) ? kKinds[kind].markOffset : -1;
+}
 
 std::int32_t TMemoryWorker::sizeOf(int kind) const {
     if (kind == kHeaderKind)
@@ -144,8 +152,12 @@ bool TMemoryWorker::readBlock(int kind) {
     return copied;
 }
 
-void TMemoryWorker::setLookOnly(bool on) { lookOnly_ = on; }
-bool TMemoryWorker::lookOnly() { return lookOnly_; }
+void TMemoryWorker::setLookOnly(bool on) {
+    lookOnly_ = on;
+}
+bool TMemoryWorker::lookOnly() {
+    return lookOnly_;
+}
 
 bool TMemoryWorker::writeHeaderBack() {
     if (lookOnly_)

@@ -85,6 +85,6 @@ public:
 
 private:
     std::array<tarvex::SharedMemory, kKindCount + 1> slots_;
-    std::array<std::uint8_t, kHeaderSize> header_ {};
+    std::array<std::uint8_t, kHeaderSize> header_{};
     TMemoryBuffer buffer_;
 };

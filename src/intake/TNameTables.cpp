@@ -27,34 +27,51 @@ const char16_t* const kDeviceTypeNames[] = {
 const char16_t* const kSingleDetectorName6 = u"TX-6";
 
 const char16_t* const kDetSetNames0[] = {
-    u"ПИД-ПФД-ЭЗД\r\nFID-FPD-ECD",   u"ДТП\r\nTCD",
-    u"ПИД-ДТП\r\nFID-TCD",           u"ПИД-ПФД\r\nFID-FPD",
-    u"ТИД-ЭЗД\r\nTID(NPD)-ECD",      u"ФИД\r\nPID",
-    u"ФИД-ЭЗД\r\nPID-ECD",           u"ПИД-ПИД\r\nFID-FID",
-    u"ПИД-ТИД-ЭЗД\r\nFID-TID(NPD)-ECD", u"ДТП-ДТП\r\nTCD-TCD",
-    u"ПИД-ФИД\r\nFID-PID",           u"ПИД-ДТП-ДТП\r\nFID-TCD-TCD",
-    u"ПИД-ЭЗД-ФИД\r\nFID-ECD-PID",   u"ФИД-ДТП\r\nPID-TCD",
-    u"ПФД-ДТП\r\nFPD-TCD",           u"ПФД-ДТП-ДТП\r\nFPD-TCD-TCD",
-    u"ПИД-ПИД-ЭЗД\r\nFID-FID-ECD",   u"ПИД-ПИД-ДТП\r\nFID-FID-TCD",
+    u"ПИД-ПФД-ЭЗД\r\nFID-FPD-ECD",
+    u"ДТП\r\nTCD",
+    u"ПИД-ДТП\r\nFID-TCD",
+    u"ПИД-ПФД\r\nFID-FPD",
+    u"ТИД-ЭЗД\r\nTID(NPD)-ECD",
+    u"ФИД\r\nPID",
+    u"ФИД-ЭЗД\r\nPID-ECD",
+    u"ПИД-ПИД\r\nFID-FID",
+    u"ПИД-ТИД-ЭЗД\r\nFID-TID(NPD)-ECD",
+    u"ДТП-ДТП\r\nTCD-TCD",
+    u"ПИД-ФИД\r\nFID-PID",
+    u"ПИД-ДТП-ДТП\r\nFID-TCD-TCD",
+    u"ПИД-ЭЗД-ФИД\r\nFID-ECD-PID",
+    u"ФИД-ДТП\r\nPID-TCD",
+    u"ПФД-ДТП\r\nFPD-TCD",
+    u"ПФД-ДТП-ДТП\r\nFPD-TCD-TCD",
+    u"ПИД-ПИД-ЭЗД\r\nFID-FID-ECD",
+    u"ПИД-ПИД-ДТП\r\nFID-FID-TCD",
     u"ПИД-ЭЗД-ЭЗД\r\nFID-ECD-ECD",
 };
 
 const char16_t* const kDetSetNames2[] = {
-    u"ПИД1/2-ЭЗД-ПФДС/Ф\r\nFID1/2-ECD-FPDS/PH", u"ПИД-ЭЗД-ПФДС/Ф\r\nFID-ECD-FPDS/PH",
-    u"ТИД-ЭЗД\r\nTID(NPD)-ECD",                 u"ФИД\r\nPID",
-    u"ДТП\r\nTCD",                               u"ПИД-ДТП\r\nFID-TCD",
-    u"ПИД-ПИД\r\nFIF-FID",                       u"ФИД-ЭЗД\r\nPID-ECD",
+    u"ПИД1/2-ЭЗД-ПФДС/Ф\r\nFID1/2-ECD-FPDS/PH",
+    u"ПИД-ЭЗД-ПФДС/Ф\r\nFID-ECD-FPDS/PH",
+    u"ТИД-ЭЗД\r\nTID(NPD)-ECD",
+    u"ФИД\r\nPID",
+    u"ДТП\r\nTCD",
+    u"ПИД-ДТП\r\nFID-TCD",
+    u"ПИД-ПИД\r\nFIF-FID",
+    u"ФИД-ЭЗД\r\nPID-ECD",
     u"ПИД-ПФДС/Ф\r\nFID-FPDS/PH",
 };
 
 const char16_t* const kDetSetNames4[] = {
-    u"ЭЗД\r\nECD", u"ПИД\r\nFID", u"ПФД\r\nFPD", u"ТИД\r\nTID(NPD)", u"ФИД\r\nPID", u"ДТП\r\nTCD", u"ПУ\r\nPD",
+    u"ЭЗД\r\nECD", u"ПИД\r\nFID", u"ПФД\r\nFPD", u"ТИД\r\nTID(NPD)",
+    u"ФИД\r\nPID", u"ДТП\r\nTCD", u"ПУ\r\nPD",
 };
 
 const char16_t* const kDetSetNames9[] = {
-    u"ПИД1/2-ЭЗД-ПФДС/Ф\r\nFID1/2-ECD-FPDS/PH", u"ПИД-ЭЗД-ПФДС/Ф\r\nFID-ECD-FPDS/PH",
-    u"ТИД-ЭЗД\r\nTID(NPD)-ECD",                 u"ФИД\r\nPID",
-    u"ДТП\r\nTCD",                               u"ПИД-ДТП\r\nFID-TCD",
+    u"ПИД1/2-ЭЗД-ПФДС/Ф\r\nFID1/2-ECD-FPDS/PH",
+    u"ПИД-ЭЗД-ПФДС/Ф\r\nFID-ECD-FPDS/PH",
+    u"ТИД-ЭЗД\r\nTID(NPD)-ECD",
+    u"ФИД\r\nPID",
+    u"ДТП\r\nTCD",
+    u"ПИД-ДТП\r\nFID-TCD",
     u"ПИД-ПИД\r\nFID-FID",
 };
 
@@ -115,49 +132,43 @@ template <std::size_t N> QString row(const char16_t* const (&table)[N], int inde
 
 } // namespace
 
-QString TNameTables::DeviceTypeName(int deviceType) { return tarvex::Pick(row(kDeviceTypeNames, deviceType)); }
+QString TNameTables::DeviceTypeName(int deviceType) {
+    return tarvex::Pick(row(kDeviceTypeNames, deviceType));
+}
 
 QString TNameTables::DetectorSetName(int deviceType, int multiDet) {
     switch (deviceType) {
     case 0:
-    case 1:
-        return tarvex::Pick(row(kDetSetNames0, multiDet));
+    case 1: return tarvex::Pick(row(kDetSetNames0, multiDet));
     case 2:
-    case 3:
-        return tarvex::Pick(row(kDetSetNames2, multiDet));
+    case 3: return tarvex::Pick(row(kDetSetNames2, multiDet));
     case 4:
     case 5:
-    case 12:
-        return tarvex::Pick(row(kDetSetNames4, multiDet));
-    case 6:
-        return SingleDetectorName6();
-    case 9:
-        return tarvex::Pick(row(kDetSetNames9, multiDet));
-    default:
-        return {};
+    case 12: return tarvex::Pick(row(kDetSetNames4, multiDet));
+    case 6: return SingleDetectorName6();
+    case 9: return tarvex::Pick(row(kDetSetNames9, multiDet));
+    default: return {};
     }
 }
 
 QString TNameTables::ChannelNamesRaw(int deviceType, int multiDet) {
     switch (deviceType) {
-    case 0:
-        return row(kChannelNames0, multiDet);
+    case 0: return row(kChannelNames0, multiDet);
     case 1:
     case 3:
     case 4:
-    case 5:
-        return row(kChannelNames1, multiDet);
-    case 2:
-        return row(kChannelNames2, multiDet);
-    case 6:
-        return SingleDetectorName6();
-    case 9:
-        return row(kChannelNames9, multiDet);
-    default:
-        return {};
+    case 5: return row(kChannelNames1, multiDet);
+    case 2: return row(kChannelNames2, multiDet);
+    case 6: return SingleDetectorName6();
+    case 9: return row(kChannelNames9, multiDet);
+    default: return {};
     }
 }
 
-QString TNameTables::CarrierGasName(int index) { return tarvex::Pick(row(kCarrierGasNames, index)); }
+QString TNameTables::CarrierGasName(int index) {
+    return tarvex::Pick(row(kCarrierGasNames, index));
+}
 
-QString TNameTables::SingleDetectorName6() { return QString::fromUtf16(kSingleDetectorName6); }
+QString TNameTables::SingleDetectorName6() {
+    return QString::fromUtf16(kSingleDetectorName6);
+}

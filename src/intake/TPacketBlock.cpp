@@ -22,8 +22,8 @@ bool DecodePacketBlock(const std::uint8_t* data, std::size_t size, TPacketData* 
         const int count = itemSize <= 0 ? 0 : std::clamp(declared, 0, TPacketData::kMaxItems);
         // An item counts only when the block holds all of it that we keep: a cut item would print
         // a cut name or a wrong repeat count.
-        const std::size_t needed = std::min<std::size_t>(static_cast<std::size_t>(std::max(itemSize, 0)),
-                                                         TPacketItem::kSize);
+        const std::size_t needed =
+            std::min<std::size_t>(static_cast<std::size_t>(std::max(itemSize, 0)), TPacketItem::kSize);
         for (int i = 0; i < count; ++i) {
             if (reader.remaining() < needed) {
                 whole = false;

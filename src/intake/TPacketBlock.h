@@ -8,14 +8,14 @@
 #include <array>
 #include <cstddef>
 
-#define TARVEX_PACKET_HEADER_FIELDS(F, FA, T, TA)                                                           \
-    F(iPacket_HeaderSize, std::int32_t, 15)                                                                 \
-    F(iPacket_ItemSize, std::int32_t, 19)                                                                   \
-    F(bPacket_ShowDevice, std::uint8_t, 23)                                                                 \
-    F(bPacket_TypeDevice, std::uint8_t, 24)                                                                 \
-    F(bPacket_TypeMultiDet, std::uint8_t, 25)                                                               \
-    T(szName, 26, 71)                                                                                       \
-    T(szPacket_Comment, 97, 497)                                                                            \
+#define TARVEX_PACKET_HEADER_FIELDS(F, FA, T, TA)                                                            \
+    F(iPacket_HeaderSize, std::int32_t, 15)                                                                  \
+    F(iPacket_ItemSize, std::int32_t, 19)                                                                    \
+    F(bPacket_ShowDevice, std::uint8_t, 23)                                                                  \
+    F(bPacket_TypeDevice, std::uint8_t, 24)                                                                  \
+    F(bPacket_TypeMultiDet, std::uint8_t, 25)                                                                \
+    T(szName, 26, 71)                                                                                        \
+    T(szPacket_Comment, 97, 497)                                                                             \
     F(iPacket_Count, std::int32_t, 594)
 
 /// The packet header (599 bytes): where the items start, their host size and count, the name.
@@ -26,8 +26,8 @@ public:
     static tarvex::wire::FieldList fields();
 };
 
-#define TARVEX_PACKET_ITEM_FIELDS(F, FA, T, TA)                                                             \
-    F(iMet_Repeat, std::int32_t, 1)                                                                         \
+#define TARVEX_PACKET_ITEM_FIELDS(F, FA, T, TA)                                                              \
+    F(iMet_Repeat, std::int32_t, 1)                                                                          \
     T(szMet_Name, 5, 260)
 
 /// One method of the packet (2787 bytes locally): how often it runs and its file path.
@@ -41,8 +41,8 @@ public:
 /// A decoded packet block: the header and up to kMaxItems items.
 struct TPacketData {
     static constexpr int kMaxItems = 101;
-    std::array<std::uint8_t, TPacketHeader::kSize> header {};
-    TRecordTable items {TPacketItem::kSize, kMaxItems};
+    std::array<std::uint8_t, TPacketHeader::kSize> header{};
+    TRecordTable items{TPacketItem::kSize, kMaxItems};
     int count = 0; ///< items read; what the report prints
 
     TPacketHeader Header() const { return TPacketHeader(header.data()); }

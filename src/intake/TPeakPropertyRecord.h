@@ -5,30 +5,30 @@
 #include "TRecordTable.h"
 #include "TWire.h"
 
-#define TARVEX_PEAK_PROPERTY_FIELDS(F, FA, T, TA)                                                           \
-    T(szNameFile, 0, 260)                                                                                   \
-    T(szComp_Name, 260, 51)                                                                                 \
-    T(szNameDet, 311, 10)                                                                                   \
-    F(wNumPeak, std::uint16_t, 321)                                                                         \
-    F(dTimeBeg, double, 323)                                                                                \
-    F(dTimeTop, double, 331)                                                                                \
-    F(dTimeEnd, double, 339)                                                                                \
-    F(dBeg, double, 347)                                                                                    \
-    F(dTop, double, 355)                                                                                    \
-    F(dEnd, double, 363)                                                                                    \
-    F(dWidthHalfHeigth, double, 371)                                                                        \
-    F(dLengthColumn, double, 379)                                                                           \
-    F(dDeadTime, double, 387)                                                                               \
-    F(dNumTT, double, 395)                                                                                  \
-    F(dNumET, double, 403)                                                                                  \
-    F(dHeigthTT, double, 411)                                                                               \
-    F(dNumTTOneM, double, 419)                                                                              \
-    F(dNumETOneM, double, 427)                                                                              \
-    F(dResolve, double, 435)                                                                                \
-    F(dAssimetry, double, 443)                                                                              \
-    F(iPrinter_Index, std::int32_t, 451)                                                                    \
-    F(bOrientation, std::uint8_t, 455)                                                                      \
-    F(iPage_Fields, std::int32_t, 457)                                                                      \
+#define TARVEX_PEAK_PROPERTY_FIELDS(F, FA, T, TA)                                                            \
+    T(szNameFile, 0, 260)                                                                                    \
+    T(szComp_Name, 260, 51)                                                                                  \
+    T(szNameDet, 311, 10)                                                                                    \
+    F(wNumPeak, std::uint16_t, 321)                                                                          \
+    F(dTimeBeg, double, 323)                                                                                 \
+    F(dTimeTop, double, 331)                                                                                 \
+    F(dTimeEnd, double, 339)                                                                                 \
+    F(dBeg, double, 347)                                                                                     \
+    F(dTop, double, 355)                                                                                     \
+    F(dEnd, double, 363)                                                                                     \
+    F(dWidthHalfHeigth, double, 371)                                                                         \
+    F(dLengthColumn, double, 379)                                                                            \
+    F(dDeadTime, double, 387)                                                                                \
+    F(dNumTT, double, 395)                                                                                   \
+    F(dNumET, double, 403)                                                                                   \
+    F(dHeigthTT, double, 411)                                                                                \
+    F(dNumTTOneM, double, 419)                                                                               \
+    F(dNumETOneM, double, 427)                                                                               \
+    F(dResolve, double, 435)                                                                                 \
+    F(dAssimetry, double, 443)                                                                               \
+    F(iPrinter_Index, std::int32_t, 451)                                                                     \
+    F(bOrientation, std::uint8_t, 455)                                                                       \
+    F(iPage_Fields, std::int32_t, 457)                                                                       \
     FA(wPage_Params, std::int16_t, 463, 12)
 
 /// A view of the peak-property record (487 bytes; its printer-settings group starts at 451).

@@ -19,7 +19,8 @@ public:
 
 private:
     std::uint8_t* at(int i) const {
-        return const_cast<std::uint8_t*>(bytes_.data()) + static_cast<std::size_t>(i) * static_cast<std::size_t>(recordSize_);
+        return const_cast<std::uint8_t*>(bytes_.data()) +
+               static_cast<std::size_t>(i) * static_cast<std::size_t>(recordSize_);
     }
     int recordSize_;
     int capacity_;

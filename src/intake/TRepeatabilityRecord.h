@@ -8,17 +8,17 @@
 #include <array>
 #include <cstddef>
 
-#define TARVEX_REPEATABILITY_FIELDS(F, FA, T, TA)                                                           \
-    F(bNum_Chrom, std::uint8_t, 0)                                                                          \
-    T(szNameChrom, 1, 81)                                                                                   \
-    T(szOperator, 82, 61)                                                                                   \
-    T(Conc, 143, 41)                                                                                        \
-    F(iShod_ChromCount, std::int32_t, 184)                                                                  \
-    TA(szShod_ChromFile, 188, 256, 11)                                                                      \
-    F(iShod_CompCount, std::int32_t, 3004)                                                                  \
-    F(iPrinter_Index, std::int32_t, 3008)                                                                   \
-    F(bOrientation, std::uint8_t, 3012)                                                                     \
-    F(iPage_Fields, std::int32_t, 3013)                                                                     \
+#define TARVEX_REPEATABILITY_FIELDS(F, FA, T, TA)                                                            \
+    F(bNum_Chrom, std::uint8_t, 0)                                                                           \
+    T(szNameChrom, 1, 81)                                                                                    \
+    T(szOperator, 82, 61)                                                                                    \
+    T(Conc, 143, 41)                                                                                         \
+    F(iShod_ChromCount, std::int32_t, 184)                                                                   \
+    TA(szShod_ChromFile, 188, 256, 11)                                                                       \
+    F(iShod_CompCount, std::int32_t, 3004)                                                                   \
+    F(iPrinter_Index, std::int32_t, 3008)                                                                    \
+    F(bOrientation, std::uint8_t, 3012)                                                                      \
+    F(iPage_Fields, std::int32_t, 3013)                                                                      \
     FA(wPage_Params, std::int16_t, 3019, 12)
 
 /// The repeatability header (3043 bytes); its printer-settings group, at 3008, has no
@@ -32,8 +32,8 @@ public:
     static tarvex::wire::FieldList fields();
 };
 
-#define TARVEX_REPEATABILITY_COMP_FIELDS(F, FA, T, TA)                                                      \
-    T(ComponentName, 0, 51)                                                                                 \
+#define TARVEX_REPEATABILITY_COMP_FIELDS(F, FA, T, TA)                                                       \
+    T(ComponentName, 0, 51)                                                                                  \
     F(dShod_Value, double, 51)
 
 /// One component's repeatability (59 bytes); dShod_Value -1 means not determined.
@@ -47,14 +47,16 @@ public:
 /// A decoded repeatability block.
 struct TRepeatabilityData {
     static constexpr int kMaxComps = 1000;
-    std::array<std::uint8_t, TRepeatabilityHeader::kSize> header {};
-    TRecordTable comps {TRepeatabilityComp::kSize, kMaxComps};
+    std::array<std::uint8_t, TRepeatabilityHeader::kSize> header{};
+    TRecordTable comps{TRepeatabilityComp::kSize, kMaxComps};
     int chromCount = 0; ///< chromatogram names to print, at most 11
     int compCount = 0;  ///< component records read
 
     TRepeatabilityHeader Header() const { return TRepeatabilityHeader(header.data()); }
     /// Component `i`; a null view (empty name, value 0) outside the records read.
-    TRepeatabilityComp Comp(int i) const { return TRepeatabilityComp(i < compCount ? comps.record(i) : nullptr); }
+    TRepeatabilityComp Comp(int i) const {
+        return TRepeatabilityComp(i < compCount ? comps.record(i) : nullptr);
+    }
 };
 
 /**

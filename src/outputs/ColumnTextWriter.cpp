@@ -13,7 +13,9 @@
 
 namespace {
 
-QString pick(const char16_t* text) { return tarvex::Pick(QString::fromUtf16(text)); }
+QString pick(const char16_t* text) {
+    return tarvex::Pick(QString::fromUtf16(text));
+}
 
 constexpr int kFirstColumnWidth = 5;
 constexpr int kLabelWidth = 40;
@@ -60,8 +62,8 @@ QStringList ColumnTextPassport(const TChromModule& rec, const TResultContext& co
     return lines;
 }
 
-QStringList ColumnTextLines(const TChromModule& rec, const TPrintSettings& settings, const TTableTexts& tables,
-                            const TResultContext& context) {
+QStringList ColumnTextLines(const TChromModule& rec, const TPrintSettings& settings,
+                            const TTableTexts& tables, const TResultContext& context) {
     QStringList lines = ColumnTextPassport(rec, context);
 
     const QLocale& numbers = context.locale;
@@ -83,7 +85,8 @@ QStringList ColumnTextLines(const TChromModule& rec, const TPrintSettings& setti
     if (rec.iIdent_Last() >= 0 && rec.bPrn_Ident()) {
         const auto on = [&](int i) { return settings.bIdentCol_On(i) != 0; };
         const auto width = [&](int i) { return settings.fIdentCol_Width(i); };
-        lines << tableLine(TResultTables::kIdentColumns, on, width, [&](int c) { return tables.IdentColumnHeader(c); });
+        lines << tableLine(TResultTables::kIdentColumns, on, width,
+                           [&](int c) { return tables.IdentColumnHeader(c); });
         const int last = std::min(rec.iIdent_Last(), TChromModule::kMaxIdent - 1);
         for (int r = 0; r <= last; ++r)
             lines << tableLine(TResultTables::kIdentColumns, on, width,
@@ -93,7 +96,8 @@ QStringList ColumnTextLines(const TChromModule& rec, const TPrintSettings& setti
         lines << QString() << pick(u"Группы\r\nGroups") << QString();
         const auto on = [&](int i) { return settings.bGroupCol_On(i) != 0; };
         const auto width = [&](int i) { return settings.fGroupCol_Width(i); };
-        lines << tableLine(TResultTables::kGroupColumns, on, width, [&](int c) { return tables.GroupColumnHeader(c); });
+        lines << tableLine(TResultTables::kGroupColumns, on, width,
+                           [&](int c) { return tables.GroupColumnHeader(c); });
         const int last = std::min(rec.iGroupRes_Last(), TChromModule::kMaxGroupRes - 1);
         for (int r = 0; r <= last; ++r)
             lines << tableLine(TResultTables::kGroupColumns, on, width,
@@ -107,7 +111,8 @@ bool SaveColumnText(const QString& fileName, bool oem, const QStringList& lines)
     return SaveWholeFile(fileName, oem ? tarvex::toCp866(text) : tarvex::toCp1251(text));
 }
 
-bool WriteColumnText(const QString& fileName, bool oem, const TChromModule& rec, const TPrintSettings& settings,
-                     const TTableTexts& tables, const TResultContext& context) {
+bool WriteColumnText(const QString& fileName, bool oem, const TChromModule& rec,
+                     const TPrintSettings& settings, const TTableTexts& tables,
+                     const TResultContext& context) {
     return SaveColumnText(fileName, oem, ColumnTextLines(rec, settings, tables, context));
 }

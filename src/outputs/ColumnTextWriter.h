@@ -24,8 +24,9 @@ QString PadField(const QString& text, int width);
  * print settings (characters, truncated); the first column of every table is 5 wide. Printed
  * numbers follow `context.locale`. Failures are told to the user (prompt layer); returns success.
  */
-bool WriteColumnText(const QString& fileName, bool oem, const TChromModule& rec, const TPrintSettings& settings,
-                     const TTableTexts& tables, const TResultContext& context = {});
+bool WriteColumnText(const QString& fileName, bool oem, const TChromModule& rec,
+                     const TPrintSettings& settings, const TTableTexts& tables,
+                     const TResultContext& context = {});
 
 /// The passport lines the listing begins with: each label padded to 40, then its value; the
 /// additional calculation's line only when the job has one.
@@ -36,5 +37,5 @@ QStringList ColumnTextPassport(const TChromModule& rec, const TResultContext& co
 bool SaveColumnText(const QString& fileName, bool oem, const QStringList& lines);
 
 /// The lines of the listing before conversion.
-QStringList ColumnTextLines(const TChromModule& rec, const TPrintSettings& settings, const TTableTexts& tables,
-                            const TResultContext& context);
+QStringList ColumnTextLines(const TChromModule& rec, const TPrintSettings& settings,
+                            const TTableTexts& tables, const TResultContext& context);

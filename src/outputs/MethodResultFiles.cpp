@@ -10,14 +10,20 @@
 
 namespace {
 
-QString pick(const char16_t* text) { return tarvex::Pick(QString::fromUtf16(text)); }
+QString pick(const char16_t* text) {
+    return tarvex::Pick(QString::fromUtf16(text));
+}
 
 constexpr int kFirstColumnWidth = 5;
 // A component name is 50 characters at most; no method column is wider than a line can hold.
 constexpr int kWidestColumn = 200;
 
-QString componentsTitle() { return pick(u"Компоненты\r\nComponents"); }
-QString groupsTitle() { return pick(u"Группы\r\nGroups"); }
+QString componentsTitle() {
+    return pick(u"Компоненты\r\nComponents");
+}
+QString groupsTitle() {
+    return pick(u"Группы\r\nGroups");
+}
 
 TWorkbookSheet sheetOf(const QString& name, const TMethodResultRows& rows) {
     // Every number of the workbook is written with a point, whatever the user's settings.
@@ -40,7 +46,8 @@ TWorkbookSheet sheetOf(const QString& name, const TMethodResultRows& rows) {
 }
 
 // The lines of one section: title, header and rows, each column padded to its widest text.
-void appendSection(QStringList& lines, const QString& title, const TMethodResultRows& rows, const QLocale& numbers) {
+void appendSection(QStringList& lines, const QString& title, const TMethodResultRows& rows,
+                   const QLocale& numbers) {
     if (rows.rowCount() <= 0)
         return;
     const int columns = rows.columnCount();
@@ -88,18 +95,20 @@ bool WriteMethodWorkbook(QIODevice& out, const TDataModule1& data, const TChromM
     return WriteWorkbookSheets(out, chrom, sheets, context);
 }
 
-QStringList MethodColumnTextLines(const TDataModule1& data, const TChromModule& chrom, const TResultContext& context) {
+QStringList MethodColumnTextLines(const TDataModule1& data, const TChromModule& chrom,
+                                  const TResultContext& context) {
     QStringList lines = ColumnTextPassport(chrom, context);
     // Numbers as the printed report shows them: the user's notation, without thousands separators.
     QLocale numbers = context.locale;
     numbers.setNumberOptions(numbers.numberOptions() | QLocale::OmitGroupSeparator);
-    appendSection(lines, componentsTitle(), TMethodResultRows(data, chrom, TMethodResultRows::Table::Components),
+    appendSection(lines, componentsTitle(),
+                  TMethodResultRows(data, chrom, TMethodResultRows::Table::Components), numbers);
+    appendSection(lines, groupsTitle(), TMethodResultRows(data, chrom, TMethodResultRows::Table::Groups),
                   numbers);
-    appendSection(lines, groupsTitle(), TMethodResultRows(data, chrom, TMethodResultRows::Table::Groups), numbers);
     return lines;
 }
 
-bool WriteMethodColumnText(const QString& fileName, bool oem, const TDataModule1& data, const TChromModule& chrom,
-                           const TResultContext& context) {
+bool WriteMethodColumnText(const QString& fileName, bool oem, const TDataModule1& data,
+                           const TChromModule& chrom, const TResultContext& context) {
     return SaveColumnText(fileName, oem, MethodColumnTextLines(data, chrom, context));
 }

@@ -25,8 +25,9 @@ bool WriteMethodWorkbook(QIODevice& out, const TDataModule1& data, const TChromM
  * without rows is left out). A column is as wide as its widest text and one more, so that
  * every field of a column ends at the same place; the first column is 5 wide.
  */
-QStringList MethodColumnTextLines(const TDataModule1& data, const TChromModule& chrom, const TResultContext& context);
+QStringList MethodColumnTextLines(const TDataModule1& data, const TChromModule& chrom,
+                                  const TResultContext& context);
 
 /// Saves the method's column listing as `fileName`, in the DOS code page with `oem`.
-bool WriteMethodColumnText(const QString& fileName, bool oem, const TDataModule1& data, const TChromModule& chrom,
-                           const TResultContext& context);
+bool WriteMethodColumnText(const QString& fileName, bool oem, const TDataModule1& data,
+                           const TChromModule& chrom, const TResultContext& context);

@@ -17,7 +17,9 @@
 
 namespace {
 
-QString pick(const char16_t* text) { return tarvex::Pick(QString::fromUtf16(text)); }
+QString pick(const char16_t* text) {
+    return tarvex::Pick(QString::fromUtf16(text));
+}
 
 // A number as the report prints it (general format, precision 8, 5 digits), or its exact value.
 QString number(double v, bool general, const QLocale& numbers) {
@@ -26,13 +28,16 @@ QString number(double v, bool general, const QLocale& numbers) {
     return GeneralNumber(v, 8, 5, numbers);
 }
 
-bool relativeMethod(int calc) { return calc == 1 || calc == 3; }
+bool relativeMethod(int calc) {
+    return calc == 1 || calc == 3;
+}
 
 } // namespace
 
 TMethodResultRows::TMethodResultRows(const TDataModule1& data, const TChromModule& chrom, Table table)
     : chrom_(chrom), table_(table) {
-    const TRowRange range = table == Table::Components ? CompRowRange(data, chrom) : GroupRowRange(data, chrom);
+    const TRowRange range =
+        table == Table::Components ? CompRowRange(data, chrom) : GroupRowRange(data, chrom);
     first_ = range.first;
     count_ = range.count;
     if (table == Table::Components) {
@@ -46,7 +51,8 @@ TMethodResultRows::TMethodResultRows(const TDataModule1& data, const TChromModul
     } else {
         columns_ = {Column::Number, Column::Name, Column::GroupWindow, Column::Detectors, Column::Base};
     }
-    columns_.insert(columns_.end(), {Column::Function, Column::Points, Column::Rms, Column::Coefficients, Column::Unit});
+    columns_.insert(columns_.end(),
+                    {Column::Function, Column::Points, Column::Rms, Column::Coefficients, Column::Unit});
     const int calc = chrom.bMeth_CalcMethod();
     if (relativeMethod(calc))
         columns_.push_back(Column::RelativeCoef);
@@ -60,7 +66,9 @@ QString TMethodResultRows::header(int c) const {
     const bool comps = table_ == Table::Components;
     switch (columns_[static_cast<std::size_t>(c)]) {
     case Column::Number: return pick(u"№\r\nNo.");
-    case Column::Name: return comps ? pick(u"Название компонента\r\nComponent name") : pick(u"Название группы\r\nGroup name");
+    case Column::Name:
+        return comps ? pick(u"Название компонента\r\nComponent name")
+                     : pick(u"Название группы\r\nGroup name");
     case Column::Time: return pick(u"Время удерживания, мин\r\nRetention time, min");
     case Column::TimeWindow: return pick(u"Окно, мин\r\nWindow, min");
     case Column::IdentValue: {
@@ -72,7 +80,9 @@ QString TMethodResultRows::header(int c) const {
     case Column::GroupWindow:
         return chrom_.bMeth_IdentMode() == 2 ? pick(u"Интервал индексов\r\nIndex interval,min")
                                              : pick(u"Интервал времени,мин\r\nTime interval,min");
-    case Column::Detectors: return comps ? pick(u"Рабочие детекторы\r\nWorking detectors") : pick(u"Рабочий детектор\r\nWorking detector");
+    case Column::Detectors:
+        return comps ? pick(u"Рабочие детекторы\r\nWorking detectors")
+                     : pick(u"Рабочий детектор\r\nWorking detector");
     case Column::MainDetector: return pick(u"Ведущий детектор\r\nMaster detector");
     case Column::Base: return pick(u"Параметр\r\nParameter");
     case Column::Type: return pick(u"Тип компонента\r\nComponent type");
@@ -119,7 +129,8 @@ QString TMethodResultRows::compCell(int index, Column column, bool general, cons
     case Column::Number: return QString::number(index + 1);
     case Column::Name: return comp.szComp_Name();
     case Column::Time:
-        return CompTimePrinted(chrom_, comp) ? number(comp.dComp_Time(), general, numbers) : QStringLiteral("-");
+        return CompTimePrinted(chrom_, comp) ? number(comp.dComp_Time(), general, numbers)
+                                             : QStringLiteral("-");
     case Column::TimeWindow: return number(comp.dRTime_DTM(), general, numbers);
     case Column::IdentValue: {
         QString title;
@@ -133,11 +144,14 @@ QString TMethodResultRows::compCell(int index, Column column, bool general, cons
         return DetectorNames(chrom_, on, false);
     }
     case Column::MainDetector: return MainDetectorName(chrom_, comp.bComp_MainD());
-    case Column::Base: return methodtext::BaseText(comp.bComp_Base(), chrom_.bMeth_CalcMethod(), chrom_.bMeth_AddCalc());
+    case Column::Base:
+        return methodtext::BaseText(comp.bComp_Base(), chrom_.bMeth_CalcMethod(), chrom_.bMeth_AddCalc());
     case Column::Type: return CompTypeText(comp);
     case Column::Groups: return CompGroupsText(chrom_, comp);
     case Column::GroupWindow: return {};
-    default: return calibCell(chrom_.CompCalib(index), comp.bComp_MainD(), comp.bComp_Base(), false, column, general, numbers);
+    default:
+        return calibCell(chrom_.CompCalib(index), comp.bComp_MainD(), comp.bComp_Base(), false, column,
+                         general, numbers);
     }
 }
 
@@ -162,8 +176,8 @@ QString TMethodResultRows::groupCell(int index, Column column, bool general, con
     case Column::Unit:
     case Column::RelativeCoef:
     case Column::CorrectionCoef:
-        return calibCell(chrom_.GroupCalib(index), group.bGroup_MainD(), group.bGroup_Base(), true, column, general,
-                         numbers);
+        return calibCell(chrom_.GroupCalib(index), group.bGroup_MainD(), group.bGroup_Base(), true, column,
+                         general, numbers);
     default: return {};
     }
 }
@@ -181,8 +195,9 @@ QString TMethodResultRows::calibCell(const TCalibRec& calib, int d, int base, bo
     case Column::Function: return points ? FunctionText(func, calc) : QString();
     case Column::Points: return points ? QString::number(calib.iCalib_PointCount()) : QString();
     case Column::Rms:
-        return points && IsRealFunction(func, calc) ? number(F(calib.sCalib_SKO(2 * d + base)), general, numbers)
-                                                    : QString();
+        return points && IsRealFunction(func, calc)
+                   ? number(F(calib.sCalib_SKO(2 * d + base)), general, numbers)
+                   : QString();
     case Column::Coefficients: return points ? CoefficientText(calib, d, base) : QString();
     case Column::Unit: return points ? UnitText(calib, calc, groupTexts) : QString();
     case Column::RelativeCoef:

@@ -6,7 +6,8 @@
 #include <QDir>
 
 QString FileAccessMessage(const QString& fileName) {
-    return tarvex::Pick(QStringLiteral("Невозможно получить доступ к файлу\r\nIt is impossible to get access to file")) +
+    return tarvex::Pick(QStringLiteral(
+               "Невозможно получить доступ к файлу\r\nIt is impossible to get access to file")) +
            QLatin1Char(' ') + QDir::toNativeSeparators(fileName);
 }
 

@@ -8,8 +8,8 @@
 #include "ExportXlsx.h"
 #include "MethodResultFiles.h"
 #include "PdfPageWriter.h"
-#include "PreparedReportIo.h"
 #include "PreparedReport.h"
+#include "PreparedReportIo.h"
 #include "Prompt.h"
 #include "Render.h"
 #include "ReportOutput.h"
@@ -49,7 +49,8 @@ bool prepare(tarvex::engine::Report& report, tarvex::engine::PreparedReport& pre
     if (sink ? report.prepare(prepared, sink, &error) : report.prepare(prepared, &error))
         return true;
     tarvex::prompt().error(
-        Pick(QStringLiteral("При печати отчета произошла ошибка\r\nAt a press of the report there was an error")) +
+        Pick(QStringLiteral(
+            "При печати отчета произошла ошибка\r\nAt a press of the report there was an error")) +
         QStringLiteral("\r\n") + error);
     return false;
 }
@@ -84,11 +85,13 @@ bool WriteResultFile(TDataModule1& data, TChromModule& chrom, tarvex::engine::Re
 
     if (QFileInfo::exists(fileName)) {
         if (!tarvex::prompt().confirm(
-                fileName + Pick(QStringLiteral(" Уже существует.Перезаписать файл?\r\nAlready exists. To rewrite a file?"))))
+                fileName + Pick(QStringLiteral(
+                               " Уже существует.Перезаписать файл?\r\nAlready exists. To rewrite a file?"))))
             return false;
         if (!canTakeOver(fileName)) {
             tarvex::prompt().warning(
-                Pick(QStringLiteral("Невозможно получить доступ к файлу\r\nIt is impossible to get access to a file")) +
+                Pick(QStringLiteral(
+                    "Невозможно получить доступ к файлу\r\nIt is impossible to get access to a file")) +
                 QLatin1Char(' ') + fileName +
                 Pick(QStringLiteral(" Используется либо заблокирован\r\nIt is used or it is blocked")));
             return false;
@@ -115,15 +118,19 @@ bool WriteResultFile(TDataModule1& data, TChromModule& chrom, tarvex::engine::Re
         QString error;
         tarvex::engine::ExportOptions exportOptions;
         exportOptions.render = options;
-        exportOptions.progress = ReportProgress(Pick(QStringLiteral("Запись файла\r\nWriting the file")),
-                                                prepared.pageCount());
+        exportOptions.progress =
+            ReportProgress(Pick(QStringLiteral("Запись файла\r\nWriting the file")), prepared.pageCount());
         bool written = false;
         switch (format) {
         case 0: written = tarvex::engine::exportRtf(prepared, fileName, exportOptions, &error); break;
-        case 1: written = tarvex::engine::exportSpreadsheetXml(prepared, fileName, exportOptions, &error); break;
+        case 1:
+            written = tarvex::engine::exportSpreadsheetXml(prepared, fileName, exportOptions, &error);
+            break;
         case 2: written = tarvex::engine::exportXlsx(prepared, fileName, exportOptions, &error); break;
         case 3: written = tarvex::engine::exportHtml(prepared, fileName, exportOptions, &error); break;
-        default: written = tarvex::engine::savePreparedReport(prepared, fileName, &error, exportOptions.progress); break;
+        default:
+            written = tarvex::engine::savePreparedReport(prepared, fileName, &error, exportOptions.progress);
+            break;
         }
         return written || reportError(error);
     }
@@ -144,7 +151,8 @@ bool WriteResultFile(TDataModule1& data, TChromModule& chrom, tarvex::engine::Re
             return false;
         QString error;
         const QStringList files = tarvex::engine::exportImages(
-            prepared, fileName, format == 4 ? QStringLiteral("BMP") : QStringLiteral("JPEG"), 96, &error, options);
+            prepared, fileName, format == 4 ? QStringLiteral("BMP") : QStringLiteral("JPEG"), 96, &error,
+            options);
         return !files.isEmpty() || reportError(error);
     }
     case 7: {
@@ -152,9 +160,10 @@ bool WriteResultFile(TDataModule1& data, TChromModule& chrom, tarvex::engine::Re
             break;
         QSaveFile file(fileName);
         if (!file.open(QIODevice::WriteOnly))
-            return reportError(Pick(QStringLiteral(
-                                   "Невозможно получить доступ к файлу\r\nIt is impossible to get access to a file")) +
-                               QLatin1Char(' ') + fileName);
+            return reportError(
+                Pick(QStringLiteral(
+                    "Невозможно получить доступ к файлу\r\nIt is impossible to get access to a file")) +
+                QLatin1Char(' ') + fileName);
         std::vector<double> widths(data.columnWidths.begin() + 1, data.columnWidths.end());
         TResultContext context;
         context.methodMode = data.methodMode;
@@ -162,9 +171,10 @@ bool WriteResultFile(TDataModule1& data, TChromModule& chrom, tarvex::engine::Re
         const bool written = data.methodMode ? WriteMethodWorkbook(file, data, chrom, context)
                                              : WriteWorkbook(file, chrom, ps, *tables, widths, context);
         if (!written || !file.commit())
-            return reportError(Pick(QStringLiteral(
-                                   "Невозможно получить доступ к файлу\r\nIt is impossible to get access to a file")) +
-                               QLatin1Char(' ') + fileName);
+            return reportError(
+                Pick(QStringLiteral(
+                    "Невозможно получить доступ к файлу\r\nIt is impossible to get access to a file")) +
+                QLatin1Char(' ') + fileName);
         return true;
     }
     case 9:
@@ -177,17 +187,14 @@ bool WriteResultFile(TDataModule1& data, TChromModule& chrom, tarvex::engine::Re
         if (!tables)
             break;
         return WriteColumnText(fileName, format == 10, chrom, ps, *tables);
-    case 11:
-        return WriteSignalFile(fileName, chrom);
-    case 12:
-        return WriteTextExport(fileName, chrom, ps);
-    default:
-        break;
+    case 11: return WriteSignalFile(fileName, chrom);
+    case 12: return WriteTextExport(fileName, chrom, ps);
+    default: break;
     }
     if (format <= 12) {
         // Formats whose writer this build does not have: say so instead of pretending.
-        tarvex::prompt().error(Pick(QStringLiteral(
-                                   "Этот формат файла результата не поддерживается\r\nThis result file format is not supported")) +
+        tarvex::prompt().error(Pick(QStringLiteral("Этот формат файла результата не поддерживается\r\nThis "
+                                                   "result file format is not supported")) +
                                QStringLiteral(" (%1)").arg(format));
     }
     return false;

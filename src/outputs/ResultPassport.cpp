@@ -7,7 +7,9 @@
 
 namespace {
 
-QString pick(const char16_t* text) { return tarvex::Pick(QString::fromUtf16(text)); }
+QString pick(const char16_t* text) {
+    return tarvex::Pick(QString::fromUtf16(text));
+}
 
 // The locale's long time format without its time-zone tokens ("t" outside quotes) and the
 // blanks around them: the host's timestamps are local times without a zone.
@@ -58,14 +60,15 @@ QList<TPassportItem> ResultPassport(const TChromModule& rec, const TResultContex
     const auto number = [](std::int64_t n) { return QString::number(n); };
     return {
         {pick(u"Номер хроматографа\r\nNumber of chromatograph"), number(rec.bChrom_Num()), Kind::Number},
-        {pick(u"Tип хроматографа\r\nType of chromatograph"), rec.DeviceTypeName(context.methodMode), Kind::Text},
+        {pick(u"Tип хроматографа\r\nType of chromatograph"), rec.DeviceTypeName(context.methodMode),
+         Kind::Text},
         {pick(u"Имя рабочего метода\r\nNumber of work method"), rec.szFileMethod(), Kind::Text},
         {pick(u"Имя хроматографа\r\nName of chromatograph"), rec.szNameChrom(), Kind::Text},
         {pick(u"Номер пробы\r\nNumber of sample"), number(rec.iNumProba()), Kind::Number},
         {pick(u"Наименование пробы\r\nName of sample"), rec.szChr_SampleName(), Kind::Text},
         {pick(u"Имя оператора\r\nName of operator"), rec.szNameMan(), Kind::Text},
-        {pick(u"Имя доп.расчета\r\nName of add.calc"), rec.bChr_HasAddCalc() ? rec.szChr_AddCalcName() : QString(),
-         Kind::Text},
+        {pick(u"Имя доп.расчета\r\nName of add.calc"),
+         rec.bChr_HasAddCalc() ? rec.szChr_AddCalcName() : QString(), Kind::Text},
         {pick(u"Число пиков\r\nCount of peaks"), number(rec.PrintedPeakCount()), Kind::Number},
         {pick(u"Число идентифицированных обьектов\r\nCount of identified objects"),
          number(static_cast<std::int64_t>(rec.iIdent_Last()) + 1), Kind::Number},

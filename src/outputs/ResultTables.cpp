@@ -5,22 +5,30 @@
 
 #include "ChromTables.h"
 
-QString TResultTables::PeakTypeCode(unsigned flags) { return ::PeakTypeCode(flags); }
+QString TResultTables::PeakTypeCode(unsigned flags) {
+    return ::PeakTypeCode(flags);
+}
 
-QString TResultTables::PeakColumnHeader(int c) const { return ::PeakColumnHeader(rec_, c); }
+QString TResultTables::PeakColumnHeader(int c) const {
+    return ::PeakColumnHeader(rec_, c);
+}
 
-QString TResultTables::PeakValue(int row, int firstPeak, bool forceGeneral, const QString& detectorName, int c,
-                                 const QLocale& numbers) const {
+QString TResultTables::PeakValue(int row, int firstPeak, bool forceGeneral, const QString& detectorName,
+                                 int c, const QLocale& numbers) const {
     return ::PeakValue(rec_, settings_, row, firstPeak, forceGeneral, detectorName, c, numbers);
 }
 
-QString TResultTables::IdentColumnHeader(int c) const { return ::IdentColumnHeader(rec_, c); }
+QString TResultTables::IdentColumnHeader(int c) const {
+    return ::IdentColumnHeader(rec_, c);
+}
 
 QString TResultTables::IdentValue(int row, int c, bool forceGeneral, const QLocale& numbers) const {
     return ::IdentValue(rec_, settings_, row, c, forceGeneral, numbers);
 }
 
-QString TResultTables::GroupColumnHeader(int c) const { return ::GroupColumnHeader(rec_, c); }
+QString TResultTables::GroupColumnHeader(int c) const {
+    return ::GroupColumnHeader(rec_, c);
+}
 
 QString TResultTables::GroupValue(int row, int c, bool forceGeneral, const QLocale& numbers) const {
     // Outside the method's group table: the group's interval is found from its own number.

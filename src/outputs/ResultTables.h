@@ -36,8 +36,8 @@ public:
 
 /**
  * The table texts read from the print-job record and the print settings (column format codes
- * and the identification row order), as the printed report's table functions make them. Both are borrowed and must outlive this object. Indexes
- * outside what the record holds read as zero and empty texts.
+ * and the identification row order), as the printed report's table functions make them. Both are borrowed and
+ * must outlive this object. Indexes outside what the record holds read as zero and empty texts.
  */
 class TResultTables final : public TTableTexts {
 public:

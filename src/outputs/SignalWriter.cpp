@@ -16,9 +16,10 @@
 namespace {
 
 // Two decimal digits per entry: the formatter takes a number apart two digits at a time.
-constexpr char kDigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                               "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                               "8081828384858687888990919293949596979899";
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
 
 // Writes the decimal digits of `u` so that they end just before `end`; returns where they start.
 inline char* digitsBefore(char* end, std::uint32_t u) {
@@ -39,7 +40,8 @@ inline char* digitsBefore(char* end, std::uint32_t u) {
 
 // A sample's sign and digits ending before `end`; at most 11 characters (-2147483648).
 inline char* sampleBefore(char* end, std::int32_t v) {
-    const std::uint32_t magnitude = v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
+    const std::uint32_t magnitude =
+        v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
     char* start = digitsBefore(end, magnitude);
     if (v < 0)
         *--start = '-';
@@ -50,11 +52,14 @@ inline char* sampleBefore(char* end, std::int32_t v) {
 constexpr std::size_t kChunkBytes = 1 << 20;
 
 void tellBuildError() {
-    tarvex::prompt().error(tarvex::Pick(QStringLiteral("Ошибка при экспорте сигнала\r\nError at export of a signal")));
+    tarvex::prompt().error(
+        tarvex::Pick(QStringLiteral("Ошибка при экспорте сигнала\r\nError at export of a signal")));
 }
 
 // The shortest general form with up to 15 significant digits and a point, whatever the locale.
-QString pointNumber(double value) { return GeneralNumber(value, 15, 0, QLocale::c()); }
+QString pointNumber(double value) {
+    return GeneralNumber(value, 15, 0, QLocale::c());
+}
 
 } // namespace
 
@@ -114,15 +119,16 @@ bool WriteSignalFile(const QString& fileName, const TChromModule& rec) {
     try {
         const double rate = rec.fChr_Rate();
         const double scale = rec.dChr_AdcScale();
-        const QString header = QStringLiteral("Число точек:  cycles=") + QString::number(rec.iChr_PointCount()) +
-                               QStringLiteral("\r\nФактический интервал: cyctime=") +
-                               pointNumber(rate > 0 ? 1.0 / rate : 1.0) + QStringLiteral("\r\nшаг АЦП: coef=") +
-                               pointNumber(scale > 0 ? 1.0 / scale : 1.0) +
-                               QStringLiteral("\r\nЕдиницы измерений АЦП:  units='mV'\r\nDATA:\r\n");
+        const QString header =
+            QStringLiteral("Число точек:  cycles=") + QString::number(rec.iChr_PointCount()) +
+            QStringLiteral("\r\nФактический интервал: cyctime=") + pointNumber(rate > 0 ? 1.0 / rate : 1.0) +
+            QStringLiteral("\r\nшаг АЦП: coef=") + pointNumber(scale > 0 ? 1.0 / scale : 1.0) +
+            QStringLiteral("\r\nЕдиницы измерений АЦП:  units='mV'\r\nDATA:\r\n");
         if (!file.write(tarvex::toCp1251(header)))
             return false;
 
-        const auto samples = rec.bChr_ChannelCount() > 0 ? rec.SignalChannel(0) : std::span<const std::int32_t>();
+        const auto samples =
+            rec.bChr_ChannelCount() > 0 ? rec.SignalChannel(0) : std::span<const std::int32_t>();
         const std::size_t points =
             std::min(static_cast<std::size_t>(std::max(rec.iChr_PointCount(), 0)), samples.size());
         constexpr std::size_t kLongestLine = 13; // -2147483648 and CR LF

@@ -31,4 +31,6 @@ bool WriteSignalFile(const QString& fileName, const TChromModule& rec);
 /// SignalTableLineSize(channels.size()) bytes. Shared with the benchmark.
 void FormatSignalTableLines(std::span<const std::span<const std::int32_t>> channels, std::size_t from,
                             std::size_t to, char* out);
-constexpr std::size_t SignalTableLineSize(std::size_t channels) { return channels * 12 + 2; }
+constexpr std::size_t SignalTableLineSize(std::size_t channels) {
+    return channels * 12 + 2;
+}

@@ -43,7 +43,9 @@ FitResult Fit(const QString& text, int width) {
     return {text, {}};
 }
 
-QString Short(const QString& text, int n) { return text.left(n); }
+QString Short(const QString& text, int n) {
+    return text.left(n);
+}
 
 QString BaseName(const QString& path) {
     // Host paths are Windows paths: a drive colon or either slash ends the directory part.
@@ -77,7 +79,9 @@ QLocale pointLocale() {
 }
 
 // Fixed point with `decimals` decimals (12 significant digits at most), "." as separator.
-QString fixed(double value, int decimals) { return FormatByCode(decimals - 1, false, value, pointLocale()); }
+QString fixed(double value, int decimals) {
+    return FormatByCode(decimals - 1, false, value, pointLocale());
+}
 
 // Exponent form with 4 significant digits and a two-digit exponent: 1.000E+00.
 QString exponent(double value) {
@@ -112,14 +116,10 @@ int referenceChannel(const TChromModule& rec) {
 double correctionCoefficient(const TChromModule& rec, int comp) {
     const TCalibRec calib = rec.CompCalib(comp);
     switch (rec.bMeth_CalcMethod()) {
-    case 1:
-        return calib.dCalib_CoefAdd1();
-    case 2:
-        return calib.dCalib_CoefAdd2();
-    case 3:
-        return calib.dCalib_CoefAdd3();
-    default:
-        return 1;
+    case 1: return calib.dCalib_CoefAdd1();
+    case 2: return calib.dCalib_CoefAdd2();
+    case 3: return calib.dCalib_CoefAdd3();
+    default: return 1;
     }
 }
 
@@ -148,15 +148,16 @@ void appendTable(QStringList& lines, const TChromModule& rec) {
         const TIdentRec ident = rec.IdentRec(i);
         const TDetectorEntry& entry = rec.DetectorEntry(detectorOfPeakList(rec, ident.bIdent_PeakList()));
         const std::int64_t peakIndex = static_cast<std::int64_t>(entry.iDet_FirstPeak) + ident.iIdent_Peak();
-        const TPeakRec peak =
-            rec.PeakRec(peakIndex >= 0 && peakIndex < TChromModule::kMaxPeaks ? static_cast<int>(peakIndex) : -1);
+        const TPeakRec peak = rec.PeakRec(
+            peakIndex >= 0 && peakIndex < TChromModule::kMaxPeaks ? static_cast<int>(peakIndex) : -1);
         row({QString::number(static_cast<std::int64_t>(ident.iIdent_Peak()) + 1), fixed(peak.fPeak_Time(), 2),
              fixed(peak.fPeak_Height(), 3), fixed(peak.fPeak_Area(), 3),
              exponent(correctionCoefficient(rec, ident.iIdent_Comp())), fixed(ident.fIdent_Conc(0), 2),
              QStringLiteral("    ") + Short(rec.CompRec(ident.iIdent_Comp()).szComp_Name(), 15)});
     }
-    row({QString(), fixed(rec.dContr_Times(), 2), fixed(rec.dChr_HeightSum(), 3), fixed(rec.dChr_AreaSum(), 3),
-         QString(), QStringLiteral(" ") + fixed(rec.dChr_ConcSum(), 2), QString()});
+    row({QString(), fixed(rec.dContr_Times(), 2), fixed(rec.dChr_HeightSum(), 3),
+         fixed(rec.dChr_AreaSum(), 3), QString(), QStringLiteral(" ") + fixed(rec.dChr_ConcSum(), 2),
+         QString()});
 
     // Right-align the number columns to their longest cell; the name column stays as it is.
     for (int c = 0; c < Name; ++c) {
@@ -186,18 +187,21 @@ QStringList TextExportLines(const TChromModule& rec, const TPrintSettings& setti
     QStringList lines;
     lines << QString();
 
-    const FitResult sample = Fit(QStringLiteral("ПРОБА:   ") + Join(samplePrefix(rec) + rec.szChr_SampleName()), 56);
+    const FitResult sample =
+        Fit(QStringLiteral("ПРОБА:   ") + Join(samplePrefix(rec) + rec.szChr_SampleName()), 56);
     lines << sample.line;
     if (!sample.rest.isEmpty())
         lines << Fit(QString(9, QLatin1Char(' ')) + Join(sample.rest), 56).line;
 
     const QString date = dateText(rec.dChr_DateTime());
     lines << Fit(QStringLiteral("Дата/время отбора: ") + date, 56).line;
-    lines << Fit(QStringLiteral("MЕТОД: ") + Fit(Short(BaseName(rec.szFileMethod()), 8) + QStringLiteral(".MET"), 12).line +
+    lines << Fit(QStringLiteral("MЕТОД: ") +
+                     Fit(Short(BaseName(rec.szFileMethod()), 8) + QStringLiteral(".MET"), 12).line +
                      QStringLiteral(";  Оператор: ") + rec.szNameMan(),
                  56)
                  .line;
-    lines << Fit(QStringLiteral("Файл ") + Fit(Short(BaseName(settings.szNameFile()), 8) + QStringLiteral(".CHR"), 12).line +
+    lines << Fit(QStringLiteral("Файл ") +
+                     Fit(Short(BaseName(settings.szNameFile()), 8) + QStringLiteral(".CHR"), 12).line +
                      QStringLiteral(" дата/время записи ") + date,
                  56)
                  .line;

@@ -14,12 +14,17 @@
 
 namespace {
 
-QString pick(const char16_t* text) { return tarvex::Pick(QString::fromUtf16(text)); }
+QString pick(const char16_t* text) {
+    return tarvex::Pick(QString::fromUtf16(text));
+}
 
 QString attr(const char* name, const QString& value) {
-    return QLatin1Char(' ') + QLatin1String(name) + QStringLiteral("=\"") + XmlEscaped(value) + QLatin1Char('"');
+    return QLatin1Char(' ') + QLatin1String(name) + QStringLiteral("=\"") + XmlEscaped(value) +
+           QLatin1Char('"');
 }
-QString attr(const char* name, qint64 value) { return attr(name, QString::number(value)); }
+QString attr(const char* name, qint64 value) {
+    return attr(name, QString::number(value));
+}
 
 // The cell style of a number column shows the digits the printed report shows for the column's
 // format code: "s21" to "s25" fixed with 2 to 6 decimals (codes 1 to 5), "s26" to "s30"
@@ -49,7 +54,8 @@ public:
 
     void textCell(const QString& text, bool header = false) {
         line(QStringLiteral("<Cell") + (header ? attr("ss:StyleID", QStringLiteral("s20")) : QString()) +
-             QStringLiteral("><Data ss:Type=\"String\">") + XmlEscaped(text) + QStringLiteral("</Data></Cell>"));
+             QStringLiteral("><Data ss:Type=\"String\">") + XmlEscaped(text) +
+             QStringLiteral("</Data></Cell>"));
     }
 
     void numberCell(QString text, const QString& style) {
@@ -61,14 +67,14 @@ public:
         bool isNumber = false;
         QLocale::c().toDouble(text, &isNumber);
         const QString type = isNumber ? QStringLiteral("Number") : QStringLiteral("String");
-        line(QStringLiteral("<Cell") + styleAttr + QStringLiteral("><Data ss:Type=\"") + type + QStringLiteral("\">") +
-             XmlEscaped(text) + QStringLiteral("</Data></Cell>"));
+        line(QStringLiteral("<Cell") + styleAttr + QStringLiteral("><Data ss:Type=\"") + type +
+             QStringLiteral("\">") + XmlEscaped(text) + QStringLiteral("</Data></Cell>"));
     }
 
     void beginSheet(const QString& name, qint64 columns, qint64 rows) {
         line(QStringLiteral("<Worksheet ss:Name=\"") + WorksheetName(name) + QStringLiteral("\">"));
-        line(QStringLiteral("<Table") + attr("ss:ExpandedColumnCount", columns) + attr("ss:ExpandedRowCount", rows) +
-             QStringLiteral(" x:FullColumns=\"1\" x:FullRows=\"1\">"));
+        line(QStringLiteral("<Table") + attr("ss:ExpandedColumnCount", columns) +
+             attr("ss:ExpandedRowCount", rows) + QStringLiteral(" x:FullColumns=\"1\" x:FullRows=\"1\">"));
     }
 
     void endSheet() {
@@ -111,16 +117,15 @@ void writeFrameStart(WorkbookLines& out, const TResultContext& context) {
     out.line(QStringLiteral("<ProtectWindows>False</ProtectWindows>"));
     out.line(QStringLiteral("</ExcelWorkbook>"));
 
-    QString styles = QStringLiteral(
-        "<Styles><Style ss:ID=\"Default\" ss:Name=\"Normal\">"
-        "<Alignment ss:Horizontal=\"Left\" ss:Vertical=\"Bottom\"/><Borders>");
+    QString styles = QStringLiteral("<Styles><Style ss:ID=\"Default\" ss:Name=\"Normal\">"
+                                    "<Alignment ss:Horizontal=\"Left\" ss:Vertical=\"Bottom\"/><Borders>");
     for (const char* position : {"Bottom", "Left", "Right", "Top"})
         styles += QStringLiteral("<Border ss:Position=\"") + QLatin1String(position) +
                   QStringLiteral("\" ss:LineStyle=\"Continuous\" ss:Weight=\"1\"/>");
-    styles += QStringLiteral(
-        "</Borders><Font ss:FontName=\"Arial Cyr\" x:CharSet=\"204\"/></Style>"
-        "<Style ss:ID=\"s20\"><Font ss:FontName=\"Arial Cyr\" x:CharSet=\"204\" ss:Bold=\"1\" ss:Italic=\"1\"/>"
-        "<Interior ss:Color=\"#808080\" ss:Pattern=\"Solid\"/></Style>");
+    styles += QStringLiteral("</Borders><Font ss:FontName=\"Arial Cyr\" x:CharSet=\"204\"/></Style>"
+                             "<Style ss:ID=\"s20\"><Font ss:FontName=\"Arial Cyr\" x:CharSet=\"204\" "
+                             "ss:Bold=\"1\" ss:Italic=\"1\"/>"
+                             "<Interior ss:Color=\"#808080\" ss:Pattern=\"Solid\"/></Style>");
     const char* const formats[] = {"0.00",     "0.000",     "0.0000",     "0.00000",     "0.000000",
                                    "0.00E+00", "0.000E+00", "0.0000E+00", "0.00000E+00", "0.000000E+00"};
     for (int i = 0; i < 10; ++i)
@@ -165,13 +170,13 @@ void writeTableColumn(WorkbookLines& out, bool on, double width, double least) {
 // The layout shared by the peak, identification and group sheets.
 struct TableSheet {
     QString name;
-    std::vector<CellKind> kinds;                            // per column
-    std::function<bool(int)> columnOn;                      // column from 0
-    int firstWidth = 0;                                     // index of column 1's width entry
-    std::function<int(int)> formatCode;                     // column from 0
-    std::function<QString(int)> header;                     // column from 1
+    std::vector<CellKind> kinds;        // per column
+    std::function<bool(int)> columnOn;  // column from 0
+    int firstWidth = 0;                 // index of column 1's width entry
+    std::function<int(int)> formatCode; // column from 0
+    std::function<QString(int)> header; // column from 1
     std::function<QString(int row, int c, bool general)> cell;
-    int rows = 0;                                           // data rows
+    int rows = 0; // data rows
 };
 
 void writeTableSheet(WorkbookLines& out, const TableSheet& sheet, std::span<const double> widths) {
@@ -179,7 +184,8 @@ void writeTableSheet(WorkbookLines& out, const TableSheet& sheet, std::span<cons
     out.beginSheet(sheet.name, columns, static_cast<qint64>(sheet.rows) + 1);
     for (int i = 0; i < columns; ++i) {
         const std::size_t entry = static_cast<std::size_t>(sheet.firstWidth + i);
-        writeTableColumn(out, sheet.columnOn(i), entry < widths.size() ? widths[entry] : 0.0, i == 0 ? 25 : 100);
+        writeTableColumn(out, sheet.columnOn(i), entry < widths.size() ? widths[entry] : 0.0,
+                         i == 0 ? 25 : 100);
     }
     out.beginRow();
     for (int c = 1; c <= columns; ++c)
@@ -189,12 +195,8 @@ void writeTableSheet(WorkbookLines& out, const TableSheet& sheet, std::span<cons
         out.beginRow();
         for (int c = 1; c <= columns; ++c) {
             switch (sheet.kinds[static_cast<std::size_t>(c - 1)]) {
-            case CellKind::Text:
-                out.textCell(sheet.cell(r, c, false));
-                break;
-            case CellKind::Plain:
-                out.numberCell(sheet.cell(r, c, false), QString());
-                break;
+            case CellKind::Text: out.textCell(sheet.cell(r, c, false)); break;
+            case CellKind::Plain: out.numberCell(sheet.cell(r, c, false), QString()); break;
             case CellKind::Number:
                 out.numberCell(sheet.cell(r, c, true), numberStyle(sheet.formatCode(c - 1)));
                 break;
@@ -239,7 +241,8 @@ void writeAddCalcSheet(WorkbookLines& out, const QString& text) {
         columns = std::max(columns, fields.size());
         rows.push_back(fields);
     }
-    out.beginSheet(pick(u"Дополнительный Расчет\r\nAdditional Calc"), columns, static_cast<qint64>(rows.size()));
+    out.beginSheet(pick(u"Дополнительный Расчет\r\nAdditional Calc"), columns,
+                   static_cast<qint64>(rows.size()));
     for (qsizetype i = 0; i < columns; ++i)
         out.line(QStringLiteral("<Column ss:AutoFitWidth=\"0\" ss:Width=\"150\"/>"));
     for (const QStringList& fields : rows) {
@@ -272,8 +275,8 @@ void writePlainSheet(WorkbookLines& out, const TWorkbookSheet& sheet) {
         for (qsizetype i = 0; i < columns; ++i) {
             const QString text = row.value(i);
             bool isNumber = false;
-            if (static_cast<std::size_t>(i) < sheet.numeric.size() && sheet.numeric[static_cast<std::size_t>(i)] &&
-                !text.isEmpty())
+            if (static_cast<std::size_t>(i) < sheet.numeric.size() &&
+                sheet.numeric[static_cast<std::size_t>(i)] && !text.isEmpty())
                 QLocale::c().toDouble(text, &isNumber);
             if (isNumber)
                 out.numberCell(text, QString());
@@ -294,29 +297,14 @@ QString XmlEscaped(const QString& text) {
         const QChar ch = text[i];
         const char16_t u = ch.unicode();
         switch (u) {
-        case u'&':
-            out += QStringLiteral("&amp;");
-            continue;
-        case u'<':
-            out += QStringLiteral("&lt;");
-            continue;
-        case u'>':
-            out += QStringLiteral("&gt;");
-            continue;
-        case u'"':
-            out += QStringLiteral("&quot;");
-            continue;
-        case u'\'':
-            out += QStringLiteral("&apos;");
-            continue;
-        case u'\r':
-            out += QStringLiteral("&#13;");
-            continue;
-        case u'\n':
-            out += QStringLiteral("&#10;");
-            continue;
-        default:
-            break;
+        case u'&': out += QStringLiteral("&amp;"); continue;
+        case u'<': out += QStringLiteral("&lt;"); continue;
+        case u'>': out += QStringLiteral("&gt;"); continue;
+        case u'"': out += QStringLiteral("&quot;"); continue;
+        case u'\'': out += QStringLiteral("&apos;"); continue;
+        case u'\r': out += QStringLiteral("&#13;"); continue;
+        case u'\n': out += QStringLiteral("&#10;"); continue;
+        default: break;
         }
         // XML carries no other control character, no U+FFFE/U+FFFF and no half of a pair.
         if ((u < 0x20 && u != u'\t') || u == 0xFFFE || u == 0xFFFF)
@@ -350,7 +338,8 @@ QString WorksheetName(const QString& name) {
 }
 
 bool WriteWorkbook(QIODevice& device, const TChromModule& rec, const TPrintSettings& settings,
-                   const TTableTexts& tables, std::span<const double> columnWidths, const TResultContext& context) {
+                   const TTableTexts& tables, std::span<const double> columnWidths,
+                   const TResultContext& context) {
     // Every number of the workbook is written with a point, whatever the user's settings.
     QLocale numbers = QLocale::c();
     numbers.setNumberOptions(QLocale::OmitGroupSeparator);
@@ -363,8 +352,8 @@ bool WriteWorkbook(QIODevice& device, const TChromModule& rec, const TPrintSetti
         for (int k = 0; k < rec.iDet_Count(); ++k) {
             const TDetectorEntry& entry = rec.DetectorEntry(k);
             TableSheet sheet;
-            sheet.name = QString::number(k + 1) + QLatin1Char('-') + pick(u"Пики\r\nPeaks") + QLatin1Char(' ') +
-                         entry.szDet_Name;
+            sheet.name = QString::number(k + 1) + QLatin1Char('-') + pick(u"Пики\r\nPeaks") +
+                         QLatin1Char(' ') + entry.szDet_Name;
             sheet.kinds.assign(TResultTables::kPeakColumns, CellKind::Number);
             sheet.kinds[0] = CellKind::Plain;
             for (int text : {4, 5, 11, 12})
@@ -392,7 +381,8 @@ bool WriteWorkbook(QIODevice& device, const TChromModule& rec, const TPrintSetti
         return sheet;
     };
     if (rec.iIdent_Last() >= 0) {
-        TableSheet sheet = resultSheet(pick(u"Идентификация\r\nIdentification"), rec.iIdent_Last(), TChromModule::kMaxIdent);
+        TableSheet sheet =
+            resultSheet(pick(u"Идентификация\r\nIdentification"), rec.iIdent_Last(), TChromModule::kMaxIdent);
         sheet.columnOn = [&](int i) { return settings.bIdentCol_On(i) != 0; };
         sheet.firstWidth = 12;
         sheet.formatCode = [&](int i) { return int(settings.bIdentCol_Format(i)); };
@@ -401,7 +391,8 @@ bool WriteWorkbook(QIODevice& device, const TChromModule& rec, const TPrintSetti
         writeTableSheet(out, sheet, columnWidths);
     }
     if (rec.iGroupRes_Last() >= 0) {
-        TableSheet sheet = resultSheet(pick(u"Группы\r\nGroups"), rec.iGroupRes_Last(), TChromModule::kMaxGroupRes);
+        TableSheet sheet =
+            resultSheet(pick(u"Группы\r\nGroups"), rec.iGroupRes_Last(), TChromModule::kMaxGroupRes);
         sheet.columnOn = [&](int i) { return settings.bGroupCol_On(i) != 0; };
         sheet.firstWidth = 22;
         sheet.formatCode = [&](int i) { return int(settings.bGroupCol_Format(i)); };

@@ -22,8 +22,9 @@ class TTableTexts;
  * regional settings; dates and the creation stamp follow `context.locale`. Returns false when
  * the device refuses bytes; the caller, who owns the file, tells the user.
  */
-bool WriteWorkbook(QIODevice& out, const TChromModule& rec, const TPrintSettings& settings, const TTableTexts& tables,
-                   std::span<const double> columnWidths, const TResultContext& context = {});
+bool WriteWorkbook(QIODevice& out, const TChromModule& rec, const TPrintSettings& settings,
+                   const TTableTexts& tables, std::span<const double> columnWidths,
+                   const TResultContext& context = {});
 
 /// A sheet of plain rows: a header row (style "s20") and one row per entry of `rows`. A cell of
 /// a `numeric` column whose text reads as a number is a Number cell (unstyled), any other cell

@@ -8,8 +8,12 @@ namespace {
 int g_language = 0;
 }
 
-int languageIndex() { return g_language; }
-void setLanguageIndex(int index) { g_language = index; }
+int languageIndex() {
+    return g_language;
+}
+void setLanguageIndex(int index) {
+    g_language = index;
+}
 
 QString Pick(const QString& text) {
     if (g_language != 1 && g_language != 2)

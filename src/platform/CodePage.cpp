@@ -9,7 +9,9 @@ namespace tarvex {
 
 namespace {
 
-const char* iconvName(CodePage page) { return page == CodePage::Cp1251 ? "CP1251" : "CP866"; }
+const char* iconvName(CodePage page) {
+    return page == CodePage::Cp1251 ? "CP1251" : "CP866";
+}
 
 // One conversion descriptor per call: conversions are short and rare, and this keeps the
 // functions reentrant without any shared state.

@@ -19,7 +19,11 @@ inline QString fromCp1251(const QByteArray& bytes) {
 
 /// Encodes text; characters the code page lacks become "?".
 QByteArray encodeText(const QString& text, CodePage page = CodePage::Cp1251);
-inline QByteArray toCp1251(const QString& text) { return encodeText(text, CodePage::Cp1251); }
-inline QByteArray toCp866(const QString& text) { return encodeText(text, CodePage::Cp866); }
+inline QByteArray toCp1251(const QString& text) {
+    return encodeText(text, CodePage::Cp1251);
+}
+inline QByteArray toCp866(const QString& text) {
+    return encodeText(text, CodePage::Cp866);
+}
 
 } // namespace tarvex

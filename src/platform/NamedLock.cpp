@@ -21,7 +21,9 @@ struct NamedLock::Shared {
 
 NamedLock::NamedLock(std::string name) : name_(std::move(name)) {}
 
-NamedLock::~NamedLock() { release(); }
+NamedLock::~NamedLock() {
+    release();
+}
 
 NamedLock::Shared* NamedLock::attach() {
     if (object_.view())
@@ -74,7 +76,7 @@ NamedLock::Outcome NamedLock::acquire(int timeoutMs) {
     if (!shared)
         return Outcome::Failed;
 
-    timespec until {};
+    timespec until{};
     ::clock_gettime(CLOCK_REALTIME, &until);
     until.tv_sec += timeoutMs / 1000;
     until.tv_nsec += static_cast<long>(timeoutMs % 1000) * 1000000L;
@@ -103,6 +105,8 @@ void NamedLock::release() {
     owned_ = false;
 }
 
-bool NamedLock::unlink(const std::string& name) { return SharedMemory::unlink(name); }
+bool NamedLock::unlink(const std::string& name) {
+    return SharedMemory::unlink(name);
+}
 
 } // namespace tarvex

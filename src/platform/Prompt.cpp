@@ -22,7 +22,9 @@ void writeLines(const char* label, const QString& text) {
     std::fflush(stderr);
 }
 
-QString title() { return QStringLiteral("TarvexPrint"); }
+QString title() {
+    return QStringLiteral("TarvexPrint");
+}
 
 class DialogPrompt final : public Prompt {
 public:
@@ -37,9 +39,13 @@ public:
 
 } // namespace
 
-void Prompt::log(const QString& text) { writeLines("log", text); }
+void Prompt::log(const QString& text) {
+    writeLines("log", text);
+}
 
-Prompt& prompt() { return *current(); }
+Prompt& prompt() {
+    return *current();
+}
 
 std::unique_ptr<Prompt> setPrompt(std::unique_ptr<Prompt> p) {
     auto previous = std::move(current());
@@ -66,9 +72,15 @@ std::unique_ptr<Prompt> makeDefaultPrompt() {
     return std::make_unique<DialogPrompt>();
 }
 
-void StderrPrompt::error(const QString& text) { writeLines("error", text); }
-void StderrPrompt::warning(const QString& text) { writeLines("warning", text); }
-void StderrPrompt::information(const QString& text) { writeLines("note", text); }
+void StderrPrompt::error(const QString& text) {
+    writeLines("error", text);
+}
+void StderrPrompt::warning(const QString& text) {
+    writeLines("warning", text);
+}
+void StderrPrompt::information(const QString& text) {
+    writeLines("note", text);
+}
 
 bool StderrPrompt::confirm(const QString& question) {
     const bool yes = qgetenv("TARVEX_CONFIRM").trimmed().toLower() == "yes";

@@ -13,7 +13,9 @@ SettingsStore::SettingsStore(const QString& organisation, const QString& applica
 
 SettingsStore::~SettingsStore() = default;
 
-bool SettingsStore::contains(const QString& key) const { return settings_->contains(key); }
+bool SettingsStore::contains(const QString& key) const {
+    return settings_->contains(key);
+}
 
 std::optional<int> SettingsStore::readInt(const QString& key) const {
     if (!settings_->contains(key))
@@ -59,13 +61,14 @@ bool SettingsStore::writeString(const QString& key, const QString& value, QStrin
     return commit(error);
 }
 
-QString SettingsStore::fileName() const { return settings_->fileName(); }
+QString SettingsStore::fileName() const {
+    return settings_->fileName();
+}
 
 bool SettingsStore::commit(QString* error) {
     settings_->sync();
     switch (settings_->status()) {
-    case QSettings::NoError:
-        return true;
+    case QSettings::NoError: return true;
     case QSettings::AccessError:
         if (error)
             *error = QStringLiteral("cannot write %1").arg(settings_->fileName());

@@ -29,7 +29,9 @@ void report(ShmError* error, std::string* detail, ShmError code, std::string tex
 }
 } // namespace
 
-SharedMemory::~SharedMemory() { close(); }
+SharedMemory::~SharedMemory() {
+    close();
+}
 
 SharedMemory::SharedMemory(SharedMemory&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)), view_(std::exchange(other.view_, nullptr)),

@@ -80,7 +80,9 @@ void SetAddCalcTableCounts(TDataModule1& data, const TChromModule& chrom) {
 namespace {
 
 // A point list in the chart's notation: numbers each followed by ";".
-QString pointNumber(double value) { return GeneralNumber(value, 15, 0) + QLatin1Char(';'); }
+QString pointNumber(double value) {
+    return GeneralNumber(value, 15, 0) + QLatin1Char(';');
+}
 
 // Configures Chart1 for graph `g` of the job.
 void fillGraph(tarvex::engine::ChartView& chart, const TChromModule& chrom, int g) {
@@ -166,7 +168,8 @@ void InstallAddCalcSources(TDataModule1& data, TChromModule& chrom) {
     auto cell = [&data, &chrom] {
         if (data.designMode)
             return;
-        const tarvex::engine::UserDataSet* columns = data.rowSource(QStringLiteral("AddCalcExcelColumnDataSet"));
+        const tarvex::engine::UserDataSet* columns =
+            data.rowSource(QStringLiteral("AddCalcExcelColumnDataSet"));
         const tarvex::engine::UserDataSet* rows = data.rowSource(QStringLiteral("AddCalcExcelRowDataSet"));
         if (!columns || !rows)
             return;

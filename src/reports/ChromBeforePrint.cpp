@@ -53,13 +53,28 @@ struct ColumnObjects {
 };
 
 const ColumnObjects kColumnObjects[] = {
-    {{QStringLiteral("MasterData49"), QStringLiteral("Memo272"), QStringLiteral("Memo273"), QStringLiteral("Memo274")},
-     "ChromPeakColumns", 0, 12},
-    {{QStringLiteral("MasterData56"), QStringLiteral("Memo277"), QStringLiteral("Memo278"), QStringLiteral("Memo1")},
-     "ChromIdentColumn", 12, 10},
-    {{QStringLiteral("MasterData60"), QStringLiteral("Memo281"), QStringLiteral("Memo282")}, "ChromGroupColumn", 22, 10},
-    {{QStringLiteral("MasterData64"), QStringLiteral("Memo284"), QStringLiteral("Memo285")}, "JournalColumn", 32, 4},
-    {{QStringLiteral("MasterData68"), QStringLiteral("Memo287"), QStringLiteral("Memo288")}, "CompStatColumn", 36, 14},
+    {{QStringLiteral("MasterData49"), QStringLiteral("Memo272"), QStringLiteral("Memo273"),
+      QStringLiteral("Memo274")},
+     "ChromPeakColumns",
+     0,
+     12},
+    {{QStringLiteral("MasterData56"), QStringLiteral("Memo277"), QStringLiteral("Memo278"),
+      QStringLiteral("Memo1")},
+     "ChromIdentColumn",
+     12,
+     10},
+    {{QStringLiteral("MasterData60"), QStringLiteral("Memo281"), QStringLiteral("Memo282")},
+     "ChromGroupColumn",
+     22,
+     10},
+    {{QStringLiteral("MasterData64"), QStringLiteral("Memo284"), QStringLiteral("Memo285")},
+     "JournalColumn",
+     32,
+     4},
+    {{QStringLiteral("MasterData68"), QStringLiteral("Memo287"), QStringLiteral("Memo288")},
+     "CompStatColumn",
+     36,
+     14},
 };
 
 } // namespace
@@ -117,7 +132,9 @@ void CommonReportBeforePrint(TDataModule1& data, TChromModule& chrom, Object& ob
     if (name == QLatin1String("MasterData106") || name == QLatin1String("Memo671")) {
         // The additional-calculation table shares the page width equally among its columns.
         const int columns = AddCalcTableColumnCount(chrom);
-        applyWidth(object, columns > 0 ? static_cast<int>(std::ceil(static_cast<double>(data.pageWidth) / columns)) : 0);
+        applyWidth(object, columns > 0
+                               ? static_cast<int>(std::ceil(static_cast<double>(data.pageWidth) / columns))
+                               : 0);
         return;
     }
     // The method report's detector header has its own rule there.

@@ -46,7 +46,7 @@ void SetTableRowCounts(TDataModule1& data, const TChromModule& chrom) {
 void ComputeColumnWidths(TDataModule1& data, TWidthTable table) {
     const TPrintSettings& ps = data.printSettings;
     int n = 0, base = 0;
-    std::function<double(int)> width;   // character width of column i (from 1)
+    std::function<double(int)> width;                       // character width of column i (from 1)
     std::function<bool(int)> on = [](int) { return true; }; // the column's switch
     switch (table) {
     case TWidthTable::Peak:
@@ -139,7 +139,9 @@ QString LoadTextFile(const TDataModule1& data, int which) {
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly)) {
         tarvex::prompt().error(
-            tarvex::Pick(QStringLiteral("Невозможно открыть/загрузить файл \r\nIt is impossible to open/load a file")) + name);
+            tarvex::Pick(QStringLiteral(
+                "Невозможно открыть/загрузить файл \r\nIt is impossible to open/load a file")) +
+            name);
         return {};
     }
     // Text files of the host are Windows texts; a file that is valid UTF-8 is taken as such.
@@ -161,7 +163,8 @@ void CollectAddCalcCoefs(TDataModule1& data, const TChromModule& chrom) {
         if (chrom.bAddCalc_CoefOn(i))
             data.addCalcCoefs.emplace_back(chrom.szAddCalc_CoefName(i), chrom.dAddCalc_Coef(i));
     data.columnWidths[0] = static_cast<std::int32_t>(data.addCalcCoefs.size());
-    setCount(data, "AddCalcCoefsDataset", chrom.bChr_HasAddCalc() ? static_cast<long long>(data.addCalcCoefs.size()) : 0);
+    setCount(data, "AddCalcCoefsDataset",
+             chrom.bChr_HasAddCalc() ? static_cast<long long>(data.addCalcCoefs.size()) : 0);
 }
 
 void SetDetectorSections(TDataModule1& data, const TChromModule& chrom) {

@@ -16,11 +16,13 @@ TGroupInterval GroupInterval(const TChromModule& chrom, const TGroupRec& group, 
     const bool index = chrom.bMeth_IdentMode() == kModeIndex;
     interval.start = index ? group.dGroup_IndexBeg() : group.dGroup_TimeBeg();
     interval.end = index ? group.dGroup_IndexEnd() : group.dGroup_TimeEnd();
-    interval.text = GeneralNumber(interval.start, 15, 0) + QStringLiteral(" - ") + GeneralNumber(interval.end, 15, 0);
+    interval.text =
+        GeneralNumber(interval.start, 15, 0) + QStringLiteral(" - ") + GeneralNumber(interval.end, 15, 0);
 
     // The gasoline calculation sends groups without an interval: such a group stands at the
     // retention of its first member component (the component's second group number names it).
-    if (chrom.bMeth_CalcMethod() == 1 && chrom.bMeth_AddCalc() == 3 && interval.start == 0 && interval.end == 0) {
+    if (chrom.bMeth_CalcMethod() == 1 && chrom.bMeth_AddCalc() == 3 && interval.start == 0 &&
+        interval.end == 0) {
         const std::int64_t wanted = std::max<std::int64_t>(n, static_cast<std::int64_t>(methodGroupRow) + 1);
         const int last = std::min(chrom.iMax_Comp(), TChromModule::kMaxComps - 1);
         interval.text = QStringLiteral("-");
@@ -42,8 +44,11 @@ QString GroupColumnHeader(const TChromModule& chrom, int column) {
     case 1: return QStringLiteral("№");
     case 2: return pick(u"Группа\r\nGroup");
     case 3: return pick(u"Детектор\r\nDetector");
-    case 4: return index ? pick(u"Индекс начала, мин\r\nTime start,min") : pick(u"Время начала, мин\r\nTime start,min");
-    case 5: return index ? pick(u"Индекс конца, мин\r\nTime end,min") : pick(u"Время конца, мин\r\nTime end,min");
+    case 4:
+        return index ? pick(u"Индекс начала, мин\r\nTime start,min")
+                     : pick(u"Время начала, мин\r\nTime start,min");
+    case 5:
+        return index ? pick(u"Индекс конца, мин\r\nTime end,min") : pick(u"Время конца, мин\r\nTime end,min");
     case 6:
     case 7:
     case 8: return ConcentrationName(chrom, column - 5);
@@ -70,7 +75,9 @@ QString GroupValue(const TChromModule& chrom, const TPrintSettings& settings, in
     case 4:
     case 5: {
         const TGroupInterval interval =
-            GroupInterval(chrom, group, static_cast<int>(std::min<std::int64_t>(static_cast<std::int64_t>(g) + 1, std::numeric_limits<int>::max())),
+            GroupInterval(chrom, group,
+                          static_cast<int>(std::min<std::int64_t>(static_cast<std::int64_t>(g) + 1,
+                                                                  std::numeric_limits<int>::max())),
                           methodGroupRow);
         return number(column == 4 ? interval.start : interval.end);
     }

@@ -46,8 +46,8 @@ QString IdentColumnHeader(const TChromModule& chrom, int column) {
     }
 }
 
-QString IdentValue(const TChromModule& chrom, const TPrintSettings& settings, int row, int column, bool forceGeneral,
-                   const QLocale& numbers) {
+QString IdentValue(const TChromModule& chrom, const TPrintSettings& settings, int row, int column,
+                   bool forceGeneral, const QLocale& numbers) {
     const int lastIdent = lastRow(chrom.iIdent_Last(), TChromModule::kMaxIdent);
     const bool byComponent = settings.bIdent_ByComp() != 0;
     if (row < 0 || row > (byComponent ? chrom.iMax_Comp() - 1 : lastIdent))
@@ -125,8 +125,12 @@ QString IdentColumnSum(const TChromModule& chrom, const TPrintSettings& settings
 
 namespace {
 
-QString g5(double value) { return GeneralNumber(value, 5, 3); }
-QString g7(double value) { return GeneralNumber(value, 7, 3); }
+QString g5(double value) {
+    return GeneralNumber(value, 5, 3);
+}
+QString g7(double value) {
+    return GeneralNumber(value, 7, 3);
+}
 
 } // namespace
 
@@ -140,9 +144,11 @@ QString IdentAddOnLine(const TDataModule1& /*data*/, const TChromModule& chrom) 
         line += pick(u"Плотность бензина,г/см3 = ") + g5(chrom.dAdd_GasolineDensity()) + QStringLiteral(" ;");
     if (method == 2 && addCalc == 2) {
         if (chrom.dAdd_H2S_CO2() > 0)
-            line += QStringLiteral(" ") + pick(u"Содержание H2S+CO2 : ") + g5(chrom.dAdd_H2S_CO2()) + QStringLiteral(" ,%");
+            line += QStringLiteral(" ") + pick(u"Содержание H2S+CO2 : ") + g5(chrom.dAdd_H2S_CO2()) +
+                    QStringLiteral(" ,%");
         if (chrom.dAdd_O2_N2() > 0)
-            line += QStringLiteral(" ") + pick(u"Содержание O2+N2 : ") + g5(chrom.dAdd_O2_N2()) + QStringLiteral(" ,%");
+            line += QStringLiteral(" ") + pick(u"Содержание O2+N2 : ") + g5(chrom.dAdd_O2_N2()) +
+                    QStringLiteral(" ,%");
         if (chrom.dAdd_RatioN2O2() > 0)
             line += QStringLiteral(" ") + pick(u"Соотношение K=N2/O2 : ") + g5(chrom.dAdd_RatioN2O2());
     }
@@ -158,15 +164,18 @@ QString IdentAddOnLine(const TDataModule1& /*data*/, const TChromModule& chrom) 
         default: break;
         }
         if (addCalc == 1)
-            line += pick(u"     Объемная доля этилового спирта: ") + g5(chrom.dAdd_EthanolPct()) + QStringLiteral("%");
+            line += pick(u"     Объемная доля этилового спирта: ") + g5(chrom.dAdd_EthanolPct()) +
+                    QStringLiteral("%");
     }
     if (method == 3 && addCalc == 0) {
         const int kind = chrom.bIS_QuantityKind();
-        static const char16_t* const kWords[] = {u"Масса \r\nWeight", u"Объем \r\nVolume", u"Количество \r\nAmount"};
+        static const char16_t* const kWords[] = {u"Масса \r\nWeight", u"Объем \r\nVolume",
+                                                 u"Количество \r\nAmount"};
         static const char16_t* const kUnits[] = {u"г\r\ng", u"мл\r\nml", u"%"};
         if (kind == 0 || kind == 1 || kind == 2) {
             line += pick(kWords[kind]) + pick(u"внутреннего стандарта: \r\ninternal standart :") +
-                    g7(kind == 2 ? chrom.dIS_Amount2() : chrom.dIS_Amount()) + QStringLiteral(" ") + pick(kUnits[kind]);
+                    g7(kind == 2 ? chrom.dIS_Amount2() : chrom.dIS_Amount()) + QStringLiteral(" ") +
+                    pick(kUnits[kind]);
         }
         line += QStringLiteral(" : ");
         const int pure = chrom.bSize_VolumeInt();
@@ -178,12 +187,13 @@ QString IdentAddOnLine(const TDataModule1& /*data*/, const TChromModule& chrom) 
         line += QStringLiteral(" ");
     }
     if (method > 1 && chrom.bExtract_On()) {
-        line += pick(u"Обьем экстракта: \r\nExtract volume: ") + g7(chrom.dExtract_Volume()) + pick(u" ,мл\r\n ,ml") +
-                pick(u" Навеска образца: ") + g7(chrom.dSample_Weight()) + pick(u" ,мл(г)\r\n ml(g)");
+        line += pick(u"Обьем экстракта: \r\nExtract volume: ") + g7(chrom.dExtract_Volume()) +
+                pick(u" ,мл\r\n ,ml") + pick(u" Навеска образца: ") + g7(chrom.dSample_Weight()) +
+                pick(u" ,мл(г)\r\n ml(g)");
     }
     if (method == 3 && addCalc == 1)
-        line += QStringLiteral(" , ") + pick(u"Плотность бензина,г/см3 = ") + g5(chrom.dAdd_GasolineDensity()) +
-                QStringLiteral(" ;");
+        line += QStringLiteral(" , ") + pick(u"Плотность бензина,г/см3 = ") +
+                g5(chrom.dAdd_GasolineDensity()) + QStringLiteral(" ;");
     if (method == 3 && addCalc == 3) {
         line = pick(u"Стандарт: \r\nStandart: ") + g7(chrom.dIS_Amount()) + pick(u"мл*‰\r\nml*‰") +
                pick(u"; Проба: \r\n; Sample: ") + g7(chrom.dPure_Amount()) + pick(u" мл ;\r\n ml ;") +
@@ -204,7 +214,8 @@ void InstallIdentSources(TDataModule1& data, TChromModule& chrom) {
         report.setVariable(QStringLiteral("IdentHeader"), QuoteText(IdentColumnHeader(chrom, column)));
         report.setVariable(QStringLiteral("IdentValue"),
                            QuoteText(IdentValue(chrom, data.printSettings, row, column, false)));
-        report.setVariable(QStringLiteral("IdentSumma"), QuoteText(IdentColumnSum(chrom, data.printSettings, column)));
+        report.setVariable(QStringLiteral("IdentSumma"),
+                           QuoteText(IdentColumnSum(chrom, data.printSettings, column)));
     };
     data.setRefill(QStringLiteral("IdentDataset"), refill);
     data.setRefill(QStringLiteral("ChromIdentColumn"), refill);

@@ -13,7 +13,8 @@
 using namespace chromtables;
 
 QString JournalTitle(const TChromModule& chrom) {
-    return chrom.iJournal_Count() <= 0 ? pick(u"Событий нет\r\nNo Events") : pick(u"Журнал событий\r\nEvent journal");
+    return chrom.iJournal_Count() <= 0 ? pick(u"Событий нет\r\nNo Events")
+                                       : pick(u"Журнал событий\r\nEvent journal");
 }
 
 QString JournalColumnHeader(int column) {
@@ -45,19 +46,28 @@ QString JournalValue(const TChromModule& chrom, int row, int column) {
 }
 
 QString CompStatColumnHeader(int column) {
-    static const char16_t* const kHeaders[] = {
-        u"№\r\n№",
-        u"Компонент\r\nComponent",
-        u"Среднее 1\r\nAverage 1", u"СКО 1\r\nASS 1", u"Абс.погр.1\r\nAbs.inac.1", u"Отн.погр.1,%\r\nRel.inac.1",
-        u"Среднее 2\r\nAverage 2", u"СКО 2\r\nASS 2", u"Абс.погр.2\r\nAbs.inac.2", u"Отн.погр.2,%\r\nRel.inac.2",
-        u"Среднее 3\r\nAverage 3", u"СКО 3\r\nASS 3", u"Абс.погр.3\r\nAbs.inac.3", u"Отн.погр.3,%\r\nRel.inac.3"};
+    static const char16_t* const kHeaders[] = {u"№\r\n№",
+                                               u"Компонент\r\nComponent",
+                                               u"Среднее 1\r\nAverage 1",
+                                               u"СКО 1\r\nASS 1",
+                                               u"Абс.погр.1\r\nAbs.inac.1",
+                                               u"Отн.погр.1,%\r\nRel.inac.1",
+                                               u"Среднее 2\r\nAverage 2",
+                                               u"СКО 2\r\nASS 2",
+                                               u"Абс.погр.2\r\nAbs.inac.2",
+                                               u"Отн.погр.2,%\r\nRel.inac.2",
+                                               u"Среднее 3\r\nAverage 3",
+                                               u"СКО 3\r\nASS 3",
+                                               u"Абс.погр.3\r\nAbs.inac.3",
+                                               u"Отн.погр.3,%\r\nRel.inac.3"};
     if (column < 1 || column > 14)
         return {};
     return pick(kHeaders[column - 1]);
 }
 
 QString CompStatValue(const TChromModule& chrom, const TPrintSettings& settings, int row, int column) {
-    if (row < 0 || row > lastRow(chrom.iIdent_Last(), std::min(TChromModule::kMaxIdent, TChromModule::kMaxCompStat)))
+    if (row < 0 ||
+        row > lastRow(chrom.iIdent_Last(), std::min(TChromModule::kMaxIdent, TChromModule::kMaxCompStat)))
         return {};
     if (column == 1)
         return QString::number(row + 1);
@@ -108,7 +118,8 @@ void InstallJournalStatSources(TDataModule1& data, TChromModule& chrom) {
         const int column = data.rowIndex(QStringLiteral("CompStatColumn"));
         tarvex::engine::Report& report = data.CommonReport();
         report.setVariable(QStringLiteral("StatHeader"), QuoteText(CompStatColumnHeader(column)));
-        report.setVariable(QStringLiteral("StatValue"), QuoteText(CompStatValue(chrom, data.printSettings, row, column)));
+        report.setVariable(QStringLiteral("StatValue"),
+                           QuoteText(CompStatValue(chrom, data.printSettings, row, column)));
     };
     data.setRefill(QStringLiteral("IdentStatDataSet"), stat);
     data.setRefill(QStringLiteral("CompStatColumn"), stat);
@@ -118,7 +129,8 @@ void InstallJournalStatSources(TDataModule1& data, TChromModule& chrom) {
             return;
         // The record holds at most ten names; a row past them has none.
         const int row = data.rowIndex(QStringLiteral("CompStatChrom"));
-        data.CommonReport().setVariable(QStringLiteral("StatChromName"), QuoteText(chrom.szStatChrom_Name(row)));
+        data.CommonReport().setVariable(QStringLiteral("StatChromName"),
+                                        QuoteText(chrom.szStatChrom_Name(row)));
     });
 }
 

@@ -14,11 +14,19 @@ namespace {
 
 using tarvex::Pick;
 
-QString B(const char* literal) { return QuoteText(Pick(QString::fromUtf8(literal))); }
-QString G(double v) { return FormatGeneral(8, 5, false, v); }
-QString I(qint64 v) { return QString::number(v); }
+QString B(const char* literal) {
+    return QuoteText(Pick(QString::fromUtf8(literal)));
+}
+QString G(double v) {
+    return FormatGeneral(8, 5, false, v);
+}
+QString I(qint64 v) {
+    return QString::number(v);
+}
 // Reals go to the engine as expressions: "." whatever the locale, full precision.
-QString R(double v) { return std::isfinite(v) ? QString::number(v, 'g', 15) : QStringLiteral("0"); }
+QString R(double v) {
+    return std::isfinite(v) ? QString::number(v, 'g', 15) : QStringLiteral("0");
+}
 
 void setMemo(tarvex::engine::Report& report, const QString& name, const QString& text) {
     if (auto* memo = report.findObject<tarvex::engine::MemoView>(name))
@@ -61,9 +69,10 @@ QString SolventText(int k) {
 
 QString ConcentrationUnitText(int code) {
     static const char* const kUnits[] = {
-        " мкг/мл\r\nmcg/ml", " мг/мл\r\nmg/ml", " мг/л\r\nmg/l",       " мг/м3\r\nmg/m3",      " мг/кг\r\nmg/kg",
-        " %обьем.",          " %мас.",          " ppm обьем.",         " ppm мас.",            " %обьем.",
-        " %мас.",            " г/100м3\r\ng/100m3", " мкг/л\r\nmkg/l"};
+        " мкг/мл\r\nmcg/ml", " мг/мл\r\nmg/ml", " мг/л\r\nmg/l", " мг/м3\r\nmg/m3",
+        " мг/кг\r\nmg/kg",   " %обьем.",        " %мас.",        " ppm обьем.",
+        " ppm мас.",         " %обьем.",        " %мас.",        " г/100м3\r\ng/100m3",
+        " мкг/л\r\nmkg/l"};
     return code >= 0 && code <= 12 ? Pick(QString::fromUtf8(kUnits[code])) : QString();
 }
 
@@ -101,7 +110,9 @@ void FillPassport(TDataModule1& data, TChromModule& chrom) {
     const bool C = data.chromMode;
     const bool M = data.methodMode;
     const TPrintSettings& ps = data.printSettings;
-    auto set = [&r](const char* name, const QString& value) { r.setVariable(QString::fromLatin1(name), value); };
+    auto set = [&r](const char* name, const QString& value) {
+        r.setVariable(QString::fromLatin1(name), value);
+    };
 
     if (C) {
         set("szFileMethod", QuoteText(chrom.szFileMethod()));
@@ -186,9 +197,9 @@ void FillPassport(TDataModule1& data, TChromModule& chrom) {
     default: set("bSize_Volume", QuoteText(QString())); break;
     }
     set("bSize_Conc", QuoteText(ConcentrationUnitText(chrom.bSize_Conc())));
-    set("bSize_VolumeInt", chrom.bSize_VolumeInt() == 1 ? B("мл\r\nml") : chrom.bSize_VolumeInt() == 0
-                                                                             ? B("г\r\ng")
-                                                                             : QuoteText(QString()));
+    set("bSize_VolumeInt", chrom.bSize_VolumeInt() == 1   ? B("мл\r\nml")
+                           : chrom.bSize_VolumeInt() == 0 ? B("г\r\ng")
+                                                          : QuoteText(QString()));
     set("dContr_Times", G(chrom.dContr_Times()));
     set("dContr_TempD", G(chrom.dContr_TempD()));
     set("dContr_TempI", G(chrom.dContr_TempI()));
@@ -288,7 +299,8 @@ void FillPassport(TDataModule1& data, TChromModule& chrom) {
     case 3: set("bHT300_TypeInjector", B("Разные пробы в 2 испарителя\r\n")); break;
     default: set("bHT300_TypeInjector", QuoteText(QString())); break;
     }
-    set("bHT300_TypeInjection", chrom.bHT300_TypeInjection() == 1 ? B("Серия\r\nSeries") : B("Одиночная\r\nSingle"));
+    set("bHT300_TypeInjection",
+        chrom.bHT300_TypeInjection() == 1 ? B("Серия\r\nSeries") : B("Одиночная\r\nSingle"));
     set("bHT300_FirstVial", I(chrom.bHT300_FirstVial()));
     set("bHT300_LastVial", I(chrom.bHT300_LastVial()));
     set("bHT300_NumOneVialSeries", I(chrom.bHT300_NumOneVialSeries()));

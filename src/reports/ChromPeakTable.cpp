@@ -66,7 +66,8 @@ QString PeakValue(const TChromModule& chrom, const TPrintSettings& settings, int
     case 1: return QString::number(static_cast<std::int64_t>(row) + 1);
     case 2: return number(peak.fPeak_Time());
     case 3:
-        return number(chrom.bMeth_IdentMode() == kModeRelVolume ? peak.fPeak_RelVolume() : peak.fPeak_Index());
+        return number(chrom.bMeth_IdentMode() == kModeRelVolume ? peak.fPeak_RelVolume()
+                                                                : peak.fPeak_Index());
     case 4: return detectorName;
     case 5: {
         const int comp = peak.iPeak_Comp();
@@ -82,7 +83,8 @@ QString PeakValue(const TChromModule& chrom, const TPrintSettings& settings, int
         // Seconds from the peak's start to its apex. A rate of 0 gives no finite width, which the
         // formatter prints as 0.
         const double rate = chrom.fChr_Rate();
-        return number((static_cast<double>(peak.fPeak_Time()) * 60.0 * rate - peak.iPeak_StartPoint()) / rate);
+        return number((static_cast<double>(peak.fPeak_Time()) * 60.0 * rate - peak.iPeak_StartPoint()) /
+                      rate);
     }
     case 11: return PeakTypeCode(peak.wPeak_Flags());
     case 12: {
@@ -99,7 +101,9 @@ QString PeakValue(const TChromModule& chrom, const TPrintSettings& settings, int
 QString PeakColumnSum(const TChromModule& chrom, const TPrintSettings& settings, int column, int channel) {
     // dPeakSum holds per peak list the area sum, then the height sum.
     const int list = chrom.bMeth_DetPeakList(channel);
-    const auto number = [&](double value) { return FormatByCode(settings.bPeakCol_Format(column - 1), false, value); };
+    const auto number = [&](double value) {
+        return FormatByCode(settings.bPeakCol_Format(column - 1), false, value);
+    };
     switch (column) {
     case 6: return number(chrom.dPeakSum(2 * list + 1));
     case 7: return number(chrom.dPeakSum(2 * list));
@@ -134,9 +138,10 @@ void InstallPeakSources(TDataModule1& data, TChromModule& chrom) {
                            QuoteText(hasPeak ? PeakValue(chrom, data.printSettings, row, *firstPeak, false,
                                                          entry.szDet_Name, column)
                                              : QString()));
-        report.setVariable(QStringLiteral("ChromPeakSumma"),
-                           QuoteText(hasDetector ? PeakColumnSum(chrom, data.printSettings, column, entry.iDet_Channel)
-                                                 : QString()));
+        report.setVariable(
+            QStringLiteral("ChromPeakSumma"),
+            QuoteText(hasDetector ? PeakColumnSum(chrom, data.printSettings, column, entry.iDet_Channel)
+                                  : QString()));
     };
 
     data.setRefill(QStringLiteral("PeakDataSet"), refillCell);
@@ -146,7 +151,8 @@ void InstallPeakSources(TDataModule1& data, TChromModule& chrom) {
             return;
         // Select the detector: its peaks become the detail rows (none when it is not printed),
         // and the detail starts again from its first row.
-        const TDetectorEntry& entry = chrom.DetectorEntry(data.rowIndex(QStringLiteral("PeakDetectorDataset")));
+        const TDetectorEntry& entry =
+            chrom.DetectorEntry(data.rowIndex(QStringLiteral("PeakDetectorDataset")));
         *firstPeak = entry.iDet_FirstPeak;
         if (tarvex::engine::UserDataSet* peaks = data.rowSource(QStringLiteral("PeakDataSet"))) {
             peaks->setRangeEndCount(entry.bDet_Print ? entry.iDet_PeakCount : 0);

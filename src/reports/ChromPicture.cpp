@@ -1,8 +1,8 @@
 // The chromatogram picture: fitted to the page, printed whole or as a column of 30-pixel strips
 // so that a long chromatogram can break across pages.
 
-#include "ChromReport.h"
 #include "Band.h"
+#include "ChromReport.h"
 #include "Page.h"
 #include "PictureView.h"
 #include "TDataModule1.h"
@@ -22,10 +22,8 @@ QImage::Format directFormat(const QImage& image) {
     case QImage::Format_Invalid:
     case QImage::Format_Mono:
     case QImage::Format_MonoLSB:
-    case QImage::Format_Indexed8:
-        return QImage::Format_RGB888;
-    default:
-        return image.format();
+    case QImage::Format_Indexed8: return QImage::Format_RGB888;
+    default: return image.format();
     }
 }
 
@@ -90,12 +88,14 @@ void CutStrip(TDataModule1& data) {
     const QImage source = picture.format() == format ? picture : picture.convertToFormat(format);
     QImage strip(picture.width(), kStripHeight, format);
     strip.fill(Qt::white);
-    const std::int64_t first = static_cast<std::int64_t>(data.rowIndex(QStringLiteral("BitmapPartDataSet"))) * kStripHeight;
+    const std::int64_t first =
+        static_cast<std::int64_t>(data.rowIndex(QStringLiteral("BitmapPartDataSet"))) * kStripHeight;
     const qsizetype bytes = std::min(strip.bytesPerLine(), source.bytesPerLine());
     for (int y = 0; y < kStripHeight && !source.isNull(); ++y) {
         const std::int64_t row = first + y;
         if (row >= 0 && row < source.height())
-            std::memcpy(strip.scanLine(y), source.constScanLine(static_cast<int>(row)), static_cast<std::size_t>(bytes));
+            std::memcpy(strip.scanLine(y), source.constScanLine(static_cast<int>(row)),
+                        static_cast<std::size_t>(bytes));
     }
     data.chromStrip = strip;
 }

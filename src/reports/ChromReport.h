@@ -10,7 +10,7 @@ class TDataModule1;
 namespace tarvex::engine {
 class Object;
 class PictureView;
-}
+} // namespace tarvex::engine
 
 /// Installs the refill routines of the peak, identification, group, journal, component-statistics,
 /// statistics-chromatogram, coefficient, additional-calculation and graph row sources.

@@ -6,10 +6,10 @@
 #include "ChromPassport.h"
 #include "ChromReport.h"
 #include "ChromTables.h"
-#include "ValueFormat.h"
 #include "TChromModule.h"
 #include "TDataModule1.h"
 #include "TVisibilityModule.h"
+#include "ValueFormat.h"
 
 #include <cmath>
 
@@ -51,7 +51,7 @@ void SetReportSections(TDataModule1& data, const TChromModule& r) {
         return;
     const bool M = data.methodMode;
     const bool C = data.chromMode;
-    const Working w {data.methodSettings};
+    const Working w{data.methodSettings};
     const TPrintSettings& ps = data.printSettings;
     const int device = r.bType_Device();
     const int ext = r.iExtDevices();
@@ -99,7 +99,8 @@ void SetReportSections(TDataModule1& data, const TChromModule& r) {
     section(data, "DAGPrint", devices && (ext & 2));
     section(data, "VaportPrint", (ext & 4) && r.bPrn_Temps());
     const bool temps = (r.bPrn_Temps() && !M) || (w.bPrintTemps() && M);
-    section(data, "VaportTempPrint", (r.bPrn_Temps() && !M && !r.bChr_NoEvapTemp()) || (w.bPrintTemps() && M));
+    section(data, "VaportTempPrint",
+            (r.bPrn_Temps() && !M && !r.bChr_NoEvapTemp()) || (w.bPrintTemps() && M));
     section(data, "CranBlowPrint", devices && (ext & 8));
     section(data, "CranChangePrint", devices && (ext & 16));
     section(data, "DRPPrint", devices && (ext & 32));
@@ -111,7 +112,8 @@ void SetReportSections(TDataModule1& data, const TChromModule& r) {
     section(data, "HT300ATypeInj1", r.bHT_InjType() == 0);
     section(data, "HT300ATypeInj2", r.bHT_InjType() == 1);
     section(data, "TempPrint", temps);
-    section(data, "DetectorTempPrint", (r.bPrn_Temps() && !M && !r.bChr_NoDetTemp()) || (w.bPrintTemps() && M));
+    section(data, "DetectorTempPrint",
+            (r.bPrn_Temps() && !M && !r.bChr_NoDetTemp()) || (w.bPrintTemps() && M));
     section(data, "ProgColumnPrint", r.bMeth_ColTempProg() && temps);
     section(data, "TempColumnPrint", !r.bMeth_ColTempProg() && temps);
     section(data, "GasPrint", (r.bPrn_Gases() && !M) || (w.bPrintGas() && M));
@@ -120,12 +122,16 @@ void SetReportSections(TDataModule1& data, const TChromModule& r) {
     section(data, "Column2ProgPress", ps.bPrint_Column2Press() && r.bMeth_Col2PressProg());
     section(data, "Column2Press", ps.bPrint_Column2Press() && !r.bMeth_Col2PressProg());
     section(data, "BlowPress", ps.bPrint_Column1Press() || ps.bPrint_Column2Press());
-    section(data, "IdentParams", (r.bPrn_Processing() && !M) || (w.bPrintUpravl() && M && w.bPrintIdentParams()));
-    section(data, "CalcParams", (r.bPrn_Processing() && !M) || (w.bPrintUpravl() && M && w.bPrintCalcParams()));
+    section(data, "IdentParams",
+            (r.bPrn_Processing() && !M) || (w.bPrintUpravl() && M && w.bPrintIdentParams()));
+    section(data, "CalcParams",
+            (r.bPrn_Processing() && !M) || (w.bPrintUpravl() && M && w.bPrintCalcParams()));
     section(data, "IndexPrint", r.bMeth_IdentMode() == 2);
     section(data, "DevicePrint", devices);
-    section(data, "SplitPrint", (r.bPrn_Control() && r.bMeth_SplitOn() && r.bPrn_Split() && !M) || (w.bPrintSplit() && M));
-    section(data, "EconomiaPrint", (r.bPrn_Control() && r.bMeth_EconomyOn() && !M) || (w.bPrintEconomy() && M));
+    section(data, "SplitPrint",
+            (r.bPrn_Control() && r.bMeth_SplitOn() && r.bPrn_Split() && !M) || (w.bPrintSplit() && M));
+    section(data, "EconomiaPrint",
+            (r.bPrn_Control() && r.bMeth_EconomyOn() && !M) || (w.bPrintEconomy() && M));
     section(data, "BlowPrint", (r.bPrn_Control() && r.bMeth_BlowOn() && !M) || (w.bPrintBlow() && M));
     if (M)
         section(data, "IntegrEventsPrint", w.bPrintIntegrEvents() && w.bPrintUpravl());
@@ -146,7 +152,8 @@ void SetReportSections(TDataModule1& data, const TChromModule& r) {
     section(data, "CompStatPrint", r.bPrn_CompStat() && !M);
 
     const bool calc1gas = r.bMeth_CalcMethod() == 1 && r.bMeth_AddCalc() == 3;
-    const int compSubs = w.bPrintCompPassport() + w.bPrintCompProps() + w.bPrintCompGrad() + w.bPrintCompExtra();
+    const int compSubs =
+        w.bPrintCompPassport() + w.bPrintCompProps() + w.bPrintCompGrad() + w.bPrintCompExtra();
     const bool gasComp = compSubs == 1 && w.bPrintCompProps() && calc1gas;
     const bool noCompSub = compSubs == 0 && !gasComp;
     const int groupSubs = w.bPrintGroupPassport() + w.bPrintGroupProps() + w.bPrintGroupGrad();
@@ -167,7 +174,8 @@ void SetReportSections(TDataModule1& data, const TChromModule& r) {
     section(data, "ChromPeakAddOnPrint", r.bMeth_CalcMethod() <= 1 && r.dUndetectablePct() > 0);
 }
 
-void RunChromatogramReport(TDataModule1& data, TChromModule& chrom, const TResultFileWriter& writeResultFile) {
+void RunChromatogramReport(TDataModule1& data, TChromModule& chrom,
+                           const TResultFileWriter& writeResultFile) {
     const int format = data.printSettings.bExport_Format();
     const bool fileOnly = data.exportFlag && (format == 11 || format == 12);
     if (!fileOnly) {

@@ -32,8 +32,8 @@ QString PeakTypeCode(unsigned flags);
 QString IdentColumnHeader(const TChromModule& chrom, int column);
 /// Row `row`: identification record `row`, or with `byComponent` method component `row` (the first
 /// identification record that names it, dashes for the results when none does).
-QString IdentValue(const TChromModule& chrom, const TPrintSettings& settings, int row, int column, bool forceGeneral,
-                   const QLocale& numbers = ReportNumberLocale());
+QString IdentValue(const TChromModule& chrom, const TPrintSettings& settings, int row, int column,
+                   bool forceGeneral, const QLocale& numbers = ReportNumberLocale());
 QString IdentColumnSum(const TChromModule& chrom, const TPrintSettings& settings, int column);
 
 // --- group table (10 columns)

@@ -14,7 +14,9 @@ class TDataModule1;
 namespace chromtables {
 
 /// The half of a bilingual literal of the active language.
-inline QString pick(const char16_t* text) { return tarvex::Pick(QString::fromUtf16(text)); }
+inline QString pick(const char16_t* text) {
+    return tarvex::Pick(QString::fromUtf16(text));
+}
 
 /// Identification modes of the method: retention time, relative volume, retention index.
 constexpr int kModeTime = 0;
@@ -37,7 +39,9 @@ inline int recordIndex(std::int64_t first, std::int64_t offset) {
 }
 
 /// The last row of a table whose host count says `last`, cut to what the record can hold.
-inline int lastRow(int last, int capacity) { return last < capacity ? last : capacity - 1; }
+inline int lastRow(int last, int capacity) {
+    return last < capacity ? last : capacity - 1;
+}
 
 // Each table file installs the refill routines of its row sources.
 void InstallPeakSources(TDataModule1& data, TChromModule& chrom);

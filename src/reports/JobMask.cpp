@@ -36,12 +36,19 @@ TJobFlags DecodeJobMask(const QString& argument) {
 
 QString DescribeJobFlags(const TJobFlags& f) {
     QStringList names;
-    const std::pair<bool, const char*> all[] = {
-        {f.chromatogram, "chromatogram"}, {f.method, "method"},         {f.statistics, "statistics"},
-        {f.noise, "noise"},               {f.rtl, "rtl"},               {f.graduation, "graduation"},
-        {f.protocol, "protocol"},         {f.packet, "packet"},         {f.repeatability, "repeatability"},
-        {f.peakProperty, "peak-property"}, {f.exportToFile, "export"},  {f.printerDialog, "printer-dialog"},
-        {f.preview, "preview"}};
+    const std::pair<bool, const char*> all[] = {{f.chromatogram, "chromatogram"},
+                                                {f.method, "method"},
+                                                {f.statistics, "statistics"},
+                                                {f.noise, "noise"},
+                                                {f.rtl, "rtl"},
+                                                {f.graduation, "graduation"},
+                                                {f.protocol, "protocol"},
+                                                {f.packet, "packet"},
+                                                {f.repeatability, "repeatability"},
+                                                {f.peakProperty, "peak-property"},
+                                                {f.exportToFile, "export"},
+                                                {f.printerDialog, "printer-dialog"},
+                                                {f.preview, "preview"}};
     for (const auto& [set, name] : all)
         if (set)
             names << QString::fromLatin1(name);

@@ -4,14 +4,15 @@
 
 namespace {
 template <class T> T at(const std::uint8_t* record, std::size_t size, std::size_t offset) {
-    T value {};
+    T value{};
     if (record && offset + sizeof(T) <= size)
         std::memcpy(&value, record + offset, sizeof(T));
     return value;
 }
 } // namespace
 
-TPageSetup ReadPageSetupGroup(const std::uint8_t* record, std::size_t size, std::size_t offset, bool hasMonoByte) {
+TPageSetup ReadPageSetupGroup(const std::uint8_t* record, std::size_t size, std::size_t offset,
+                              bool hasMonoByte) {
     TPageSetup s;
     s.printerIndex = at<std::int32_t>(record, size, offset);
     s.orientation = at<std::uint8_t>(record, size, offset + 4);
@@ -27,9 +28,12 @@ TPageSetup ReadPageSetupGroup(const std::uint8_t* record, std::size_t size, std:
 TPageSetup ChoosePageSetup(const TPrinterChoiceInput& in) {
     TPageSetup chosen;
     const std::pair<bool, const TPageSetup*> order[] = {
-        {in.usesPrintSettings, &in.printSettings}, {in.statistics, &in.statisticsGroup},
-        {in.rtl, &in.rtlGroup},                    {in.noise, &in.noiseGroup},
-        {in.repeatability, &in.repeatabilityGroup}, {in.peakProperty, &in.peakPropertyGroup},
+        {in.usesPrintSettings, &in.printSettings},
+        {in.statistics, &in.statisticsGroup},
+        {in.rtl, &in.rtlGroup},
+        {in.noise, &in.noiseGroup},
+        {in.repeatability, &in.repeatabilityGroup},
+        {in.peakProperty, &in.peakPropertyGroup},
     };
     for (const auto& [selected, source] : order)
         if (selected)

@@ -13,15 +13,18 @@ struct TPageSetup {
     std::uint8_t mono = 0;         ///< monochrome print
     std::int32_t fieldMask = 0;    ///< page-setup field mask, carried along
     /// p1 paper size, p2 paper length, p3 paper width, p5 duplex, p9 copies (index 0 is p1).
-    std::array<std::int16_t, 12> params {};
+    std::array<std::int16_t, 12> params{};
 
-    std::int16_t param(int n) const { return n >= 1 && n <= 12 ? params[static_cast<std::size_t>(n - 1)] : 0; }
+    std::int16_t param(int n) const {
+        return n >= 1 && n <= 12 ? params[static_cast<std::size_t>(n - 1)] : 0;
+    }
 };
 
 /// Reads a group at `offset` of `record` (`size` bytes). Groups of the usual layout have the
 /// monochrome byte after the orientation; the repeatability record's group has none and its
 /// field mask follows the orientation directly. Bytes beyond the record read as zero.
-TPageSetup ReadPageSetupGroup(const std::uint8_t* record, std::size_t size, std::size_t offset, bool hasMonoByte = true);
+TPageSetup ReadPageSetupGroup(const std::uint8_t* record, std::size_t size, std::size_t offset,
+                              bool hasMonoByte = true);
 
 /// The reports a job selects, as far as the choice of printer settings cares.
 struct TPrinterChoiceInput {

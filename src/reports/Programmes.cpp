@@ -5,7 +5,9 @@
 #include "ValueFormat.h"
 
 namespace {
-QString G(double v) { return FormatGeneral(8, 5, false, v); }
+QString G(double v) {
+    return FormatGeneral(8, 5, false, v);
+}
 } // namespace
 
 void FillProgrammeRow(TDataModule1& data, const TChromModule& chrom) {

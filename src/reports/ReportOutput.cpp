@@ -62,14 +62,16 @@ void applySetup(QPrinter& printer, const TPageSetup& s) {
 
 // The printer of the request: the named one when the system has it, else the default. Pages set
 // their own paper unless the host sent page parameters.
-void setUpPrinter(QPrinter& printer, const tarvex::engine::PreparedReport& prepared, const TPrintRequest& request) {
+void setUpPrinter(QPrinter& printer, const tarvex::engine::PreparedReport& prepared,
+                  const TPrintRequest& request) {
     if (!request.printerName.isEmpty() && !QPrinterInfo::printerInfo(request.printerName).isNull()) {
         printer.setPrinterName(request.printerName);
     } else {
         if (!request.printerName.isEmpty())
-            tarvex::prompt().log(Pick(QStringLiteral("Принтер %1 не найден, печать на принтер по умолчанию\r\n"
-                                                     "The printer %1 is not found; printing on the default printer"))
-                                     .arg(request.printerName));
+            tarvex::prompt().log(
+                Pick(QStringLiteral("Принтер %1 не найден, печать на принтер по умолчанию\r\n"
+                                    "The printer %1 is not found; printing on the default printer"))
+                    .arg(request.printerName));
         QPrinterInfo chosen = QPrinterInfo::defaultPrinter();
         if (chosen.isNull() && !QPrinterInfo::availablePrinters().isEmpty())
             chosen = QPrinterInfo::availablePrinters().front();
@@ -108,19 +110,21 @@ QString keepAsPdf(const tarvex::engine::PreparedReport& prepared, const TPrintRe
     if (tarvex::engine::exportPdf(prepared, path, &error, options))
         return Pick(QStringLiteral("Отчет сохранен в файле PDF:\r\nThe report was saved as a PDF file:")) +
                QLatin1Char(' ') + QDir::toNativeSeparators(path);
-    return Pick(QStringLiteral("Отчет не удалось сохранить в файле PDF:\r\nThe report could not be saved as a PDF file:")) +
+    return Pick(QStringLiteral(
+               "Отчет не удалось сохранить в файле PDF:\r\nThe report could not be saved as a PDF file:")) +
            QLatin1Char(' ') + error;
 }
 
 // The report components' preview buttons are handed to the preview as they are.
-static_assert(unsigned(pbPrint) == tarvex::engine::PreviewPrint && unsigned(pbLoad) == tarvex::engine::PreviewLoad &&
-              unsigned(pbSave) == tarvex::engine::PreviewSave && unsigned(pbExport) == tarvex::engine::PreviewExport &&
-              unsigned(pbZoom) == tarvex::engine::PreviewZoom && unsigned(pbFind) == tarvex::engine::PreviewFind &&
-              unsigned(pbOutline) == tarvex::engine::PreviewOutline &&
-              unsigned(pbPageSetup) == tarvex::engine::PreviewPageSetup &&
-              unsigned(pbTools) == tarvex::engine::PreviewTools && unsigned(pbEdit) == tarvex::engine::PreviewEdit &&
-              unsigned(pbNavigator) == tarvex::engine::PreviewNavigator &&
-              unsigned(pbExportQuick) == tarvex::engine::PreviewExportQuick);
+static_assert(
+    unsigned(pbPrint) == tarvex::engine::PreviewPrint && unsigned(pbLoad) == tarvex::engine::PreviewLoad &&
+    unsigned(pbSave) == tarvex::engine::PreviewSave && unsigned(pbExport) == tarvex::engine::PreviewExport &&
+    unsigned(pbZoom) == tarvex::engine::PreviewZoom && unsigned(pbFind) == tarvex::engine::PreviewFind &&
+    unsigned(pbOutline) == tarvex::engine::PreviewOutline &&
+    unsigned(pbPageSetup) == tarvex::engine::PreviewPageSetup &&
+    unsigned(pbTools) == tarvex::engine::PreviewTools && unsigned(pbEdit) == tarvex::engine::PreviewEdit &&
+    unsigned(pbNavigator) == tarvex::engine::PreviewNavigator &&
+    unsigned(pbExportQuick) == tarvex::engine::PreviewExportQuick);
 
 } // namespace
 
@@ -142,7 +146,8 @@ tarvex::engine::ProgressFn ReportProgress(const QString& what, int pageCount) {
             return true;
         }
         if (!state->dialog) {
-            state->dialog = std::make_unique<QProgressDialog>(what, Pick(QStringLiteral("Отмена\r\nCancel")), 0, total);
+            state->dialog =
+                std::make_unique<QProgressDialog>(what, Pick(QStringLiteral("Отмена\r\nCancel")), 0, total);
             state->dialog->setWindowModality(Qt::ApplicationModal);
             state->dialog->setMinimumDuration(300);
         }
@@ -156,9 +161,9 @@ tarvex::engine::ProgressFn ReportProgress(const QString& what, int pageCount) {
 bool PrintPrepared(const tarvex::engine::PreparedReport& prepared, const TPrintRequest& request) {
     if (request.noPrinter || QPrinterInfo::availablePrinters().isEmpty()) {
         // Nothing to print on; the pages are not lost.
-        tarvex::prompt().error(
-            Pick(QStringLiteral("Не установлен ни один принтер. Отчет не напечатан.\r\nNo printer is installed. The report was not printed.")) +
-            QStringLiteral("\r\n") + keepAsPdf(prepared, request));
+        tarvex::prompt().error(Pick(QStringLiteral("Не установлен ни один принтер. Отчет не напечатан.\r\nNo "
+                                                   "printer is installed. The report was not printed.")) +
+                               QStringLiteral("\r\n") + keepAsPdf(prepared, request));
         return false;
     }
     QPrinter printer(QPrinter::HighResolution);
@@ -181,12 +186,13 @@ bool PrintPrepared(const tarvex::engine::PreparedReport& prepared, const TPrintR
     QString error;
     const auto progress = ReportProgress(Pick(QStringLiteral("Печать\r\nPrinting")), prepared.pageCount());
     if (tarvex::engine::printPages(prepared, printer, options, progress, &error)) {
-        tarvex::prompt().log(Pick(QStringLiteral("Отчет отправлен на принтер %1\r\nThe report was sent to the printer %1"))
-                                 .arg(printer.printerName()));
+        tarvex::prompt().log(
+            Pick(QStringLiteral("Отчет отправлен на принтер %1\r\nThe report was sent to the printer %1"))
+                .arg(printer.printerName()));
         return true;
     }
-    tarvex::prompt().error(Pick(QStringLiteral("Ошибка принтера\r\nPrinter error")) + QStringLiteral(": ") + error +
-                           QStringLiteral("\r\n") + keepAsPdf(prepared, request));
+    tarvex::prompt().error(Pick(QStringLiteral("Ошибка принтера\r\nPrinter error")) + QStringLiteral(": ") +
+                           error + QStringLiteral("\r\n") + keepAsPdf(prepared, request));
     return false;
 }
 
@@ -203,12 +209,14 @@ void PreviewPrepared(const tarvex::engine::PreparedReport& prepared, const TPrev
         }
         QDir().mkpath(dir);
         QString error;
-        const QStringList files = tarvex::engine::exportImages(prepared, QDir(dir).filePath(QStringLiteral("page.png")),
-                                                               QStringLiteral("PNG"), 96, &error, options);
+        const QStringList files =
+            tarvex::engine::exportImages(prepared, QDir(dir).filePath(QStringLiteral("page.png")),
+                                         QStringLiteral("PNG"), 96, &error, options);
         if (files.isEmpty())
             tarvex::prompt().error(error);
         else
-            tarvex::prompt().log(QStringLiteral("preview without a display: %1 page(s) in %2").arg(files.size()).arg(dir));
+            tarvex::prompt().log(
+                QStringLiteral("preview without a display: %1 page(s) in %2").arg(files.size()).arg(dir));
         return;
     }
 

@@ -9,7 +9,7 @@
 #include <QStringList>
 
 struct TPrintRequest {
-    QString printerName;  ///< empty: the system's default printer
+    QString printerName;         ///< empty: the system's default printer
     bool applyPageSetup = false; ///< pass paper, orientation, duplex and copies to the printer
     TPageSetup pageSetup;
     bool showDialog = false;

@@ -50,7 +50,9 @@ const TRowSourceInfo kSources[] = {
 
 } // namespace
 
-std::span<const TRowSourceInfo> RowSources() { return kSources; }
+std::span<const TRowSourceInfo> RowSources() {
+    return kSources;
+}
 
 const TRowSourceInfo* FindRowSource(const char* name) {
     for (const TRowSourceInfo& s : kSources)

@@ -12,10 +12,10 @@ enum class TRowStart {
 };
 
 struct TRowSourceInfo {
-    const char* name;        ///< the source's name; handlers are name + First/Next/Prior
-    const char* userName;    ///< the name templates bind to
-    int storedCount;         ///< the row count stored with the built-in templates
-    const char* reports;     ///< report components that list it: C G R S P H (see the .cpp)
+    const char* name;     ///< the source's name; handlers are name + First/Next/Prior
+    const char* userName; ///< the name templates bind to
+    int storedCount;      ///< the row count stored with the built-in templates
+    const char* reports;  ///< report components that list it: C G R S P H (see the .cpp)
     TRowStart start;
     const char* sharedIndex; ///< another source whose index this one shares, or nullptr
 };

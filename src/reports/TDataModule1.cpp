@@ -7,8 +7,8 @@
 #include "TemplateSettings.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QPainter>
+#include <QRegularExpression>
 #include <cstring>
 
 namespace {
@@ -21,7 +21,8 @@ struct ComponentSpec {
     bool doublePass;
 };
 
-constexpr unsigned kCommonButtons = pbPrint | pbLoad | pbSave | pbExport | pbZoom | pbFind | pbTools | pbEdit | pbNavigator;
+constexpr unsigned kCommonButtons =
+    pbPrint | pbLoad | pbSave | pbExport | pbZoom | pbFind | pbTools | pbEdit | pbNavigator;
 constexpr unsigned kAuxButtons = kCommonButtons | pbOutline | pbPageSetup;
 constexpr unsigned kShodButtons = kCommonButtons | pbExportQuick;
 
@@ -114,8 +115,8 @@ bool TDataModule1::HasObject(const tarvex::engine::Report& report, const QString
 }
 
 void TDataModule1::HandlePrintException() {
-    tarvex::prompt().error(
-        tarvex::Pick(QStringLiteral("При печати отчета произошла ошибка\r\nAt a press of the report there was an error")));
+    tarvex::prompt().error(tarvex::Pick(
+        QStringLiteral("При печати отчета произошла ошибка\r\nAt a press of the report there was an error")));
 }
 
 // ---------------------------------------------------------------- external templates
@@ -128,18 +129,20 @@ void TDataModule1::loadTemplate(int kind, TReportComponent& c, const TTemplateSe
         return;
     if (!QFileInfo::exists(file)) {
         tarvex::prompt().error(
-            tarvex::Pick(QStringLiteral("Невозможно найти файл шаблона отчета \r\nIt is impossible to find a file of a pattern of the report")) +
+            tarvex::Pick(QStringLiteral("Невозможно найти файл шаблона отчета \r\nIt is impossible to find a "
+                                        "file of a pattern of the report")) +
             QStringLiteral("\r\n") + file + QStringLiteral("\r\n") +
-            tarvex::Pick(QStringLiteral("Будет использоваться стандартный шаблон\r\nThe standard pattern will be used")));
+            tarvex::Pick(QStringLiteral(
+                "Будет использоваться стандартный шаблон\r\nThe standard pattern will be used")));
         return;
     }
     // Read it aside first: a file that does not load leaves the built-in template in place.
     tarvex::engine::Report probe;
     tarvex::engine::LoadError error;
     if (!probe.load(file, &error) || !c.report->loadFromData(probe.saveToData())) {
-        tarvex::prompt().error(
-            QStringLiteral("Ошибка при загрузке шаблона отчета из файла \r\nError at loading a pattern of the report from a file") +
-            file + QStringLiteral("\r\n") + error.toString());
+        tarvex::prompt().error(QStringLiteral("Ошибка при загрузке шаблона отчета из файла \r\nError at "
+                                              "loading a pattern of the report from a file") +
+                               file + QStringLiteral("\r\n") + error.toString());
         return;
     }
 }
@@ -180,10 +183,18 @@ void TDataModule1::CopyMethodSettings() {
     std::memcpy(methodSettings.data(), printSettings.bytes() + 228, std::min(have, methodSettings.size()));
 }
 
-bool TDataModule1::ReadNoiseBlock() { return ReadBlockInto(4, noiseRecord, kNoiseRecordSize); }
-bool TDataModule1::ReadStatisticsBlock() { return ReadBlockInto(3, statisticsRecord, kStatisticsRecordSize); }
-bool TDataModule1::ReadRtlBlock() { return ReadBlockInto(5, rtlRecord, kRtlRecordSize); }
-bool TDataModule1::ReadPeakPropertyBlock() { return ReadBlockInto(16, peakPropertyRecord, kPeakPropertyRecordSize); }
+bool TDataModule1::ReadNoiseBlock() {
+    return ReadBlockInto(4, noiseRecord, kNoiseRecordSize);
+}
+bool TDataModule1::ReadStatisticsBlock() {
+    return ReadBlockInto(3, statisticsRecord, kStatisticsRecordSize);
+}
+bool TDataModule1::ReadRtlBlock() {
+    return ReadBlockInto(5, rtlRecord, kRtlRecordSize);
+}
+bool TDataModule1::ReadPeakPropertyBlock() {
+    return ReadBlockInto(16, peakPropertyRecord, kPeakPropertyRecordSize);
+}
 
 bool TDataModule1::ReadRepeatabilityBlock() {
     constexpr std::size_t kMax = kRepeatabilityHeaderSize + kRepeatabilityMaxComps * kRepeatabilityCompSize;
@@ -248,8 +259,9 @@ bool TDataModule1::LoadChromPicture() {
     worker.writeHeaderBack();
     if (picture.isNull()) {
         // The numbers of the report do not depend on the picture: print them, and say so.
-        tarvex::prompt().warning(tarvex::Pick(QStringLiteral(
-            "Рисунок хроматограммы поврежден и не будет напечатан\r\nThe chromatogram picture is damaged and will not be printed")));
+        tarvex::prompt().warning(
+            tarvex::Pick(QStringLiteral("Рисунок хроматограммы поврежден и не будет напечатан\r\nThe "
+                                        "chromatogram picture is damaged and will not be printed")));
         return true;
     }
     chromPicture = picture.convertToFormat(QImage::Format_RGB32);

@@ -25,19 +25,28 @@ struct TRowSourceInfo;
 
 /// Buttons a report's preview offers.
 enum TPreviewButton : unsigned {
-    pbPrint = 1u << 0, pbLoad = 1u << 1, pbSave = 1u << 2, pbExport = 1u << 3, pbZoom = 1u << 4,
-    pbFind = 1u << 5, pbOutline = 1u << 6, pbPageSetup = 1u << 7, pbTools = 1u << 8, pbEdit = 1u << 9,
-    pbNavigator = 1u << 10, pbExportQuick = 1u << 11
+    pbPrint = 1u << 0,
+    pbLoad = 1u << 1,
+    pbSave = 1u << 2,
+    pbExport = 1u << 3,
+    pbZoom = 1u << 4,
+    pbFind = 1u << 5,
+    pbOutline = 1u << 6,
+    pbPageSetup = 1u << 7,
+    pbTools = 1u << 8,
+    pbEdit = 1u << 9,
+    pbNavigator = 1u << 10,
+    pbExportQuick = 1u << 11
 };
 
 /// A report component: an engine report and what the module keeps about it.
 struct TReportComponent {
-    QString name;           ///< "CommonReport", ...
-    int templateKind = 0;   ///< external template kind, 0 for none
+    QString name;         ///< "CommonReport", ...
+    int templateKind = 0; ///< external template kind, 0 for none
     unsigned previewButtons = 0;
     bool silentMode = false;
-    QString printerName;    ///< chosen by ApplyPrinterSettings; empty: the system default
-    TPageSetup pageSetup;   ///< the parameters passed with the printer
+    QString printerName;  ///< chosen by ApplyPrinterSettings; empty: the system default
+    TPageSetup pageSetup; ///< the parameters passed with the printer
     std::unique_ptr<tarvex::engine::Report> report;
 };
 
@@ -73,7 +82,7 @@ public:
     bool chromMode = false;
     int pageWidth = 630;
     TPageSetup workingPageSetup;
-    std::array<std::int32_t, 51> columnWidths {}; ///< entry 0 the coefficient count, 1 to 50 the columns
+    std::array<std::int32_t, 51> columnWidths{}; ///< entry 0 the coefficient count, 1 to 50 the columns
     QString headerText, footerText;
     QImage chromPicture, chromStrip;
     std::array<QImage, 3> rtlPictures;
@@ -90,7 +99,7 @@ public:
     // --- the blocks read straight into the module
     TPrintSettings printSettings;
     /// The method-section switches and the method component/group settings (block offsets 228-269).
-    std::array<std::uint8_t, 42> methodSettings {};
+    std::array<std::uint8_t, 42> methodSettings{};
     std::vector<std::uint8_t> noiseRecord, statisticsRecord, rtlRecord, repeatabilityRecord,
         peakPropertyRecord, graduationBlock, packetBlock;
     static constexpr std::size_t kNoiseRecordSize = 368, kStatisticsRecordSize = 2320, kRtlRecordSize = 741,
@@ -143,22 +152,33 @@ public:
     /// is rewound.
     void setDetail(const QString& master, const QString& detail, std::function<int()> count);
 
-#define TARVEX_ROW_HANDLERS(X) void X##First(); void X##Next(); void X##Prior();
-    TARVEX_ROW_HANDLERS(PeakDataSet) TARVEX_ROW_HANDLERS(ChromPeakColumns) TARVEX_ROW_HANDLERS(PeakDetectorDataset)
-    TARVEX_ROW_HANDLERS(IdentDataset) TARVEX_ROW_HANDLERS(ChromIdentColumn) TARVEX_ROW_HANDLERS(GroupDataset)
-    TARVEX_ROW_HANDLERS(ChromGroupColumn) TARVEX_ROW_HANDLERS(BitmapPartDataSet) TARVEX_ROW_HANDLERS(JournalDataset)
-    TARVEX_ROW_HANDLERS(JournalColumn) TARVEX_ROW_HANDLERS(CompStatColumn) TARVEX_ROW_HANDLERS(IdentStatDataSet)
-    TARVEX_ROW_HANDLERS(CompStatChrom) TARVEX_ROW_HANDLERS(AddCalcCoefsDataset) TARVEX_ROW_HANDLERS(TempProgrDataSet)
-    TARVEX_ROW_HANDLERS(PressProgrDataSet) TARVEX_ROW_HANDLERS(MethDetectorDataset)
-    TARVEX_ROW_HANDLERS(IntegerEventDataset) TARVEX_ROW_HANDLERS(MethCompDataSet)
-    TARVEX_ROW_HANDLERS(GradCompPointDataset) TARVEX_ROW_HANDLERS(MethGroupDataset)
-    TARVEX_ROW_HANDLERS(GradGroupPointDataset) TARVEX_ROW_HANDLERS(GradDataSet) TARVEX_ROW_HANDLERS(RTLDataset)
-    TARVEX_ROW_HANDLERS(StaticDataset) TARVEX_ROW_HANDLERS(SKOColumn1) TARVEX_ROW_HANDLERS(SKORow)
-    TARVEX_ROW_HANDLERS(SCOColumn2) TARVEX_ROW_HANDLERS(PacketDataSet) TARVEX_ROW_HANDLERS(ShodChromDataSet)
-    TARVEX_ROW_HANDLERS(ShodCompDataSet)
+#define TARVEX_ROW_HANDLERS(X)                                                                               \
+    void X##First();                                                                                         \
+    void X##Next();                                                                                          \
+    void X##Prior();
+    TARVEX_ROW_HANDLERS(PeakDataSet)
+    TARVEX_ROW_HANDLERS(ChromPeakColumns) TARVEX_ROW_HANDLERS(PeakDetectorDataset) TARVEX_ROW_HANDLERS(
+        IdentDataset) TARVEX_ROW_HANDLERS(ChromIdentColumn) TARVEX_ROW_HANDLERS(GroupDataset)
+        TARVEX_ROW_HANDLERS(ChromGroupColumn) TARVEX_ROW_HANDLERS(BitmapPartDataSet)
+            TARVEX_ROW_HANDLERS(JournalDataset) TARVEX_ROW_HANDLERS(JournalColumn)
+                TARVEX_ROW_HANDLERS(CompStatColumn) TARVEX_ROW_HANDLERS(IdentStatDataSet)
+                    TARVEX_ROW_HANDLERS(CompStatChrom) TARVEX_ROW_HANDLERS(AddCalcCoefsDataset)
+                        TARVEX_ROW_HANDLERS(TempProgrDataSet) TARVEX_ROW_HANDLERS(PressProgrDataSet)
+                            TARVEX_ROW_HANDLERS(MethDetectorDataset) TARVEX_ROW_HANDLERS(IntegerEventDataset)
+                                TARVEX_ROW_HANDLERS(MethCompDataSet) TARVEX_ROW_HANDLERS(GradCompPointDataset)
+                                    TARVEX_ROW_HANDLERS(MethGroupDataset)
+                                        TARVEX_ROW_HANDLERS(GradGroupPointDataset)
+                                            TARVEX_ROW_HANDLERS(GradDataSet) TARVEX_ROW_HANDLERS(RTLDataset)
+                                                TARVEX_ROW_HANDLERS(StaticDataset)
+                                                    TARVEX_ROW_HANDLERS(SKOColumn1)
+                                                        TARVEX_ROW_HANDLERS(SKORow)
+                                                            TARVEX_ROW_HANDLERS(SCOColumn2)
+                                                                TARVEX_ROW_HANDLERS(PacketDataSet)
+                                                                    TARVEX_ROW_HANDLERS(ShodChromDataSet)
+                                                                        TARVEX_ROW_HANDLERS(ShodCompDataSet)
 #undef TARVEX_ROW_HANDLERS
-    /// Record-number sources: one handler for all three events of each.
-    void MethodCompGroupPlotnistFirst();
+        /// Record-number sources: one handler for all three events of each.
+        void MethodCompGroupPlotnistFirst();
     void AddCalcExcelRowDataSetFirst();
     void AddCalcGraphsDataSetFirst();
 
@@ -180,5 +200,5 @@ private:
     std::array<TReportComponent, kComponentCount> components_;
     std::vector<std::unique_ptr<RowSource>> rows_;
     std::vector<int> indexSlots_;
-    std::array<const TVisibilityModule*, 4> visibles_ {};
+    std::array<const TVisibilityModule*, 4> visibles_{};
 };

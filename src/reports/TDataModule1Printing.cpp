@@ -3,8 +3,8 @@
 
 #include "TDataModule1.h"
 
-#include "Bilingual.h"
 #include "Band.h"
+#include "Bilingual.h"
 #include "MemoView.h"
 #include "Prompt.h"
 #include "ReportOutput.h"
@@ -29,7 +29,8 @@ TPageSetup TDataModule1::ChoosePrinterSettings() {
     in.statisticsGroup = ReadPageSetupGroup(statisticsRecord.data(), statisticsRecord.size(), 2277);
     in.rtlGroup = ReadPageSetupGroup(rtlRecord.data(), rtlRecord.size(), 705);
     in.noiseGroup = ReadPageSetupGroup(noiseRecord.data(), noiseRecord.size(), 290);
-    in.repeatabilityGroup = ReadPageSetupGroup(repeatabilityRecord.data(), repeatabilityRecord.size(), 3008, false);
+    in.repeatabilityGroup =
+        ReadPageSetupGroup(repeatabilityRecord.data(), repeatabilityRecord.size(), 3008, false);
     in.peakPropertyGroup = ReadPageSetupGroup(peakPropertyRecord.data(), peakPropertyRecord.size(), 451);
 
     const TPageSetup chosen = ChoosePageSetup(in);
@@ -57,7 +58,8 @@ void TDataModule1::ApplyPrinterSettings() {
         }
         if (s.printerIndex >= 0) {
             // An index past the list keeps the default printer rather than failing the job.
-            c.printerName = s.printerIndex < printers.size() ? printers[s.printerIndex].printerName() : QString();
+            c.printerName =
+                s.printerIndex < printers.size() ? printers[s.printerIndex].printerName() : QString();
             c.pageSetup = s;
         }
     }
@@ -83,9 +85,10 @@ bool TDataModule1::RunReport(int runValue) {
     tarvex::engine::PreparedReport prepared;
     QString error;
     if (!c->report->prepare(prepared, &error)) {
-        tarvex::prompt().error(tarvex::Pick(QStringLiteral(
-                                   "При печати отчета произошла ошибка\r\nAt a press of the report there was an error")) +
-                               QStringLiteral("\r\n") + error);
+        tarvex::prompt().error(
+            tarvex::Pick(QStringLiteral(
+                "При печати отчета произошла ошибка\r\nAt a press of the report there was an error")) +
+            QStringLiteral("\r\n") + error);
         return false;
     }
     if (preparedSink) {

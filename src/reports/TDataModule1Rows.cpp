@@ -106,11 +106,12 @@ void TDataModule1::step(RowSource& source, int how) {
 void TDataModule1::BindVisibilityModules(const TVisibilityModule& noise, const TVisibilityModule& method,
                                          const TVisibilityModule& rtl, const TVisibilityModule& report) {
     static constexpr const char* kPacketSwitches[] = {"PacketComment", "PacketUnlimRepeat", "PacketDetector"};
-    static constexpr const char* kNoiseSwitches[] = {
-        "NoisePrintPage1", "NoisePrintPage2", "NoisePrintPage3", "NoisePrintN1", "NoisePrintN2",
-        "NoisePrintN3",    "NoisePrintN4",    "NoisePrintN5",    "NoisePrintN6", "NoisePrintN7",
-        "NoisePrintN8",    "EZDInput"};
-    static constexpr const char* kStatisticsSwitches[] = {"StaticCalcPrint", "StaticNotCalcPrint", "StaticAnormPrint"};
+    static constexpr const char* kNoiseSwitches[] = {"NoisePrintPage1", "NoisePrintPage2", "NoisePrintPage3",
+                                                     "NoisePrintN1",    "NoisePrintN2",    "NoisePrintN3",
+                                                     "NoisePrintN4",    "NoisePrintN5",    "NoisePrintN6",
+                                                     "NoisePrintN7",    "NoisePrintN8",    "EZDInput"};
+    static constexpr const char* kStatisticsSwitches[] = {"StaticCalcPrint", "StaticNotCalcPrint",
+                                                          "StaticAnormPrint"};
     visibles_ = {&noise, &method, &rtl, &report};
     report.bindTo(CommonReport());
     method.bindTo(CommonReport());

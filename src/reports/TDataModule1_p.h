@@ -14,4 +14,3 @@ struct TDataModule1::RowSource {
 
     explicit RowSource(const TRowSourceInfo& i) : info(&i), dataSet(QString::fromUtf8(i.userName)) {}
 };
-

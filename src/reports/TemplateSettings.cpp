@@ -4,8 +4,12 @@
 #include "SettingsStore.h"
 
 namespace {
-QString checkKey(int n) { return QStringLiteral("TemplateCheck%1").arg(n); }
-QString fileKey(int n) { return QStringLiteral("TemplateFile%1").arg(n); }
+QString checkKey(int n) {
+    return QStringLiteral("TemplateCheck%1").arg(n);
+}
+QString fileKey(int n) {
+    return QStringLiteral("TemplateFile%1").arg(n);
+}
 const QString kOrganisation = QStringLiteral("Orlend");
 const QString kApplication = QStringLiteral("TarvexPrint");
 const QString kGroup = QStringLiteral("Template");
@@ -33,8 +37,8 @@ bool SaveTemplateSettings(const TTemplateSettings& settings) {
         QString error;
         if (!store.writeBool(checkKey(n), settings.check[n_], &error) ||
             !store.writeString(fileKey(n), settings.file[n_], &error)) {
-            tarvex::prompt().error(
-                QStringLiteral("Ошибка при работе с системным реестром\r\nthe Error at job with the system register"));
+            tarvex::prompt().error(QStringLiteral(
+                "Ошибка при работе с системным реестром\r\nthe Error at job with the system register"));
             return false;
         }
     }

@@ -8,8 +8,8 @@
 /// 5 graduation, 6 packets. Index 0 is unused.
 struct TTemplateSettings {
     static constexpr int kKinds = 6;
-    std::array<bool, kKinds + 1> check {};
-    std::array<QString, kKinds + 1> file {};
+    std::array<bool, kKinds + 1> check{};
+    std::array<QString, kKinds + 1> file{};
 };
 
 /// Reads the settings (organisation Orlend, application TarvexPrint, group Template, keys

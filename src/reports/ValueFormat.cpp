@@ -34,11 +34,14 @@ QString withSeparator(QString text, const QLocale& locale) {
     return text.replace(QLatin1Char('.'), locale.decimalPoint());
 }
 
-QString sign(double value) { return std::signbit(value) && value != 0 ? QStringLiteral("-") : QString(); }
+QString sign(double value) {
+    return std::signbit(value) && value != 0 ? QStringLiteral("-") : QString();
+}
 
 // Scientific text: d.ddd, "E", the exponent's sign ("+" only when `plus`), at least `minDigits`
 // exponent digits.
-QString scientific(const Digits& d, bool keepZeros, int precision, int minDigits, bool plus, const QLocale& locale) {
+QString scientific(const Digits& d, bool keepZeros, int precision, int minDigits, bool plus,
+                   const QLocale& locale) {
     QString mantissa = d.digits;
     if (keepZeros)
         mantissa = mantissa.leftJustified(precision, QLatin1Char('0'));

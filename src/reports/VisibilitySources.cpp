@@ -159,17 +159,25 @@ const TVisibilitySourceInfo kNoiseReportVisibles[] = {
 };
 
 const TVisibilitySourceInfo kRTLVisibles[] = {
-    {"RTL_Calibr1", "Калибровка-Рисунок 1"},  {"RTL_Calibr2", "Калибровка-Рисунок 2"},
-    {"RTL_Calibr3", "Калибровка-Рисунок 3"},  {"RTLTime1", "Калибровка-Время 1"},
-    {"RTLTime2", "Калибровка-Время 2"},       {"RTLTime3", "Калибровка-Время 3"},
-    {"RTLPress1", "Калибровка-Давление 1"},   {"RTLPress2", "Калибровка-Давление 2"},
-    {"RTLPress3", "Калибровка-Давление 3"},   {"RTLPage1", "Калибровка-Страница 1"},
-    {"RTLPage2", "Калибровка-Страница 2"},    {"RTLPage3", "Калибровка-Страница 3"},
+    {"RTL_Calibr1", "Калибровка-Рисунок 1"}, {"RTL_Calibr2", "Калибровка-Рисунок 2"},
+    {"RTL_Calibr3", "Калибровка-Рисунок 3"}, {"RTLTime1", "Калибровка-Время 1"},
+    {"RTLTime2", "Калибровка-Время 2"},      {"RTLTime3", "Калибровка-Время 3"},
+    {"RTLPress1", "Калибровка-Давление 1"},  {"RTLPress2", "Калибровка-Давление 2"},
+    {"RTLPress3", "Калибровка-Давление 3"},  {"RTLPage1", "Калибровка-Страница 1"},
+    {"RTLPage2", "Калибровка-Страница 2"},   {"RTLPage3", "Калибровка-Страница 3"},
 };
 
 } // namespace
 
-std::span<const TVisibilitySourceInfo> ReportVisiblesSources() { return kReportVisibles; }
-std::span<const TVisibilitySourceInfo> MethodReportVisiblesSources() { return kMethodReportVisibles; }
-std::span<const TVisibilitySourceInfo> NoiseReportVisiblesSources() { return kNoiseReportVisibles; }
-std::span<const TVisibilitySourceInfo> RTLVisiblesSources() { return kRTLVisibles; }
+std::span<const TVisibilitySourceInfo> ReportVisiblesSources() {
+    return kReportVisibles;
+}
+std::span<const TVisibilitySourceInfo> MethodReportVisiblesSources() {
+    return kMethodReportVisibles;
+}
+std::span<const TVisibilitySourceInfo> NoiseReportVisiblesSources() {
+    return kNoiseReportVisibles;
+}
+std::span<const TVisibilitySourceInfo> RTLVisiblesSources() {
+    return kRTLVisibles;
+}

@@ -36,15 +36,16 @@ void InstallAuxReportDrivers(TReportPrintModule& dispatch, TDataModule1& data, T
 
 bool WritePageFormatResult(TDataModule1& data, TChromModule& chrom, tarvex::engine::Report& report) {
     if (data.printSettings.size() == 0 && !data.ReadPrintSettings()) {
-        tarvex::prompt().error(QStringLiteral(
-            "Отсутствуют настройки печати хроматограммы\r\nthere Are no adjustments of a press chromatogram"));
+        tarvex::prompt().error(QStringLiteral("Отсутствуют настройки печати хроматограммы\r\nthere Are no "
+                                              "adjustments of a press chromatogram"));
         return false;
     }
     const int format = data.printSettings.bExport_Format();
     if (format > 6 && format != 8) {
-        tarvex::prompt().error(tarvex::Pick(QStringLiteral(
-                                   "Этот формат файла результата не поддерживается\r\nThis result file format is not supported")) +
-                               QStringLiteral(" (%1)").arg(format));
+        tarvex::prompt().error(
+            tarvex::Pick(QStringLiteral("Этот формат файла результата не поддерживается\r\nThis result file "
+                                        "format is not supported")) +
+            QStringLiteral(" (%1)").arg(format));
         return false;
     }
     return WriteResultFile(data, chrom, report, nullptr);

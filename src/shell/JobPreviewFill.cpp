@@ -68,7 +68,7 @@ QString noDataText() {
 
 bool prepareWithJob(int kind, const QByteArray& fr3, tarvex::engine::PreparedReport& out, QStringList* notes,
                     QString* message) {
-    std::array<std::uint8_t, 96> header {};
+    std::array<std::uint8_t, 96> header{};
     if (!readHeader(header)) {
         *message = noJobText();
         return false;
@@ -136,7 +136,7 @@ int JobPreviewMask(int templateKind, const std::array<std::uint8_t, 96>& header)
 tarvex::designer::JobPreview MakeJobPreview(int templateKind) {
     tarvex::designer::JobPreview job;
     job.available = [templateKind](QString* why) {
-        std::array<std::uint8_t, 96> header {};
+        std::array<std::uint8_t, 96> header{};
         if (!readHeader(header)) {
             *why = noJobText();
             return false;
@@ -147,7 +147,9 @@ tarvex::designer::JobPreview MakeJobPreview(int templateKind) {
         }
         return true;
     };
-    job.prepare = [templateKind](const QByteArray& fr3, tarvex::engine::PreparedReport& out, QStringList* notes,
-                                 QString* message) { return prepareWithJob(templateKind, fr3, out, notes, message); };
+    job.prepare = [templateKind](const QByteArray& fr3, tarvex::engine::PreparedReport& out,
+                                 QStringList* notes, QString* message) {
+        return prepareWithJob(templateKind, fr3, out, notes, message);
+    };
     return job;
 }

@@ -1,27 +1,28 @@
 #include "ReportDrivers.h"
 
 #include "AuxReportDrivers.h"
-#include "ChromDriver.h"
 #include "Bilingual.h"
+#include "ChromDriver.h"
 #include "ChromReport.h"
 #include "MethodReport.h"
 #include "PacketDriver.h"
 #include "PeakPropertyDriver.h"
-#include "ProtocolDriver.h"
-#include "ShodDriver.h"
-#include "TBenzinForm.h"
 #include "Programmes.h"
 #include "Prompt.h"
+#include "ProtocolDriver.h"
 #include "Report.h"
 #include "ResultFile.h"
 #include "ResultTables.h"
+#include "ShodDriver.h"
+#include "TBenzinForm.h"
 #include "TChromModule.h"
 #include "TDataModule1.h"
 #include "TReportPrintModule.h"
 #include "templates.h"
 
 void InstallReportDrivers(TReportPrintModule& dispatch, TDataModule1& data, TChromModule& chrom) {
-    data.SetBuiltInTemplate(data.CommonReport(), tarvex::templates::bytes(QStringLiteral("CommonReport.fr3")));
+    data.SetBuiltInTemplate(data.CommonReport(),
+                            tarvex::templates::bytes(QStringLiteral("CommonReport.fr3")));
 
     dispatch.drivers.chromatogram = [&data, &chrom] {
         InstallChromatogramSources(data, chrom);
@@ -38,18 +39,25 @@ void InstallReportDrivers(TReportPrintModule& dispatch, TDataModule1& data, TChr
     };
 
     // The gasoline protocol, packet, repeatability and peak-property reports.
-    data.SetBuiltInTemplate(data.PacketReport(), tarvex::templates::bytes(QStringLiteral("PacketReport.fr3")));
+    data.SetBuiltInTemplate(data.PacketReport(),
+                            tarvex::templates::bytes(QStringLiteral("PacketReport.fr3")));
     data.SetBuiltInTemplate(data.ShodReport(), tarvex::templates::bytes(QStringLiteral("ShodReport.fr3")));
-    data.SetBuiltInTemplate(data.PeakPropertyReport(), tarvex::templates::bytes(QStringLiteral("PeakPropertyReport.fr3")));
+    data.SetBuiltInTemplate(data.PeakPropertyReport(),
+                            tarvex::templates::bytes(QStringLiteral("PeakPropertyReport.fr3")));
     dispatch.drivers.protocol = [&data] {
-        return PrintProtocolReport([&data](const TGasolineRecord& record) { TBenzinForm::PrintProtocol(data, record); });
+        return PrintProtocolReport(
+            [&data](const TGasolineRecord& record) { TBenzinForm::PrintProtocol(data, record); });
     };
     dispatch.drivers.packet = [&data] { PrintPacketReport(data); };
     const TReportFileWriter writeReportFile = [&chrom](TDataModule1& d, tarvex::engine::Report& report) {
         WritePageFormatResult(d, chrom, report);
     };
-    dispatch.drivers.repeatability = [&data, writeReportFile] { PrintRepeatabilityReport(data, writeReportFile); };
-    dispatch.drivers.peakProperty = [&data, writeReportFile] { PrintPeakPropertyReport(data, writeReportFile); };
+    dispatch.drivers.repeatability = [&data, writeReportFile] {
+        PrintRepeatabilityReport(data, writeReportFile);
+    };
+    dispatch.drivers.peakProperty = [&data, writeReportFile] {
+        PrintPeakPropertyReport(data, writeReportFile);
+    };
     InstallAuxReportDrivers(dispatch, data, chrom);
     dispatch.drivers.method = [&data, &chrom] {
         LoadCompGradGraphs(data);

@@ -7,7 +7,9 @@
 
 namespace {
 
-bool tracing() { return qEnvironmentVariableIntValue("TARVEX_TRACE") != 0; }
+bool tracing() {
+    return qEnvironmentVariableIntValue("TARVEX_TRACE") != 0;
+}
 void trace(const QString& text) {
     if (tracing())
         tarvex::prompt().log(text);
@@ -15,35 +17,46 @@ void trace(const QString& text) {
 
 // Refusals, in the host's words. Most are shown in the active language; the ones marked "both"
 // have always been shown with both lines.
-void refuse(const QString& text) { tarvex::prompt().error(tarvex::Pick(text)); }
-void refuseBoth(const QString& text) { tarvex::prompt().error(text); }
+void refuse(const QString& text) {
+    tarvex::prompt().error(tarvex::Pick(text));
+}
+void refuseBoth(const QString& text) {
+    tarvex::prompt().error(text);
+}
 
 const QString kNoChromatogram = QStringLiteral(
-    "Отсутствуют данные для печати хроматограммы или устаревший формат хроматограммы(необходима переобработка)\r\n"
+    "Отсутствуют данные для печати хроматограммы или устаревший формат хроматограммы(необходима "
+    "переобработка)\r\n"
     "there Are no data for a press chromatogram or old chromatogram version(need recalculation)");
-const QString kNoMethod = QStringLiteral("Отсутствуют данные для печати метода\r\nthere Are no data for a press of a method ");
-const QString kNoNoise = QStringLiteral("Отсутствуют данные для печати шума\r\nthere Are no data for a press of noise ");
-const QString kNoStatistics =
-    QStringLiteral("Отсутствуют данные для печати статистики\r\nthere Are no data for a press of statistics ");
-const QString kNoCalibration =
-    QStringLiteral("Отсутствуют данные для печати калибровки\r\nthere Are no data for a press of calibration ");
-const QString kNoGraduation =
-    QStringLiteral("Отсутствуют данные для печати градуировки\r\nthere Are no data for a press of graduation ");
+const QString kNoMethod =
+    QStringLiteral("Отсутствуют данные для печати метода\r\nthere Are no data for a press of a method ");
+const QString kNoNoise =
+    QStringLiteral("Отсутствуют данные для печати шума\r\nthere Are no data for a press of noise ");
+const QString kNoStatistics = QStringLiteral(
+    "Отсутствуют данные для печати статистики\r\nthere Are no data for a press of statistics ");
+const QString kNoCalibration = QStringLiteral(
+    "Отсутствуют данные для печати калибровки\r\nthere Are no data for a press of calibration ");
+const QString kNoGraduation = QStringLiteral(
+    "Отсутствуют данные для печати градуировки\r\nthere Are no data for a press of graduation ");
 const QString kNoProtocol =
     QStringLiteral("Отсутствуют данные для печати протокола\r\nthere Are no data for a press of the report ");
-const QString kNoPacket = QStringLiteral("Отсутствуют данные для печати пакета\r\nthere Are no data for a press of packet ");
+const QString kNoPacket =
+    QStringLiteral("Отсутствуют данные для печати пакета\r\nthere Are no data for a press of packet ");
 const QString kNoMetrology =
     QStringLiteral("Отсутствуют данные для печати сходимости\r\nthere Are no data for a press of metrology ");
 const QString kNoPrintSettings = QStringLiteral(
     "Отсутствуют настройки печати хроматограммы\r\nthere Are no adjustments of a press chromatogram");
-const QString kVersionMismatch = QStringLiteral(
-    "Версии программы печати и Tarvex несовместимы\r\nVersions of the program of a press and Tarvex are incompatible");
-const QString kTransferError = QStringLiteral(
-    "При передаче или печати отчета произошла ошибка\r\nBy transfer of the report to the program of a press there was an error");
+const QString kVersionMismatch = QStringLiteral("Версии программы печати и Tarvex несовместимы\r\nVersions "
+                                                "of the program of a press and Tarvex are incompatible");
+const QString kTransferError =
+    QStringLiteral("При передаче или печати отчета произошла ошибка\r\nBy transfer of the report to the "
+                   "program of a press there was an error");
 
 } // namespace
 
-void TReportPrintModule::DecodeJobMask(const QString& argument) { flags_ = ::DecodeJobMask(argument); }
+void TReportPrintModule::DecodeJobMask(const QString& argument) {
+    flags_ = ::DecodeJobMask(argument);
+}
 
 bool TReportPrintModule::CheckPrintSettings() {
     if (!data_.ReadPrintSettings()) {

@@ -36,8 +36,8 @@ public:
     /// The report drivers, installed by the modules that print each report. A branch whose driver
     /// is not installed ends after its checks. The protocol driver tells whether it printed.
     struct Drivers {
-        std::function<void()> chromatogram, method, noise, statistics, rtl, graduation, packet,
-            repeatability, peakProperty;
+        std::function<void()> chromatogram, method, noise, statistics, rtl, graduation, packet, repeatability,
+            peakProperty;
         std::function<bool()> protocol;
     };
     Drivers drivers;

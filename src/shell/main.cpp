@@ -11,9 +11,9 @@
 #include <QApplication>
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <memory>
 
 namespace {
 
@@ -69,8 +69,10 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         // A display that is named but cannot be reached (a host started over a dead remote
         // session) must not abort the run: Qt then falls back to the offscreen platform.
-        const bool wayland = qgetenv("XDG_SESSION_TYPE") == "wayland" && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-        qputenv("QT_QPA_PLATFORM", !displayNamed ? "offscreen" : (wayland ? "wayland;xcb;offscreen" : "xcb;offscreen"));
+        const bool wayland =
+            qgetenv("XDG_SESSION_TYPE") == "wayland" && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+        qputenv("QT_QPA_PLATFORM",
+                !displayNamed ? "offscreen" : (wayland ? "wayland;xcb;offscreen" : "xcb;offscreen"));
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TarvexPrint"));
@@ -82,9 +84,11 @@ int main(int argc, char** argv) {
     auto lang = std::make_unique<TLangModule>();
     tarvex::setLanguageIndex(lang->languageIndex());
     if (displayNamed && tarvex::isHeadless())
-        tarvex::prompt().warning(tarvex::Pick(QStringLiteral(
-            "Дисплей недоступен: программа работает без окон, сообщения выводятся в стандартный поток ошибок\r\n"
-            "The display cannot be reached: the program runs without windows, messages go to standard error")));
+        tarvex::prompt().warning(
+            tarvex::Pick(QStringLiteral("Дисплей недоступен: программа работает без окон, сообщения "
+                                        "выводятся в стандартный поток ошибок\r\n"
+                                        "The display cannot be reached: the program runs without windows, "
+                                        "messages go to standard error")));
     auto modules = std::make_unique<TPrintModules>(true);
 
     if (argument == QStringLiteral("--help") || argument == QStringLiteral("-h")) {

@@ -28,21 +28,22 @@ constexpr int kRows = 1000;
 constexpr double kCellWidth = 70;
 constexpr double kRowHeight = 18;
 
-QByteArray crossTemplate()
-{
+QByteArray crossTemplate() {
     return QByteArray(
         "<?xml version=\"1.0\" encoding=\"utf-8\"?><TfrxReport>"
-        "<TfrxReportPage Name=\"Page1\" PaperWidth=\"210\" PaperHeight=\"297\" LeftMargin=\"10\" RightMargin=\"10\" TopMargin=\"10\" BottomMargin=\"10\">"
+        "<TfrxReportPage Name=\"Page1\" PaperWidth=\"210\" PaperHeight=\"297\" LeftMargin=\"10\" "
+        "RightMargin=\"10\" TopMargin=\"10\" BottomMargin=\"10\">"
         "<TfrxHeader Name=\"Header1\" Top=\"20\" Height=\"18\" Width=\"700\" ReprintOnNewPage=\"True\">"
-        "<TfrxMemoView Name=\"H\" Width=\"70\" Height=\"18\" Text=\"[Head]\" Frame.Typ=\"15\" Font.Name=\"Arial\" Font.Height=\"-12\" ParentFont=\"False\"/></TfrxHeader>"
+        "<TfrxMemoView Name=\"H\" Width=\"70\" Height=\"18\" Text=\"[Head]\" Frame.Typ=\"15\" "
+        "Font.Name=\"Arial\" Font.Height=\"-12\" ParentFont=\"False\"/></TfrxHeader>"
         "<TfrxMasterData Name=\"Rows\" Top=\"60\" Height=\"18\" Width=\"700\" DataSetName=\"Rows\">"
-        "<TfrxMemoView Name=\"V\" Width=\"70\" Height=\"18\" Text=\"[Cell]\" Frame.Typ=\"15\" Font.Name=\"Arial\" Font.Height=\"-12\" ParentFont=\"False\"/></TfrxMasterData>"
+        "<TfrxMemoView Name=\"V\" Width=\"70\" Height=\"18\" Text=\"[Cell]\" Frame.Typ=\"15\" "
+        "Font.Name=\"Arial\" Font.Height=\"-12\" ParentFont=\"False\"/></TfrxMasterData>"
         "<TfrxMasterData Name=\"Cols\" Width=\"70\" Height=\"100\" Vertical=\"True\" DataSetName=\"Cols\"/>"
         "</TfrxReportPage></TfrxReport>");
 }
 
-QString cellText(int row, int col)
-{
+QString cellText(int row, int col) {
     return QStringLiteral("%1.%2").arg(row * 1.25 + col, 0, 'f', 2);
 }
 
@@ -52,25 +53,35 @@ struct CrossBinding {
     UserDataSet cols{QStringLiteral("Cols")};
     int row = 0;
     int col = 0;
-    explicit CrossBinding(Report& r, int rowCount)
-    {
+    explicit CrossBinding(Report& r, int rowCount) {
         rows.setRangeEndCount(rowCount);
         cols.setRangeEndCount(kColumns);
         auto refill = [this, &r] {
             r.setVariable(QStringLiteral("Head"), quoteText(QStringLiteral("Column %1").arg(col + 1)));
             r.setVariable(QStringLiteral("Cell"), quoteText(cellText(row, col)));
         };
-        rows.onFirst = [this, refill] { row = 0; refill(); };
-        rows.onNext = [this, refill] { ++row; refill(); };
-        cols.onFirst = [this, refill] { col = 0; refill(); };
-        cols.onNext = [this, refill] { ++col; refill(); };
+        rows.onFirst = [this, refill] {
+            row = 0;
+            refill();
+        };
+        rows.onNext = [this, refill] {
+            ++row;
+            refill();
+        };
+        cols.onFirst = [this, refill] {
+            col = 0;
+            refill();
+        };
+        cols.onNext = [this, refill] {
+            ++col;
+            refill();
+        };
         r.addDataSet(&rows);
         r.addDataSet(&cols);
     }
 };
 
-void BM_EngineCrossTablePdf(benchmark::State& state)
-{
+void BM_EngineCrossTablePdf(benchmark::State& state) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("engine.pdf"));
     int pages = 0;
@@ -90,8 +101,7 @@ void BM_EngineCrossTablePdf(benchmark::State& state)
     state.counters["pdf_kB"] = double(QFile(path).size()) / 1024.0;
 }
 
-void BM_DirectQPainterPdf(benchmark::State& state)
-{
+void BM_DirectQPainterPdf(benchmark::State& state) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("direct.pdf"));
     int pages = 0;
@@ -141,8 +151,7 @@ void BM_DirectQPainterPdf(benchmark::State& state)
     state.counters["pdf_kB"] = double(QFile(path).size()) / 1024.0;
 }
 
-long procStatusKb(const char* key)
-{
+long procStatusKb(const char* key) {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return -1;
@@ -153,8 +162,7 @@ long procStatusKb(const char* key)
 }
 
 // Holds a prepared report of about 100 pages and reports what the process needed for it.
-void BM_PreparedReport100PagesMemory(benchmark::State& state)
-{
+void BM_PreparedReport100PagesMemory(benchmark::State& state) {
     for (auto _ : state) {
         const long before = procStatusKb("VmRSS:");
         Report r;
@@ -177,8 +185,7 @@ BENCHMARK(BM_PreparedReport100PagesMemory)->Iterations(1)->Unit(benchmark::kMill
 BENCHMARK(BM_EngineCrossTablePdf)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(false);
 BENCHMARK(BM_DirectQPainterPdf)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(false);
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

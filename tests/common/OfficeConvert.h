@@ -12,8 +12,7 @@
 namespace office {
 
 /// The LibreOffice program; empty when it is not installed.
-inline QString find()
-{
+inline QString find() {
     for (const char* name : {"libreoffice", "soffice"}) {
         const QString path = QStandardPaths::findExecutable(QLatin1String(name));
         if (!path.isEmpty())
@@ -23,18 +22,20 @@ inline QString find()
 }
 
 /// CSV of the first sheet: UTF-8, comma-separated, cells as shown.
-inline const QString kCsv = QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,true,false,false");
+inline const QString kCsv =
+    QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,true,false,false");
 
 /**
  * Converts `path` with the filter `to` (e.g. "txt:Text", kCsv, "html") into `outDir` and returns
  * the file it wrote (the one named like `path` with the filter's suffix); empty when LibreOffice
  * failed or wrote nothing. A private profile under `outDir` keeps parallel runs apart.
  */
-inline QString convert(const QString& program, const QString& path, const QString& to, const QString& outDir)
-{
+inline QString convert(const QString& program, const QString& path, const QString& to,
+                       const QString& outDir) {
     QProcess p;
     p.start(program, {QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                      QStringLiteral("-env:UserInstallation=file://") + QDir(outDir).filePath(QStringLiteral("lo-profile")),
+                      QStringLiteral("-env:UserInstallation=file://") +
+                          QDir(outDir).filePath(QStringLiteral("lo-profile")),
                       QStringLiteral("--convert-to"), to, QStringLiteral("--outdir"), outDir, path});
     if (!p.waitForFinished(180000) || p.exitCode() != 0)
         return {};
@@ -45,15 +46,13 @@ inline QString convert(const QString& program, const QString& path, const QStrin
     return made.isEmpty() ? QString() : QDir(outDir).filePath(made.front());
 }
 
-inline QString readText(const QString& path)
-{
+inline QString readText(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
 /// Rows of a CSV file: fields separated by commas, quoted fields with doubled quotes.
-inline QList<QStringList> csvRows(const QString& path)
-{
+inline QList<QStringList> csvRows(const QString& path) {
     QList<QStringList> rows;
     const QString text = readText(path);
     QStringList row;
@@ -87,8 +86,7 @@ inline QList<QStringList> csvRows(const QString& path)
 }
 
 /// The cells of a row without the empty ones, in order.
-inline QStringList filled(const QStringList& row)
-{
+inline QStringList filled(const QStringList& row) {
     QStringList out;
     for (const QString& c : row)
         if (!c.trimmed().isEmpty())

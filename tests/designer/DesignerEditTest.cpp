@@ -12,9 +12,9 @@
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QPlainTextEdit>
-#include <QTreeWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -25,8 +25,7 @@ using engine::MemoView;
 
 namespace {
 
-void drag(DesignCanvas& c, QPoint from, QPoint to, Qt::KeyboardModifiers mods = {})
-{
+void drag(DesignCanvas& c, QPoint from, QPoint to, Qt::KeyboardModifiers mods = {}) {
     QTest::mousePress(&c, Qt::LeftButton, mods, from);
     QTest::mouseMove(&c, (from + to) / 2);
     QTest::mouseMove(&c, to);
@@ -35,8 +34,7 @@ void drag(DesignCanvas& c, QPoint from, QPoint to, Qt::KeyboardModifiers mods = 
 
 } // namespace
 
-TEST(DesignerEditing, EveryChangeUndoesToTheOriginalAndRedoesSavesAndReloads)
-{
+TEST(DesignerEditing, EveryChangeUndoesToTheOriginalAndRedoesSavesAndReloads) {
     OpenDesigner d;
     DesignDocument& doc = d.doc();
     DesignCanvas* canvas = canvasOf(d);
@@ -102,7 +100,8 @@ TEST(DesignerEditing, EveryChangeUndoesToTheOriginalAndRedoesSavesAndReloads)
     const QByteArray edited = doc.bytes();
     const int steps = doc.undoStack().count();
     EXPECT_GE(steps, 8);
-    EXPECT_TRUE(d.action("actionUndo")->text().contains(QLatin1String("Insert text"))) << d.action("actionUndo")->text().toStdString();
+    EXPECT_TRUE(d.action("actionUndo")->text().contains(QLatin1String("Insert text")))
+        << d.action("actionUndo")->text().toStdString();
 
     while (doc.undoStack().canUndo())
         d.action("actionUndo")->trigger();
@@ -129,8 +128,7 @@ TEST(DesignerEditing, EveryChangeUndoesToTheOriginalAndRedoesSavesAndReloads)
 
 // Arrow keys move by a grid step, with Ctrl by one unit, with Shift they resize; a run of presses
 // is one undo step.
-TEST(DesignerEditing, ArrowKeysMoveAndResizeAsOneStep)
-{
+TEST(DesignerEditing, ArrowKeysMoveAndResizeAsOneStep) {
     OpenDesigner d;
     DesignDocument& doc = d.doc();
     DesignCanvas* canvas = canvasOf(d);
@@ -167,8 +165,7 @@ TEST(DesignerEditing, ArrowKeysMoveAndResizeAsOneStep)
 }
 
 // Align, same size, order, rubber-band selection and deleting a band with its objects.
-TEST(DesignerEditing, ArrangeSelectAndDeleteBand)
-{
+TEST(DesignerEditing, ArrangeSelectAndDeleteBand) {
     OpenDesigner d;
     DesignDocument& doc = d.doc();
     DesignCanvas* canvas = canvasOf(d);
@@ -182,7 +179,8 @@ TEST(DesignerEditing, ArrangeSelectAndDeleteBand)
     for (const BandStrip& s : canvas->strips())
         if (s.band == footer)
             body = s.body;
-    drag(*canvas, pixelAt(*canvas, body.topLeft() - QPointF(4, 0)), pixelAt(*canvas, body.bottomRight() + QPointF(4, 2)));
+    drag(*canvas, pixelAt(*canvas, body.topLeft() - QPointF(4, 0)),
+         pixelAt(*canvas, body.bottomRight() + QPointF(4, 2)));
     EXPECT_EQ(doc.selection().size(), objects);
 
     auto* first = doc.selection().front();
@@ -211,8 +209,7 @@ TEST(DesignerEditing, ArrangeSelectAndDeleteBand)
 }
 
 // A double click in the data tree puts the [expression] into the selected text at its cursor.
-TEST(DesignerEditing, DataTreeInsertsExpressionAtTheCursor)
-{
+TEST(DesignerEditing, DataTreeInsertsExpressionAtTheCursor) {
     OpenDesigner d;
     DesignDocument& doc = d.doc();
     auto* memo = doc.report().findObject<MemoView>(QStringLiteral("UpravlBandCaption"));
@@ -232,7 +229,8 @@ TEST(DesignerEditing, DataTreeInsertsExpressionAtTheCursor)
     ASSERT_EQ(found.size(), 1);
     tree->scrollToItem(found.front());
     const QPoint at = tree->visualItemRect(found.front()).center();
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at); // item views take a double click after a press
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                      at); // item views take a double click after a press
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
 
     memo = doc.report().findObject<MemoView>(QStringLiteral("UpravlBandCaption"));

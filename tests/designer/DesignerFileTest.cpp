@@ -6,16 +6,16 @@
 #include "EditOperations.h"
 #include "MemoView.h"
 #include "PictureView.h"
-#include "SubreportView.h"
 #include "PreviewPane.h"
 #include "Report.h"
+#include "SubreportView.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -38,8 +38,7 @@ const QByteArray kSmall = R"(<?xml version="1.0" encoding="utf-8"?>
 
 } // namespace
 
-TEST(DesignerFiles, RealTemplatesSavedUnchangedPrepareTheSamePages)
-{
+TEST(DesignerFiles, RealTemplatesSavedUnchangedPrepareTheSamePages) {
     const QDir dir(QStringLiteral(TARVEX_SOURCE_DIR "/../shared/fr3-samples"));
     const QStringList files = dir.entryList({QStringLiteral("*.fr3"), QStringLiteral("*.FR3")}, QDir::Files);
     if (files.isEmpty())
@@ -65,8 +64,7 @@ TEST(DesignerFiles, RealTemplatesSavedUnchangedPrepareTheSamePages)
     EXPECT_GE(compared, 10);
 }
 
-TEST(DesignerFiles, AttributesTheEngineDoesNotKnowSurviveEditing)
-{
+TEST(DesignerFiles, AttributesTheEngineDoesNotKnowSurviveEditing) {
     DesignDocument doc;
     ASSERT_TRUE(doc.load(kSmall, nullptr));
     auto* caption = doc.report().findObject(QStringLiteral("Caption"));
@@ -78,8 +76,9 @@ TEST(DesignerFiles, AttributesTheEngineDoesNotKnowSurviveEditing)
         code->height = 50;
     });
     const QString text = QString::fromUtf8(doc.bytes());
-    for (const char* kept : {"CharSpacing=\"1\"", "TagStr=\"x\"", "BarType=\"bcCode128\"", "Duplex=\"dmVertical\"",
-                             "Shiftable=\"True\"", "ReportOptions.Author=\"lab\"", "Expression=\"&lt;Job.&quot;Id&quot;&gt;\""})
+    for (const char* kept :
+         {"CharSpacing=\"1\"", "TagStr=\"x\"", "BarType=\"bcCode128\"", "Duplex=\"dmVertical\"",
+          "Shiftable=\"True\"", "ReportOptions.Author=\"lab\"", "Expression=\"&lt;Job.&quot;Id&quot;&gt;\""})
         EXPECT_TRUE(text.contains(QLatin1String(kept))) << kept;
     engine::Report reloaded;
     ASSERT_TRUE(reloaded.loadFromData(doc.bytes()));
@@ -89,8 +88,7 @@ TEST(DesignerFiles, AttributesTheEngineDoesNotKnowSurviveEditing)
     EXPECT_EQ(reloaded.findObject(QStringLiteral("Code"))->top, 5);
 }
 
-TEST(DesignerFiles, DamagedTemplateNamesLineAndColumnAndKeepsTheDesignerUsable)
-{
+TEST(DesignerFiles, DamagedTemplateNamesLineAndColumnAndKeepsTheDesignerUsable) {
     OpenDesigner d;
     QByteArray damaged = kSmall;
     damaged.replace("<TfrxMemoView Name=\"Caption\"", "<TfrxMemoView Name=\"Caption\" <");
@@ -109,11 +107,11 @@ TEST(DesignerFiles, DamagedTemplateNamesLineAndColumnAndKeepsTheDesignerUsable)
     EXPECT_TRUE(d.doc().isModified());
 }
 
-TEST(DesignerFiles, CopiedObjectsPasteIntoAnotherTemplateUnderFreeNames)
-{
+TEST(DesignerFiles, CopiedObjectsPasteIntoAnotherTemplateUnderFreeNames) {
     DesignDocument from;
     ASSERT_TRUE(from.load(kSmall, nullptr));
-    from.setSelection({from.report().findObject(QStringLiteral("Caption")), from.report().findObject(QStringLiteral("Code"))});
+    from.setSelection({from.report().findObject(QStringLiteral("Caption")),
+                       from.report().findObject(QStringLiteral("Code"))});
     const QByteArray copied = EditOperations::copySelection(from);
     ASSERT_FALSE(copied.isEmpty());
 
@@ -135,8 +133,7 @@ TEST(DesignerFiles, CopiedObjectsPasteIntoAnotherTemplateUnderFreeNames)
     EXPECT_EQ(d.doc().report().findObject(QStringLiteral("Caption")), nullptr);
 }
 
-TEST(DesignerFiles, PreviewShowsWhatThePreparedTemplateGives)
-{
+TEST(DesignerFiles, PreviewShowsWhatThePreparedTemplateGives) {
     OpenDesigner d;
     auto* preview = d.window->findChild<PreviewPane*>();
     ASSERT_NE(preview, nullptr);
@@ -149,13 +146,15 @@ TEST(DesignerFiles, PreviewShowsWhatThePreparedTemplateGives)
     auto* memo = d.doc().report().findObject<engine::MemoView>(QStringLiteral("FooterName"));
     d.doc().modify(QStringLiteral("Text"), [&] { memo->text = QStringLiteral("Tested by the designer"); });
     preview->refresh();
-    EXPECT_TRUE(preview->prepared().allTexts().join(QLatin1Char('\n')).contains(QLatin1String("Tested by the designer")));
+    EXPECT_TRUE(preview->prepared()
+                    .allTexts()
+                    .join(QLatin1Char('\n'))
+                    .contains(QLatin1String("Tested by the designer")));
 }
 
 // Save on a built-in template asks for a new file in the user's templates folder and never writes
 // the built-in one; after that Save writes the chosen file without asking.
-TEST(DesignerFiles, BuiltInTemplateIsSavedAsANewFileInTheUsersFolder)
-{
+TEST(DesignerFiles, BuiltInTemplateIsSavedAsANewFileInTheUsersFolder) {
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", home.path().toUtf8());
     OpenDesigner d;
@@ -173,7 +172,8 @@ TEST(DesignerFiles, BuiltInTemplateIsSavedAsANewFileInTheUsersFolder)
         }
         suggested = dialog->directory().absolutePath();
         selected = dialog->selectedFiles();
-        static_cast<QDialog*>(dialog)->accept(); // QFileDialog::accept checks the file, as the Save button does
+        static_cast<QDialog*>(dialog)
+            ->accept(); // QFileDialog::accept checks the file, as the Save button does
     });
     d.action("actionSave")->trigger();
     EXPECT_EQ(suggested, home.filePath(QStringLiteral("TarvexPrint/templates")));
@@ -199,8 +199,7 @@ TEST(DesignerFiles, BuiltInTemplateIsSavedAsANewFileInTheUsersFolder)
 
 // A picture inserted from a file is kept in the template's picture stream; a sub-report gets a page
 // of its own with the designer's default paper, and every band kind can be inserted.
-TEST(DesignerFiles, InsertedPictureSubreportAndBandsSurviveSaving)
-{
+TEST(DesignerFiles, InsertedPictureSubreportAndBandsSurviveSaving) {
     DesignDocument doc;
     ASSERT_TRUE(doc.load(kSmall, nullptr));
     engine::Page& page = *doc.report().pages().front();

@@ -57,8 +57,7 @@ const QByteArray kColumns = R"(<?xml version="1.0" encoding="utf-8"?>
 )";
 
 // A drag whose moves carry the modifiers, as the keyboard state of a user holding Shift does.
-void drag(DesignCanvas& c, QPoint from, QPoint to, Qt::KeyboardModifiers mods = {})
-{
+void drag(DesignCanvas& c, QPoint from, QPoint to, Qt::KeyboardModifiers mods = {}) {
     QTest::mousePress(&c, Qt::LeftButton, mods, from);
     for (const QPoint& at : {from + (to - from) / 2, to}) {
         QMouseEvent move(QEvent::MouseMove, at, c.mapToGlobal(at), Qt::NoButton, Qt::LeftButton, mods);
@@ -67,8 +66,7 @@ void drag(DesignCanvas& c, QPoint from, QPoint to, Qt::KeyboardModifiers mods = 
     QTest::mouseRelease(&c, Qt::LeftButton, mods, to);
 }
 
-QRectF unionOf(const DesignCanvas& c, const QList<engine::Object*>& objects)
-{
+QRectF unionOf(const DesignCanvas& c, const QList<engine::Object*>& objects) {
     QRectF box;
     for (const engine::Object* o : objects)
         box = box.isNull() ? c.sheetRect(o) : box.united(c.sheetRect(o));
@@ -76,16 +74,14 @@ QRectF unionOf(const DesignCanvas& c, const QList<engine::Object*>& objects)
 }
 
 // The element of `name` as the writer puts it into the file, attributes and all.
-QString elementText(const QByteArray& fr3, const QString& name)
-{
+QString elementText(const QByteArray& fr3, const QString& name) {
     const QRegularExpression re(QStringLiteral("<Tfrx\\w+ Name=\"%1\"[^>]*>").arg(name));
     return re.match(QString::fromUtf8(fr3)).captured(0);
 }
 
 } // namespace
 
-TEST(DesignerGroupResize, HandlesOfTheBoxScaleEverySelectedObjectAsOneStep)
-{
+TEST(DesignerGroupResize, HandlesOfTheBoxScaleEverySelectedObjectAsOneStep) {
     OpenDesigner d;
     ASSERT_TRUE(d.window->openTemplate(kGroup, QStringLiteral("Group.fr3"), false));
     DesignDocument& doc = d.doc();
@@ -121,8 +117,10 @@ TEST(DesignerGroupResize, HandlesOfTheBoxScaleEverySelectedObjectAsOneStep)
         doc.setSelection(objects());
         const QRectF box = unionOf(*canvas, objects());
         ASSERT_NEAR(box.width(), 180, 1e-9); // from A's left (20) to B's right (200)
-        const QPointF handles[] = {box.topLeft(), {box.center().x(), box.top()}, box.topRight(), {box.right(), box.center().y()},
-                                   box.bottomRight(), {box.center().x(), box.bottom()}, box.bottomLeft(), {box.left(), box.center().y()}};
+        const QPointF handles[] = {box.topLeft(),     {box.center().x(), box.top()},
+                                   box.topRight(),    {box.right(), box.center().y()},
+                                   box.bottomRight(), {box.center().x(), box.bottom()},
+                                   box.bottomLeft(),  {box.left(), box.center().y()}};
         const QPoint from = pixelAt(*canvas, handles[c.handle]);
         drag(*canvas, from, from + c.delta, c.mods);
 
@@ -173,8 +171,7 @@ TEST(DesignerGroupResize, HandlesOfTheBoxScaleEverySelectedObjectAsOneStep)
     EXPECT_EQ(doc.bytes(), original);
 }
 
-TEST(DesignerColumns, VerticalBandsAreColumnsThatSelectMoveSidewaysAndKeepTheirBytes)
-{
+TEST(DesignerColumns, VerticalBandsAreColumnsThatSelectMoveSidewaysAndKeepTheirBytes) {
     OpenDesigner d;
     ASSERT_TRUE(d.window->openTemplate(kColumns, QStringLiteral("Cross.fr3"), false));
     setAction(d, "actionSnap", false);
@@ -207,7 +204,8 @@ TEST(DesignerColumns, VerticalBandsAreColumnsThatSelectMoveSidewaysAndKeepTheirB
     // A click on its tab selects it; dragging the tab moves it sideways only.
     QTest::mouseClick(canvas, Qt::LeftButton, {}, pixelAt(*canvas, column.caption.center()));
     ASSERT_EQ(doc.selection(), QList<engine::Object*>{months});
-    drag(*canvas, pixelAt(*canvas, column.caption.center()), pixelAt(*canvas, column.caption.center() + QPointF(40, 30)));
+    drag(*canvas, pixelAt(*canvas, column.caption.center()),
+         pixelAt(*canvas, column.caption.center() + QPointF(40, 30)));
     months = doc.report().findObject<engine::Band>(QStringLiteral("Months"));
     EXPECT_DOUBLE_EQ(months->left, 170);
     EXPECT_DOUBLE_EQ(months->top, 0);
@@ -226,7 +224,9 @@ TEST(DesignerColumns, VerticalBandsAreColumnsThatSelectMoveSidewaysAndKeepTheirB
     // The edited file keeps everything else of the column as it was written.
     QString edited = elementText(doc.bytes(), QStringLiteral("Months"));
     QString was = elementText(original, QStringLiteral("Months"));
-    EXPECT_EQ(edited.replace(QStringLiteral("Left=\"170\""), QStringLiteral("Left=\"130\"")).replace(QStringLiteral("Width=\"145\""), QStringLiteral("Width=\"120\"")), was);
+    EXPECT_EQ(edited.replace(QStringLiteral("Left=\"170\""), QStringLiteral("Left=\"130\""))
+                  .replace(QStringLiteral("Width=\"145\""), QStringLiteral("Width=\"120\"")),
+              was);
     d.action("actionUndo")->trigger();
     d.action("actionUndo")->trigger();
     EXPECT_EQ(doc.bytes(), original);
@@ -234,16 +234,19 @@ TEST(DesignerColumns, VerticalBandsAreColumnsThatSelectMoveSidewaysAndKeepTheirB
     // An edit elsewhere, a band height among them, leaves the columns' bytes alone.
     auto* heading = doc.report().findObject(QStringLiteral("Heading"));
     doc.modify(QStringLiteral("Move"), [heading] { heading->left = 40; });
-    const QPoint bottom = pixelAt(*canvas, rowStrip.body.bottomLeft() + QPointF(rowStrip.body.width() - 5, 0));
+    const QPoint bottom =
+        pixelAt(*canvas, rowStrip.body.bottomLeft() + QPointF(rowStrip.body.width() - 5, 0));
     drag(*canvas, bottom, bottom + QPoint(0, 10));
     EXPECT_NE(doc.bytes(), original);
     for (const char* name : {"Months", "Header1"})
-        EXPECT_EQ(elementText(doc.bytes(), QLatin1String(name)), elementText(original, QLatin1String(name))) << name;
+        EXPECT_EQ(elementText(doc.bytes(), QLatin1String(name)), elementText(original, QLatin1String(name)))
+            << name;
 }
 
-TEST(DesignerColumns, RealTemplateWithVerticalBandsShowsThemAndSavesThemUnchanged)
-{
-    QFile f(QStringLiteral(TARVEX_SOURCE_DIR "/../shared/fr3-samples/bogdanpolak__fastreport-vcl-demo__07-PionowaListaPracownikow.fr3"));
+TEST(DesignerColumns, RealTemplateWithVerticalBandsShowsThemAndSavesThemUnchanged) {
+    QFile f(QStringLiteral(
+        TARVEX_SOURCE_DIR
+        "/../shared/fr3-samples/bogdanpolak__fastreport-vcl-demo__07-PionowaListaPracownikow.fr3"));
     if (!f.open(QIODevice::ReadOnly))
         GTEST_SKIP() << "no sample templates beside the project";
     const QByteArray original = f.readAll();
@@ -280,6 +283,8 @@ TEST(DesignerColumns, RealTemplateWithVerticalBandsShowsThemAndSavesThemUnchange
         const auto* now = reread.findObject<engine::Band>(QLatin1String(name));
         ASSERT_TRUE(was && now) << name;
         EXPECT_TRUE(now->vertical);
-        EXPECT_EQ(QRectF(now->left, now->top, now->width, now->height), QRectF(was->left, was->top, was->width, was->height)) << name;
+        EXPECT_EQ(QRectF(now->left, now->top, now->width, now->height),
+                  QRectF(was->left, was->top, was->width, was->height))
+            << name;
     }
 }

@@ -68,14 +68,12 @@ const QByteArray kLines = R"(<?xml version="1.0" encoding="utf-8"?>
 </TfrxReport>
 )";
 
-bool isInk(QRgb c)
-{
+bool isInk(QRgb c) {
     return qGray(c) < 160; // a one-unit frame line between two pixel rows is mid-grey
 }
 
 // Dark pixels inside `r` (widget pixels).
-int inkIn(const QImage& img, const QRect& r)
-{
+int inkIn(const QImage& img, const QRect& r) {
     int n = 0;
     for (int y = r.top(); y <= r.bottom(); ++y)
         for (int x = r.left(); x <= r.right(); ++x)
@@ -83,8 +81,7 @@ int inkIn(const QImage& img, const QRect& r)
     return n;
 }
 
-QString cmText(double units)
-{
+QString cmText(double units) {
     return QLocale().toString(units / engine::kUnitsPerMm / 10, 'f', 2);
 }
 
@@ -92,8 +89,7 @@ QString cmText(double units)
 
 // The sheet draws a table's grid at the stored column widths and row heights, with each cell's
 // frame, fill and text in its own rectangle.
-TEST(DesignerSheet, TableObjectShowsItsCellsAtTheirPlaces)
-{
+TEST(DesignerSheet, TableObjectShowsItsCellsAtTheirPlaces) {
     OpenDesigner d;
     ASSERT_TRUE(d.window->openTemplate(kTable, QStringLiteral("Table.fr3"), false));
     setAction(d, "actionGrid", false);
@@ -109,7 +105,8 @@ TEST(DesignerSheet, TableObjectShowsItsCellsAtTheirPlaces)
     const double ys[] = {0, 30, 70};
     auto cellPixels = [&](int row, int col) {
         return QRectF(canvas->toPixels(origin + QPointF(xs[col], ys[row])),
-                      canvas->toPixels(origin + QPointF(xs[col + 1], ys[row + 1]))).toRect();
+                      canvas->toPixels(origin + QPointF(xs[col + 1], ys[row + 1])))
+            .toRect();
     };
     // Every cell with a text has ink well inside its frame.
     const char* names[2][3] = {{"A1", "B1", "C1c"}, {"A2", "B2", "C2c"}};
@@ -183,8 +180,7 @@ TEST(DesignerSheet, TableObjectShowsItsCellsAtTheirPlaces)
 // A horizontal line keeps height 0 and a vertical one width 0 under Shift+arrows, handles and
 // same-size; a diagonal line and other objects change both sizes; several objects change as one
 // undo step.
-TEST(DesignerSheet, StraightLinesStayStraightWhenResized)
-{
+TEST(DesignerSheet, StraightLinesStayStraightWhenResized) {
     OpenDesigner d;
     ASSERT_TRUE(d.window->openTemplate(kLines, QStringLiteral("Lines.fr3"), false));
     setAction(d, "actionSnap", true);
@@ -257,8 +253,7 @@ TEST(DesignerSheet, StraightLinesStayStraightWhenResized)
 
 // With several objects selected the status bar gives their count and common box, in the first
 // object's band's coordinates as a single object's bounds are given.
-TEST(DesignerSheet, StatusBarShowsTheBoxOfAGroup)
-{
+TEST(DesignerSheet, StatusBarShowsTheBoxOfAGroup) {
     OpenDesigner d;
     ASSERT_TRUE(d.window->openTemplate(kLines, QStringLiteral("Lines.fr3"), false));
     DesignDocument& doc = d.doc();
@@ -274,12 +269,15 @@ TEST(DesignerSheet, StatusBarShowsTheBoxOfAGroup)
 
     // Across bands: the line's band lies lower on the sheet by the distance of the two bands.
     doc.setSelection({obj("S"), obj("M"), obj("H")});
-    const double below = canvas->sheetRect(obj("H")).top() - obj("H")->top - (canvas->sheetRect(obj("M")).top() - obj("M")->top);
+    const double below = canvas->sheetRect(obj("H")).top() - obj("H")->top -
+                         (canvas->sheetRect(obj("M")).top() - obj("M")->top);
     ASSERT_GT(below, 100);
     EXPECT_EQ(label->text(), QStringLiteral("3 objects: %1; %2  %3 \u00d7 %4 cm")
                                  .arg(cmText(20), cmText(10), cmText(180), cmText(below + 20 - 10)));
 
     // One object: its own bounds, as before.
     doc.setSelection({obj("S")});
-    EXPECT_EQ(label->text(), QStringLiteral("S: %1; %2  %3 \u00d7 %4 cm").arg(cmText(140), cmText(50), cmText(60), cmText(40)));
+    EXPECT_EQ(
+        label->text(),
+        QStringLiteral("S: %1; %2  %3 \u00d7 %4 cm").arg(cmText(140), cmText(50), cmText(60), cmText(40)));
 }

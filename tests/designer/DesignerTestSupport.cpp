@@ -23,56 +23,49 @@ public:
 
 } // namespace
 
-OpenDesigner::OpenDesigner()
-{
+OpenDesigner::OpenDesigner() {
     setLanguageIndex(2);
     auto recording = std::make_unique<RecordingPrompt>();
     prompt = recording.get();
     previous_ = setPrompt(std::move(recording));
     window = std::make_unique<designer::DesignerWindow>();
-    window->openTemplate(templates::bytes(QStringLiteral("CommonReport.fr3")), QStringLiteral("CommonReport"), true);
+    window->openTemplate(templates::bytes(QStringLiteral("CommonReport.fr3")), QStringLiteral("CommonReport"),
+                         true);
     window->show();
     (void)QTest::qWaitForWindowExposed(window.get());
 }
 
-designer::DesignCanvas* canvasOf(const OpenDesigner& d, int page)
-{
+designer::DesignCanvas* canvasOf(const OpenDesigner& d, int page) {
     for (designer::DesignCanvas* c : d.window->findChildren<designer::DesignCanvas*>())
         if (c->pageIndex() == page)
             return c;
     return nullptr;
 }
 
-QPoint pixelAt(const designer::DesignCanvas& c, const QPointF& units)
-{
+QPoint pixelAt(const designer::DesignCanvas& c, const QPointF& units) {
     return c.toPixels(units).toPoint();
 }
 
-void setAction(const OpenDesigner& d, const char* name, bool on)
-{
+void setAction(const OpenDesigner& d, const char* name, bool on) {
     QAction* a = d.action(name);
     if (a->isChecked() != on)
         a->trigger();
 }
 
-OpenDesigner::~OpenDesigner()
-{
+OpenDesigner::~OpenDesigner() {
     window.reset();
     setPrompt(std::move(previous_));
 }
 
-designer::DesignDocument& OpenDesigner::doc() const
-{
+designer::DesignDocument& OpenDesigner::doc() const {
     return *window->findChild<designer::DesignDocument*>(QStringLiteral("document"));
 }
 
-QAction* OpenDesigner::action(const char* objectName) const
-{
+QAction* OpenDesigner::action(const char* objectName) const {
     return window->findChild<QAction*>(QLatin1String(objectName));
 }
 
-engine::PreparedReport prepareWithPlaceholders(const QByteArray& fr3, int rows)
-{
+engine::PreparedReport prepareWithPlaceholders(const QByteArray& fr3, int rows) {
     engine::Report report;
     engine::PreparedReport out;
     if (!report.loadFromData(fr3))
@@ -86,12 +79,15 @@ engine::PreparedReport prepareWithPlaceholders(const QByteArray& fr3, int rows)
     return out;
 }
 
-QStringList describe(const engine::PreparedReport& report)
-{
+QStringList describe(const engine::PreparedReport& report) {
     QStringList out;
     for (int i = 0; i < report.pageCount(); ++i) {
         const auto& page = report.pages[std::size_t(i)];
-        out << QStringLiteral("page %1: %2 elements, %3x%4").arg(i).arg(page.elements.size()).arg(page.size.width()).arg(page.size.height());
+        out << QStringLiteral("page %1: %2 elements, %3x%4")
+                   .arg(i)
+                   .arg(page.elements.size())
+                   .arg(page.size.width())
+                   .arg(page.size.height());
         // The clock moves between two preparations; the time printed is not what is compared.
         static const QRegularExpression clock(QStringLiteral("\\d{1,2}:\\d{2}(:\\d{2})?"));
         for (QString t : report.pageTexts(i))

@@ -36,7 +36,7 @@ TEST(AndiReport, ImportedRunPrintsItsPeakRowsAndPassport) {
                         QStringLiteral("printSettings.szExport_File=") + pdf}),
               0);
     ASSERT_EQ(run.print(QStringLiteral("8193")), 0);
-    EXPECT_EQ(run.errors(), QStringList {}) << run.stderrLines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(run.errors(), QStringList{}) << run.stderrLines.join(QLatin1Char('\n')).toStdString();
     const QString text = pdfText(pdf);
     for (const char* passport : {"Refinery gas", "J. Smith", "RGA-3", "refinery.cdf", "12.04.2025 10:30:00",
                                  "Test Lab GC-7", "FID1A"})
@@ -55,7 +55,8 @@ TEST(AndiReport, ImportedRunPrintsItsPeakRowsAndPassport) {
     // Identification rows: the named peaks; Ethane has neither amount nor height.
     EXPECT_EQ(row(text, QStringLiteral("1"), QStringLiteral("12.5000")),
               QStringLiteral("1 Methane 0.500 12.5000 120.0000 7.5199"));
-    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("2\\s+Ethane\\s+1\\.500\\s+-\\s+-\\s+3\\.3422"))))
+    EXPECT_TRUE(
+        text.contains(QRegularExpression(QStringLiteral("2\\s+Ethane\\s+1\\.500\\s+-\\s+-\\s+3\\.3422"))))
         << text.toStdString();
 }
 

@@ -42,15 +42,16 @@ QJsonObject sampleJob() {
 }
 
 // Publishes the sample with extra settings, exports it to `pdf` and returns the PDF's text.
-QString exportSample(E2eRun& run, const QString& pdf, const QStringList& sets = {}, const QString& job = kSample) {
-    QStringList args {QStringLiteral("publish"), job, QStringLiteral("--set"),
-                      QStringLiteral("printSettings.bExport_Format=6"), QStringLiteral("--set"),
-                      QStringLiteral("printSettings.szExport_File=") + pdf};
+QString exportSample(E2eRun& run, const QString& pdf, const QStringList& sets = {},
+                     const QString& job = kSample) {
+    QStringList args{QStringLiteral("publish"), job,
+                     QStringLiteral("--set"),   QStringLiteral("printSettings.bExport_Format=6"),
+                     QStringLiteral("--set"),   QStringLiteral("printSettings.szExport_File=") + pdf};
     for (const QString& s : sets)
         args << QStringLiteral("--set") << s;
     EXPECT_EQ(run.host(args), 0);
     EXPECT_EQ(run.print(QStringLiteral("8193")), 0);
-    EXPECT_EQ(run.errors(), QStringList {}) << run.stderrLines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(run.errors(), QStringList{}) << run.stderrLines.join(QLatin1Char('\n')).toStdString();
     return pdfText(pdf);
 }
 
@@ -61,13 +62,15 @@ TEST(ChromReport, SampleExportHoldsEveryValueOfTheJob) {
     const QJsonObject job = sampleJob();
 
     // Passport.
-    for (const char* value : {"Природный газ, скв. 112, проба 3", "Иванова Е.П.", "HayeSep R", "HP-PLOT Al2O3"})
+    for (const char* value :
+         {"Природный газ, скв. 112, проба 3", "Иванова Е.П.", "HayeSep R", "HP-PLOT Al2O3"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(value))) << value;
     // Every printed peak with its time in the sample's format (three decimals), and both sums.
     const QJsonArray peaks = job.value(QStringLiteral("peaks")).toArray();
     ASSERT_EQ(peaks.size(), 30);
     for (const QJsonValue& peak : peaks) {
-        const QString time = QString::number(peak.toObject().value(QStringLiteral("fPeak_Time")).toDouble(), 'f', 3);
+        const QString time =
+            QString::number(peak.toObject().value(QStringLiteral("fPeak_Time")).toDouble(), 'f', 3);
         EXPECT_TRUE(text.contains(time)) << time.toStdString();
     }
     EXPECT_TRUE(text.contains(QStringLiteral("1044.270")));
@@ -89,9 +92,10 @@ TEST(ChromReport, SampleExportHoldsEveryValueOfTheJob) {
 TEST(ChromReport, SwitchedOffSectionsAreLeftOut) {
     E2eRun run;
     const QString pdf = run.dir.filePath(QStringLiteral("off.pdf"));
-    const QString text = exportSample(run, pdf,
-                                      {QStringLiteral("method.bPrn_Peaks=0"), QStringLiteral("method.bPrn_Groups=0"),
-                                       QStringLiteral("printSettings.bPrint_Journal=0")});
+    const QString text =
+        exportSample(run, pdf,
+                     {QStringLiteral("method.bPrn_Peaks=0"), QStringLiteral("method.bPrn_Groups=0"),
+                      QStringLiteral("printSettings.bPrint_Journal=0")});
     EXPECT_FALSE(text.contains(QStringLiteral("Углеводороды C1-C2")));
     EXPECT_FALSE(text.contains(QStringLiteral("Переключение крана дозатора")));
     EXPECT_FALSE(text.contains(QStringLiteral("Площадь,%")));
@@ -123,7 +127,7 @@ TEST(ChromReport, LandscapePagesHoldTheWholePeakTable) {
         E2eRun run;
         QJsonObject job = sampleJob();
         QJsonObject settings = job.value(QStringLiteral("printSettings")).toObject();
-        settings.insert(QStringLiteral("bPeakCol_On"), QJsonArray {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+        settings.insert(QStringLiteral("bPeakCol_On"), QJsonArray{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
         job.insert(QStringLiteral("printSettings"), settings);
         const QString jobPath = run.dir.filePath(QStringLiteral("job.json"));
         QFile f(jobPath);
@@ -132,16 +136,18 @@ TEST(ChromReport, LandscapePagesHoldTheWholePeakTable) {
         f.close();
 
         const QString pdf = run.dir.filePath(QStringLiteral("landscape.pdf"));
-        const QString text = exportSample(run, pdf,
-                                          {QStringLiteral("printSettings.bOrientation=1"),
-                                           QStringLiteral("printSettings.iPrinter_Index=") + QLatin1String(printer)},
-                                          jobPath);
+        const QString text =
+            exportSample(run, pdf,
+                         {QStringLiteral("printSettings.bOrientation=1"),
+                          QStringLiteral("printSettings.iPrinter_Index=") + QLatin1String(printer)},
+                         jobPath);
         const QSizeF size = pdfPageSize(pdf);
         EXPECT_GT(size.width(), size.height()) << "printer " << printer;
         // The header line of the peak table reaches its last column.
         bool whole = false;
         for (const QString& line : text.split(QLatin1Char('\n')))
-            whole = whole || (line.contains(QStringLiteral("Площадь,%")) && line.contains(QStringLiteral("Ширина,сек")) &&
+            whole = whole || (line.contains(QStringLiteral("Площадь,%")) &&
+                              line.contains(QStringLiteral("Ширина,сек")) &&
                               line.trimmed().endsWith(QStringLiteral("Группа")));
         EXPECT_TRUE(whole) << "printer " << printer << "\n" << text.toStdString();
     }
@@ -159,8 +165,9 @@ TEST(ChromReport, ExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
         }
         if (yes)
             run.env.insert(QStringLiteral("TARVEX_CONFIRM"), QStringLiteral("yes"));
-        run.host({QStringLiteral("publish"), kSample, QStringLiteral("--set"), QStringLiteral("printSettings.bExport_Format=6"),
-                  QStringLiteral("--set"), QStringLiteral("printSettings.szExport_File=") + pdf});
+        run.host({QStringLiteral("publish"), kSample, QStringLiteral("--set"),
+                  QStringLiteral("printSettings.bExport_Format=6"), QStringLiteral("--set"),
+                  QStringLiteral("printSettings.szExport_File=") + pdf});
         run.print(QStringLiteral("8193"));
         QFile f(pdf);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -177,11 +184,12 @@ TEST(ChromReport, CapacitySizeJobExports) {
                         QStringLiteral("1000"), QStringLiteral("--points"), QStringLiteral("20000"), job}),
               0);
     const QString pdf = run.dir.filePath(QStringLiteral("big.pdf"));
-    ASSERT_EQ(run.host({QStringLiteral("publish"), job, QStringLiteral("--set"), QStringLiteral("printSettings.bExport_Format=6"),
-                        QStringLiteral("--set"), QStringLiteral("printSettings.szExport_File=") + pdf}),
+    ASSERT_EQ(run.host({QStringLiteral("publish"), job, QStringLiteral("--set"),
+                        QStringLiteral("printSettings.bExport_Format=6"), QStringLiteral("--set"),
+                        QStringLiteral("printSettings.szExport_File=") + pdf}),
               0);
     EXPECT_EQ(run.print(QStringLiteral("8193")), 0);
-    EXPECT_EQ(run.errors(), QStringList {});
+    EXPECT_EQ(run.errors(), QStringList{});
     EXPECT_GT(pdfPages(pdf), 20);
 }
 
@@ -199,7 +207,7 @@ TEST(ChromReport, ResultFileFormatsOfTheProgramItself) {
         {9, QByteArray::fromHex("cce5f2e0ed")},  // "Метан" in Windows-1251
         {10, QByteArray::fromHex("8ca5e2a0ad")}, // in the DOS code page
         {11, "DATA:"},
-        {12, QByteArray::fromHex("8f908e81")},   // "ПРОБ" of the listing's sample line, DOS code page
+        {12, QByteArray::fromHex("8f908e81")}, // "ПРОБ" of the listing's sample line, DOS code page
     };
     for (const Case& c : cases) {
         E2eRun run;
@@ -208,7 +216,7 @@ TEST(ChromReport, ResultFileFormatsOfTheProgramItself) {
                   QStringLiteral("printSettings.bExport_Format=%1").arg(c.format), QStringLiteral("--set"),
                   QStringLiteral("printSettings.szExport_File=") + file});
         EXPECT_EQ(run.print(QStringLiteral("8193")), 0);
-        EXPECT_EQ(run.errors(), QStringList {}) << "format " << c.format;
+        EXPECT_EQ(run.errors(), QStringList{}) << "format " << c.format;
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "format " << c.format;
         EXPECT_TRUE(f.readAll().contains(c.marker)) << "format " << c.format;

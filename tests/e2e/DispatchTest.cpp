@@ -10,8 +10,8 @@
 
 namespace {
 
-const QString kNoChrom = QStringLiteral(
-    "Отсутствуют данные для печати хроматограммы или устаревший формат хроматограммы(необходима переобработка)");
+const QString kNoChrom = QStringLiteral("Отсутствуют данные для печати хроматограммы или устаревший формат "
+                                        "хроматограммы(необходима переобработка)");
 const QString kNoSettings1 = QStringLiteral("Отсутствуют настройки печати хроматограммы");
 const QString kNoSettings2 = QStringLiteral("there Are no adjustments of a press chromatogram");
 const QString kVersion = QStringLiteral("Версии программы печати и Tarvex несовместимы");
@@ -45,7 +45,7 @@ TEST(Dispatch, EnglishMessagesFollowTheHostLanguage) {
     E2eRun run;
     ASSERT_TRUE(run.setHostLanguage(2));
     run.print(QStringLiteral("8"));
-    EXPECT_EQ(run.errors(), QStringList {QStringLiteral("there Are no data for a press of noise ")});
+    EXPECT_EQ(run.errors(), QStringList{QStringLiteral("there Are no data for a press of noise ")});
 }
 
 TEST(Dispatch, WrongSettingsVersionStopsBeforeTheChromatogramIsRead) {
@@ -53,7 +53,7 @@ TEST(Dispatch, WrongSettingsVersionStopsBeforeTheChromatogramIsRead) {
     run.publish(kSample);
     run.put(10, PrintSettingsBlock(7));
     run.print(QStringLiteral("1"));
-    EXPECT_EQ(run.errors(), (QStringList {kVersion, kNoChrom}));
+    EXPECT_EQ(run.errors(), (QStringList{kVersion, kNoChrom}));
     const QByteArray header = run.header();
     ASSERT_EQ(header.size(), 96);
     EXPECT_EQ(header[35], 1) << "block 1 must not have been read";
@@ -69,7 +69,7 @@ TEST(Dispatch, MethodWithoutPrintSettingsShowsOnlyTheSettingsMessage) {
     run.host({QStringLiteral("encode"), kSample, QStringLiteral("2"), method});
     run.host({QStringLiteral("put"), QStringLiteral("2"), method});
     run.print(QStringLiteral("2"));
-    EXPECT_EQ(run.errors(), (QStringList {kNoSettings1, kNoSettings2}));
+    EXPECT_EQ(run.errors(), (QStringList{kNoSettings1, kNoSettings2}));
     EXPECT_EQ(run.header()[34], 0) << "the method block is read and consumed";
 }
 
@@ -77,7 +77,7 @@ TEST(Dispatch, CompleteChromatogramJobIsPreviewed) {
     E2eRun run;
     run.publish(kSample);
     EXPECT_EQ(run.print(QStringLiteral("65537")), 0);
-    EXPECT_EQ(run.errors(), QStringList {});
+    EXPECT_EQ(run.errors(), QStringList{});
     const QByteArray header = run.header();
     EXPECT_EQ(header[35], 0); // chromatogram consumed
     EXPECT_EQ(header[36], 0); // picture consumed
@@ -92,7 +92,7 @@ TEST(Dispatch, DisplayThatCannotBeReachedLeavesTheRunWithoutWindows) {
     run.env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":987"));
     run.publish(kSample);
     EXPECT_EQ(run.print(QStringLiteral("65537")), 0);
-    EXPECT_EQ(run.errors(), QStringList {});
+    EXPECT_EQ(run.errors(), QStringList{});
     EXPECT_TRUE(run.stderrLines.join(QLatin1Char('\n')).contains(QStringLiteral("Дисплей недоступен")));
     EXPECT_TRUE(QFile::exists(run.dir.filePath(QStringLiteral("preview/page-1.png"))));
 }

@@ -12,7 +12,8 @@ const QString kBin = QStringLiteral(TARVEX_BIN_DIR);
 
 E2eRun::E2eRun() : env(QProcessEnvironment::systemEnvironment()) {
     static int serial = 0;
-    env.insert(QStringLiteral("TARVEX_SHM_PREFIX"), QStringLiteral("e2e%1_%2_").arg(::getpid()).arg(++serial));
+    env.insert(QStringLiteral("TARVEX_SHM_PREFIX"),
+               QStringLiteral("e2e%1_%2_").arg(::getpid()).arg(++serial));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("TARVEX_PREVIEW_DIR"), dir.filePath(QStringLiteral("preview")));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -23,7 +24,9 @@ E2eRun::E2eRun() : env(QProcessEnvironment::systemEnvironment()) {
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
 }
 
-E2eRun::~E2eRun() { host({QStringLiteral("clear")}); }
+E2eRun::~E2eRun() {
+    host({QStringLiteral("clear")});
+}
 
 int E2eRun::host(const QStringList& args, QString* out) {
     QProcess p;
@@ -45,7 +48,9 @@ void E2eRun::put(int kind, const QByteArray& bytes) {
     host({QStringLiteral("put"), QString::number(kind), path});
 }
 
-void E2eRun::publish(const QString& jobPath) { host({QStringLiteral("publish"), jobPath}); }
+void E2eRun::publish(const QString& jobPath) {
+    host({QStringLiteral("publish"), jobPath});
+}
 
 int E2eRun::print(const QString& mask) {
     QProcess p;

@@ -29,7 +29,10 @@ public:
     /// in the run's own configuration folder. False when it cannot be written.
     bool writeConfig(const QString& file, const QByteArray& contents);
     /// The host's language setting: 1 Russian, 2 English.
-    bool setHostLanguage(int lang) { return writeConfig(QStringLiteral("TarvexWin.conf"), "[General]\nLang=" + QByteArray::number(lang) + "\n"); }
+    bool setHostLanguage(int lang) {
+        return writeConfig(QStringLiteral("TarvexWin.conf"),
+                           "[General]\nLang=" + QByteArray::number(lang) + "\n");
+    }
 
     QProcessEnvironment env;
     QStringList stderrLines;

@@ -17,7 +17,8 @@ TEST(EditorMode, WithoutADisplayTheEditorRefusesAndEnds) {
             // QT_QPA_PLATFORM is left unset too: the program must find out by itself.
             run.env.remove(QStringLiteral("QT_QPA_PLATFORM"));
             run.env.insert(QStringLiteral("XDG_CONFIG_HOME"), run.dir.filePath(QStringLiteral("config")));
-            ASSERT_TRUE(run.writeConfig(QStringLiteral("TarvexWin.conf"), QByteArray("[General]\nLang=") + lang + "\n"));
+            ASSERT_TRUE(run.writeConfig(QStringLiteral("TarvexWin.conf"),
+                                        QByteArray("[General]\nLang=") + lang + "\n"));
 
             QProcess p;
             p.setProcessEnvironment(run.env);

@@ -25,7 +25,9 @@ QString run(const QString& program, const QStringList& args) {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-QString pdfText(const QString& pdf) { return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}); }
+QString pdfText(const QString& pdf) {
+    return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+}
 
 int pdfPages(const QString& pdf) {
     for (const QString& line : run(QStringLiteral("pdfinfo"), {pdf}).split(QLatin1Char('\n')))
@@ -36,7 +38,8 @@ int pdfPages(const QString& pdf) {
 
 // The pictures the PDF holds (one per printed calibration graph).
 int pdfImages(const QString& pdf) {
-    const QStringList lines = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList lines = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     return static_cast<int>(lines.size()) - 2; // two heading lines
 }
 
@@ -54,11 +57,11 @@ void exportMethodAs(E2eRun& e2e, const QJsonObject& job, int format, const QStri
     f.write(QJsonDocument(job).toJson(QJsonDocument::Compact));
     f.close();
     EXPECT_EQ(e2e.host({QStringLiteral("publish"), path, QStringLiteral("--set"),
-                        QStringLiteral("printSettings.bExport_Format=%1").arg(format), QStringLiteral("--set"),
-                        QStringLiteral("printSettings.szExport_File=") + file}),
+                        QStringLiteral("printSettings.bExport_Format=%1").arg(format),
+                        QStringLiteral("--set"), QStringLiteral("printSettings.szExport_File=") + file}),
               0);
     EXPECT_EQ(e2e.print(QStringLiteral("8194")), 0);
-    EXPECT_EQ(e2e.errors(), QStringList {}) << e2e.stderrLines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(e2e.errors(), QStringList{}) << e2e.stderrLines.join(QLatin1Char('\n')).toStdString();
 }
 
 QString exportMethod(E2eRun& e2e, const QJsonObject& job, const QString& pdf) {
@@ -73,34 +76,39 @@ TEST(MethodReport, SampleHoldsTheWholeMethod) {
     const QString text = exportMethod(e2e, job, pdf);
 
     // Passport and comment.
-    for (const char* value : {"Природный газ ГОСТ 31371.7", "Метод А: ПИД - углеводороды C1-C6", "Хроматограф Тарвекс-100"})
+    for (const char* value :
+         {"Природный газ ГОСТ 31371.7", "Метод А: ПИД - углеводороды C1-C6", "Хроматограф Тарвекс-100"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(value))) << value;
     // Every component and group.
     for (const QJsonValue& comp : job.value(QStringLiteral("components")).toArray())
-        EXPECT_TRUE(text.contains(QStringLiteral("   ") + comp.toObject().value(QStringLiteral("szComp_Name")).toString()))
+        EXPECT_TRUE(text.contains(QStringLiteral("   ") +
+                                  comp.toObject().value(QStringLiteral("szComp_Name")).toString()))
             << comp.toObject().value(QStringLiteral("szComp_Name")).toString().toStdString();
     for (const QJsonValue& group : job.value(QStringLiteral("groups")).toArray())
         EXPECT_TRUE(text.contains(group.toObject().value(QStringLiteral("szGroup_Name")).toString()));
     // Coefficients by function, in the coefficient format (seven digits, exponent below 1e-5).
-    for (const char* value : {"k0=8.35715E-006 ; k1=0.250714",                         // y=k1*x + k0
-                              "k1=0.96854",                                            // y=k1*x
-                              "k0=0.160061 ; k1=1.13603 ; k2=0.145785",                // y=k2*x^2 + k1*x + k0
-                              "k0=-0.0653 ; k1=3.12189 ; k2=-4.14597 ; k3=5.50593",    // cubic
+    for (const char* value : {"k0=8.35715E-006 ; k1=0.250714",                      // y=k1*x + k0
+                              "k1=0.96854",                                         // y=k1*x
+                              "k0=0.160061 ; k1=1.13603 ; k2=0.145785",             // y=k2*x^2 + k1*x + k0
+                              "k0=-0.0653 ; k1=3.12189 ; k2=-4.14597 ; k3=5.50593", // cubic
                               "y=k0*x^k1"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(value))) << value;
     // A relative coefficient prints as such, without function or coefficients (н-Гексан).
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Относительный коэффициент\\s+0\\.219934"))));
     // The point table, with the rejected point marked.
-    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("3\\s+4\\.775\\d\\s+-\\s+\\S+\\s+\\S+\\s+Да\\s+ГСО-2П"))));
+    EXPECT_TRUE(text.contains(
+        QRegularExpression(QStringLiteral("3\\s+4\\.775\\d\\s+-\\s+\\S+\\s+\\S+\\s+Да\\s+ГСО-2П"))));
     EXPECT_TRUE(text.contains(QStringLiteral("ГСО-Г3")));
     // Programmes: the last oven row alone, the pressure and evaporator programmes with "-" and 0.
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\n\\s+250\\s*\n"))));
-    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\n\\s+2\\s+-\\s+0\\s*\n"))));   // column 1 pressure
+    EXPECT_TRUE(
+        text.contains(QRegularExpression(QStringLiteral("\n\\s+2\\s+-\\s+0\\s*\n")))); // column 1 pressure
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\n\\s+250\\s+-\\s+0\\s*\n")))); // evaporator
     // Detectors with their parameters and events.
-    for (const char* value : {"Детектор\\s+ПИД", "Детектор\\s+ДТП\\+", "Фильтрация - Детектор\\s+ПИД", "Полином, точек\\s+7",
-                              "События интегрирования -\\s+ПИД", "Запретить разметку пиков", "Минимальная площадь,мВ\\*Мин",
-                              "Установить базовую линию"})
+    for (const char* value :
+         {"Детектор\\s+ПИД", "Детектор\\s+ДТП\\+", "Фильтрация - Детектор\\s+ПИД", "Полином, точек\\s+7",
+          "События интегрирования -\\s+ПИД", "Запретить разметку пиков", "Минимальная площадь,мВ\\*Мин",
+          "Установить базовую линию"})
         EXPECT_TRUE(text.contains(QRegularExpression(QString::fromUtf8(value)))) << value;
     // No chromatogram sections in the method report.
     EXPECT_FALSE(text.contains(QStringLiteral("Хроматограмма\n")));
@@ -117,8 +125,9 @@ TEST(MethodReport, SampleHoldsTheWholeMethod) {
 TEST(MethodReport, DamagedOrMissingGraphIsToldAndNothingElseIsLost) {
     E2eRun e2e;
     QJsonObject job = sampleJob();
-    job.insert(QStringLiteral("calibGraphs"),
-               QJsonObject {{QStringLiteral("components"), QJsonObject {{QStringLiteral("damaged"), QJsonArray {2}}}}});
+    job.insert(
+        QStringLiteral("calibGraphs"),
+        QJsonObject{{QStringLiteral("components"), QJsonObject{{QStringLiteral("damaged"), QJsonArray{2}}}}});
     const QString pdf = e2e.dir.filePath(QStringLiteral("damaged.pdf"));
     const QString text = exportMethod(e2e, job, pdf);
     EXPECT_TRUE(e2e.stderrLines.join(QLatin1Char('\n')).contains(QStringLiteral("компонента № 3 поврежден")))
@@ -141,10 +150,12 @@ TEST(MethodReport, EnglishHostPrintsTheMethodInEnglish) {
     E2eRun e2e;
     ASSERT_TRUE(e2e.setHostLanguage(2));
     const QString text = exportMethod(e2e, sampleJob(), e2e.dir.filePath(QStringLiteral("en.pdf")));
-    for (const char* value : {"Method components", "Method groups", "Calibration points", "Integration events -",
-                              "Peaks marking disable", "relative factor", "Coefficients", "Area"})
+    for (const char* value :
+         {"Method components", "Method groups", "Calibration points", "Integration events -",
+          "Peaks marking disable", "relative factor", "Coefficients", "Area"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(value))) << value;
-    for (const char* value : {"Компоненты метода", "Точки градуировки", "Параметры обработки", "Площадь", "Нет"})
+    for (const char* value :
+         {"Компоненты метода", "Точки градуировки", "Параметры обработки", "Площадь", "Нет"})
         EXPECT_FALSE(text.contains(QString::fromUtf8(value))) << value;
 }
 
@@ -185,7 +196,8 @@ TEST(MethodReport, ResultFilesHoldTheComponents) {
             names[sheet] << xml.readElementText();
     }
     ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
-    EXPECT_EQ(names.keys(), (QStringList {QStringLiteral("Группы"), QStringLiteral("Компоненты"), QStringLiteral("Паспорт")}));
+    EXPECT_EQ(names.keys(), (QStringList{QStringLiteral("Группы"), QStringLiteral("Компоненты"),
+                                         QStringLiteral("Паспорт")}));
     EXPECT_EQ(names[QStringLiteral("Компоненты")].mid(1), components);
     EXPECT_EQ(expanded[QStringLiteral("Компоненты")], 1 + 17);
     EXPECT_EQ(names[QStringLiteral("Группы")].mid(1), groups);
@@ -197,15 +209,16 @@ TEST(MethodReport, ResultFilesHoldTheComponents) {
     exportMethodAs(columns, job, 9, listing);
     QFile t(listing);
     ASSERT_TRUE(t.open(QIODevice::ReadOnly));
-    const QStringList lines =
-        tarvex::decodeText(t.readAll().constData(), static_cast<std::size_t>(t.size()), tarvex::CodePage::Cp1251)
-            .split(QStringLiteral("\r\n"));
+    const QStringList lines = tarvex::decodeText(t.readAll().constData(), static_cast<std::size_t>(t.size()),
+                                                 tarvex::CodePage::Cp1251)
+                                  .split(QStringLiteral("\r\n"));
     const qsizetype first = lines.indexOf(QStringLiteral("Компоненты")) + 3; // title, empty line, header
     const qsizetype groupTitle = lines.indexOf(QStringLiteral("Группы"));
     ASSERT_GT(first, 2);
     ASSERT_EQ(groupTitle - 1 - first, 17);
     for (int c = 0; c < 17; ++c)
-        EXPECT_TRUE(lines[first + c].startsWith(QString::number(c + 1).leftJustified(8) + components[c] + QLatin1Char(' ')))
+        EXPECT_TRUE(lines[first + c].startsWith(QString::number(c + 1).leftJustified(8) + components[c] +
+                                                QLatin1Char(' ')))
             << lines[first + c].toStdString();
 
     // Plain-text listing: the header lines and the final empty line, no peak table.
@@ -214,8 +227,8 @@ TEST(MethodReport, ResultFilesHoldTheComponents) {
     exportMethodAs(plain, job, 12, text);
     QFile p(text);
     ASSERT_TRUE(p.open(QIODevice::ReadOnly));
-    const QString listed =
-        tarvex::decodeText(p.readAll().constData(), static_cast<std::size_t>(p.size()), tarvex::CodePage::Cp866);
+    const QString listed = tarvex::decodeText(p.readAll().constData(), static_cast<std::size_t>(p.size()),
+                                              tarvex::CodePage::Cp866);
     const QStringList plainLines = listed.split(QStringLiteral("\r\n"));
     ASSERT_EQ(plainLines.size(), 11) << listed.toStdString(); // ten lines, each ended by CR LF
     EXPECT_TRUE(plainLines[7].startsWith(QStringLiteral("Метод расчета: Внутренняя нормализация")));

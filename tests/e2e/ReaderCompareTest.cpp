@@ -30,8 +30,7 @@ struct Word {
 };
 using Page = std::vector<Word>;
 
-QString decodeEntities(QString s)
-{
+QString decodeEntities(QString s) {
     s.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
     s.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
     s.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
@@ -41,28 +40,27 @@ QString decodeEntities(QString s)
 }
 
 /// The words of every page of a PDF with their boxes, as pdftotext finds them.
-std::vector<Page> pdfWords(const QString& pdf)
-{
+std::vector<Page> pdfWords(const QString& pdf) {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
     p.waitForFinished(120000);
     const QString xml = QString::fromUtf8(p.readAllStandardOutput());
-    static const QRegularExpression tag(
-        QStringLiteral("<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"[0-9.]+\">([^<]*)</word>"));
+    static const QRegularExpression tag(QStringLiteral("<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" "
+                                                       "xMax=\"[0-9.]+\" yMax=\"[0-9.]+\">([^<]*)</word>"));
     std::vector<Page> pages;
     for (const auto& m : tag.globalMatch(xml)) {
         if (m.captured(0).startsWith(QStringLiteral("<page")))
             pages.emplace_back();
         else if (!pages.empty())
-            pages.back().push_back({decodeEntities(m.captured(3)), m.captured(1).toDouble(), m.captured(2).toDouble()});
+            pages.back().push_back(
+                {decodeEntities(m.captured(3)), m.captured(1).toDouble(), m.captured(2).toDouble()});
     }
     return pages;
 }
 
 /// The words of a page in reading order: lines top to bottom (words whose tops lie within 3 pt
 /// are on one line), each line left to right.
-QStringList readingOrder(Page page)
-{
+QStringList readingOrder(Page page) {
     std::sort(page.begin(), page.end(), [](const Word& a, const Word& b) { return a.y < b.y; });
     QStringList out;
     for (size_t i = 0; i < page.size();) {
@@ -78,16 +76,16 @@ QStringList readingOrder(Page page)
     return out;
 }
 
-
 /// Where two word lists first part, with a few words of context; empty when they are equal.
-std::string firstDifference(const QStringList& got, const QStringList& want)
-{
+std::string firstDifference(const QStringList& got, const QStringList& want) {
     qsizetype i = 0;
     while (i < got.size() && i < want.size() && got[i] == want[i])
         ++i;
     if (i == got.size() && i == want.size())
         return {};
-    const auto around = [i](const QStringList& l) { return l.mid(std::max<qsizetype>(0, i - 3), 8).join(QLatin1Char(' ')); };
+    const auto around = [i](const QStringList& l) {
+        return l.mid(std::max<qsizetype>(0, i - 3), 8).join(QLatin1Char(' '));
+    };
     return QStringLiteral("word %1 of %2/%3: got \"%4\", want \"%5\"")
         .arg(i)
         .arg(got.size())
@@ -96,8 +94,7 @@ std::string firstDifference(const QStringList& got, const QStringList& want)
         .toStdString();
 }
 
-QStringList allWords(const std::vector<Page>& pages)
-{
+QStringList allWords(const std::vector<Page>& pages) {
     QStringList out;
     for (const Page& p : pages)
         out << readingOrder(p);
@@ -105,22 +102,23 @@ QStringList allWords(const std::vector<Page>& pages)
 }
 
 /// The words of a PDF without the footer line of each page (the lowest line) and the clock.
-QStringList bodyWords(const std::vector<Page>& pages)
-{
+QStringList bodyWords(const std::vector<Page>& pages) {
     QStringList out;
     for (const Page& page : pages) {
         if (page.empty())
             continue;
-        const double bottom = std::max_element(page.begin(), page.end(), [](const Word& a, const Word& b) { return a.y < b.y; })->y;
+        const double bottom = std::max_element(page.begin(), page.end(), [](const Word& a, const Word& b) {
+                                  return a.y < b.y;
+                              })->y;
         Page body;
-        std::copy_if(page.begin(), page.end(), std::back_inserter(body), [&](const Word& w) { return bottom - w.y >= 3; });
+        std::copy_if(page.begin(), page.end(), std::back_inserter(body),
+                     [&](const Word& w) { return bottom - w.y >= 3; });
         out << readingOrder(body);
     }
     return out;
 }
 
-QStringList numbersOf(const QStringList& words)
-{
+QStringList numbersOf(const QStringList& words) {
     QStringList out;
     for (const QString& w : words) {
         bool number = false;
@@ -132,12 +130,12 @@ QStringList numbersOf(const QStringList& words)
 }
 
 /// The length of the longest common subsequence of two word lists.
-qsizetype commonSubsequence(const QStringList& a, const QStringList& b)
-{
+qsizetype commonSubsequence(const QStringList& a, const QStringList& b) {
     std::vector<qsizetype> row(size_t(b.size()) + 1, 0), next(row.size(), 0);
     for (qsizetype i = a.size() - 1; i >= 0; --i) {
         for (qsizetype j = b.size() - 1; j >= 0; --j)
-            next[size_t(j)] = a[i] == b[j] ? row[size_t(j) + 1] + 1 : std::max(row[size_t(j)], next[size_t(j) + 1]);
+            next[size_t(j)] =
+                a[i] == b[j] ? row[size_t(j) + 1] + 1 : std::max(row[size_t(j)], next[size_t(j) + 1]);
         std::swap(row, next);
     }
     return row[0];
@@ -146,8 +144,7 @@ qsizetype commonSubsequence(const QStringList& a, const QStringList& b)
 /// A document laid out anew by its reader (no page footers, its own page breaks, table headings
 /// not repeated) against the report's PDF: every number in the same order, and every other word
 /// of the report there.
-void expectSameContent(const std::vector<Page>& got, const std::vector<Page>& report)
-{
+void expectSameContent(const std::vector<Page>& got, const std::vector<Page>& report) {
     const QStringList gotWords = allWords(got);
     const QStringList wantWords = bodyWords(report);
     ASSERT_GT(numbersOf(wantWords).size(), 100);
@@ -164,26 +161,25 @@ void expectSameContent(const std::vector<Page>& got, const std::vector<Page>& re
 }
 
 /// Publishes the sample and has tarvexprint export it in `format` to `file`.
-void exportSample(E2eRun& e2e, int format, const QString& file)
-{
+void exportSample(E2eRun& e2e, int format, const QString& file) {
     ASSERT_EQ(e2e.host({QStringLiteral("publish"), kSample, QStringLiteral("--set"),
-                        QStringLiteral("printSettings.bExport_Format=%1").arg(format), QStringLiteral("--set"),
-                        QStringLiteral("printSettings.szExport_File=") + file}),
+                        QStringLiteral("printSettings.bExport_Format=%1").arg(format),
+                        QStringLiteral("--set"), QStringLiteral("printSettings.szExport_File=") + file}),
               0);
     ASSERT_EQ(e2e.print(QStringLiteral("8193")), 0);
-    ASSERT_EQ(e2e.errors(), QStringList {}) << e2e.stderrLines.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(e2e.errors(), QStringList{}) << e2e.stderrLines.join(QLatin1Char('\n')).toStdString();
 }
 
 /// Prints a web page to PDF in headless Chromium; empty when the browser failed.
-QString browserPdf(const QString& browser, const QString& html, const QString& outDir)
-{
+QString browserPdf(const QString& browser, const QString& html, const QString& outDir) {
     const QString pdf = QDir(outDir).filePath(QStringLiteral("browser.pdf"));
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(browser, {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
-                      QStringLiteral("--disable-quic"), QStringLiteral("--no-first-run"),
-                      QStringLiteral("--disable-background-networking"), QStringLiteral("--disable-component-update"),
-                      QStringLiteral("--disable-sync"), QStringLiteral("--user-data-dir=") + QDir(outDir).filePath(QStringLiteral("profile")),
+    p.start(browser, {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"),
+                      QStringLiteral("--disable-gpu"), QStringLiteral("--disable-quic"),
+                      QStringLiteral("--no-first-run"), QStringLiteral("--disable-background-networking"),
+                      QStringLiteral("--disable-component-update"), QStringLiteral("--disable-sync"),
+                      QStringLiteral("--user-data-dir=") + QDir(outDir).filePath(QStringLiteral("profile")),
                       QStringLiteral("--no-pdf-header-footer"), QStringLiteral("--print-to-pdf=") + pdf,
                       QUrl::fromLocalFile(html).toString()});
     if (!p.waitForFinished(180000) || !QFile::exists(pdf))
@@ -192,23 +188,24 @@ QString browserPdf(const QString& browser, const QString& html, const QString& o
 }
 
 /// Where `text` first stands on `page`; none when it is not there.
-const Word* find(const Page& page, const QString& text)
-{
+const Word* find(const Page& page, const QString& text) {
     for (const Word& w : page)
         if (w.text == text)
             return &w;
     return nullptr;
 }
 
-QString findBrowser() { return QStandardPaths::findExecutable(QStringLiteral("chromium")); }
+QString findBrowser() {
+    return QStandardPaths::findExecutable(QStringLiteral("chromium"));
+}
 
-TEST(ReaderCompare, BrowserShowsTheReportsPagesWhereThePdfShowsThem)
-{
+TEST(ReaderCompare, BrowserShowsTheReportsPagesWhereThePdfShowsThem) {
     // The sample's prepared pages, footers included, written as PDF and as HTML by the engine;
     // the browser's print of the HTML must put every word where the PDF has it.
     const QString browser = findBrowser();
     if (browser.isEmpty())
-        GTEST_SKIP() << "Chromium is not installed (package chromium): the HTML export was not opened in a browser";
+        GTEST_SKIP()
+            << "Chromium is not installed (package chromium): the HTML export was not opened in a browser";
     E2eRun e2e;
     const QString fp3 = e2e.dir.filePath(QStringLiteral("report.fp3"));
     exportSample(e2e, 8, fp3);
@@ -230,7 +227,8 @@ TEST(ReaderCompare, BrowserShowsTheReportsPagesWhereThePdfShowsThem)
         SCOPED_TRACE(QStringLiteral("page %1").arg(i + 1).toStdString());
         // Every word stands where the PDF has it, within 3 points (words that stand more than once
         // are matched in turn): the passport values, the peak rows, the footers, the chart labels.
-        ASSERT_EQ(browserPages[i].size(), report[i].size()) << firstDifference(readingOrder(browserPages[i]), readingOrder(report[i]));
+        ASSERT_EQ(browserPages[i].size(), report[i].size())
+            << firstDifference(readingOrder(browserPages[i]), readingOrder(report[i]));
         std::vector<bool> used(browserPages[i].size(), false);
         for (const Word& w : report[i]) {
             bool placed = false;
@@ -246,13 +244,13 @@ TEST(ReaderCompare, BrowserShowsTheReportsPagesWhereThePdfShowsThem)
     }
 }
 
-TEST(ReaderCompare, BrowserShowsEveryWordOfTheProgramsHtmlExport)
-{
+TEST(ReaderCompare, BrowserShowsEveryWordOfTheProgramsHtmlExport) {
     // The program's own HTML export leaves the page footers out, so its pages break elsewhere:
     // the browser must still show every other word of the report, in the report's order.
     const QString browser = findBrowser();
     if (browser.isEmpty())
-        GTEST_SKIP() << "Chromium is not installed (package chromium): the HTML export was not opened in a browser";
+        GTEST_SKIP()
+            << "Chromium is not installed (package chromium): the HTML export was not opened in a browser";
     E2eRun e2e;
     const QString pdf = e2e.dir.filePath(QStringLiteral("report.pdf"));
     const QString html = e2e.dir.filePath(QStringLiteral("report.html"));
@@ -263,8 +261,7 @@ TEST(ReaderCompare, BrowserShowsEveryWordOfTheProgramsHtmlExport)
     expectSameContent(pdfWords(shown), pdfWords(pdf));
 }
 
-TEST(ReaderCompare, WriterReadsTheRtfExportWithTheReportsWordsInOrder)
-{
+TEST(ReaderCompare, WriterReadsTheRtfExportWithTheReportsWordsInOrder) {
     const QString office = office::find();
     if (office.isEmpty())
         GTEST_SKIP() << "LibreOffice is not installed (libreoffice-writer-nogui)";
@@ -280,8 +277,7 @@ TEST(ReaderCompare, WriterReadsTheRtfExportWithTheReportsWordsInOrder)
     expectSameContent(pdfWords(converted), pdfWords(pdf));
 }
 
-TEST(ReaderCompare, CalcFindsEveryValueOfTheReportInACell)
-{
+TEST(ReaderCompare, CalcFindsEveryValueOfTheReportInACell) {
     const QString office = office::find();
     if (office.isEmpty())
         GTEST_SKIP() << "LibreOffice is not installed (libreoffice-calc-nogui)";
@@ -297,7 +293,7 @@ TEST(ReaderCompare, CalcFindsEveryValueOfTheReportInACell)
             values << w;
     }
     ASSERT_GT(values.size(), 100);
-    for (const auto& [format, name] : {std::pair {1, "report.xml"}, std::pair {2, "report.xlsx"}}) {
+    for (const auto& [format, name] : {std::pair{1, "report.xml"}, std::pair{2, "report.xlsx"}}) {
         SCOPED_TRACE(name);
         const QString file = e2e.dir.filePath(QLatin1String(name));
         exportSample(e2e, format, file);
@@ -310,8 +306,9 @@ TEST(ReaderCompare, CalcFindsEveryValueOfTheReportInACell)
         for (const QStringList& row : office::csvRows(csv))
             cells << office::filled(row);
         for (const QString& v : values)
-            EXPECT_TRUE(std::any_of(cells.begin(), cells.end(), [&](const QString& c) { return c.split(space).contains(v); }))
-                << v.toStdString();
+            EXPECT_TRUE(std::any_of(cells.begin(), cells.end(), [&](const QString& c) {
+                return c.split(space).contains(v);
+            })) << v.toStdString();
     }
 }
 

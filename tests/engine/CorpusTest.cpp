@@ -25,14 +25,12 @@ namespace {
 
 using enginetest::BlankDataSet;
 
-QString corpusFolder()
-{
+QString corpusFolder() {
     const QString env = qEnvironmentVariable("TARVEX_FR3_CORPUS");
     return env.isEmpty() ? QStringLiteral(TARVEX_SOURCE_DIR "/../shared/fr3-samples") : env;
 }
 
-bool hasDrawableObjects(const Object& o)
-{
+bool hasDrawableObjects(const Object& o) {
     for (const auto& c : o.children()) {
         if (!c->visible)
             continue;
@@ -45,10 +43,10 @@ bool hasDrawableObjects(const Object& o)
 }
 
 // Pixels darker than near-white on a page drawn at a low resolution.
-int inkPixels(const PreparedPage& page)
-{
+int inkPixels(const PreparedPage& page) {
     constexpr double kScale = 24.0 / 96.0;
-    QImage img(int(page.size.width() * kScale) + 1, int(page.size.height() * kScale) + 1, QImage::Format_RGB32);
+    QImage img(int(page.size.width() * kScale) + 1, int(page.size.height() * kScale) + 1,
+               QImage::Format_RGB32);
     img.fill(Qt::white);
     QPainter p(&img);
     p.scale(kScale, kScale);
@@ -66,14 +64,14 @@ int inkPixels(const PreparedPage& page)
 
 } // namespace
 
-TEST(Corpus, EveryTemplateLoadsPrintsAndDrawsItsObjects)
-{
+TEST(Corpus, EveryTemplateLoadsPrintsAndDrawsItsObjects) {
     const QDir dir(corpusFolder());
     if (!dir.exists())
         GTEST_SKIP() << "no template folder at " << dir.path().toStdString();
     QStringList files;
     QStringList folders;
-    QDirIterator it(dir.path(), QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QDirIterator it(dir.path(), QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         if (it.fileInfo().isDir())

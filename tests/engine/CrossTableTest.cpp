@@ -12,16 +12,22 @@
 using namespace tarvex::engine;
 using enginetest::templateXml;
 
-TEST(CrossTable, ColumnsFromVerticalBandWithHookWidths)
-{
+TEST(CrossTable, ColumnsFromVerticalBandWithHookWidths) {
     // Header row and data rows; the cells lie in the x-range of the vertical band MasterData49.
     Report r;
-    enginetest::load(r, templateXml(QStringLiteral(
-        "<TfrxHeader Name=\"Header1\" Top=\"20\" Height=\"20\" Width=\"700\" ReprintOnNewPage=\"True\">"
-        "<TfrxMemoView Name=\"Memo272\" Left=\"0\" Top=\"0\" Width=\"60\" Height=\"20\" Text=\"[ChromPeakHeader]\" Frame.Typ=\"15\"/></TfrxHeader>"
-        "<TfrxMasterData Name=\"PeakRows\" Top=\"60\" Height=\"18\" Width=\"700\" DataSetName=\"Пики\" Stretched=\"True\">"
-        "<TfrxMemoView Name=\"Memo273\" Left=\"0\" Top=\"0\" Width=\"60\" Height=\"18\" Text=\"[ChromPeakValue]\" WordWrap=\"False\" Frame.Typ=\"15\" StretchMode=\"smMaxHeight\"/></TfrxMasterData>"
-        "<TfrxMasterData Name=\"MasterData49\" Left=\"0\" Top=\"0\" Width=\"60\" Height=\"200\" Vertical=\"True\" DataSetName=\"Колонки таблицы пиков\"/>")));
+    enginetest::load(
+        r,
+        templateXml(QStringLiteral(
+            "<TfrxHeader Name=\"Header1\" Top=\"20\" Height=\"20\" Width=\"700\" ReprintOnNewPage=\"True\">"
+            "<TfrxMemoView Name=\"Memo272\" Left=\"0\" Top=\"0\" Width=\"60\" Height=\"20\" "
+            "Text=\"[ChromPeakHeader]\" Frame.Typ=\"15\"/></TfrxHeader>"
+            "<TfrxMasterData Name=\"PeakRows\" Top=\"60\" Height=\"18\" Width=\"700\" DataSetName=\"Пики\" "
+            "Stretched=\"True\">"
+            "<TfrxMemoView Name=\"Memo273\" Left=\"0\" Top=\"0\" Width=\"60\" Height=\"18\" "
+            "Text=\"[ChromPeakValue]\" WordWrap=\"False\" Frame.Typ=\"15\" "
+            "StretchMode=\"smMaxHeight\"/></TfrxMasterData>"
+            "<TfrxMasterData Name=\"MasterData49\" Left=\"0\" Top=\"0\" Width=\"60\" Height=\"200\" "
+            "Vertical=\"True\" DataSetName=\"Колонки таблицы пиков\"/>")));
     constexpr int kColumns = 12;
     constexpr int kRows = 1000;
     const int widths[kColumns + 1] = {0, 30, 80, 0, 60, 60, 45, 0, 50, 50, 40, 40, 45};
@@ -32,17 +38,31 @@ TEST(CrossTable, ColumnsFromVerticalBandWithHookWidths)
     int row = 0, col = 1;
     auto refill = [&] {
         r.setVariable(QStringLiteral("ChromPeakHeader"), quoteText(QStringLiteral("C%1").arg(col)));
-        r.setVariable(QStringLiteral("ChromPeakValue"), quoteText(QStringLiteral("%1:%2").arg(row + 1).arg(col)));
+        r.setVariable(QStringLiteral("ChromPeakValue"),
+                      quoteText(QStringLiteral("%1:%2").arg(row + 1).arg(col)));
     };
-    rows.onFirst = [&] { row = 0; refill(); };
-    rows.onNext = [&] { ++row; refill(); };
-    cols.onFirst = [&] { col = 1; refill(); };
-    cols.onNext = [&] { ++col; refill(); };
+    rows.onFirst = [&] {
+        row = 0;
+        refill();
+    };
+    rows.onNext = [&] {
+        ++row;
+        refill();
+    };
+    cols.onFirst = [&] {
+        col = 1;
+        refill();
+    };
+    cols.onNext = [&] {
+        ++col;
+        refill();
+    };
     r.addDataSet(&rows);
     r.addDataSet(&cols);
     // The host's hook: the vertical band and its cells take the width of the current column and vanish at 0.
     r.onBeforePrint = [&](Object& o) {
-        if (o.name == QLatin1String("MasterData49") || o.name == QLatin1String("Memo272") || o.name == QLatin1String("Memo273")) {
+        if (o.name == QLatin1String("MasterData49") || o.name == QLatin1String("Memo272") ||
+            o.name == QLatin1String("Memo273")) {
             const int w = widths[col];
             o.visible = w > 0;
             o.printable = o.visible;
@@ -74,7 +94,8 @@ TEST(CrossTable, ColumnsFromVerticalBandWithHookWidths)
     // Cells sit side by side with the widths from the hook; hidden columns leave no gap.
     std::vector<QRectF> firstRow;
     for (const auto& e : p.pages[0].elements)
-        if (const auto* t = std::get_if<TextItem>(&e.item); t && t->lines.value(0).startsWith(QStringLiteral("1:")))
+        if (const auto* t = std::get_if<TextItem>(&e.item);
+            t && t->lines.value(0).startsWith(QStringLiteral("1:")))
             firstRow.push_back(t->rect);
     ASSERT_EQ(firstRow.size(), size_t(expectedHeader.size()));
     double x = 10 * kUnitsPerMm;

@@ -14,8 +14,7 @@ using namespace tarvex::engine;
 namespace {
 
 // What a CSV field becomes when read with Qt's own conversions: an integer, else a real, else text.
-Value byQt(const QString& s)
-{
+Value byQt(const QString& s) {
     bool ok = false;
     const qint64 i = s.toLongLong(&ok);
     if (ok)
@@ -28,15 +27,34 @@ Value byQt(const QString& s)
 
 } // namespace
 
-TEST(DataValues, CsvFieldsAreTypedAsQtWouldTypeThem)
-{
-    const QStringList fields = {
-        QStringLiteral("12"), QStringLiteral("-7"), QStringLiteral("+5"), QStringLiteral("007"), QStringLiteral("1.25"),
-        QStringLiteral("-0.5"), QStringLiteral("1e5"), QStringLiteral("1E-3"), QStringLiteral(" 42 "), QStringLiteral("1."),
-        QStringLiteral(".5"), QStringLiteral("abc"), QStringLiteral(""), QStringLiteral("-0"),
-        QStringLiteral("99999999999999999999"), QStringLiteral("9223372036854775807"), QStringLiteral("0x10"),
-        QStringLiteral("inf"), QStringLiteral("nan"), QStringLiteral("1.2.3"), QStringLiteral("--1"), QStringLiteral("1e"),
-        QStringLiteral("2.675"), QStringLiteral("0.1"), QStringLiteral("1e400"), QStringLiteral("１２"), QStringLiteral("12a")};
+TEST(DataValues, CsvFieldsAreTypedAsQtWouldTypeThem) {
+    const QStringList fields = {QStringLiteral("12"),
+                                QStringLiteral("-7"),
+                                QStringLiteral("+5"),
+                                QStringLiteral("007"),
+                                QStringLiteral("1.25"),
+                                QStringLiteral("-0.5"),
+                                QStringLiteral("1e5"),
+                                QStringLiteral("1E-3"),
+                                QStringLiteral(" 42 "),
+                                QStringLiteral("1."),
+                                QStringLiteral(".5"),
+                                QStringLiteral("abc"),
+                                QStringLiteral(""),
+                                QStringLiteral("-0"),
+                                QStringLiteral("99999999999999999999"),
+                                QStringLiteral("9223372036854775807"),
+                                QStringLiteral("0x10"),
+                                QStringLiteral("inf"),
+                                QStringLiteral("nan"),
+                                QStringLiteral("1.2.3"),
+                                QStringLiteral("--1"),
+                                QStringLiteral("1e"),
+                                QStringLiteral("2.675"),
+                                QStringLiteral("0.1"),
+                                QStringLiteral("1e400"),
+                                QStringLiteral("１２"),
+                                QStringLiteral("12a")};
     QString text = QStringLiteral("v\n");
     for (const QString& f : fields)
         text += f + QLatin1Char('\n');
@@ -56,8 +74,7 @@ TEST(DataValues, CsvFieldsAreTypedAsQtWouldTypeThem)
     }
 }
 
-TEST(DataValues, CsvQuotesKeepSeparatorsAndDoubledQuotes)
-{
+TEST(DataValues, CsvQuotesKeepSeparatorsAndDoubledQuotes) {
     TableDataSet t;
     t.parseCsv(QStringLiteral("a,b,c\r\n\"x,y\",p\"q\"\"r\"s,\r\n"));
     ASSERT_EQ(t.recordCount(), 1);
@@ -66,8 +83,7 @@ TEST(DataValues, CsvQuotesKeepSeparatorsAndDoubledQuotes)
     EXPECT_EQ(t.fieldValue(QStringLiteral("c"))->toString(), QString());
 }
 
-TEST(DataValues, RealTextMatchesQtGeneralFormat)
-{
+TEST(DataValues, RealTextMatchesQtGeneralFormat) {
     std::mt19937_64 random(12345);
     std::uniform_real_distribution<double> mantissa(1, 10);
     int compared = 0;
@@ -82,8 +98,10 @@ TEST(DataValues, RealTextMatchesQtGeneralFormat)
             ++compared;
         }
     }
-    for (const double d : std::initializer_list<double>{0.0, -0.0, 5e-324, 2.5e-308, 2.2250738585072014e-308, 1e-5, 1e-4, 123456789012345.6, 1.7976931348623157e308, 0.1 + 0.2, 2.675, 1e15 + 0.5, 1e14 + 0.5,
-                     852786924844.8125, INFINITY, -INFINITY, NAN})
+    for (const double d :
+         std::initializer_list<double>{0.0, -0.0, 5e-324, 2.5e-308, 2.2250738585072014e-308, 1e-5, 1e-4,
+                                       123456789012345.6, 1.7976931348623157e308, 0.1 + 0.2, 2.675,
+                                       1e15 + 0.5, 1e14 + 0.5, 852786924844.8125, INFINITY, -INFINITY, NAN})
         EXPECT_EQ(realText(d), QString::number(d, 'g', 15)) << d;
     EXPECT_GT(compared, 50000);
 }

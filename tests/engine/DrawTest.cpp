@@ -31,8 +31,7 @@ public:
     bool begin(QPaintDevice*) override { return true; }
     bool end() override { return true; }
     Type type() const override { return User; }
-    void updateState(const QPaintEngineState& changed) override
-    {
+    void updateState(const QPaintEngineState& changed) override {
         if (changed.state() & (DirtyClipRegion | DirtyClipPath | DirtyClipEnabled))
             ++clips;
         if (changed.state() & DirtyTransform)
@@ -51,12 +50,14 @@ class CountingDevice : public QPaintDevice {
 public:
     mutable CountingEngine engine;
     QPaintEngine* paintEngine() const override { return &engine; }
-    int metric(PaintDeviceMetric m) const override
-    {
+    int metric(PaintDeviceMetric m) const override {
         switch (m) {
         case PdmWidth: return 800;
         case PdmHeight: return 1100;
-        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 96;
         case PdmDepth: return 32;
         case PdmDevicePixelRatio: return 1;
         case PdmDevicePixelRatioScaled: return 1;
@@ -65,8 +66,7 @@ public:
     }
 };
 
-TextItem text(const QString& line, bool clip, int rotation = 0)
-{
+TextItem text(const QString& line, bool clip, int rotation = 0) {
     TextItem t;
     t.rect = QRectF(10, 10, 70, 18);
     t.lines = {line};
@@ -82,8 +82,7 @@ TextItem text(const QString& line, bool clip, int rotation = 0)
 // What each kind of element costs the painter: a frame of four equal sides is one rectangle; a text
 // that fits is one text call without clip or saved state; only a text that spills out of a clipped
 // object is clipped, and only a turned text moves the coordinates.
-TEST(Draw, EachElementCostsTheFewestPainterCalls)
-{
+TEST(Draw, EachElementCostsTheFewestPainterCalls) {
     struct Case {
         const char* name;
         PreparedItem item;
@@ -102,8 +101,10 @@ TEST(Draw, EachElementCostsTheFewestPainterCalls)
         {"two sides", two, 0, 2, 0, 0, 0},
         {"text that fits", text(QStringLiteral("1249.76"), true), 0, 0, 1, 0, 0},
         {"two lines that fit", twoLines, 0, 0, 2, 0, 0},
-        {"text wider than its object", text(QStringLiteral("a text far wider than seventy units"), true), 0, 0, 1, 1, 0},
-        {"wide text not clipped", text(QStringLiteral("a text far wider than seventy units"), false), 0, 0, 1, 0, 0},
+        {"text wider than its object", text(QStringLiteral("a text far wider than seventy units"), true), 0,
+         0, 1, 1, 0},
+        {"wide text not clipped", text(QStringLiteral("a text far wider than seventy units"), false), 0, 0, 1,
+         0, 0},
         {"turned text", text(QStringLiteral("12"), true, 90), 0, 0, 1, 0, 1},
     };
     for (const Case& c : cases) {
@@ -127,8 +128,7 @@ TEST(Draw, EachElementCostsTheFewestPainterCalls)
 }
 
 // A picture full of fine detail goes into the PDF losslessly (no DCT/JPEG stream) at its own size.
-TEST(Draw, PicturesGoIntoPdfWithoutLoss)
-{
+TEST(Draw, PicturesGoIntoPdfWithoutLoss) {
     QImage picture(300, 40, QImage::Format_RGB32);
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x)
@@ -155,15 +155,15 @@ TEST(Draw, PicturesGoIntoPdfWithoutLoss)
 // Pages handed to a sink while the report is prepared are the pages a kept report has, in order,
 // with page totals from the counting pass; a report with no record hands on nothing; an unfinished
 // PDF writer leaves the file that was there.
-TEST(Draw, PagesAreHandedOnAsTheyAreFinished)
-{
+TEST(Draw, PagesAreHandedOnAsTheyAreFinished) {
     struct Case {
         const char* name;
         int rows;
     };
-    const QString body = QStringLiteral(
-        "<TfrxMasterData Name=\"D\" Top=\"20\" Height=\"300\" Width=\"700\" RowCount=\"%1\">"
-        "<TfrxMemoView Name=\"M\" Width=\"300\" Height=\"20\" Text=\"row [Line#] of page [Page#]/[TotalPages#]\"/></TfrxMasterData>");
+    const QString body =
+        QStringLiteral("<TfrxMasterData Name=\"D\" Top=\"20\" Height=\"300\" Width=\"700\" RowCount=\"%1\">"
+                       "<TfrxMemoView Name=\"M\" Width=\"300\" Height=\"20\" Text=\"row [Line#] of page "
+                       "[Page#]/[TotalPages#]\"/></TfrxMasterData>");
     for (const Case& c : {Case{"seven pages", 20}, Case{"no records", 0}}) {
         SCOPED_TRACE(c.name);
         Report kept;
@@ -174,17 +174,22 @@ TEST(Draw, PagesAreHandedOnAsTheyAreFinished)
         std::vector<QStringList> handed;
         PreparedReport rest;
         QString error;
-        ASSERT_TRUE(streamed.prepare(rest, [&](PreparedPage&& page) {
-            PreparedReport one;
-            one.pages.push_back(std::move(page));
-            handed.push_back(one.pageTexts(0));
-        }, &error)) << error.toStdString();
+        ASSERT_TRUE(streamed.prepare(
+            rest,
+            [&](PreparedPage&& page) {
+                PreparedReport one;
+                one.pages.push_back(std::move(page));
+                handed.push_back(one.pageTexts(0));
+            },
+            &error))
+            << error.toStdString();
         EXPECT_EQ(rest.pageCount(), 0);
         ASSERT_EQ(int(handed.size()), whole.pageCount());
         for (int i = 0; i < whole.pageCount(); ++i)
             EXPECT_EQ(handed[size_t(i)], whole.pageTexts(i)) << i;
         if (c.rows > 0) {
-            EXPECT_TRUE(handed.back().contains(QStringLiteral("row 20 of page %1/%1").arg(whole.pageCount())));
+            EXPECT_TRUE(
+                handed.back().contains(QStringLiteral("row 20 of page %1/%1").arg(whole.pageCount())));
         }
     }
 

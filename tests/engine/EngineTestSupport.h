@@ -12,12 +12,10 @@
 
 QT_BEGIN_NAMESPACE
 // Readable test failure messages.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
+inline void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
 }
-inline void PrintTo(const QStringList& l, std::ostream* os)
-{
+inline void PrintTo(const QStringList& l, std::ostream* os) {
     *os << '{';
     for (const QString& s : l)
         *os << '"' << s.toStdString() << "\" ";
@@ -31,12 +29,15 @@ namespace enginetest {
 class BlankDataSet : public tarvex::engine::UserDataSet {
 public:
     using UserDataSet::UserDataSet;
-    std::optional<tarvex::engine::Value> fieldValue(const QString&) const override { return tarvex::engine::Value(); }
+    std::optional<tarvex::engine::Value> fieldValue(const QString&) const override {
+        return tarvex::engine::Value();
+    }
 };
 
 /// A complete template: `pageBody` (bands) inside an A4 page with 10 mm margins, after `head`
 /// (Variables, Datasets ...), with the given extra page attributes.
-QByteArray templateXml(const QString& pageBody, const QString& head = QString(), const QString& pageAttrs = QString());
+QByteArray templateXml(const QString& pageBody, const QString& head = QString(),
+                       const QString& pageAttrs = QString());
 
 /// Loads the XML into `report`; fails the test with the error when it does not load.
 void load(tarvex::engine::Report& report, const QByteArray& xml);

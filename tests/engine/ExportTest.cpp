@@ -23,8 +23,7 @@ using namespace tarvex::engine;
 
 namespace {
 
-TextItem text(const QRectF& r, const QString& s, HAlign h = HAlign::Left, int style = 0)
-{
+TextItem text(const QRectF& r, const QString& s, HAlign h = HAlign::Left, int style = 0) {
     TextItem t;
     t.rect = r;
     t.lines = s.split(QLatin1Char('\n'));
@@ -36,8 +35,7 @@ TextItem text(const QRectF& r, const QString& s, HAlign h = HAlign::Left, int st
     return t;
 }
 
-RectItem frame(const QRectF& r, QColor fill = QColor())
-{
+RectItem frame(const QRectF& r, QColor fill = QColor()) {
     RectItem f;
     f.rect = r;
     f.fill = fill;
@@ -46,18 +44,20 @@ RectItem frame(const QRectF& r, QColor fill = QColor())
     return f;
 }
 
-void add(PreparedPage& p, PreparedItem item, bool printable = true) { p.elements.push_back({std::move(item), printable}); }
+void add(PreparedPage& p, PreparedItem item, bool printable = true) {
+    p.elements.push_back({std::move(item), printable});
+}
 
 /// A small report shaped like ours: a title, a framed table with a header, a memo whose text box is
 /// shorter than its frame, a picture, and a landscape second page with characters formats escape.
-PreparedReport sampleReport()
-{
+PreparedReport sampleReport() {
     PreparedReport r;
     PreparedPage p1;
     p1.size = QSizeF(794, 1123);
     add(p1, text(QRectF(40, 40, 700, 30), QStringLiteral("Отчёт об анализе"), HAlign::Center, Font::Bold));
     const double xs[] = {40, 80, 300, 420};
-    const QStringList header = {QStringLiteral("№"), QStringLiteral("Компонент"), QStringLiteral("Время, мин")};
+    const QStringList header = {QStringLiteral("№"), QStringLiteral("Компонент"),
+                                QStringLiteral("Время, мин")};
     const QStringList rows[] = {{QStringLiteral("1"), QStringLiteral("Метан"), QStringLiteral("0.720")},
                                 {QStringLiteral("2"), QStringLiteral("Этан"), QStringLiteral("1.050")},
                                 {QStringLiteral("3"), QStringLiteral("Пропан"), QStringLiteral("1.860")}};
@@ -83,7 +83,7 @@ PreparedReport sampleReport()
     for (int y = 20; y < 80; ++y)
         for (int x = 50; x < 150; ++x)
             picture.setPixel(x, y, qRgb(0, 0, 255));
-    add(p1, ImageItem {QRectF(40, 260, 200, 100), picture, QRectF()});
+    add(p1, ImageItem{QRectF(40, 260, 200, 100), picture, QRectF()});
     add(p1, text(QRectF(40, 1080, 700, 20), QStringLiteral("Только в просмотре")), false);
     r.pages.push_back(std::move(p1));
 
@@ -107,16 +107,14 @@ PreparedReport sampleReport()
     return r;
 }
 
-const GridCell* cellWith(const Grid& g, const QString& s)
-{
+const GridCell* cellWith(const Grid& g, const QString& s) {
     for (const GridCell& c : g.cells)
         if (c.box.lines.contains(s))
             return &c;
     return nullptr;
 }
 
-TEST(ExportGrid, TableCellsLineUpInRowsAndColumns)
-{
+TEST(ExportGrid, TableCellsLineUpInRowsAndColumns) {
     const PreparedReport r = sampleReport();
     const Grid g = buildGrid({pageBoxes(r.pages[0], false)});
     const GridCell* name = cellWith(g, QStringLiteral("Компонент"));
@@ -140,8 +138,7 @@ TEST(ExportGrid, TableCellsLineUpInRowsAndColumns)
     EXPECT_EQ(cellWith(g, QStringLiteral("Только в просмотре")), nullptr);
 }
 
-TEST(ExportGrid, ShortTextTakesItsFrameAndARowFrameGoesToItsCells)
-{
+TEST(ExportGrid, ShortTextTakesItsFrameAndARowFrameGoesToItsCells) {
     const PreparedReport r = sampleReport();
     const Grid g = buildGrid({pageBoxes(r.pages[0], false)});
     const GridCell* label = cellWith(g, QStringLiteral("Оператор"));
@@ -157,8 +154,7 @@ TEST(ExportGrid, ShortTextTakesItsFrameAndARowFrameGoesToItsCells)
     EXPECT_DOUBLE_EQ(value->box.rect.height(), 19);
 }
 
-TEST(ExportGrid, OverlappingTextsShareACellAndNothingIsLost)
-{
+TEST(ExportGrid, OverlappingTextsShareACellAndNothingIsLost) {
     PreparedPage p;
     p.size = QSizeF(400, 400);
     add(p, text(QRectF(10, 10, 100, 20), QStringLiteral("первый")));
@@ -169,7 +165,8 @@ TEST(ExportGrid, OverlappingTextsShareACellAndNothingIsLost)
     for (const GridCell& c : g.cells)
         all += c.box.lines;
     all.sort();
-    EXPECT_EQ(all, (QStringList {QStringLiteral("второй"), QStringLiteral("первый"), QStringLiteral("сдвинутый")}));
+    EXPECT_EQ(all,
+              (QStringList{QStringLiteral("второй"), QStringLiteral("первый"), QStringLiteral("сдвинутый")}));
     // Every grid position has at most one owner, and every owner covers its whole span.
     for (size_t i = 0; i < g.cells.size(); ++i) {
         const GridCell& c = g.cells[i];
@@ -179,8 +176,7 @@ TEST(ExportGrid, OverlappingTextsShareACellAndNothingIsLost)
     }
 }
 
-TEST(ExportGrid, PagesStackAndEmptyRowsCanBeDropped)
-{
+TEST(ExportGrid, PagesStackAndEmptyRowsCanBeDropped) {
     PreparedPage p;
     p.size = QSizeF(400, 800);
     add(p, text(QRectF(10, 10, 100, 20), QStringLiteral("верх")));
@@ -216,8 +212,7 @@ const Format kFormats[] = {
      }},
 };
 
-TEST(Export, ProgressIsToldPageByPageAndCancelKeepsTheOldFile)
-{
+TEST(Export, ProgressIsToldPageByPageAndCancelKeepsTheOldFile) {
     const PreparedReport r = sampleReport();
     QTemporaryDir dir;
     for (const Format& f : kFormats) {
@@ -249,8 +244,7 @@ TEST(Export, ProgressIsToldPageByPageAndCancelKeepsTheOldFile)
     }
 }
 
-TEST(Export, FailuresNameTheFileAndEmptyReportsAreRefused)
-{
+TEST(Export, FailuresNameTheFileAndEmptyReportsAreRefused) {
     QTemporaryDir dir;
     for (const Format& f : kFormats) {
         SCOPED_TRACE(f.name);
@@ -266,8 +260,7 @@ TEST(Export, FailuresNameTheFileAndEmptyReportsAreRefused)
     }
 }
 
-TEST(Export, HtmlIsWellFormedWithPagesTextsAndPictureFiles)
-{
+TEST(Export, HtmlIsWellFormedWithPagesTextsAndPictureFiles) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("отчёт.html"));
     QString error;
@@ -294,7 +287,8 @@ TEST(Export, HtmlIsWellFormedWithPagesTextsAndPictureFiles)
     }
     ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString() << " at line " << xml.lineNumber();
     EXPECT_EQ(pages, 2);
-    EXPECT_EQ(firstPageStyle, QStringLiteral("width:794.00px;height:1123.00px")) << "pages keep their paper width";
+    EXPECT_EQ(firstPageStyle, QStringLiteral("width:794.00px;height:1123.00px"))
+        << "pages keep their paper width";
     EXPECT_TRUE(texts.contains(QStringLiteral("Метан")));
     EXPECT_TRUE(texts.contains(QStringLiteral("{Скобки} \\ косая <тег> & \"кавычки\"")));
     EXPECT_FALSE(texts.contains(QStringLiteral("Только в просмотре")));
@@ -305,8 +299,7 @@ TEST(Export, HtmlIsWellFormedWithPagesTextsAndPictureFiles)
     EXPECT_EQ(picture.pixel(100, 50), qRgb(0, 0, 255));
 }
 
-TEST(Export, RtfHoldsTablesAndPicturesNotPicturesOfText)
-{
+TEST(Export, RtfHoldsTablesAndPicturesNotPicturesOfText) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("report.rtf"));
     QString error;
@@ -327,7 +320,8 @@ TEST(Export, RtfHoldsTablesAndPicturesNotPicturesOfText)
     EXPECT_TRUE(html.contains(QStringLiteral("<table"))) << "LibreOffice sees a table";
     static const QRegularExpression cell(QStringLiteral("<td[^>]*>(?:\\s*<[^>]+>)*\\s*Метан"));
     EXPECT_TRUE(cell.match(html).hasMatch()) << "the peak name is a table cell";
-    const QString txt = office::readText(office::convert(office, path, QStringLiteral("txt:Text"), dir.path()));
+    const QString txt =
+        office::readText(office::convert(office, path, QStringLiteral("txt:Text"), dir.path()));
     for (const char* expected : {"Отчёт об анализе", "Метан", "0.720", "Иванова Е.П.", "Итого",
                                  "{Скобки} \\ косая <тег> & \"кавычки\""})
         EXPECT_TRUE(txt.contains(QString::fromUtf8(expected))) << expected;
@@ -335,8 +329,7 @@ TEST(Export, RtfHoldsTablesAndPicturesNotPicturesOfText)
 }
 
 /// The row of a CSV that holds `first` and what follows it, without empty cells.
-QStringList rowStartingWith(const QList<QStringList>& rows, const QString& first, int* index = nullptr)
-{
+QStringList rowStartingWith(const QList<QStringList>& rows, const QString& first, int* index = nullptr) {
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const QStringList cells = office::filled(rows[i]);
         if (!cells.isEmpty() && cells.front() == first) {
@@ -348,11 +341,11 @@ QStringList rowStartingWith(const QList<QStringList>& rows, const QString& first
     return {};
 }
 
-TEST(Export, SpreadsheetsOpenWithTheTableInCells)
-{
+TEST(Export, SpreadsheetsOpenWithTheTableInCells) {
     const QString office = office::find();
     if (office.isEmpty())
-        GTEST_SKIP() << "LibreOffice is not installed (libreoffice-calc-nogui): the spreadsheets were not read back";
+        GTEST_SKIP()
+            << "LibreOffice is not installed (libreoffice-calc-nogui): the spreadsheets were not read back";
     QTemporaryDir dir;
     for (const Format& f : {kFormats[1], kFormats[2]}) {
         SCOPED_TRACE(f.name);
@@ -364,18 +357,20 @@ TEST(Export, SpreadsheetsOpenWithTheTableInCells)
         const QList<QStringList> rows = office::csvRows(office::convert(office, path, office::kCsv, outDir));
         ASSERT_FALSE(rows.isEmpty()) << "LibreOffice could not read the file";
         int header = -1, methane = -1, total = -1;
-        EXPECT_EQ(rowStartingWith(rows, QStringLiteral("№"), &header),
-                  (QStringList {QStringLiteral("№"), QStringLiteral("Компонент"), QStringLiteral("Время, мин")}));
+        EXPECT_EQ(
+            rowStartingWith(rows, QStringLiteral("№"), &header),
+            (QStringList{QStringLiteral("№"), QStringLiteral("Компонент"), QStringLiteral("Время, мин")}));
         EXPECT_EQ(rowStartingWith(rows, QStringLiteral("1"), &methane),
-                  (QStringList {QStringLiteral("1"), QStringLiteral("Метан"), QStringLiteral("0.720")}));
+                  (QStringList{QStringLiteral("1"), QStringLiteral("Метан"), QStringLiteral("0.720")}));
         EXPECT_EQ(rowStartingWith(rows, QStringLiteral("Итого"), &total),
-                  (QStringList {QStringLiteral("Итого"), QStringLiteral("100.000")}));
+                  (QStringList{QStringLiteral("Итого"), QStringLiteral("100.000")}));
         EXPECT_EQ(methane, header + 1);
         EXPECT_GT(total, methane) << "the second page follows the first";
         // Columns agree: the peak name sits under its header.
-        EXPECT_EQ(rows[methane].indexOf(QStringLiteral("Метан")), rows[header].indexOf(QStringLiteral("Компонент")));
+        EXPECT_EQ(rows[methane].indexOf(QStringLiteral("Метан")),
+                  rows[header].indexOf(QStringLiteral("Компонент")));
         EXPECT_EQ(rowStartingWith(rows, QStringLiteral("Оператор")),
-                  (QStringList {QStringLiteral("Оператор"), QStringLiteral("Иванова Е.П.")}));
+                  (QStringList{QStringLiteral("Оператор"), QStringLiteral("Иванова Е.П.")}));
     }
     // The workbook stores plain numbers as numbers, shown with the printed digits (checked above).
     QProcess unzip;
@@ -383,7 +378,8 @@ TEST(Export, SpreadsheetsOpenWithTheTableInCells)
                                           QStringLiteral("xl/worksheets/sheet1.xml")});
     if (unzip.waitForFinished(30000) && unzip.exitCode() == 0) {
         const QString sheet = QString::fromUtf8(unzip.readAllStandardOutput());
-        static const QRegularExpression number(QStringLiteral("<c r=\"[A-Z]+[0-9]+\"(?: s=\"[0-9]+\")?><v>0\\.72</v></c>"));
+        static const QRegularExpression number(
+            QStringLiteral("<c r=\"[A-Z]+[0-9]+\"(?: s=\"[0-9]+\")?><v>0\\.72</v></c>"));
         EXPECT_TRUE(number.match(sheet).hasMatch()) << "0.720 is a number cell";
     }
 }

@@ -1,7 +1,7 @@
 // The expression language: operators, functions, formats, errors.
 
-#include "EngineTestSupport.h"
 #include "Expression.h"
+#include "EngineTestSupport.h"
 #include "Formatting.h"
 
 #include <gtest/gtest.h>
@@ -15,23 +15,20 @@ namespace {
 class MapContext : public ExpressionContext {
 public:
     QHash<QString, Value> vars;
-    std::optional<Value> variable(const QString& name) override
-    {
+    std::optional<Value> variable(const QString& name) override {
         auto it = vars.constFind(name.toLower());
         if (it == vars.constEnd())
             return std::nullopt;
         return *it;
     }
-    std::optional<Value> field(const QString& ds, const QString& f) override
-    {
+    std::optional<Value> field(const QString& ds, const QString& f) override {
         if (ds == QLatin1String("Peaks") && f == QLatin1String("Area"))
             return Value(12.5);
         return std::nullopt;
     }
 };
 
-QString eval(const QString& text, QString* error = nullptr)
-{
+QString eval(const QString& text, QString* error = nullptr) {
     MapContext ctx;
     ctx.vars.insert(QStringLiteral("line"), Value(qint64(4)));
     ctx.vars.insert(QStringLiteral("line#"), Value(qint64(4)));
@@ -48,8 +45,7 @@ QString eval(const QString& text, QString* error = nullptr)
 
 } // namespace
 
-TEST(Expression, EvaluatesWhatTemplatesUse)
-{
+TEST(Expression, EvaluatesWhatTemplatesUse) {
     const struct {
         const char* expr;
         const char* expected;
@@ -85,10 +81,17 @@ TEST(Expression, EvaluatesWhatTemplatesUse)
         EXPECT_EQ(eval(QString::fromUtf8(c.expr)), QString::fromUtf8(c.expected)) << c.expr;
 }
 
-TEST(Expression, FailuresAreReportedNotThrown)
-{
-    const char* bad[] = {"1 +", "'unterminated", "Unknown + 1", "1 / 0", "(((1)", "IntToStr('x')",
-                         "NoSuchFunction(1)", "1 mod 0", "<Peaks.\"Height\">", ""};
+TEST(Expression, FailuresAreReportedNotThrown) {
+    const char* bad[] = {"1 +",
+                         "'unterminated",
+                         "Unknown + 1",
+                         "1 / 0",
+                         "(((1)",
+                         "IntToStr('x')",
+                         "NoSuchFunction(1)",
+                         "1 mod 0",
+                         "<Peaks.\"Height\">",
+                         ""};
     MapContext ctx;
     for (const char* b : bad) {
         QString err;
@@ -107,14 +110,12 @@ TEST(Expression, FailuresAreReportedNotThrown)
     EXPECT_FALSE(err.isEmpty());
 }
 
-TEST(Expression, QuotedTextRoundTrips)
-{
+TEST(Expression, QuotedTextRoundTrips) {
     const QString text = QStringLiteral("O'Brien's \"peak\"");
     EXPECT_EQ(eval(quoteText(text)), text);
 }
 
-TEST(Formatting, PercentFormats)
-{
+TEST(Formatting, PercentFormats) {
     NumberSeparators comma{QLatin1Char(','), QLatin1Char(' ')};
     EXPECT_EQ(formatPercent(QStringLiteral("%2.2n"), Value(1234.567)), QStringLiteral("1,234.57"));
     EXPECT_EQ(formatPercent(QStringLiteral("%2.2f"), Value(-0.126), comma), QStringLiteral("-0,13"));

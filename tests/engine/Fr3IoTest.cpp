@@ -16,18 +16,23 @@
 using namespace tarvex::engine;
 using enginetest::templateXml;
 
-TEST(Fr3Reader, ReadsModelAttributes)
-{
+TEST(Fr3Reader, ReadsModelAttributes) {
     Report r;
-    enginetest::load(r, templateXml(
-        QStringLiteral("<TfrxMasterData Name=\"MasterData1\" Height=\"18,9\" Left=\"0\" Top=\"50\" Width=\"718\" "
-                       "DataSet=\"ds\" DataSetName=\"Пики\" Stretched=\"True\" Child=\"Child1\">"
-                       "<TfrxMemoView Name=\"Memo1\" Left=\"10.5\" Top=\"0\" Width=\"100\" Height=\"18\" "
-                       "Font.Height=\"-16\" Font.Style=\"3\" Font.Name=\"Times New Roman\" Font.Color=\"255\" ParentFont=\"False\" "
-                       "HAlign=\"haRight\" VAlign=\"vaCenter\" Frame.Typ=\"15\" Frame.Width=\"2\" Color=\"15000804\" "
-                       "StretchMode=\"smActualHeight\" DisplayFormat.Kind=\"fkNumeric\" DisplayFormat.FormatStr=\"%2.2n\" "
-                       "Highlight.Condition=\"&lt;Line&gt; mod 2 = 0\" Text=\"a&#13;&#10;b\"/></TfrxMasterData>"),
-        QStringLiteral("<Variables><item Name=\" Шум\"/><item Name=\"szNameChrom\" Value=\"'Кристалл'\"/></Variables>")));
+    enginetest::load(
+        r, templateXml(
+               QStringLiteral(
+                   "<TfrxMasterData Name=\"MasterData1\" Height=\"18,9\" Left=\"0\" Top=\"50\" Width=\"718\" "
+                   "DataSet=\"ds\" DataSetName=\"Пики\" Stretched=\"True\" Child=\"Child1\">"
+                   "<TfrxMemoView Name=\"Memo1\" Left=\"10.5\" Top=\"0\" Width=\"100\" Height=\"18\" "
+                   "Font.Height=\"-16\" Font.Style=\"3\" Font.Name=\"Times New Roman\" Font.Color=\"255\" "
+                   "ParentFont=\"False\" "
+                   "HAlign=\"haRight\" VAlign=\"vaCenter\" Frame.Typ=\"15\" Frame.Width=\"2\" "
+                   "Color=\"15000804\" "
+                   "StretchMode=\"smActualHeight\" DisplayFormat.Kind=\"fkNumeric\" "
+                   "DisplayFormat.FormatStr=\"%2.2n\" "
+                   "Highlight.Condition=\"&lt;Line&gt; mod 2 = 0\" Text=\"a&#13;&#10;b\"/></TfrxMasterData>"),
+               QStringLiteral("<Variables><item Name=\" Шум\"/><item Name=\"szNameChrom\" "
+                              "Value=\"'Кристалл'\"/></Variables>")));
     auto* band = r.findObject<Band>(QStringLiteral("MasterData1"));
     ASSERT_TRUE(band);
     EXPECT_EQ(band->bandKind(), BandKind::MasterData);
@@ -54,17 +59,18 @@ TEST(Fr3Reader, ReadsModelAttributes)
     EXPECT_EQ(memo->highlight.condition, QStringLiteral("<Line> mod 2 = 0"));
     ASSERT_TRUE(r.variables().expression(QStringLiteral("SZNAMECHROM")));
     EXPECT_EQ(*r.variables().expression(QStringLiteral("szNameChrom")), QStringLiteral("'Кристалл'"));
-    EXPECT_EQ(r.variables().namesInCategory(QStringLiteral("Шум")), QStringList{QStringLiteral("szNameChrom")});
+    EXPECT_EQ(r.variables().namesInCategory(QStringLiteral("Шум")),
+              QStringList{QStringLiteral("szNameChrom")});
 }
 
-TEST(Fr3Reader, MalformedInputGivesLineAndColumn)
-{
+TEST(Fr3Reader, MalformedInputGivesLineAndColumn) {
     const struct {
         QByteArray xml;
         int line;
         int column;
     } cases[] = {
-        {QByteArray("<?xml version=\"1.0\"?>\n<TfrxReport>\n  <TfrxReportPage Name=\"P\">\n</TfrxReport>\n"), 4, 13},
+        {QByteArray("<?xml version=\"1.0\"?>\n<TfrxReport>\n  <TfrxReportPage Name=\"P\">\n</TfrxReport>\n"),
+         4, 13},
         {QByteArray("<TfrxReport>\n<TfrxReportPage Name=\"P\" Width=\"1/>\n</TfrxReport>"), 0, 0},
         {QByteArray("<Other/>"), 1, 8},
         {QByteArray(""), 0, 0},
@@ -90,10 +96,10 @@ TEST(Fr3Reader, MalformedInputGivesLineAndColumn)
     EXPECT_TRUE(e.message.contains(QStringLiteral("/nonexistent/x.fr3")));
 }
 
-TEST(Fr3Reader, InvalidUtf8FallsBackToWindows1251)
-{
-    QByteArray xml = templateXml(QStringLiteral("<TfrxReportTitle Name=\"T\" Height=\"20\">"
-                                                "<TfrxMemoView Name=\"M\" Width=\"100\" Height=\"20\" Text=\"XX\"/></TfrxReportTitle>"));
+TEST(Fr3Reader, InvalidUtf8FallsBackToWindows1251) {
+    QByteArray xml = templateXml(QStringLiteral(
+        "<TfrxReportTitle Name=\"T\" Height=\"20\">"
+        "<TfrxMemoView Name=\"M\" Width=\"100\" Height=\"20\" Text=\"XX\"/></TfrxReportTitle>"));
     xml.replace("Text=\"XX\"", "Text=\"\xcf\xe8\xea\xe8 \xd0\x9f\"");
     Report r;
     enginetest::load(r, xml);
@@ -102,8 +108,7 @@ TEST(Fr3Reader, InvalidUtf8FallsBackToWindows1251)
     EXPECT_EQ(m->text, QStringLiteral("Пики П")); // 1251 bytes, then a valid UTF-8 letter
 }
 
-TEST(Fr3Reader, LenientDecodingOfWholeTexts)
-{
+TEST(Fr3Reader, LenientDecodingOfWholeTexts) {
     // The whole-text paths (ASCII, valid UTF-8) and the byte-by-byte fall-back must agree.
     const struct {
         QByteArray bytes;
@@ -112,28 +117,34 @@ TEST(Fr3Reader, LenientDecodingOfWholeTexts)
         {QByteArray("plain"), QStringLiteral("plain")},
         {QByteArray("\xef\xbb\xbfplain"), QStringLiteral("plain")},
         {QByteArray("\xef\xbb\xbf\xd0\x9f\xd0\xb8\xd0\xba\xd0\xb8"), QStringLiteral("Пики")},
-        {QByteArray("a\xf0\x9f\x98\x80" "b"), QStringLiteral("a\U0001F600b")},
-        {QByteArray("\xc0\x80"), QStringLiteral("\u0410\u0402")},              // overlong: two 1251 bytes
-        {QByteArray("\xed\xa0\x80"), QStringLiteral("\u043d\u00a0\u0402")},   // a surrogate
-        {QByteArray("\xd0\x9f\xcf"), QStringLiteral("П\u041f")},                // cut-off sequence at the end
+        {QByteArray("a\xf0\x9f\x98\x80"
+                    "b"),
+         QStringLiteral("a\U0001F600b")},
+        {QByteArray("\xc0\x80"), QStringLiteral("\u0410\u0402")},           // overlong: two 1251 bytes
+        {QByteArray("\xed\xa0\x80"), QStringLiteral("\u043d\u00a0\u0402")}, // a surrogate
+        {QByteArray("\xd0\x9f\xcf"), QStringLiteral("П\u041f")},            // cut-off sequence at the end
         {QByteArray(""), QString()},
     };
     for (const auto& c : cases)
         EXPECT_EQ(decodeLenientUtf8(c.bytes), c.text) << c.bytes.toHex().constData();
 }
 
-TEST(Fr3Writer, RoundTripKeepsUnknownAttributesAndChanges)
-{
+TEST(Fr3Writer, RoundTripKeepsUnknownAttributesAndChanges) {
     QImage img(4, 3, QImage::Format_RGB32);
     img.fill(Qt::red);
     Report r;
-    enginetest::load(r, templateXml(
-        QStringLiteral("<TfrxPageFooter Name=\"PF\" Height=\"20\" Top=\"900\" Width=\"700\" Left=\"0\" FillGap.Top=\"0\" Unknown.Thing=\"x&amp;y\">"
-                       "<TfrxMemoView Name=\"M\" Width=\"100\" Height=\"20\" Text=\"[Page#] of [TotalPages#]&#13;&#10;'q'\" AllowVectorExport=\"True\">"
-                       "<Formats><item/></Formats></TfrxMemoView>"
-                       "<TfrxBarCodeView Name=\"B\" Left=\"200\" Width=\"80\" Height=\"20\" BarType=\"bcCode39\"/>"
-                       "<TfrxPictureView Name=\"Pic\" Width=\"40\" Height=\"30\"/></TfrxPageFooter>"),
-        QStringLiteral("<Datasets><item DataSet=\"a\" DataSetName=\"A\"/></Datasets>")));
+    enginetest::load(
+        r,
+        templateXml(
+            QStringLiteral(
+                "<TfrxPageFooter Name=\"PF\" Height=\"20\" Top=\"900\" Width=\"700\" Left=\"0\" "
+                "FillGap.Top=\"0\" Unknown.Thing=\"x&amp;y\">"
+                "<TfrxMemoView Name=\"M\" Width=\"100\" Height=\"20\" Text=\"[Page#] of "
+                "[TotalPages#]&#13;&#10;'q'\" AllowVectorExport=\"True\">"
+                "<Formats><item/></Formats></TfrxMemoView>"
+                "<TfrxBarCodeView Name=\"B\" Left=\"200\" Width=\"80\" Height=\"20\" BarType=\"bcCode39\"/>"
+                "<TfrxPictureView Name=\"Pic\" Width=\"40\" Height=\"30\"/></TfrxPageFooter>"),
+            QStringLiteral("<Datasets><item DataSet=\"a\" DataSetName=\"A\"/></Datasets>")));
     r.setVariable(QStringLiteral("Added"), QStringLiteral("'new'"));
     r.findObject<MemoView>(QStringLiteral("M"))->width = 123.5;
     r.findObject<PictureView>(QStringLiteral("Pic"))->picture = img;
@@ -148,7 +159,8 @@ TEST(Fr3Writer, RoundTripKeepsUnknownAttributesAndChanges)
     ASSERT_TRUE(m);
     EXPECT_EQ(m->text, QStringLiteral("[Page#] of [TotalPages#]\r\n'q'"));
     EXPECT_DOUBLE_EQ(m->width, 123.5);
-    EXPECT_EQ(m->extra.value(QStringLiteral("AllowVectorExport")).value_or(QString()), QStringLiteral("True"));
+    EXPECT_EQ(m->extra.value(QStringLiteral("AllowVectorExport")).value_or(QString()),
+              QStringLiteral("True"));
     ASSERT_EQ(m->children().size(), 1u);
     EXPECT_EQ(m->children()[0]->typeName(), QStringLiteral("Formats"));
     auto* b = again.findObject<BarcodeView>(QStringLiteral("B"));
@@ -166,19 +178,19 @@ TEST(Fr3Writer, RoundTripKeepsUnknownAttributesAndChanges)
 
 // What an editor changes is written: order of children, geometry of elements the engine only
 // carries along; and rounding noise does not write "-0".
-TEST(Fr3Writer, WritesReorderedChildrenAndMovedUnknownElements)
-{
+TEST(Fr3Writer, WritesReorderedChildrenAndMovedUnknownElements) {
     Report r;
-    enginetest::load(r, templateXml(QStringLiteral(
-        "<TfrxMasterData Name=\"MD\" Height=\"40\" Width=\"700\">"
-        "<TfrxMemoView Name=\"M\" Width=\"100\" Height=\"20\"/>"
-        "<TfrxOLEView Name=\"B\" Left=\"200,5\" Width=\"80\" Height=\"20\" SizeMode=\"2\"/></TfrxMasterData>")));
+    enginetest::load(r, templateXml(QStringLiteral("<TfrxMasterData Name=\"MD\" Height=\"40\" Width=\"700\">"
+                                                   "<TfrxMemoView Name=\"M\" Width=\"100\" Height=\"20\"/>"
+                                                   "<TfrxOLEView Name=\"B\" Left=\"200,5\" Width=\"80\" "
+                                                   "Height=\"20\" SizeMode=\"2\"/></TfrxMasterData>")));
     Object* band = r.findObject(QStringLiteral("MD"));
     Object* b = r.findObject(QStringLiteral("B"));
     ASSERT_TRUE(band && b);
     EXPECT_EQ(band->indexOfChild(b), 1);
     const QString untouched = QString::fromUtf8(r.saveToData());
-    EXPECT_TRUE(untouched.contains(QLatin1String("Left=\"200,5\""))) << "unchanged numbers keep their spelling";
+    EXPECT_TRUE(untouched.contains(QLatin1String("Left=\"200,5\"")))
+        << "unchanged numbers keep their spelling";
     EXPECT_FALSE(untouched.contains(QLatin1String("<TfrxOLEView Name=\"B\" Left=\"200,5\" Top=")));
 
     band->insertChild(0, band->takeChild(b));
@@ -192,8 +204,7 @@ TEST(Fr3Writer, WritesReorderedChildrenAndMovedUnknownElements)
     EXPECT_EQ(AttributeBag::formatReal(-1e-9), QStringLiteral("0"));
 }
 
-TEST(Fr3Reader, PicturePropDataBitmap)
-{
+TEST(Fr3Reader, PicturePropDataBitmap) {
     // Picture.PropData: "Data" binary property holding the class name TBitmap, a size, then a BMP.
     QImage img(2, 2, QImage::Format_RGB32);
     img.fill(QColor(0, 0, 255));
@@ -214,16 +225,22 @@ TEST(Fr3Reader, PicturePropDataBitmap)
         prop.append(char((bn >> (8 * i)) & 0xFF));
     prop.append(blob).append(char(0));
     Report r;
-    enginetest::load(r, templateXml(QStringLiteral("<TfrxReportTitle Name=\"T\" Height=\"40\"><TfrxPictureView Name=\"P\" Width=\"40\" "
-                                                   "Height=\"40\" Picture.PropData=\"%1\"/></TfrxReportTitle>")
-                                        .arg(QString::fromLatin1(prop.toHex()))));
+    enginetest::load(
+        r,
+        templateXml(QStringLiteral(
+                        "<TfrxReportTitle Name=\"T\" Height=\"40\"><TfrxPictureView Name=\"P\" Width=\"40\" "
+                        "Height=\"40\" Picture.PropData=\"%1\"/></TfrxReportTitle>")
+                        .arg(QString::fromLatin1(prop.toHex()))));
     const QImage p = r.findObject<PictureView>(QStringLiteral("P"))->picture;
     ASSERT_EQ(p.size(), QSize(2, 2));
     EXPECT_EQ(p.pixelColor(0, 0), QColor(0, 0, 255));
     // A damaged stream gives no picture and no crash.
     Report d;
-    enginetest::load(d, templateXml(QStringLiteral("<TfrxReportTitle Name=\"T\" Height=\"40\"><TfrxPictureView Name=\"P\" Width=\"40\" "
-                                                   "Height=\"40\" Picture.PropData=\"%1\"/></TfrxReportTitle>")
-                                        .arg(QString::fromLatin1(prop.left(30).toHex()))));
+    enginetest::load(
+        d,
+        templateXml(QStringLiteral(
+                        "<TfrxReportTitle Name=\"T\" Height=\"40\"><TfrxPictureView Name=\"P\" Width=\"40\" "
+                        "Height=\"40\" Picture.PropData=\"%1\"/></TfrxReportTitle>")
+                        .arg(QString::fromLatin1(prop.left(30).toHex()))));
     EXPECT_TRUE(d.findObject<PictureView>(QStringLiteral("P"))->picture.isNull());
 }

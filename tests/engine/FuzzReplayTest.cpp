@@ -7,8 +7,7 @@
 #include <QDir>
 #include <QFile>
 
-TEST(EngineFuzzReplay, SeedsAndTruncationsRunClean)
-{
+TEST(EngineFuzzReplay, SeedsAndTruncationsRunClean) {
     const QDir dir(QStringLiteral(TARVEX_SOURCE_DIR "/tests/fuzz/corpus/engine"));
     const QStringList seeds = dir.entryList(QDir::Files, QDir::Name);
     ASSERT_FALSE(seeds.isEmpty());
@@ -24,7 +23,8 @@ TEST(EngineFuzzReplay, SeedsAndTruncationsRunClean)
         QByteArray flipped = data;
         if (flipped.size() > 2) {
             flipped[flipped.size() / 2] = char(flipped[flipped.size() / 2] ^ 0x5A);
-            enginefuzz::runOne(reinterpret_cast<const std::uint8_t*>(flipped.constData()), size_t(flipped.size()));
+            enginefuzz::runOne(reinterpret_cast<const std::uint8_t*>(flipped.constData()),
+                               size_t(flipped.size()));
         }
     }
 }

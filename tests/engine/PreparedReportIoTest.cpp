@@ -1,7 +1,7 @@
 // The prepared-report file: what is saved loads back the same, and damaged files are refused.
 
-#include "EngineTestSupport.h"
 #include "PreparedReportIo.h"
+#include "EngineTestSupport.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -12,8 +12,7 @@ using namespace tarvex::engine;
 
 namespace {
 
-PreparedReport richReport()
-{
+PreparedReport richReport() {
     PreparedReport r;
     PreparedPage p;
     p.size = QSizeF(793.7, 1122.5);
@@ -31,16 +30,17 @@ PreparedReport richReport()
     t.rotation = 90;
     t.clip = false;
     p.elements.push_back({t, true});
-    p.elements.push_back({RectItem {QRectF(1, 2, 3, 4), QColor(0xf3, 0xf3, 0xf3), Frame::Left | Frame::Bottom, 1.5,
-                                    QColor(0x8c, 0x8c, 0x8c), Qt::DashDotLine},
+    p.elements.push_back({RectItem{QRectF(1, 2, 3, 4), QColor(0xf3, 0xf3, 0xf3), Frame::Left | Frame::Bottom,
+                                   1.5, QColor(0x8c, 0x8c, 0x8c), Qt::DashDotLine},
                           false});
-    p.elements.push_back({LineItem {QPointF(1.25, 2.5), QPointF(300.125, 2.5), 0.5, Qt::blue, Qt::DotLine}, true});
+    p.elements.push_back(
+        {LineItem{QPointF(1.25, 2.5), QPointF(300.125, 2.5), 0.5, Qt::blue, Qt::DotLine}, true});
     QImage picture(30, 20, QImage::Format_ARGB32);
     picture.fill(qRgba(200, 100, 50, 255));
     picture.setPixel(3, 4, qRgba(0, 0, 0, 128));
-    p.elements.push_back({ImageItem {QRectF(10, 10, 60, 40), picture, QRectF(0, 5, 30, 15)}, true});
+    p.elements.push_back({ImageItem{QRectF(10, 10, 60, 40), picture, QRectF(0, 5, 30, 15)}, true});
     // The same picture again is stored once and shared.
-    p.elements.push_back({ImageItem {QRectF(10, 60, 60, 40), picture, QRectF()}, true});
+    p.elements.push_back({ImageItem{QRectF(10, 60, 60, 40), picture, QRectF()}, true});
     ShapeItem s;
     s.kind = ShapeItem::Kind::Polyline;
     s.rect = QRectF(0, 0, 100, 100);
@@ -53,13 +53,15 @@ PreparedReport richReport()
     landscape.size = QSizeF(1122.5, 793.7);
     landscape.landscape = true;
     r.pages.push_back(landscape);
-    r.outline = {{QStringLiteral("Пики"), 0, 120.5, {{QStringLiteral("Метан"), 0, 140, {}}, {QStringLiteral("Этан"), 1, 20, {}}}},
+    r.outline = {{QStringLiteral("Пики"),
+                  0,
+                  120.5,
+                  {{QStringLiteral("Метан"), 0, 140, {}}, {QStringLiteral("Этан"), 1, 20, {}}}},
                  {QStringLiteral("Итоги"), 1, 0, {}}};
     return r;
 }
 
-void expectSameOutline(const std::vector<OutlineEntry>& a, const std::vector<OutlineEntry>& b)
-{
+void expectSameOutline(const std::vector<OutlineEntry>& a, const std::vector<OutlineEntry>& b) {
     ASSERT_EQ(a.size(), b.size());
     for (size_t i = 0; i < a.size(); ++i) {
         EXPECT_EQ(a[i].text, b[i].text);
@@ -69,8 +71,7 @@ void expectSameOutline(const std::vector<OutlineEntry>& a, const std::vector<Out
     }
 }
 
-void expectSame(const PreparedReport& a, const PreparedReport& b)
-{
+void expectSame(const PreparedReport& a, const PreparedReport& b) {
     ASSERT_EQ(a.pageCount(), b.pageCount());
     expectSameOutline(a.outline, b.outline);
     for (int i = 0; i < a.pageCount(); ++i) {
@@ -83,54 +84,56 @@ void expectSame(const PreparedReport& a, const PreparedReport& b)
             SCOPED_TRACE(testing::Message() << "page " << i << " element " << e);
             EXPECT_EQ(pa.elements[e].printable, pb.elements[e].printable);
             ASSERT_EQ(pa.elements[e].item.index(), pb.elements[e].item.index());
-            std::visit([&](const auto& x) {
-                using T = std::decay_t<decltype(x)>;
-                const T& y = std::get<T>(pb.elements[e].item);
-                if constexpr (std::is_same_v<T, TextItem>) {
-                    EXPECT_EQ(x.rect, y.rect);
-                    EXPECT_EQ(x.lines, y.lines);
-                    EXPECT_EQ(x.font, y.font);
-                    EXPECT_EQ(x.color, y.color);
-                    EXPECT_EQ(x.hAlign, y.hAlign);
-                    EXPECT_EQ(x.vAlign, y.vAlign);
-                    EXPECT_EQ(x.gapX, y.gapX);
-                    EXPECT_EQ(x.gapY, y.gapY);
-                    EXPECT_EQ(x.lineHeight, y.lineHeight);
-                    EXPECT_EQ(x.rotation, y.rotation);
-                    EXPECT_EQ(x.clip, y.clip);
-                } else if constexpr (std::is_same_v<T, RectItem>) {
-                    EXPECT_EQ(x.rect, y.rect);
-                    EXPECT_EQ(x.fill, y.fill);
-                    EXPECT_EQ(x.frameSides, y.frameSides);
-                    EXPECT_EQ(x.frameWidth, y.frameWidth);
-                    EXPECT_EQ(x.frameColor, y.frameColor);
-                    EXPECT_EQ(x.frameStyle, y.frameStyle);
-                } else if constexpr (std::is_same_v<T, LineItem>) {
-                    EXPECT_EQ(x.from, y.from);
-                    EXPECT_EQ(x.to, y.to);
-                    EXPECT_EQ(x.width, y.width);
-                    EXPECT_EQ(x.color, y.color);
-                    EXPECT_EQ(x.style, y.style);
-                } else if constexpr (std::is_same_v<T, ImageItem>) {
-                    EXPECT_EQ(x.rect, y.rect);
-                    EXPECT_EQ(x.source, y.source);
-                    EXPECT_EQ(x.image.size(), y.image.size());
-                    EXPECT_EQ(x.image.convertToFormat(QImage::Format_ARGB32), y.image.convertToFormat(QImage::Format_ARGB32));
-                } else {
-                    EXPECT_EQ(x.kind, y.kind);
-                    EXPECT_EQ(x.rect, y.rect);
-                    EXPECT_EQ(x.points, y.points);
-                    EXPECT_EQ(x.fill, y.fill);
-                    EXPECT_EQ(x.pen, y.pen);
-                    EXPECT_EQ(x.penWidth, y.penWidth);
-                }
-            }, pa.elements[e].item);
+            std::visit(
+                [&](const auto& x) {
+                    using T = std::decay_t<decltype(x)>;
+                    const T& y = std::get<T>(pb.elements[e].item);
+                    if constexpr (std::is_same_v<T, TextItem>) {
+                        EXPECT_EQ(x.rect, y.rect);
+                        EXPECT_EQ(x.lines, y.lines);
+                        EXPECT_EQ(x.font, y.font);
+                        EXPECT_EQ(x.color, y.color);
+                        EXPECT_EQ(x.hAlign, y.hAlign);
+                        EXPECT_EQ(x.vAlign, y.vAlign);
+                        EXPECT_EQ(x.gapX, y.gapX);
+                        EXPECT_EQ(x.gapY, y.gapY);
+                        EXPECT_EQ(x.lineHeight, y.lineHeight);
+                        EXPECT_EQ(x.rotation, y.rotation);
+                        EXPECT_EQ(x.clip, y.clip);
+                    } else if constexpr (std::is_same_v<T, RectItem>) {
+                        EXPECT_EQ(x.rect, y.rect);
+                        EXPECT_EQ(x.fill, y.fill);
+                        EXPECT_EQ(x.frameSides, y.frameSides);
+                        EXPECT_EQ(x.frameWidth, y.frameWidth);
+                        EXPECT_EQ(x.frameColor, y.frameColor);
+                        EXPECT_EQ(x.frameStyle, y.frameStyle);
+                    } else if constexpr (std::is_same_v<T, LineItem>) {
+                        EXPECT_EQ(x.from, y.from);
+                        EXPECT_EQ(x.to, y.to);
+                        EXPECT_EQ(x.width, y.width);
+                        EXPECT_EQ(x.color, y.color);
+                        EXPECT_EQ(x.style, y.style);
+                    } else if constexpr (std::is_same_v<T, ImageItem>) {
+                        EXPECT_EQ(x.rect, y.rect);
+                        EXPECT_EQ(x.source, y.source);
+                        EXPECT_EQ(x.image.size(), y.image.size());
+                        EXPECT_EQ(x.image.convertToFormat(QImage::Format_ARGB32),
+                                  y.image.convertToFormat(QImage::Format_ARGB32));
+                    } else {
+                        EXPECT_EQ(x.kind, y.kind);
+                        EXPECT_EQ(x.rect, y.rect);
+                        EXPECT_EQ(x.points, y.points);
+                        EXPECT_EQ(x.fill, y.fill);
+                        EXPECT_EQ(x.pen, y.pen);
+                        EXPECT_EQ(x.penWidth, y.penWidth);
+                    }
+                },
+                pa.elements[e].item);
         }
     }
 }
 
-TEST(PreparedReportFile, LoadsBackWhatWasSaved)
-{
+TEST(PreparedReportFile, LoadsBackWhatWasSaved) {
     const PreparedReport original = richReport();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("report.fp3"));
@@ -146,8 +149,7 @@ TEST(PreparedReportFile, LoadsBackWhatWasSaved)
     EXPECT_EQ(preparedReportToData(loaded), bytes);
 }
 
-TEST(PreparedReportFile, DamagedFilesAreRefusedWithTheirPlace)
-{
+TEST(PreparedReportFile, DamagedFilesAreRefusedWithTheirPlace) {
     const QByteArray good = preparedReportToData(richReport());
     struct Case {
         const char* name;
@@ -172,7 +174,8 @@ TEST(PreparedReportFile, DamagedFilesAreRefusedWithTheirPlace)
         {"negative size", replaced("w=\"718\"", "w=\"-5\""), "Damaged value: w"},
         {"alignment out of range", replaced("halign=\"3\"", "halign=\"9\""), "Damaged value: halign"},
         {"unknown picture", replaced("picture=\"0\"", "picture=\"7\""), "Damaged value: picture"},
-        {"broken picture data", replaced("<picture id=\"0\">", "<picture id=\"0\">!!"), "Damaged value: picture"},
+        {"broken picture data", replaced("<picture id=\"0\">", "<picture id=\"0\">!!"),
+         "Damaged value: picture"},
         {"bad base64 line", replaced("b64=\"1\">", "b64=\"1\">*"), "Damaged value: b64"},
         {"bad points", replaced("points=\"0,0", "points=\"0;0"), "Damaged value: points"},
         {"outline past the pages", replaced("page=\"1\" y=\"20\"", "page=\"5\" y=\"20\""), "outline"},
@@ -190,8 +193,7 @@ TEST(PreparedReportFile, DamagedFilesAreRefusedWithTheirPlace)
     }
 }
 
-TEST(PreparedReportFile, EveryTruncationAndRandomDamageIsSafe)
-{
+TEST(PreparedReportFile, EveryTruncationAndRandomDamageIsSafe) {
     const QByteArray good = preparedReportToData(richReport());
     for (qsizetype n = 0; n < good.size() - 1; n += 7) {
         PreparedReport out;
@@ -216,12 +218,12 @@ TEST(PreparedReportFile, EveryTruncationAndRandomDamageIsSafe)
     }
 }
 
-TEST(PreparedReportFile, MissingFileSaysSo)
-{
+TEST(PreparedReportFile, MissingFileSaysSo) {
     PreparedReport out;
     QString error;
     EXPECT_FALSE(loadPreparedReport(QStringLiteral("/nonexistent/report.fp3"), out, &error));
-    EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot open the file /nonexistent/report.fp3"))) << error.toStdString();
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot open the file /nonexistent/report.fp3")))
+        << error.toStdString();
 }
 
 } // namespace

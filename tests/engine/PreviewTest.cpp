@@ -1,27 +1,26 @@
 // The preview window and printing of prepared pages, driven without a screen.
 
+#include "PreparedReportIo.h"
 #include "PreviewWindow.h"
 #include "PrintPages.h"
-#include "PreparedReportIo.h"
 #include "QtPrinters.h"
 #include "UiStrings.h"
 
 #include <QAction>
-#include <QListWidget>
-#include <QToolButton>
 #include <QFile>
+#include <QListWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace tarvex::engine;
 
 namespace {
 
-TextItem text(const QRectF& r, const QString& s)
-{
+TextItem text(const QRectF& r, const QString& s) {
     TextItem t;
     t.rect = r;
     t.lines = {s};
@@ -32,8 +31,7 @@ TextItem text(const QRectF& r, const QString& s)
 }
 
 /// Pages numbered in their texts; "Метан" on pages 2 and 4.
-PreparedReport pages(int count, bool outline = false)
-{
+PreparedReport pages(int count, bool outline = false) {
     PreparedReport r;
     for (int i = 0; i < count; ++i) {
         PreparedPage p;
@@ -49,8 +47,8 @@ PreparedReport pages(int count, bool outline = false)
 }
 
 struct Window {
-    explicit Window(PreparedReport r, unsigned buttons = PreviewAllButtons, const QString& title = QStringLiteral("CommonReport"))
-    {
+    explicit Window(PreparedReport r, unsigned buttons = PreviewAllButtons,
+                    const QString& title = QStringLiteral("CommonReport")) {
         PreviewSettings s;
         s.title = title;
         s.buttons = buttons;
@@ -63,18 +61,18 @@ struct Window {
     QStringList errors;
 };
 
-TEST(Preview, OffersTheButtonsTheReportAllows)
-{
-    const PreviewButton all[] = {PreviewPrint, PreviewLoad, PreviewSave, PreviewExport, PreviewExportQuick,
-                                 PreviewZoom, PreviewFind, PreviewOutline, PreviewPageSetup, PreviewNavigator};
+TEST(Preview, OffersTheButtonsTheReportAllows) {
+    const PreviewButton all[] = {PreviewPrint,       PreviewLoad,     PreviewSave, PreviewExport,
+                                 PreviewExportQuick, PreviewZoom,     PreviewFind, PreviewOutline,
+                                 PreviewPageSetup,   PreviewNavigator};
     const struct {
         const char* name;
         unsigned buttons;
     } cases[] = {
         {"everything", PreviewAllButtons},
         {"no printer", PreviewAllButtons & ~unsigned(PreviewPrint)},
-        {"chromatogram report", PreviewPrint | PreviewLoad | PreviewSave | PreviewExport | PreviewZoom | PreviewFind |
-                                    PreviewTools | PreviewEdit | PreviewNavigator},
+        {"chromatogram report", PreviewPrint | PreviewLoad | PreviewSave | PreviewExport | PreviewZoom |
+                                    PreviewFind | PreviewTools | PreviewEdit | PreviewNavigator},
         {"zoom and pages only", PreviewZoom | PreviewNavigator},
     };
     for (const auto& c : cases) {
@@ -90,8 +88,7 @@ TEST(Preview, OffersTheButtonsTheReportAllows)
     }
 }
 
-TEST(Preview, FindsTextPageByPageAndGoesRound)
-{
+TEST(Preview, FindsTextPageByPageAndGoesRound) {
     Window win(pages(5));
     EXPECT_TRUE(win.w->findNext(QStringLiteral("метан")));
     EXPECT_EQ(win.w->lastFound().first, 1);
@@ -107,8 +104,7 @@ TEST(Preview, FindsTextPageByPageAndGoesRound)
     EXPECT_EQ(win.w->lastFound().first, -1);
 }
 
-TEST(Preview, ZoomsAndTurnsPages)
-{
+TEST(Preview, ZoomsAndTurnsPages) {
     Window win(pages(6));
     win.w->zoomToPercent(200);
     EXPECT_DOUBLE_EQ(win.w->zoomScale(), 2.0);
@@ -127,8 +123,7 @@ TEST(Preview, ZoomsAndTurnsPages)
     EXPECT_EQ(win.w->currentPage(), 5);
 }
 
-TEST(Preview, OutlineIsOfferedOnlyWhereTheReportHasOne)
-{
+TEST(Preview, OutlineIsOfferedOnlyWhereTheReportHasOne) {
     Window with(pages(3, true));
     ASSERT_TRUE(with.w->action(PreviewOutline));
     EXPECT_TRUE(with.w->action(PreviewOutline)->isEnabled());
@@ -137,8 +132,7 @@ TEST(Preview, OutlineIsOfferedOnlyWhereTheReportHasOne)
     EXPECT_FALSE(without.w->action(PreviewOutline)->isEnabled());
 }
 
-TEST(Preview, LoadsPreparedReportsAndKeepsItsPagesWhenAFileIsDamaged)
-{
+TEST(Preview, LoadsPreparedReportsAndKeepsItsPagesWhenAFileIsDamaged) {
     QTemporaryDir dir;
     const QString good = dir.filePath(QStringLiteral("good.fp3"));
     ASSERT_TRUE(savePreparedReport(pages(7), good));
@@ -158,20 +152,24 @@ TEST(Preview, LoadsPreparedReportsAndKeepsItsPagesWhenAFileIsDamaged)
     EXPECT_TRUE(win.w->findNext(QStringLiteral("Страница 7")));
 }
 
-TEST(Preview, ExportsFromTheWindowAndSaysWhatFailed)
-{
+TEST(Preview, ExportsFromTheWindowAndSaysWhatFailed) {
     QTemporaryDir dir;
     Window win(pages(4));
     const struct {
         PreviewFormat format;
         const char* file;
-    } cases[] = {{PreviewFormat::Pdf, "r.pdf"}, {PreviewFormat::Rtf, "r.rtf"}, {PreviewFormat::SpreadsheetXml, "r.xml"},
-                 {PreviewFormat::Xlsx, "r.xlsx"}, {PreviewFormat::Html, "r.html"}, {PreviewFormat::Png, "r.png"},
+    } cases[] = {{PreviewFormat::Pdf, "r.pdf"},
+                 {PreviewFormat::Rtf, "r.rtf"},
+                 {PreviewFormat::SpreadsheetXml, "r.xml"},
+                 {PreviewFormat::Xlsx, "r.xlsx"},
+                 {PreviewFormat::Html, "r.html"},
+                 {PreviewFormat::Png, "r.png"},
                  {PreviewFormat::PreparedReport, "r.fp3"}};
     for (const auto& c : cases) {
         const QString path = dir.filePath(QLatin1String(c.file));
         EXPECT_TRUE(win.w->exportTo(c.format, path)) << c.file;
-        const QString written = c.format == PreviewFormat::Png ? dir.filePath(QStringLiteral("r-4.png")) : path;
+        const QString written =
+            c.format == PreviewFormat::Png ? dir.filePath(QStringLiteral("r-4.png")) : path;
         EXPECT_GT(QFileInfo(written).size(), 0) << c.file;
     }
     PreparedReport back;
@@ -180,11 +178,11 @@ TEST(Preview, ExportsFromTheWindowAndSaysWhatFailed)
     EXPECT_TRUE(win.errors.isEmpty());
     EXPECT_FALSE(win.w->exportTo(PreviewFormat::Rtf, dir.filePath(QStringLiteral("no/such/dir/r.rtf"))));
     ASSERT_EQ(win.errors.size(), 1);
-    EXPECT_TRUE(win.errors.front().contains(QStringLiteral("no/such/dir"))) << win.errors.front().toStdString();
+    EXPECT_TRUE(win.errors.front().contains(QStringLiteral("no/such/dir")))
+        << win.errors.front().toStdString();
 }
 
-TEST(Preview, SpeaksTheLanguageOfTheTableItIsGiven)
-{
+TEST(Preview, SpeaksTheLanguageOfTheTableItIsGiven) {
     QFile ru(QStringLiteral(TARVEX_SOURCE_DIR "/src/templates/engine-strings-ru.txt"));
     ASSERT_TRUE(ru.open(QIODevice::ReadOnly));
     QHash<QString, QString> table;
@@ -205,16 +203,14 @@ TEST(Preview, SpeaksTheLanguageOfTheTableItIsGiven)
     EXPECT_EQ(english.w->action(PreviewPrint)->text(), QStringLiteral("Print"));
 }
 
-QString pdfText(const QString& path)
-{
+QString pdfText(const QString& path) {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
     p.waitForFinished(30000);
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-TEST(PrintPages, PrintsThePrintersPageRangeAndShrinksPagesLargerThanThePaper)
-{
+TEST(PrintPages, PrintsThePrintersPageRangeAndShrinksPagesLargerThanThePaper) {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     QTemporaryDir dir;
@@ -237,7 +233,9 @@ TEST(PrintPages, PrintsThePrintersPageRangeAndShrinksPagesLargerThanThePaper)
         printer.setFromTo(c.from, c.to);
         int calls = 0;
         QString error;
-        ASSERT_TRUE(printPages(r, printer, {}, [&](int, int) { return ++calls > 0; }, &error)) << error.toStdString();
+        ASSERT_TRUE(printPages(
+            r, printer, {}, [&](int, int) { return ++calls > 0; }, &error))
+            << error.toStdString();
         const QString txt = pdfText(path);
         for (const QString& e : c.expected)
             EXPECT_TRUE(txt.contains(e)) << e.toStdString() << " in pages " << c.from << "-" << c.to;
@@ -254,8 +252,7 @@ TEST(PrintPages, PrintsThePrintersPageRangeAndShrinksPagesLargerThanThePaper)
 
 // The warnings of preparing are listed in the window: a status-line button counts them and shows their
 // list; a report without warnings has no such button.
-TEST(Preview, ListsTheWarningsOfPreparing)
-{
+TEST(Preview, ListsTheWarningsOfPreparing) {
     PreviewSettings s;
     s.error = [](const QString&) {};
     s.warnings = {QStringLiteral("Cross1 (TfrxDBCrossView): data set 'Cross' is not bound"),
@@ -271,7 +268,8 @@ TEST(Preview, ListsTheWarningsOfPreparing)
     button->click();
     EXPECT_TRUE(list->isVisible());
     ASSERT_EQ(list->count(), 2);
-    EXPECT_EQ(list->item(0)->text(), QStringLiteral("Cross1 (TfrxDBCrossView): data set 'Cross' is not bound"));
+    EXPECT_EQ(list->item(0)->text(),
+              QStringLiteral("Cross1 (TfrxDBCrossView): data set 'Cross' is not bound"));
 
     PreviewSettings clean;
     clean.error = [](const QString&) {};

@@ -20,35 +20,34 @@ namespace {
 
 using enginetest::BlankDataSet;
 
-void collectStatic(const Object& o, bool inPrintedBand, QStringList& out)
-{
+void collectStatic(const Object& o, bool inPrintedBand, QStringList& out) {
     if (!o.visible)
         return;
     if (const auto* m = dynamic_cast<const MemoView*>(&o); m && inPrintedBand) {
         const QString t = m->text.trimmed();
         // Static texts: no expression, one line, a word of letters; long or tiny memos may be cut.
-        if (!t.isEmpty() && !t.contains(QLatin1Char('[')) && m->dataField.isEmpty() && !t.contains(QLatin1Char('\n')) && t.size() >= 3 && t.size() <= 25
-            && m->width > 60 && m->height >= 10 && m->font.height <= -8 && m->rotation == 0)
+        if (!t.isEmpty() && !t.contains(QLatin1Char('[')) && m->dataField.isEmpty() &&
+            !t.contains(QLatin1Char('\n')) && t.size() >= 3 && t.size() <= 25 && m->width > 60 &&
+            m->height >= 10 && m->font.height <= -8 && m->rotation == 0)
             out << t;
     }
     for (const auto& c : o.children())
         collectStatic(*c, inPrintedBand || o.kind() == ObjectKind::Band, out);
 }
 
-QString squash(QString s)
-{
+QString squash(QString s) {
     static const QRegularExpression ws(QStringLiteral("\\s+"));
     return s.replace(ws, QString());
 }
 
 } // namespace
 
-TEST(Samples, EveryTemplateRendersWithItsStaticTexts)
-{
+TEST(Samples, EveryTemplateRendersWithItsStaticTexts) {
     const QDir dir(QStringLiteral(TARVEX_SOURCE_DIR "/../shared/fr3-samples"));
     if (!dir.exists())
         GTEST_SKIP() << "no sample templates at " << dir.path().toStdString();
-    const QStringList files = dir.entryList({QStringLiteral("*.fr3"), QStringLiteral("*.FR3")}, QDir::Files, QDir::Name);
+    const QStringList files =
+        dir.entryList({QStringLiteral("*.fr3"), QStringLiteral("*.FR3")}, QDir::Files, QDir::Name);
     ASSERT_FALSE(files.isEmpty());
     QTemporaryDir out;
     for (const QString& f : files) {
@@ -86,6 +85,7 @@ TEST(Samples, EveryTemplateRendersWithItsStaticTexts)
         }
         // Texts in bands that do not print (pages of dialog forms, bands of unbound groups) are allowed
         // to be absent, but nearly all must be there.
-        EXPECT_GE(found, statics.size() * 9 / 10) << "missing: " << missing.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_GE(found, statics.size() * 9 / 10)
+            << "missing: " << missing.join(QStringLiteral(" | ")).toStdString();
     }
 }

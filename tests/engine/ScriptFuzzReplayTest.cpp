@@ -7,8 +7,7 @@
 #include <QDir>
 #include <QFile>
 
-TEST(ScriptFuzzReplay, SeedsAndDamagedSeedsRunClean)
-{
+TEST(ScriptFuzzReplay, SeedsAndDamagedSeedsRunClean) {
     const QDir dir(QStringLiteral(TARVEX_SOURCE_DIR "/tests/fuzz/corpus/script"));
     const QStringList seeds = dir.entryList(QDir::Files, QDir::Name);
     ASSERT_FALSE(seeds.isEmpty());

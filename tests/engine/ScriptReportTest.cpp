@@ -17,14 +17,17 @@ using enginetest::templateXml;
 
 namespace {
 
-QString memo(const QString& name, double left, double width, const QString& text, const QString& extra = QString())
-{
-    return QStringLiteral("<TfrxMemoView Name=\"%1\" Left=\"%2\" Top=\"0\" Width=\"%3\" Height=\"18\" Text=\"%4\" %5/>")
-        .arg(name).arg(left).arg(width).arg(text, extra);
+QString memo(const QString& name, double left, double width, const QString& text,
+             const QString& extra = QString()) {
+    return QStringLiteral(
+               "<TfrxMemoView Name=\"%1\" Left=\"%2\" Top=\"0\" Width=\"%3\" Height=\"18\" Text=\"%4\" %5/>")
+        .arg(name)
+        .arg(left)
+        .arg(width)
+        .arg(text, extra);
 }
 
-const TextItem* textItem(const PreparedPage& page, const QString& text)
-{
+const TextItem* textItem(const PreparedPage& page, const QString& text) {
     for (const auto& e : page.elements)
         if (const auto* t = std::get_if<TextItem>(&e.item))
             if (t->lines.join(QLatin1Char('\n')) == text)
@@ -35,13 +38,12 @@ const TextItem* textItem(const PreparedPage& page, const QString& text)
 // A data set whose fields come from a table of rows.
 class RowsDataSet : public UserDataSet {
 public:
-    RowsDataSet(const QString& name, std::vector<QHash<QString, Value>> rows) : UserDataSet(name), rows_(std::move(rows))
-    {
+    RowsDataSet(const QString& name, std::vector<QHash<QString, Value>> rows)
+        : UserDataSet(name), rows_(std::move(rows)) {
         setRangeEndCount(int(rows_.size()));
     }
     std::optional<Value> answerEveryField;
-    std::optional<Value> fieldValue(const QString& f) const override
-    {
+    std::optional<Value> fieldValue(const QString& f) const override {
         if (answerEveryField)
             return answerEveryField;
         if (recNo() < 0 || recNo() >= int(rows_.size()))
@@ -56,16 +58,20 @@ private:
 
 } // namespace
 
-TEST(ScriptReport, HandlersChangeObjectsAsTheyPrint)
-{
+TEST(ScriptReport, HandlersChangeObjectsAsTheyPrint) {
     Report r;
-    enginetest::load(r, templateXml(QStringLiteral(
-        "<TfrxMasterData Name=\"Rows\" Top=\"0\" Height=\"20\" Width=\"700\" RowCount=\"4\" OnBeforePrint=\"RowsOnBeforePrint\">%1%2%3</TfrxMasterData>"
-        "<TfrxReportSummary Name=\"Sum\" Top=\"100\" Height=\"20\" Width=\"700\">%4</TfrxReportSummary>")
-        .arg(memo(QStringLiteral("Num"), 0, 100, QStringLiteral("[Line#]")),
-             memo(QStringLiteral("Odd"), 100, 100, QStringLiteral("odd")),
-             memo(QStringLiteral("Big"), 300, 300, QStringLiteral(""), QStringLiteral("OnBeforePrint=\"BigOnBeforePrint\"")),
-             memo(QStringLiteral("Total"), 0, 300, QStringLiteral("total [Total] of [Rows.RowCount] rows, [Twice(Total)]")))));
+    enginetest::load(
+        r, templateXml(
+               QStringLiteral("<TfrxMasterData Name=\"Rows\" Top=\"0\" Height=\"20\" Width=\"700\" "
+                              "RowCount=\"4\" OnBeforePrint=\"RowsOnBeforePrint\">%1%2%3</TfrxMasterData>"
+                              "<TfrxReportSummary Name=\"Sum\" Top=\"100\" Height=\"20\" "
+                              "Width=\"700\">%4</TfrxReportSummary>")
+                   .arg(memo(QStringLiteral("Num"), 0, 100, QStringLiteral("[Line#]")),
+                        memo(QStringLiteral("Odd"), 100, 100, QStringLiteral("odd")),
+                        memo(QStringLiteral("Big"), 300, 300, QStringLiteral(""),
+                             QStringLiteral("OnBeforePrint=\"BigOnBeforePrint\"")),
+                        memo(QStringLiteral("Total"), 0, 300,
+                             QStringLiteral("total [Total] of [Rows.RowCount] rows, [Twice(Total)]")))));
     r.scriptText = QStringLiteral(
         "var Total: Integer;\n"
         "function Twice(X: Integer): Integer;\nbegin\n  Result := 2 * X;\nend;\n\n"
@@ -86,27 +92,33 @@ TEST(ScriptReport, HandlersChangeObjectsAsTheyPrint)
     EXPECT_EQ(big->font.style & Font::Bold, int(Font::Bold));
 }
 
-TEST(ScriptReport, ExpressionsReachScriptNamesAndObjectProperties)
-{
+TEST(ScriptReport, ExpressionsReachScriptNamesAndObjectProperties) {
     Report r;
-    enginetest::load(r, templateXml(QStringLiteral(
-        "<TfrxReportTitle Name=\"Title\" Top=\"0\" Height=\"20\" Width=\"700\">%1%2%3%4</TfrxReportTitle>"
-        "<TfrxMasterData Name=\"MasterData1\" Top=\"30\" Height=\"20\" Width=\"700\" RowCount=\"3\">%5</TfrxMasterData>"
-        "<TfrxFooter Name=\"Footer1\" Top=\"60\" Height=\"20\" Width=\"700\">%6</TfrxFooter>")
-        .arg(memo(QStringLiteral("A"), 0, 100, QStringLiteral("[Names[2]]-[Limit]")),
-             memo(QStringLiteral("B"), 100, 120, QStringLiteral("[B.Width] [Engine.FinalPass]")),
-             memo(QStringLiteral("C"), 220, 100, QStringLiteral("[YearOf(EncodeDate(2020, 5, 1))]")),
-             memo(QStringLiteral("D"), 320, 100, QStringLiteral("[CopyName#]")),
-             memo(QStringLiteral("Shade"), 0, 100, QStringLiteral("[Line# * 5]"),
-                  QStringLiteral("Highlight.Condition=\"Value &gt; 10\" Highlight.Color=\"255\"")),
-             memo(QStringLiteral("N"), 0, 200, QStringLiteral("n=[COUNT(MasterData1,)]")))));
+    enginetest::load(
+        r,
+        templateXml(
+            QStringLiteral(
+                "<TfrxReportTitle Name=\"Title\" Top=\"0\" Height=\"20\" "
+                "Width=\"700\">%1%2%3%4</TfrxReportTitle>"
+                "<TfrxMasterData Name=\"MasterData1\" Top=\"30\" Height=\"20\" Width=\"700\" "
+                "RowCount=\"3\">%5</TfrxMasterData>"
+                "<TfrxFooter Name=\"Footer1\" Top=\"60\" Height=\"20\" Width=\"700\">%6</TfrxFooter>")
+                .arg(memo(QStringLiteral("A"), 0, 100, QStringLiteral("[Names[2]]-[Limit]")),
+                     memo(QStringLiteral("B"), 100, 120, QStringLiteral("[B.Width] [Engine.FinalPass]")),
+                     memo(QStringLiteral("C"), 220, 100, QStringLiteral("[YearOf(EncodeDate(2020, 5, 1))]")),
+                     memo(QStringLiteral("D"), 320, 100, QStringLiteral("[CopyName#]")),
+                     memo(QStringLiteral("Shade"), 0, 100, QStringLiteral("[Line# * 5]"),
+                          QStringLiteral("Highlight.Condition=\"Value &gt; 10\" Highlight.Color=\"255\"")),
+                     memo(QStringLiteral("N"), 0, 200, QStringLiteral("n=[COUNT(MasterData1,)]")))));
     r.scriptText = QStringLiteral("const Limit = 7;\nvar Names: array[1..3] of String;\n"
-                                  "begin\n  Names[1] := 'one'; Names[2] := 'two';\n  frxGlobalVariables['CopyName0'] := 'preview';\nend.");
+                                  "begin\n  Names[1] := 'one'; Names[2] := 'two';\n  "
+                                  "frxGlobalVariables['CopyName0'] := 'preview';\nend.");
     const PreparedReport p = enginetest::prepare(r);
     EXPECT_TRUE(r.warnings().isEmpty()) << r.warnings().join(QLatin1Char('\n')).toStdString();
     const QStringList texts = enginetest::texts(p, 0);
     for (const char* t : {"two-7", "120 True", "2020", "preview", "n=3"})
-        EXPECT_TRUE(texts.contains(QString::fromUtf8(t))) << t << "\n" << texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(t))) << t << "\n"
+                                                          << texts.join(QLatin1Char('|')).toStdString();
     // `Value` in a highlight condition is the memo's own value: only the row showing 15 is shaded.
     int shaded = 0;
     for (const auto& e : p.pages[0].elements)
@@ -115,20 +127,26 @@ TEST(ScriptReport, ExpressionsReachScriptNamesAndObjectProperties)
     EXPECT_EQ(shaded, 1);
 }
 
-TEST(ScriptReport, EngineShowsBandsAndRefusesWhatItCannotDo)
-{
+TEST(ScriptReport, EngineShowsBandsAndRefusesWhatItCannotDo) {
     Report r;
-    enginetest::load(r, templateXml(QStringLiteral(
-        "<TfrxReportTitle Name=\"Title\" Top=\"0\" Height=\"20\" Width=\"700\" OnBeforePrint=\"TitleOnBeforePrint\">%1</TfrxReportTitle>"
-        "<TfrxChild Name=\"Filler\" Top=\"30\" Height=\"300\" Width=\"700\">%2</TfrxChild>")
-        .arg(memo(QStringLiteral("T"), 0, 100, QStringLiteral("title")), memo(QStringLiteral("F"), 0, 100, QStringLiteral("filler")))));
-    r.scriptText = QStringLiteral("procedure TitleOnBeforePrint(Sender: TfrxComponent);\nbegin\n"
-                                  "  while Engine.FreeSpace > 10 do\n    Engine.ShowBand(Filler);\nend;\nbegin\nend.");
+    enginetest::load(
+        r,
+        templateXml(QStringLiteral(
+                        "<TfrxReportTitle Name=\"Title\" Top=\"0\" Height=\"20\" Width=\"700\" "
+                        "OnBeforePrint=\"TitleOnBeforePrint\">%1</TfrxReportTitle>"
+                        "<TfrxChild Name=\"Filler\" Top=\"30\" Height=\"300\" Width=\"700\">%2</TfrxChild>")
+                        .arg(memo(QStringLiteral("T"), 0, 100, QStringLiteral("title")),
+                             memo(QStringLiteral("F"), 0, 100, QStringLiteral("filler")))));
+    r.scriptText =
+        QStringLiteral("procedure TitleOnBeforePrint(Sender: TfrxComponent);\nbegin\n"
+                       "  while Engine.FreeSpace > 10 do\n    Engine.ShowBand(Filler);\nend;\nbegin\nend.");
     const PreparedReport p = enginetest::prepare(r);
     // Three 300-unit fillers fit on the page; the fourth does not and ends the handler with a warning.
     ASSERT_EQ(p.pageCount(), 1);
     EXPECT_EQ(enginetest::texts(p, 0).count(QStringLiteral("filler")), 3);
-    EXPECT_TRUE(r.warnings().join(QLatin1Char('\n')).contains(QLatin1String("TitleOnBeforePrint, line 4: ShowBand(Filler): it does not fit")))
+    EXPECT_TRUE(r.warnings()
+                    .join(QLatin1Char('\n'))
+                    .contains(QLatin1String("TitleOnBeforePrint, line 4: ShowBand(Filler): it does not fit")))
         << r.warnings().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(enginetest::texts(p, 0).contains(QStringLiteral("title")));
 }
@@ -138,8 +156,7 @@ namespace {
 // The vendor demo of nested reports sums each customer's sales in a script variable.
 const char* const kSamples = TARVEX_SOURCE_DIR "/../shared/fr3-samples/";
 
-bool loadSample(Report& r, const char* file)
-{
+bool loadSample(Report& r, const char* file) {
     const QString path = QString::fromUtf8(kSamples) + QString::fromUtf8(file);
     if (!QFile::exists(path))
         return false;
@@ -150,8 +167,7 @@ bool loadSample(Report& r, const char* file)
 
 } // namespace
 
-TEST(ScriptSamples, NestedReportDemoSumsSalesPerCustomer)
-{
+TEST(ScriptSamples, NestedReportDemoSumsSalesPerCustomer) {
     Report r;
     if (!loadSample(r, "atlemarkeng__DELPHI-FastReport__Demos_Main_10.FR3"))
         GTEST_SKIP() << "samples not present";
@@ -171,11 +187,11 @@ TEST(ScriptSamples, NestedReportDemoSumsSalesPerCustomer)
         all << enginetest::texts(p, i);
     // Per customer: two orders of two items, 2 x 10.5 + 3 x 10.5 each: 105. Without the script the
     // footer printed the raw [TotalSales] or nothing.
-    EXPECT_EQ(all.filter(QStringLiteral("Total sales this customer: 105")).size(), 2) << all.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(all.filter(QStringLiteral("Total sales this customer: 105")).size(), 2)
+        << all.join(QLatin1Char('|')).toStdString();
 }
 
-TEST(ScriptSamples, ScriptFunctionSpellsTheInvoiceTotal)
-{
+TEST(ScriptSamples, ScriptFunctionSpellsTheInvoiceTotal) {
     Report r;
     if (!loadSample(r, "MakAvr1015__Nikita__Torg12.fr3"))
         GTEST_SKIP() << "samples not present";
@@ -198,13 +214,13 @@ TEST(ScriptSamples, ScriptFunctionSpellsTheInvoiceTotal)
     EXPECT_TRUE(all.contains(QStringLiteral("два "))) << all.toStdString();
 }
 
-TEST(ScriptSamples, InteractiveAndFileHandlersAreNamedInWarnings)
-{
+TEST(ScriptSamples, InteractiveAndFileHandlersAreNamedInWarnings) {
     const struct {
         const char* file;
         const char* warning;
     } cases[] = {
-        {"atlemarkeng__DELPHI-FastReport__Demos_Main_13.fr3", "OnPreviewClick of Memo2 (Memo2OnPreviewClick) is not run when printing"},
+        {"atlemarkeng__DELPHI-FastReport__Demos_Main_13.fr3",
+         "OnPreviewClick of Memo2 (Memo2OnPreviewClick) is not run when printing"},
         {"Dieterw__ACBr__DANFE.fr3", "imgLogomarca: LoadFromFile is not allowed to scripts (no file access)"},
         {"KonstantinViktorovich__ARM_Stacionar__F35_MOD.fr3", "dialog pages are skipped"},
     };
@@ -224,5 +240,4 @@ TEST(ScriptSamples, InteractiveAndFileHandlersAreNamedInWarnings)
         EXPECT_TRUE(r.warnings().join(QLatin1Char('\n')).contains(QString::fromUtf8(c.warning)))
             << r.warnings().join(QLatin1Char('\n')).toStdString();
     }
-
 }

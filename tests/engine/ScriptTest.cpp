@@ -25,13 +25,11 @@ class Outer : public ExpressionContext {
 public:
     QHash<QString, Value> vars{{QStringLiteral("line"), Value(qint64(3))},
                                {QStringLiteral("wpath"), Value(QStringLiteral("/pics/"))}};
-    std::optional<Value> variable(const QString& name) override
-    {
+    std::optional<Value> variable(const QString& name) override {
         auto it = vars.constFind(name.toLower());
         return it == vars.constEnd() ? std::nullopt : std::optional<Value>(*it);
     }
-    std::optional<Value> field(const QString& ds, const QString& f) override
-    {
+    std::optional<Value> field(const QString& ds, const QString& f) override {
         if (ds == QLatin1String("Items") && f == QLatin1String("Qty"))
             return Value(qint64(4));
         return std::nullopt;
@@ -39,12 +37,11 @@ public:
 };
 
 struct Outcome {
-    QString result;     // the global R after the main block
+    QString result; // the global R after the main block
     QStringList warnings;
 };
 
-Outcome run(const QString& program)
-{
+Outcome run(const QString& program) {
     Report report;
     report.scriptText = program;
     Outer outer;
@@ -59,8 +56,7 @@ Outcome run(const QString& program)
 
 } // namespace
 
-TEST(ScriptLanguage, ProgramsComputeWhatPascalDoes)
-{
+TEST(ScriptLanguage, ProgramsComputeWhatPascalDoes) {
     const struct {
         const char* program;
         const char* expected;
@@ -74,30 +70,39 @@ TEST(ScriptLanguage, ProgramsComputeWhatPascalDoes)
         // Strings: doubled quotes, character codes, concatenation with numbers, indexing.
         {"var R: String; begin R := 'It''s' + #32 + 'ok' + #33; end.", "It's ok!"},
         {"var R, S: String; begin S := 'abc'; R := S[2] + IntToStr(Length(S)); end.", "b3"},
-        {"var R: String; begin R := Copy('Hello world', 7, 5) + IntToStr(Pos('lo', 'Hello')); end.", "world4"},
+        {"var R: String; begin R := Copy('Hello world', 7, 5) + IntToStr(Pos('lo', 'Hello')); end.",
+         "world4"},
         // Typed variables convert on assignment; a real into an integer rounds.
         {"var R: Integer; begin R := 7.6; end.", "8"},
         {"var R: String; begin R := 12; R := R + '3'; end.", "123"},
         // Control flow.
         {"var R, I: Integer; begin R := 0; for I := 1 to 10 do R := R + I; end.", "55"},
         {"var R: String; I: Integer; begin for I := 3 downto 1 do R := R + IntToStr(I); end.", "321"},
-        {"var R, I: Integer; begin I := 0; R := 1; while I < 5 do begin I := I + 1; R := R * 2; end; end.", "32"},
+        {"var R, I: Integer; begin I := 0; R := 1; while I < 5 do begin I := I + 1; R := R * 2; end; end.",
+         "32"},
         {"var R: Integer; begin R := 0; repeat Inc(R, 3); until R > 10; end.", "12"},
-        {"var R, I: Integer; begin for I := 1 to 100 do begin if I mod 2 = 0 then continue; if I > 7 then break; R := R + I; end; end.",
+        {"var R, I: Integer; begin for I := 1 to 100 do begin if I mod 2 = 0 then continue; if I > 7 then "
+         "break; R := R + I; end; end.",
          "16"},
-        {"var R: String; I: Integer;\nbegin\n for I := 1 to 12 do\n  case I of\n   1, 2: R := R + 'a';\n   3..5: R := R + 'b';\n   10: ;\n  else\n   R := R + '.';\n  end;\nend.",
+        {"var R: String; I: Integer;\nbegin\n for I := 1 to 12 do\n  case I of\n   1, 2: R := R + 'a';\n   "
+         "3..5: R := R + 'b';\n   10: ;\n  else\n   R := R + '.';\n  end;\nend.",
          "aabbb......"},
         {"var R: String; begin if 1 > 2 then R := 'x' else if 2 > 1 then R := 'y' else R := 'z'; end.", "y"},
         // Routines: parameters, locals, results through Result and the function's name, var parameters,
         // recursion, exit with a value.
-        {"function Sq(X: Integer): Integer; begin Result := X * X; end;\nvar R: Integer; begin R := Sq(Sq(3)); end.", "81"},
-        {"function Fact(N: Integer): Integer; begin if N <= 1 then Fact := 1 else Fact := N * Fact(N - 1); end;\n"
+        {"function Sq(X: Integer): Integer; begin Result := X * X; end;\nvar R: Integer; begin R := "
+         "Sq(Sq(3)); end.",
+         "81"},
+        {"function Fact(N: Integer): Integer; begin if N <= 1 then Fact := 1 else Fact := N * Fact(N - 1); "
+         "end;\n"
          "var R: Integer; begin R := Fact(10); end.",
          "3628800"},
         {"procedure Swap(var A, B: Integer); var T: Integer; begin T := A; A := B; B := T; end;\n"
-         "var R: String; X, Y: Integer; begin X := 1; Y := 2; Swap(X, Y); R := IntToStr(X) + IntToStr(Y); end.",
+         "var R: String; X, Y: Integer; begin X := 1; Y := 2; Swap(X, Y); R := IntToStr(X) + IntToStr(Y); "
+         "end.",
          "21"},
-        {"function Sign(X: Real): Integer; begin if X < 0 then exit(-1); if X = 0 then exit(0); Result := 1; end;\n"
+        {"function Sign(X: Real): Integer; begin if X < 0 then exit(-1); if X = 0 then exit(0); Result := 1; "
+         "end;\n"
          "var R: String; begin R := IntToStr(Sign(-5)) + IntToStr(Sign(0)) + IntToStr(Sign(2.5)); end.",
          "-101"},
         {"var R: String; procedure P(S: String = 'dflt'); begin R := S; end; begin P; end.", "dflt"},
@@ -105,28 +110,38 @@ TEST(ScriptLanguage, ProgramsComputeWhatPascalDoes)
         {"const N = 5; Names: String = 'x';\nvar R: Integer; A: array[1..N] of Integer; I: Integer;\n"
          "begin for I := 1 to N do A[I] := I * I; R := A[2] + A[N]; end.",
          "29"},
-        {"var R: String; M: array[0..1] of array[0..1] of String; begin M[1][0] := 'b'; M[0][1] := 'a'; R := M[0][1] + M[1][0] + M[0][0]; end.",
+        {"var R: String; M: array[0..1] of array[0..1] of String; begin M[1][0] := 'b'; M[0][1] := 'a'; R := "
+         "M[0][1] + M[1][0] + M[0][0]; end.",
          "ab"},
         {"var R: Boolean; begin R := (3 in [1, 3..5]) and not (7 in [1, 3..5]); end.", "True"},
         // try/except catches script errors; finally always runs.
-        {"var R: String; I: Integer; begin try I := 0; R := IntToStr(10 div I); except R := 'caught'; end; end.", "caught"},
-        {"var R: String; begin R := ''; try try R := R + 'a'; raise 'x'; finally R := R + 'f'; end; except on E: Exception do R := R + E.Message; end; end.",
+        {"var R: String; I: Integer; begin try I := 0; R := IntToStr(10 div I); except R := 'caught'; end; "
+         "end.",
+         "caught"},
+        {"var R: String; begin R := ''; try try R := R + 'a'; raise 'x'; finally R := R + 'f'; end; except "
+         "on E: Exception do R := R + E.Message; end; end.",
          "afx"},
         // Report values: <Line>, data fields, report variables through Set and Get.
         {"var R: Integer; begin R := <Line> * <Items.\"Qty\">; end.", "12"},
         {"var R: String; begin R := <wPath> + 'a.png'; end.", "/pics/a.png"},
         // Built-ins: dates, numbers, formats.
-        {"var R: String; begin R := FormatDateTime('dd.mm.yyyy', EncodeDate(2024, 2, 29)) + ' ' + IntToStr(DaysInMonth(2023, 2)); end.",
+        {"var R: String; begin R := FormatDateTime('dd.mm.yyyy', EncodeDate(2024, 2, 29)) + ' ' + "
+         "IntToStr(DaysInMonth(2023, 2)); end.",
          "29.02.2024 28"},
-        {"var R: String; Y, M, D: Word; begin DecodeDate(EncodeDate(2021, 12, 31) + 1, Y, M, D); R := IntToStr(Y) + '-' + IntToStr(M) + '-' + IntToStr(D); end.",
+        {"var R: String; Y, M, D: Word; begin DecodeDate(EncodeDate(2021, 12, 31) + 1, Y, M, D); R := "
+         "IntToStr(Y) + '-' + IntToStr(M) + '-' + IntToStr(D); end.",
          "2022-1-1"},
-        {"var R: String; begin R := FormatFloat('0.00', 3.14159) + '|' + IntToStr(Round(2.5)) + IntToStr(Trunc(-2.7)) + '|' + FloatToStr(Frac(1.25)); end.",
+        {"var R: String; begin R := FormatFloat('0.00', 3.14159) + '|' + IntToStr(Round(2.5)) + "
+         "IntToStr(Trunc(-2.7)) + '|' + FloatToStr(Frac(1.25)); end.",
          "3.14|2-2|0.25"},
-        {"var R: String; begin R := Format('%d of %s', [3, 'ten']) + ' ' + FormatMaskText('!99/99/9999;0;_', '01022024'); end.",
+        {"var R: String; begin R := Format('%d of %s', [3, 'ten']) + ' ' + FormatMaskText('!99/99/9999;0;_', "
+         "'01022024'); end.",
          "3 of ten 01/02/2024"},
-        {"var R: String; begin R := UpperCase(Trim('  ab ')) + IIF(2 > 1, 'y', 'n') + IntToStr(StrToInt('41') + 1) + FloatToStr(StrToFloat('2,5') * 2); end.",
+        {"var R: String; begin R := UpperCase(Trim('  ab ')) + IIF(2 > 1, 'y', 'n') + "
+         "IntToStr(StrToInt('41') + 1) + FloatToStr(StrToFloat('2,5') * 2); end.",
          "ABy425"},
-        {"var R: String; S: String; begin S := 'abcdef'; Delete(S, 2, 3); Insert('XY', S, 2); R := S; end.", "aXYef"},
+        {"var R: String; S: String; begin S := 'abcdef'; Delete(S, 2, 3); Insert('XY', S, 2); R := S; end.",
+         "aXYef"},
         // Comments of every kind, and code after "end." is not part of the program.
         {"{ a } var R: Integer; (* b *) begin // c\n R := 1; end.\n{ garbage ] after the end", "1"},
     };
@@ -138,8 +153,7 @@ TEST(ScriptLanguage, ProgramsComputeWhatPascalDoes)
     }
 }
 
-TEST(ScriptLanguage, ErrorsNameTheRoutineAndLine)
-{
+TEST(ScriptLanguage, ErrorsNameTheRoutineAndLine) {
     const struct {
         const char* program;
         const char* warning; // expected inside one warning
@@ -151,7 +165,8 @@ TEST(ScriptLanguage, ErrorsNameTheRoutineAndLine)
         {"var R: Integer;\nbegin\n  R := NoSuchFunction(1);\nend.", "unknown function 'NoSuchFunction'"},
         {"var R: Integer;\nbegin\n  R := 1\n  R := 2;\nend.", "script: line 4: ';' expected"},
         {"var R: Integer;\nbegin\n  R := 'unterminated;\nend.", "script: line 3: string not closed"},
-        {"var A: array[1..2] of Integer;\nbegin\n  A[3] := 1;\nend.", "main block, line 3: index 3 out of bounds"},
+        {"var A: array[1..2] of Integer;\nbegin\n  A[3] := 1;\nend.",
+         "main block, line 3: index 3 out of bounds"},
         {"procedure P; begin P; end;\nbegin P; end.", "calls nested more than 64 deep"},
     };
     for (const auto& c : cases) {
@@ -165,31 +180,33 @@ TEST(ScriptLanguage, ErrorsNameTheRoutineAndLine)
     EXPECT_EQ(partial.result, QStringLiteral("5"));
 }
 
-TEST(ScriptLanguage, DialogsAndFilesAreRefusedAndTheScriptGoesOn)
-{
-    const Outcome r = run(QStringLiteral("var R: String;\nbegin\n  ShowMessage('hi');\n  R := InputBox('a', 'b', 'default');\n"
-                                     "  R := R + IntToStr(Ord(FileExists('/etc/passwd')));\nend."));
+TEST(ScriptLanguage, DialogsAndFilesAreRefusedAndTheScriptGoesOn) {
+    const Outcome r = run(
+        QStringLiteral("var R: String;\nbegin\n  ShowMessage('hi');\n  R := InputBox('a', 'b', 'default');\n"
+                       "  R := R + IntToStr(Ord(FileExists('/etc/passwd')));\nend."));
     EXPECT_EQ(r.result, QStringLiteral("default0"));
     const QString w = r.warnings.join(QLatin1Char('\n'));
     EXPECT_TRUE(w.contains(QLatin1String("ShowMessage is not run while printing"))) << w.toStdString();
     EXPECT_TRUE(w.contains(QLatin1String("FileExists is not run while printing"))) << w.toStdString();
 }
 
-TEST(ScriptLanguage, TrivialScriptsAreRecognised)
-{
-    for (const char* s : {"", "begin\r\n\r\nend.", "\r\n{\r\n\r\n}", "begin\r\nend.\r\n{ old copy: begin end. }"})
+TEST(ScriptLanguage, TrivialScriptsAreRecognised) {
+    for (const char* s :
+         {"", "begin\r\n\r\nend.", "\r\n{\r\n\r\n}", "begin\r\nend.\r\n{ old copy: begin end. }"})
         EXPECT_TRUE(script::isTrivialScript(QString::fromUtf8(s))) << s;
     EXPECT_FALSE(script::isTrivialScript(QStringLiteral("var X: Integer; begin end.")));
 }
 
-TEST(ScriptSafety, EndlessLoopInAHandlerEndsWithAnErrorAndTheReportPrints)
-{
+TEST(ScriptSafety, EndlessLoopInAHandlerEndsWithAnErrorAndTheReportPrints) {
     Report r;
     enginetest::load(r, enginetest::templateXml(QStringLiteral(
-        "<TfrxMasterData Name=\"Rows\" Top=\"0\" Height=\"20\" Width=\"700\" RowCount=\"50\" OnBeforePrint=\"RowsOnBeforePrint\">"
-        "<TfrxMemoView Name=\"M\" Left=\"0\" Top=\"0\" Width=\"200\" Height=\"20\" Text=\"row [Line#]\"/></TfrxMasterData>")));
-    r.scriptText = QStringLiteral("var N: Integer;\nprocedure RowsOnBeforePrint(Sender: TfrxComponent);\nbegin\n"
-                                  "  while True do\n    N := N + 1;\nend;\n\nbegin\nend.");
+                            "<TfrxMasterData Name=\"Rows\" Top=\"0\" Height=\"20\" Width=\"700\" "
+                            "RowCount=\"50\" OnBeforePrint=\"RowsOnBeforePrint\">"
+                            "<TfrxMemoView Name=\"M\" Left=\"0\" Top=\"0\" Width=\"200\" Height=\"20\" "
+                            "Text=\"row [Line#]\"/></TfrxMasterData>")));
+    r.scriptText =
+        QStringLiteral("var N: Integer;\nprocedure RowsOnBeforePrint(Sender: TfrxComponent);\nbegin\n"
+                       "  while True do\n    N := N + 1;\nend;\n\nbegin\nend.");
     QElapsedTimer t;
     t.start();
     const std::clock_t cpuStart = std::clock();
@@ -208,17 +225,21 @@ TEST(ScriptSafety, EndlessLoopInAHandlerEndsWithAnErrorAndTheReportPrints)
     EXPECT_LT(ms, 10000);
 }
 
-TEST(ScriptSafety, BudgetsAndLimitsCannotBeCaughtByTheScript)
-{
+TEST(ScriptSafety, BudgetsAndLimitsCannotBeCaughtByTheScript) {
     // try/except must not swallow the step budget; deep nesting is refused when parsing.
-    const Outcome loop = run(QStringLiteral("var R: Integer;\nbegin\n  while True do\n    try\n      R := R + 1;\n    except\n    end;\nend."));
-    EXPECT_TRUE(loop.warnings.join(QLatin1Char('\n')).contains(QLatin1String("stopped after"))) << loop.warnings.join(QLatin1Char('\n')).toStdString();
-    const Outcome growing = run(QStringLiteral("var R: String;\nbegin\n  R := 'x';\n  while True do\n    R := R + R + 'y';\nend."));
-    EXPECT_TRUE(growing.warnings.join(QLatin1Char('\n')).contains(QLatin1String("main block, line 5: text longer than")))
+    const Outcome loop = run(QStringLiteral(
+        "var R: Integer;\nbegin\n  while True do\n    try\n      R := R + 1;\n    except\n    end;\nend."));
+    EXPECT_TRUE(loop.warnings.join(QLatin1Char('\n')).contains(QLatin1String("stopped after")))
+        << loop.warnings.join(QLatin1Char('\n')).toStdString();
+    const Outcome growing = run(
+        QStringLiteral("var R: String;\nbegin\n  R := 'x';\n  while True do\n    R := R + R + 'y';\nend."));
+    EXPECT_TRUE(growing.warnings.join(QLatin1Char('\n'))
+                    .contains(QLatin1String("main block, line 5: text longer than")))
         << growing.warnings.join(QLatin1Char('\n')).toStdString();
-    const Outcome deep = run(QStringLiteral("var R: Integer; begin R := ") + QString(500, QLatin1Char('(')) + QStringLiteral("1")
-                         + QString(500, QLatin1Char(')')) + QStringLiteral("; end."));
+    const Outcome deep = run(QStringLiteral("var R: Integer; begin R := ") + QString(500, QLatin1Char('(')) +
+                             QStringLiteral("1") + QString(500, QLatin1Char(')')) + QStringLiteral("; end."));
     EXPECT_TRUE(deep.warnings.join(QLatin1Char('\n')).contains(QLatin1String("nested too deeply")));
-    const Outcome huge = run(QStringLiteral("var A: array[0..99999] of array[0..99999] of Integer; begin end."));
+    const Outcome huge =
+        run(QStringLiteral("var A: array[0..99999] of array[0..99999] of Integer; begin end."));
     EXPECT_TRUE(huge.warnings.join(QLatin1Char('\n')).contains(QLatin1String("array too large")));
 }

@@ -24,25 +24,21 @@ namespace {
 constexpr double kMargin = 10 * kUnitsPerMm; // the test page's margins
 
 /// Where the first text item reading `text` lies on `page`; a null rect when there is none.
-QRectF textRect(const PreparedReport& r, int page, const QString& text)
-{
+QRectF textRect(const PreparedReport& r, int page, const QString& text) {
     for (const PreparedElement& e : r.pages[size_t(page)].elements)
         if (const auto* t = std::get_if<TextItem>(&e.item); t && t->lines.join(QLatin1Char(' ')) == text)
             return t->rect;
     return QRectF();
 }
 
-template <class T>
-int countItems(const PreparedPage& page)
-{
+template <class T> int countItems(const PreparedPage& page) {
     int n = 0;
     for (const PreparedElement& e : page.elements)
         n += std::holds_alternative<T>(e.item) ? 1 : 0;
     return n;
 }
 
-bool anyWarning(const Report& r, const QStringList& parts)
-{
+bool anyWarning(const Report& r, const QStringList& parts) {
     for (const QString& w : r.warnings()) {
         bool all = true;
         for (const QString& p : parts)
@@ -53,8 +49,7 @@ bool anyWarning(const Report& r, const QStringList& parts)
     return false;
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
+void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
@@ -64,14 +59,17 @@ void writeFile(const QString& path, const QByteArray& bytes)
 
 // A form drawn with objects on the page itself prints them on every page of the report, at their place
 // relative to the margins, beneath what the bands print.
-TEST(TemplateFeatures, PageObjectsPrintOnEveryPage)
-{
+TEST(TemplateFeatures, PageObjectsPrintOnEveryPage) {
     Report r;
-    enginetest::load(r, templateXml(QStringLiteral(
-        "<TfrxMemoView Name=\"Stamp\" Left=\"500\" Top=\"5\" Width=\"150\" Height=\"20\" Text=\"FORM 7\"/>"
-        "<TfrxLineView Name=\"Rule\" Left=\"0\" Top=\"30\" Width=\"700\" Height=\"0\" Frame.Typ=\"4\"/>"
-        "<TfrxMasterData Name=\"D\" Top=\"100\" Height=\"400\" Width=\"700\" RowCount=\"4\">"
-        "<TfrxMemoView Name=\"Row\" Left=\"0\" Top=\"0\" Width=\"100\" Height=\"20\" Text=\"row [Line]\"/></TfrxMasterData>")));
+    enginetest::load(
+        r,
+        templateXml(QStringLiteral(
+            "<TfrxMemoView Name=\"Stamp\" Left=\"500\" Top=\"5\" Width=\"150\" Height=\"20\" Text=\"FORM "
+            "7\"/>"
+            "<TfrxLineView Name=\"Rule\" Left=\"0\" Top=\"30\" Width=\"700\" Height=\"0\" Frame.Typ=\"4\"/>"
+            "<TfrxMasterData Name=\"D\" Top=\"100\" Height=\"400\" Width=\"700\" RowCount=\"4\">"
+            "<TfrxMemoView Name=\"Row\" Left=\"0\" Top=\"0\" Width=\"100\" Height=\"20\" Text=\"row "
+            "[Line]\"/></TfrxMasterData>")));
     const PreparedReport p = enginetest::prepare(r);
     ASSERT_GE(p.pageCount(), 2);
     for (int page = 0; page < p.pageCount(); ++page) {
@@ -88,8 +86,7 @@ TEST(TemplateFeatures, PageObjectsPrintOnEveryPage)
 
 // Seven records in three columns: a data band with Columns lays them side by side, three to a row;
 // a page with Columns fills one column down before the next.
-TEST(TemplateFeatures, ThreeColumnsOfSevenRecords)
-{
+TEST(TemplateFeatures, ThreeColumnsOfSevenRecords) {
     struct Case {
         const char* name;
         QString pageAttrs;
@@ -101,19 +98,33 @@ TEST(TemplateFeatures, ThreeColumnsOfSevenRecords)
     };
     const double mm = kUnitsPerMm;
     const std::vector<Case> cases = {
-        {"band columns", QString(), QStringLiteral("Columns=\"3\" ColumnWidth=\"200\" ColumnGap=\"10\""), 30,
-         {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}, {0, 2}}, 210},
+        {"band columns",
+         QString(),
+         QStringLiteral("Columns=\"3\" ColumnWidth=\"200\" ColumnGap=\"10\""),
+         30,
+         {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}, {0, 2}},
+         210},
         // A page of 297 mm with 10 mm margins holds three 90 mm records in a column.
-        {"page columns", QStringLiteral("Columns=\"3\" ColumnWidth=\"60\" ColumnPositions.Text=\"0&#13;&#10;60&#13;&#10;120\""), QString(),
-         90 * mm, {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 2}, {2, 0}}, 60 * mm},
+        {"page columns",
+         QStringLiteral(
+             "Columns=\"3\" ColumnWidth=\"60\" ColumnPositions.Text=\"0&#13;&#10;60&#13;&#10;120\""),
+         QString(),
+         90 * mm,
+         {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 2}, {2, 0}},
+         60 * mm},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Report r;
-        enginetest::load(r, templateXml(QStringLiteral(
-            "<TfrxMasterData Name=\"D\" Top=\"0\" Height=\"%1\" Width=\"700\" RowCount=\"7\" %2>"
-            "<TfrxMemoView Name=\"M\" Left=\"5\" Top=\"0\" Width=\"100\" Height=\"20\" Text=\"rec [Line]\"/></TfrxMasterData>")
-                                            .arg(c.bandHeight).arg(c.bandAttrs), QString(), c.pageAttrs));
+        enginetest::load(
+            r, templateXml(
+                   QStringLiteral(
+                       "<TfrxMasterData Name=\"D\" Top=\"0\" Height=\"%1\" Width=\"700\" RowCount=\"7\" %2>"
+                       "<TfrxMemoView Name=\"M\" Left=\"5\" Top=\"0\" Width=\"100\" Height=\"20\" Text=\"rec "
+                       "[Line]\"/></TfrxMasterData>")
+                       .arg(c.bandHeight)
+                       .arg(c.bandAttrs),
+                   QString(), c.pageAttrs));
         const PreparedReport p = enginetest::prepare(r);
         ASSERT_EQ(p.pageCount(), 1);
         for (int i = 0; i < 7; ++i) {
@@ -127,14 +138,15 @@ TEST(TemplateFeatures, ThreeColumnsOfSevenRecords)
 }
 
 // The last column full, the next record starts a new page in the first column again.
-TEST(TemplateFeatures, PageColumnsContinueOnTheNextPage)
-{
+TEST(TemplateFeatures, PageColumnsContinueOnTheNextPage) {
     Report r;
-    enginetest::load(r, templateXml(QStringLiteral(
-        "<TfrxMasterData Name=\"D\" Top=\"0\" Height=\"%1\" Width=\"300\" RowCount=\"7\">"
-        "<TfrxMemoView Name=\"M\" Left=\"0\" Top=\"0\" Width=\"100\" Height=\"20\" Text=\"rec [Line]\"/></TfrxMasterData>")
-                                        .arg(130 * kUnitsPerMm),
-                                    QString(), QStringLiteral("Columns=\"2\" ColumnWidth=\"95\"")));
+    enginetest::load(
+        r, templateXml(QStringLiteral(
+                           "<TfrxMasterData Name=\"D\" Top=\"0\" Height=\"%1\" Width=\"300\" RowCount=\"7\">"
+                           "<TfrxMemoView Name=\"M\" Left=\"0\" Top=\"0\" Width=\"100\" Height=\"20\" "
+                           "Text=\"rec [Line]\"/></TfrxMasterData>")
+                           .arg(130 * kUnitsPerMm),
+                       QString(), QStringLiteral("Columns=\"2\" ColumnWidth=\"95\"")));
     const PreparedReport p = enginetest::prepare(r);
     ASSERT_EQ(p.pageCount(), 2);
     EXPECT_NEAR(textRect(p, 0, QStringLiteral("rec 3")).left(), kMargin + 95 * kUnitsPerMm, 0.01);
@@ -144,8 +156,7 @@ TEST(TemplateFeatures, PageColumnsContinueOnTheNextPage)
 
 // Bars drawn by the engine decode back to the text with a barcode reader, for the linear symbologies
 // templates use and for the 2-D ones; rotated bars too.
-TEST(TemplateFeatures, BarcodesDecodeToTheirText)
-{
+TEST(TemplateFeatures, BarcodesDecodeToTheirText) {
     const QString zbar = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
     if (zbar.isEmpty())
         GTEST_SKIP() << "zbarimg (zbar-tools) is not installed";
@@ -157,76 +168,95 @@ TEST(TemplateFeatures, BarcodesDecodeToTheirText)
         QString decoded; // zbarimg's "TYPE:data"
     };
     const std::vector<Case> cases = {
-        {"TfrxBarCodeView", "bcCode128B", QStringLiteral("Tarvex-42"), QString(), QStringLiteral("CODE-128:Tarvex-42")},
-        {"TfrxBarCodeView", "bcCode128C", QStringLiteral("12345678"), QString(), QStringLiteral("CODE-128:12345678")},
+        {"TfrxBarCodeView", "bcCode128B", QStringLiteral("Tarvex-42"), QString(),
+         QStringLiteral("CODE-128:Tarvex-42")},
+        {"TfrxBarCodeView", "bcCode128C", QStringLiteral("12345678"), QString(),
+         QStringLiteral("CODE-128:12345678")},
         {"TfrxBarCodeView", "bcCode39", QStringLiteral("AB-12"), QString(), QStringLiteral("CODE-39:AB-12")},
-        {"TfrxBarCodeView", "bcCode_2_5_interleaved", QStringLiteral("12345678"), QString(), QStringLiteral("I2/5:12345678")},
-        {"TfrxBarCodeView", "bcCodeEAN13", QStringLiteral("400638133393"), QStringLiteral("CalcCheckSum=\"True\""),
-         QStringLiteral("EAN-13:4006381333931")},
-        {"TfrxBarCodeView", "bcCodeEAN8", QStringLiteral("9638507"), QString(), QStringLiteral("EAN-8:96385074")},
-        {"TfrxBarCodeView", "bcCode39", QStringLiteral("ROT90"), QStringLiteral("Rotation=\"90\""), QStringLiteral("CODE-39:ROT90")},
-        {"TfrxBarcode2DView", "bcCodeQR", QStringLiteral("Проба 5 / sample"), QString(), QStringLiteral("QR-Code:Проба 5 / sample")},
+        {"TfrxBarCodeView", "bcCode_2_5_interleaved", QStringLiteral("12345678"), QString(),
+         QStringLiteral("I2/5:12345678")},
+        {"TfrxBarCodeView", "bcCodeEAN13", QStringLiteral("400638133393"),
+         QStringLiteral("CalcCheckSum=\"True\""), QStringLiteral("EAN-13:4006381333931")},
+        {"TfrxBarCodeView", "bcCodeEAN8", QStringLiteral("9638507"), QString(),
+         QStringLiteral("EAN-8:96385074")},
+        {"TfrxBarCodeView", "bcCode39", QStringLiteral("ROT90"), QStringLiteral("Rotation=\"90\""),
+         QStringLiteral("CODE-39:ROT90")},
+        {"TfrxBarcode2DView", "bcCodeQR", QStringLiteral("Проба 5 / sample"), QString(),
+         QStringLiteral("QR-Code:Проба 5 / sample")},
     };
     QTemporaryDir tmp;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         const bool rotated = c.extra.contains(QLatin1String("Rotation"));
         const bool twoD = QLatin1String(c.element) == QLatin1String("TfrxBarcode2DView");
-        const QString size = twoD ? QStringLiteral("Width=\"200\" Height=\"200\"")
-                             : rotated ? QStringLiteral("Width=\"90\" Height=\"400\"") : QStringLiteral("Width=\"400\" Height=\"90\"");
+        const QString size = twoD      ? QStringLiteral("Width=\"200\" Height=\"200\"")
+                             : rotated ? QStringLiteral("Width=\"90\" Height=\"400\"")
+                                       : QStringLiteral("Width=\"400\" Height=\"90\"");
         Report r;
-        enginetest::load(r, templateXml(QStringLiteral(
-            "<TfrxReportTitle Name=\"T\" Top=\"0\" Height=\"500\" Width=\"700\">"
-            "<%1 Name=\"B\" Left=\"100\" Top=\"50\" %2 BarType=\"%3\" Text=\"%4\" %5/></TfrxReportTitle>")
-                                            .arg(QLatin1String(c.element), size, QLatin1String(c.type), c.text.toHtmlEscaped(), c.extra)));
+        enginetest::load(
+            r,
+            templateXml(QStringLiteral("<TfrxReportTitle Name=\"T\" Top=\"0\" Height=\"500\" Width=\"700\">"
+                                       "<%1 Name=\"B\" Left=\"100\" Top=\"50\" %2 BarType=\"%3\" Text=\"%4\" "
+                                       "%5/></TfrxReportTitle>")
+                            .arg(QLatin1String(c.element), size, QLatin1String(c.type),
+                                 c.text.toHtmlEscaped(), c.extra)));
         const PreparedReport p = enginetest::prepare(r);
         EXPECT_TRUE(r.warnings().isEmpty()) << r.warnings().join(QLatin1Char('\n')).toStdString();
         QString error;
-        const QStringList files = exportImages(p, tmp.filePath(QStringLiteral("%1.png").arg(QLatin1String(c.type))),
-                                               QStringLiteral("PNG"), 200, &error);
+        const QStringList files =
+            exportImages(p, tmp.filePath(QStringLiteral("%1.png").arg(QLatin1String(c.type))),
+                         QStringLiteral("PNG"), 200, &error);
         ASSERT_EQ(files.size(), 1) << error.toStdString();
         QProcess z;
         z.start(zbar, {QStringLiteral("--quiet"), files.front()});
         ASSERT_TRUE(z.waitForFinished(60000));
-        const QStringList found = QString::fromUtf8(z.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        EXPECT_TRUE(found.contains(c.decoded)) << "zbarimg read: " << found.join(QLatin1String(" | ")).toStdString();
+        const QStringList found =
+            QString::fromUtf8(z.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        EXPECT_TRUE(found.contains(c.decoded))
+            << "zbarimg read: " << found.join(QLatin1String(" | ")).toStdString();
     }
 }
 
 // The human-readable text goes under the bars; a text the symbology cannot take is named in a warning
 // and printed in place of the bars.
-TEST(TemplateFeatures, BarcodeTextAndRefusedData)
-{
+TEST(TemplateFeatures, BarcodeTextAndRefusedData) {
     Report r;
-    enginetest::load(r, templateXml(QStringLiteral(
-        "<TfrxReportTitle Name=\"T\" Top=\"0\" Height=\"300\" Width=\"700\">"
-        "<TfrxBarCodeView Name=\"Good\" Left=\"0\" Top=\"0\" Width=\"200\" Height=\"80\" BarType=\"bcCode39\" Expression=\"'A' + 'B1'\"/>"
-        "<TfrxBarCodeView Name=\"Bad\" Left=\"0\" Top=\"100\" Width=\"200\" Height=\"80\" BarType=\"bcCodeEAN13\" Text=\"12AB\"/>"
-        "<TfrxBarCodeView Name=\"Odd\" Left=\"300\" Top=\"100\" Width=\"200\" Height=\"80\" BarType=\"bcNoSuchCode\" Text=\"1\"/>"
-        "</TfrxReportTitle>")));
+    enginetest::load(
+        r, templateXml(QStringLiteral("<TfrxReportTitle Name=\"T\" Top=\"0\" Height=\"300\" Width=\"700\">"
+                                      "<TfrxBarCodeView Name=\"Good\" Left=\"0\" Top=\"0\" Width=\"200\" "
+                                      "Height=\"80\" BarType=\"bcCode39\" Expression=\"'A' + 'B1'\"/>"
+                                      "<TfrxBarCodeView Name=\"Bad\" Left=\"0\" Top=\"100\" Width=\"200\" "
+                                      "Height=\"80\" BarType=\"bcCodeEAN13\" Text=\"12AB\"/>"
+                                      "<TfrxBarCodeView Name=\"Odd\" Left=\"300\" Top=\"100\" Width=\"200\" "
+                                      "Height=\"80\" BarType=\"bcNoSuchCode\" Text=\"1\"/>"
+                                      "</TfrxReportTitle>")));
     const PreparedReport p = enginetest::prepare(r);
     const QRectF caption = textRect(p, 0, QStringLiteral("AB1"));
     ASSERT_FALSE(caption.isNull());
     EXPECT_GT(caption.top(), kMargin + 40); // below the bars
     EXPECT_GT(countItems<RectItem>(p.pages[0]), 20);
-    EXPECT_TRUE(anyWarning(r, {QStringLiteral("Bad"), QStringLiteral("TfrxBarCodeView"), QStringLiteral("12AB")}))
+    EXPECT_TRUE(
+        anyWarning(r, {QStringLiteral("Bad"), QStringLiteral("TfrxBarCodeView"), QStringLiteral("12AB")}))
         << r.warnings().join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(textRect(p, 0, QStringLiteral("12AB")).isNull());
-    EXPECT_TRUE(anyWarning(r, {QStringLiteral("Odd"), QStringLiteral("bcNoSuchCode"), QStringLiteral("not supported")}));
+    EXPECT_TRUE(anyWarning(
+        r, {QStringLiteral("Odd"), QStringLiteral("bcNoSuchCode"), QStringLiteral("not supported")}));
     EXPECT_EQ(r.warnings().size(), 2);
 }
 
 // The 2-D symbols the reader cannot check: drawn as modules of the symbol's own grid, square for matrix
 // symbols, without a warning.
-TEST(TemplateFeatures, TwoDimensionalSymbolsDrawModules)
-{
+TEST(TemplateFeatures, TwoDimensionalSymbolsDrawModules) {
     for (const char* type : {"bcCodeDataMatrix", "bcCodePDF417"}) {
         SCOPED_TRACE(type);
         Report r;
-        enginetest::load(r, templateXml(QStringLiteral(
-            "<TfrxReportTitle Name=\"T\" Top=\"0\" Height=\"300\" Width=\"700\">"
-            "<TfrxBarcode2DView Name=\"B\" Left=\"0\" Top=\"0\" Width=\"300\" Height=\"150\" BarType=\"%1\" ShowText=\"False\" Text=\"Lot 2026-118\"/>"
-            "</TfrxReportTitle>").arg(QLatin1String(type))));
+        enginetest::load(
+            r, templateXml(
+                   QStringLiteral("<TfrxReportTitle Name=\"T\" Top=\"0\" Height=\"300\" Width=\"700\">"
+                                  "<TfrxBarcode2DView Name=\"B\" Left=\"0\" Top=\"0\" Width=\"300\" "
+                                  "Height=\"150\" BarType=\"%1\" ShowText=\"False\" Text=\"Lot 2026-118\"/>"
+                                  "</TfrxReportTitle>")
+                       .arg(QLatin1String(type))));
         const PreparedReport p = enginetest::prepare(r);
         EXPECT_TRUE(r.warnings().isEmpty()) << r.warnings().join(QLatin1Char('\n')).toStdString();
         double minHeight = 1e9;
@@ -249,15 +279,16 @@ TEST(TemplateFeatures, TwoDimensionalSymbolsDrawModules)
 
 // Gradients are drawn as a run of colours; objects the engine cannot draw are named in a warning with
 // their type and the reason, and the report still prints.
-TEST(TemplateFeatures, GradientsDrawnAndUnknownObjectsWarned)
-{
+TEST(TemplateFeatures, GradientsDrawnAndUnknownObjectsWarned) {
     Report r;
     enginetest::load(r, templateXml(QStringLiteral(
-        "<TfrxReportTitle Name=\"T\" Top=\"0\" Height=\"100\" Width=\"700\">"
-        "<TfrxGradientView Name=\"G\" Left=\"0\" Top=\"0\" Width=\"700\" Height=\"40\" BeginColor=\"255\" EndColor=\"16711680\"/>"
-        "<TfrxOleView Name=\"Ole1\" Left=\"0\" Top=\"50\" Width=\"100\" Height=\"40\"/>"
-        "<TfrxMemoView Name=\"M\" Left=\"200\" Top=\"50\" Width=\"100\" Height=\"20\" Text=\"still here\"/>"
-        "</TfrxReportTitle>")));
+                            "<TfrxReportTitle Name=\"T\" Top=\"0\" Height=\"100\" Width=\"700\">"
+                            "<TfrxGradientView Name=\"G\" Left=\"0\" Top=\"0\" Width=\"700\" Height=\"40\" "
+                            "BeginColor=\"255\" EndColor=\"16711680\"/>"
+                            "<TfrxOleView Name=\"Ole1\" Left=\"0\" Top=\"50\" Width=\"100\" Height=\"40\"/>"
+                            "<TfrxMemoView Name=\"M\" Left=\"200\" Top=\"50\" Width=\"100\" Height=\"20\" "
+                            "Text=\"still here\"/>"
+                            "</TfrxReportTitle>")));
     const PreparedReport p = enginetest::prepare(r);
     ASSERT_EQ(p.pageCount(), 1);
     const ImageItem* gradient = nullptr;
@@ -270,19 +301,20 @@ TEST(TemplateFeatures, GradientsDrawnAndUnknownObjectsWarned)
     EXPECT_EQ(QColor(gradient->image.pixel(gradient->image.width() - 1, 0)), QColor(0, 0, 255));
     EXPECT_FALSE(textRect(p, 0, QStringLiteral("still here")).isNull());
     ASSERT_EQ(r.warnings().size(), 1);
-    EXPECT_TRUE(anyWarning(r, {QStringLiteral("Ole1"), QStringLiteral("TfrxOleView"), QStringLiteral("does not draw")}));
+    EXPECT_TRUE(anyWarning(
+        r, {QStringLiteral("Ole1"), QStringLiteral("TfrxOleView"), QStringLiteral("does not draw")}));
 }
 
 // A dot-matrix page prints as a text page in a fixed-pitch font.
-TEST(TemplateFeatures, DotMatrixPagePrintsAsText)
-{
+TEST(TemplateFeatures, DotMatrixPagePrintsAsText) {
     Report r;
-    enginetest::load(r, QByteArray(
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?><TfrxReport>"
-        "<TfrxDMPPage Name=\"Page1\" PaperWidth=\"200\" PaperHeight=\"280\" LeftMargin=\"0\" RightMargin=\"0\" TopMargin=\"0\" BottomMargin=\"0\">"
-        "<TfrxReportTitle Name=\"T\" Top=\"0\" Height=\"18\" Width=\"700\">"
-        "<TfrxDMPMemoView Name=\"D1\" Left=\"9,6\" Top=\"0\" Width=\"240\" Height=\"18\" FontStyle=\"1\" Memo.Text=\"Company\"/>"
-        "</TfrxReportTitle></TfrxDMPPage></TfrxReport>"));
+    enginetest::load(r, QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?><TfrxReport>"
+                                   "<TfrxDMPPage Name=\"Page1\" PaperWidth=\"200\" PaperHeight=\"280\" "
+                                   "LeftMargin=\"0\" RightMargin=\"0\" TopMargin=\"0\" BottomMargin=\"0\">"
+                                   "<TfrxReportTitle Name=\"T\" Top=\"0\" Height=\"18\" Width=\"700\">"
+                                   "<TfrxDMPMemoView Name=\"D1\" Left=\"9,6\" Top=\"0\" Width=\"240\" "
+                                   "Height=\"18\" FontStyle=\"1\" Memo.Text=\"Company\"/>"
+                                   "</TfrxReportTitle></TfrxDMPPage></TfrxReport>"));
     const PreparedReport p = enginetest::prepare(r);
     ASSERT_EQ(p.pageCount(), 1);
     for (const PreparedElement& e : p.pages[0].elements) {
@@ -299,23 +331,24 @@ TEST(TemplateFeatures, DotMatrixPagePrintsAsText)
 // An inherited template is its parent with the child's changes: a memo of the parent overridden, a memo
 // added, the rest as the parent has it. The parent is found by file name beside the child or in the
 // loader's folders; a missing one is an error that names it.
-TEST(TemplateFeatures, InheritedTemplates)
-{
+TEST(TemplateFeatures, InheritedTemplates) {
     QTemporaryDir tmp;
     ASSERT_TRUE(QDir().mkpath(tmp.filePath(QStringLiteral("bases"))));
-    const QByteArray base = templateXml(QStringLiteral(
-        "<TfrxReportTitle Name=\"Title\" Top=\"0\" Height=\"60\" Width=\"700\">"
-        "<TfrxMemoView Name=\"Caption\" Left=\"0\" Top=\"0\" Width=\"300\" Height=\"20\" Text=\"Base caption\"/>"
-        "<TfrxMemoView Name=\"Company\" Left=\"0\" Top=\"30\" Width=\"300\" Height=\"20\" Text=\"Company name\"/>"
-        "</TfrxReportTitle>"));
+    const QByteArray base =
+        templateXml(QStringLiteral("<TfrxReportTitle Name=\"Title\" Top=\"0\" Height=\"60\" Width=\"700\">"
+                                   "<TfrxMemoView Name=\"Caption\" Left=\"0\" Top=\"0\" Width=\"300\" "
+                                   "Height=\"20\" Text=\"Base caption\"/>"
+                                   "<TfrxMemoView Name=\"Company\" Left=\"0\" Top=\"30\" Width=\"300\" "
+                                   "Height=\"20\" Text=\"Company name\"/>"
+                                   "</TfrxReportTitle>"));
     writeFile(tmp.filePath(QStringLiteral("bases/Base.fr3")), base);
-    const QString child = QStringLiteral(
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-        "<inherited ParentReport=\"%1\">"
-        "<inherited Name=\"Page1\"><inherited Name=\"Title\" Height=\"90\">"
-        "<inherited Name=\"Caption\" Text=\"Child caption\"/>"
-        "<TfrxMemoView Name=\"Extra\" Left=\"0\" Top=\"60\" Width=\"300\" Height=\"20\" Text=\"Added by child\"/>"
-        "</inherited></inherited></inherited>\n");
+    const QString child = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                         "<inherited ParentReport=\"%1\">"
+                                         "<inherited Name=\"Page1\"><inherited Name=\"Title\" Height=\"90\">"
+                                         "<inherited Name=\"Caption\" Text=\"Child caption\"/>"
+                                         "<TfrxMemoView Name=\"Extra\" Left=\"0\" Top=\"60\" Width=\"300\" "
+                                         "Height=\"20\" Text=\"Added by child\"/>"
+                                         "</inherited></inherited></inherited>\n");
 
     struct Case {
         const char* name;
@@ -332,7 +365,8 @@ TEST(TemplateFeatures, InheritedTemplates)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString folder = tmp.filePath(c.parentBesideChild ? QStringLiteral("bases") : QStringLiteral("."));
+        const QString folder =
+            tmp.filePath(c.parentBesideChild ? QStringLiteral("bases") : QStringLiteral("."));
         const QString childPath = QDir(folder).filePath(QStringLiteral("Child.fr3"));
         writeFile(childPath, child.arg(c.parentRef.toHtmlEscaped()).toUtf8());
         Report r;
@@ -348,7 +382,8 @@ TEST(TemplateFeatures, InheritedTemplates)
         }
         const PreparedReport p = enginetest::prepare(r);
         const QStringList texts = p.pageTexts(0);
-        EXPECT_EQ(texts, (QStringList{QStringLiteral("Child caption"), QStringLiteral("Company name"), QStringLiteral("Added by child")}));
+        EXPECT_EQ(texts, (QStringList{QStringLiteral("Child caption"), QStringLiteral("Company name"),
+                                      QStringLiteral("Added by child")}));
         EXPECT_NEAR(r.findObject(QStringLiteral("Title"))->height, 90, 0.01);
         QFile::remove(childPath);
     }
@@ -356,26 +391,32 @@ TEST(TemplateFeatures, InheritedTemplates)
 
 // A data-bound cross-tab sums its data set into rows and columns with totals, in the look of its sample
 // memos; the page's frame is drawn around the margins.
-TEST(TemplateFeatures, CrossTabSumsItsDataAndPageFrameIsDrawn)
-{
+TEST(TemplateFeatures, CrossTabSumsItsDataAndPageFrameIsDrawn) {
     PropData pd;
-    pd.setValue(QStringLiteral("Memos"), QByteArray(
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?><cross>"
-        "<cellmemos><TfrxMemoView Width=\"50\" Height=\"20\" DisplayFormat.FormatStr=\"%2.1f\" DisplayFormat.Kind=\"fkNumeric\" Text=\"0\"/></cellmemos>"
-        "<columnmemos><TfrxMemoView Width=\"50\" Height=\"24\" Text=\"\"/></columnmemos>"
-        "<rowmemos><TfrxMemoView Width=\"80\" Height=\"20\" Text=\"\"/></rowmemos>"
-        "<columntotalmemos><TfrxMemoView Width=\"50\" Height=\"24\" Text=\"All\"/></columntotalmemos>"
-        "<rowtotalmemos><TfrxMemoView Width=\"80\" Height=\"20\" Text=\"Sum\"/></rowtotalmemos>"
-        "</cross>"));
+    pd.setValue(
+        QStringLiteral("Memos"),
+        QByteArray(
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?><cross>"
+            "<cellmemos><TfrxMemoView Width=\"50\" Height=\"20\" DisplayFormat.FormatStr=\"%2.1f\" "
+            "DisplayFormat.Kind=\"fkNumeric\" Text=\"0\"/></cellmemos>"
+            "<columnmemos><TfrxMemoView Width=\"50\" Height=\"24\" Text=\"\"/></columnmemos>"
+            "<rowmemos><TfrxMemoView Width=\"80\" Height=\"20\" Text=\"\"/></rowmemos>"
+            "<columntotalmemos><TfrxMemoView Width=\"50\" Height=\"24\" Text=\"All\"/></columntotalmemos>"
+            "<rowtotalmemos><TfrxMemoView Width=\"80\" Height=\"20\" Text=\"Sum\"/></rowtotalmemos>"
+            "</cross>"));
     Report r;
-    enginetest::load(r, templateXml(QStringLiteral(
-        "<TfrxReportTitle Name=\"T\" Top=\"0\" Height=\"30\" Width=\"700\" Stretched=\"True\">"
-        "<TfrxDBCrossView Name=\"X\" Left=\"0\" Top=\"0\" Width=\"100\" Height=\"30\" DataSetName=\"Runs\" RowFields.Text=\"Column\""
-        " ColumnFields.Text=\"Gas\" CellFields.Text=\"Area\" PropData=\"%1\"/></TfrxReportTitle>"
-        "<TfrxMasterData Name=\"After\" Top=\"100\" Height=\"20\" Width=\"700\" RowCount=\"1\">"
-        "<TfrxMemoView Name=\"M\" Left=\"0\" Top=\"0\" Width=\"100\" Height=\"20\" Text=\"below\"/></TfrxMasterData>")
-                                        .arg(pd.encodeHex()),
-                                    QString(), QStringLiteral("Frame.Typ=\"15\" Frame.Width=\"2\"")));
+    enginetest::load(
+        r, templateXml(
+               QStringLiteral(
+                   "<TfrxReportTitle Name=\"T\" Top=\"0\" Height=\"30\" Width=\"700\" Stretched=\"True\">"
+                   "<TfrxDBCrossView Name=\"X\" Left=\"0\" Top=\"0\" Width=\"100\" Height=\"30\" "
+                   "DataSetName=\"Runs\" RowFields.Text=\"Column\""
+                   " ColumnFields.Text=\"Gas\" CellFields.Text=\"Area\" PropData=\"%1\"/></TfrxReportTitle>"
+                   "<TfrxMasterData Name=\"After\" Top=\"100\" Height=\"20\" Width=\"700\" RowCount=\"1\">"
+                   "<TfrxMemoView Name=\"M\" Left=\"0\" Top=\"0\" Width=\"100\" Height=\"20\" "
+                   "Text=\"below\"/></TfrxMasterData>")
+                   .arg(pd.encodeHex()),
+               QString(), QStringLiteral("Frame.Typ=\"15\" Frame.Width=\"2\"")));
     TableDataSet runs(QStringLiteral("Runs"));
     runs.setColumns({QStringLiteral("Column"), QStringLiteral("Gas"), QStringLiteral("Area")});
     runs.addRow({Value(QStringLiteral("C1")), Value(QStringLiteral("He")), Value(1.5)});
@@ -386,30 +427,33 @@ TEST(TemplateFeatures, CrossTabSumsItsDataAndPageFrameIsDrawn)
     const PreparedReport p = enginetest::prepare(r);
     EXPECT_TRUE(r.warnings().isEmpty()) << r.warnings().join(QLatin1Char('\n')).toStdString();
     // Header row, then C1, C2 and the totals, each left to right (the data row's memo comes after).
-    EXPECT_EQ(p.pageTexts(0), (QStringList{QStringLiteral("He"), QStringLiteral("N2"), QStringLiteral("All"),
-                                           QStringLiteral("C1"), QStringLiteral("1.8"), QStringLiteral("4.0"), QStringLiteral("5.8"),
-                                           QStringLiteral("C2"), QStringLiteral("2.0"), QStringLiteral("2.0"),
-                                           QStringLiteral("Sum"), QStringLiteral("1.8"), QStringLiteral("6.0"), QStringLiteral("7.8"),
-                                           QStringLiteral("below")}));
+    EXPECT_EQ(p.pageTexts(0),
+              (QStringList{QStringLiteral("He"), QStringLiteral("N2"), QStringLiteral("All"),
+                           QStringLiteral("C1"), QStringLiteral("1.8"), QStringLiteral("4.0"),
+                           QStringLiteral("5.8"), QStringLiteral("C2"), QStringLiteral("2.0"),
+                           QStringLiteral("2.0"), QStringLiteral("Sum"), QStringLiteral("1.8"),
+                           QStringLiteral("6.0"), QStringLiteral("7.8"), QStringLiteral("below")}));
     // The empty cell (C2, He) prints nothing; the band grew to hold the grid: 24 + 3 * 20.
     EXPECT_NEAR(textRect(p, 0, QStringLiteral("below")).top(), kMargin + 84, 0.01);
     bool frame = false;
     for (const PreparedElement& e : p.pages[0].elements)
         if (const auto* rect = std::get_if<RectItem>(&e.item))
-            frame = frame || (rect->frameSides == Frame::All && rect->frameWidth == 2 && std::abs(rect->rect.left() - kMargin) < 0.01);
+            frame = frame || (rect->frameSides == Frame::All && rect->frameWidth == 2 &&
+                              std::abs(rect->rect.left() - kMargin) < 0.01);
     EXPECT_TRUE(frame);
 }
 
 // A cross table wider than the page goes on over further pages with the columns left over; the header
 // column prints on each. Inside a sub-report the cells sit under their own header, shifted with it.
-TEST(TemplateFeatures, WideCrossTableContinuesOnTheNextPage)
-{
+TEST(TemplateFeatures, WideCrossTableContinuesOnTheNextPage) {
     const QString cross = QStringLiteral(
         "<TfrxMasterData Name=\"Rows\" Top=\"0\" Height=\"20\" Width=\"700\" RowCount=\"1\">"
         "<TfrxMemoView Name=\"Head\" Left=\"0\" Top=\"0\" Width=\"100\" Height=\"20\" Text=\"name\"/>"
-        "<TfrxMemoView Name=\"Cell\" Left=\"100\" Top=\"0\" Width=\"200\" Height=\"20\" Text=\"c[Cols.&#34;N&#34;]\"/></TfrxMasterData>"
+        "<TfrxMemoView Name=\"Cell\" Left=\"100\" Top=\"0\" Width=\"200\" Height=\"20\" "
+        "Text=\"c[Cols.&#34;N&#34;]\"/></TfrxMasterData>"
         "<TfrxHeader Name=\"VH\" Left=\"0\" Top=\"0\" Width=\"100\" Height=\"200\" Vertical=\"True\"/>"
-        "<TfrxMasterData Name=\"VD\" Left=\"100\" Top=\"0\" Width=\"200\" Height=\"200\" Vertical=\"True\" DataSetName=\"Cols\"/>");
+        "<TfrxMasterData Name=\"VD\" Left=\"100\" Top=\"0\" Width=\"200\" Height=\"200\" Vertical=\"True\" "
+        "DataSetName=\"Cols\"/>");
     TableDataSet cols(QStringLiteral("Cols"));
     cols.setColumns({QStringLiteral("N")});
     for (int i = 1; i <= 7; ++i)
@@ -422,8 +466,10 @@ TEST(TemplateFeatures, WideCrossTableContinuesOnTheNextPage)
         const PreparedReport p = enginetest::prepare(r);
         // 718 units across: the header column and three of 200 per page.
         ASSERT_EQ(p.pageCount(), 3);
-        EXPECT_EQ(p.pageTexts(0), (QStringList{QStringLiteral("name"), QStringLiteral("c1"), QStringLiteral("c2"), QStringLiteral("c3")}));
-        EXPECT_EQ(p.pageTexts(1), (QStringList{QStringLiteral("name"), QStringLiteral("c4"), QStringLiteral("c5"), QStringLiteral("c6")}));
+        EXPECT_EQ(p.pageTexts(0), (QStringList{QStringLiteral("name"), QStringLiteral("c1"),
+                                               QStringLiteral("c2"), QStringLiteral("c3")}));
+        EXPECT_EQ(p.pageTexts(1), (QStringList{QStringLiteral("name"), QStringLiteral("c4"),
+                                               QStringLiteral("c5"), QStringLiteral("c6")}));
         EXPECT_EQ(p.pageTexts(2), (QStringList{QStringLiteral("name"), QStringLiteral("c7")}));
         EXPECT_NEAR(textRect(p, 1, QStringLiteral("c4")).left(), kMargin + 100, 0.01);
         EXPECT_TRUE(r.warnings().isEmpty()) << r.warnings().join(QLatin1Char('\n')).toStdString();
@@ -431,11 +477,15 @@ TEST(TemplateFeatures, WideCrossTableContinuesOnTheNextPage)
     {
         SCOPED_TRACE("in a sub-report");
         Report r;
-        const QByteArray xml = QStringLiteral(
-            "<?xml version=\"1.0\" encoding=\"utf-8\"?><TfrxReport>"
-            "<TfrxReportPage Name=\"Page1\"><TfrxReportTitle Name=\"T\" Top=\"0\" Height=\"40\" Width=\"700\">"
-            "<TfrxSubreport Name=\"S\" Left=\"50\" Top=\"10\" Width=\"300\" Height=\"20\" Page=\"Page2\"/></TfrxReportTitle></TfrxReportPage>"
-            "<TfrxReportPage Name=\"Page2\">%1</TfrxReportPage></TfrxReport>").arg(cross).toUtf8();
+        const QByteArray xml =
+            QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><TfrxReport>"
+                           "<TfrxReportPage Name=\"Page1\"><TfrxReportTitle Name=\"T\" Top=\"0\" "
+                           "Height=\"40\" Width=\"700\">"
+                           "<TfrxSubreport Name=\"S\" Left=\"50\" Top=\"10\" Width=\"300\" Height=\"20\" "
+                           "Page=\"Page2\"/></TfrxReportTitle></TfrxReportPage>"
+                           "<TfrxReportPage Name=\"Page2\">%1</TfrxReportPage></TfrxReport>")
+                .arg(cross)
+                .toUtf8();
         enginetest::load(r, xml);
         cols.clearRows();
         cols.addRow({Value(qint64(1))});

@@ -24,8 +24,7 @@ namespace {
 constexpr double kMargin = 10 * kUnitsPerMm; // the test page's margins
 
 /// Where the text items reading `text` lie on `page`, in placing order.
-std::vector<QRectF> textRects(const PreparedReport& r, int page, const QString& text)
-{
+std::vector<QRectF> textRects(const PreparedReport& r, int page, const QString& text) {
     std::vector<QRectF> out;
     for (const PreparedElement& e : r.pages[size_t(page)].elements)
         if (const auto* t = std::get_if<TextItem>(&e.item); t && t->lines.join(QLatin1Char(' ')) == text)
@@ -33,8 +32,7 @@ std::vector<QRectF> textRects(const PreparedReport& r, int page, const QString& 
     return out;
 }
 
-bool anyWarning(const Report& r, const QStringList& parts)
-{
+bool anyWarning(const Report& r, const QStringList& parts) {
     return std::any_of(r.warnings().begin(), r.warnings().end(), [&](const QString& w) {
         return std::all_of(parts.begin(), parts.end(), [&](const QString& p) { return w.contains(p); });
     });
@@ -42,19 +40,24 @@ bool anyWarning(const Report& r, const QStringList& parts)
 
 // Sample memos of a cross-tab with two cell fields: one per field for each of data cell, row total,
 // column total and grand total; cell functions as given.
-QString crossMemos(const QString& functions)
-{
+QString crossMemos(const QString& functions) {
     QByteArray cells;
     for (int i = 0; i < 8; ++i)
-        cells += "<TfrxMemoView Width=\"50\" Height=\"20\" DisplayFormat.FormatStr=\"%2.1f\" DisplayFormat.Kind=\"fkNumeric\" Text=\"0\"/>";
+        cells += "<TfrxMemoView Width=\"50\" Height=\"20\" DisplayFormat.FormatStr=\"%2.1f\" "
+                 "DisplayFormat.Kind=\"fkNumeric\" Text=\"0\"/>";
     PropData pd;
-    pd.setValue(QStringLiteral("Memos"), "<?xml version=\"1.0\" encoding=\"utf-8\"?><cross><cellmemos>" + cells + "</cellmemos>"
-        "<cellheadermemos><TfrxMemoView Text=\"\"/><TfrxMemoView Text=\"Max height\"/></cellheadermemos>"
-        "<columnmemos><TfrxMemoView Width=\"50\" Height=\"24\" Text=\"\"/></columnmemos>"
-        "<rowmemos><TfrxMemoView Width=\"80\" Height=\"20\" Text=\"\"/></rowmemos>"
-        "<columntotalmemos><TfrxMemoView Width=\"50\" Height=\"24\" Text=\"All\"/></columntotalmemos>"
-        "<rowtotalmemos><TfrxMemoView Width=\"80\" Height=\"20\" Text=\"Sum\"/></rowtotalmemos>"
-        "<cellfunctions>" + functions.toUtf8() + "</cellfunctions><columnsort><item 0/></columnsort><rowsort><item 0/></rowsort></cross>");
+    pd.setValue(
+        QStringLiteral("Memos"),
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?><cross><cellmemos>" + cells +
+            "</cellmemos>"
+            "<cellheadermemos><TfrxMemoView Text=\"\"/><TfrxMemoView Text=\"Max height\"/></cellheadermemos>"
+            "<columnmemos><TfrxMemoView Width=\"50\" Height=\"24\" Text=\"\"/></columnmemos>"
+            "<rowmemos><TfrxMemoView Width=\"80\" Height=\"20\" Text=\"\"/></rowmemos>"
+            "<columntotalmemos><TfrxMemoView Width=\"50\" Height=\"24\" Text=\"All\"/></columntotalmemos>"
+            "<rowtotalmemos><TfrxMemoView Width=\"80\" Height=\"20\" Text=\"Sum\"/></rowtotalmemos>"
+            "<cellfunctions>" +
+            functions.toUtf8() +
+            "</cellfunctions><columnsort><item 0/></columnsort><rowsort><item 0/></rowsort></cross>");
     return pd.encodeHex();
 }
 
@@ -63,10 +66,10 @@ QString crossMemos(const QString& functions)
 // Two cell fields, summed and maximised: each cell prints both values, one under the other or (PlainCells)
 // side by side under a column header spanning them, and every total row and column has both. The rows
 // come sorted although the data start with C2.
-TEST(TemplateFidelity, CrossTabPrintsEveryCellFieldWithItsTotals)
-{
+TEST(TemplateFidelity, CrossTabPrintsEveryCellFieldWithItsTotals) {
     TableDataSet runs(QStringLiteral("Runs"));
-    runs.setColumns({QStringLiteral("Column"), QStringLiteral("Gas"), QStringLiteral("Area"), QStringLiteral("Height")});
+    runs.setColumns(
+        {QStringLiteral("Column"), QStringLiteral("Gas"), QStringLiteral("Area"), QStringLiteral("Height")});
     runs.addRow({Value(QStringLiteral("C2")), Value(QStringLiteral("N2")), Value(2.0), Value(qint64(7))});
     runs.addRow({Value(QStringLiteral("C1")), Value(QStringLiteral("He")), Value(1.5), Value(qint64(3))});
     runs.addRow({Value(QStringLiteral("C1")), Value(QStringLiteral("He")), Value(0.25), Value(qint64(9))});
@@ -80,33 +83,87 @@ TEST(TemplateFidelity, CrossTabPrintsEveryCellFieldWithItsTotals)
     const QString area = QStringLiteral("Area");
     const QString maxH = QStringLiteral("Max height");
     const std::vector<Case> cases = {
-        {"one under another", QString(),
-         {QStringLiteral("He"), QStringLiteral("N2"), QStringLiteral("All"),
-          QStringLiteral("C1"), area, maxH, QStringLiteral("1.8"), QStringLiteral("9.0"), QStringLiteral("4.0"), QStringLiteral("1.0"),
-          QStringLiteral("5.8"), QStringLiteral("9.0"),
-          QStringLiteral("C2"), area, maxH, QStringLiteral("2.0"), QStringLiteral("7.0"), QStringLiteral("2.0"), QStringLiteral("7.0"),
-          QStringLiteral("Sum"), area, maxH, QStringLiteral("1.8"), QStringLiteral("9.0"), QStringLiteral("6.0"), QStringLiteral("7.0"),
-          QStringLiteral("7.8"), QStringLiteral("9.0"), QStringLiteral("below")},
+        {"one under another",
+         QString(),
+         {QStringLiteral("He"),
+          QStringLiteral("N2"),
+          QStringLiteral("All"),
+          QStringLiteral("C1"),
+          area,
+          maxH,
+          QStringLiteral("1.8"),
+          QStringLiteral("9.0"),
+          QStringLiteral("4.0"),
+          QStringLiteral("1.0"),
+          QStringLiteral("5.8"),
+          QStringLiteral("9.0"),
+          QStringLiteral("C2"),
+          area,
+          maxH,
+          QStringLiteral("2.0"),
+          QStringLiteral("7.0"),
+          QStringLiteral("2.0"),
+          QStringLiteral("7.0"),
+          QStringLiteral("Sum"),
+          area,
+          maxH,
+          QStringLiteral("1.8"),
+          QStringLiteral("9.0"),
+          QStringLiteral("6.0"),
+          QStringLiteral("7.0"),
+          QStringLiteral("7.8"),
+          QStringLiteral("9.0"),
+          QStringLiteral("below")},
          24 + 3 * 2 * 20},
-        {"side by side", QStringLiteral("PlainCells=\"True\""),
-         {QStringLiteral("He"), area, maxH, QStringLiteral("N2"), area, maxH, QStringLiteral("All"), area, maxH,
-          QStringLiteral("C1"), QStringLiteral("1.8"), QStringLiteral("9.0"), QStringLiteral("4.0"), QStringLiteral("1.0"),
-          QStringLiteral("5.8"), QStringLiteral("9.0"),
-          QStringLiteral("C2"), QStringLiteral("2.0"), QStringLiteral("7.0"), QStringLiteral("2.0"), QStringLiteral("7.0"),
-          QStringLiteral("Sum"), QStringLiteral("1.8"), QStringLiteral("9.0"), QStringLiteral("6.0"), QStringLiteral("7.0"),
-          QStringLiteral("7.8"), QStringLiteral("9.0"), QStringLiteral("below")},
+        {"side by side",
+         QStringLiteral("PlainCells=\"True\""),
+         {QStringLiteral("He"),
+          area,
+          maxH,
+          QStringLiteral("N2"),
+          area,
+          maxH,
+          QStringLiteral("All"),
+          area,
+          maxH,
+          QStringLiteral("C1"),
+          QStringLiteral("1.8"),
+          QStringLiteral("9.0"),
+          QStringLiteral("4.0"),
+          QStringLiteral("1.0"),
+          QStringLiteral("5.8"),
+          QStringLiteral("9.0"),
+          QStringLiteral("C2"),
+          QStringLiteral("2.0"),
+          QStringLiteral("7.0"),
+          QStringLiteral("2.0"),
+          QStringLiteral("7.0"),
+          QStringLiteral("Sum"),
+          QStringLiteral("1.8"),
+          QStringLiteral("9.0"),
+          QStringLiteral("6.0"),
+          QStringLiteral("7.0"),
+          QStringLiteral("7.8"),
+          QStringLiteral("9.0"),
+          QStringLiteral("below")},
          24 + 20 + 3 * 20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Report r;
-        enginetest::load(r, templateXml(QStringLiteral(
-            "<TfrxReportTitle Name=\"T\" Top=\"0\" Height=\"30\" Width=\"700\" Stretched=\"True\">"
-            "<TfrxDBCrossView Name=\"X\" Left=\"0\" Top=\"0\" Width=\"100\" Height=\"30\" DataSetName=\"Runs\" RowFields.Text=\"Column\""
-            " ColumnFields.Text=\"Gas\" CellFields.Text=\"Area&#13;&#10;Height\" %1 PropData=\"%2\"/></TfrxReportTitle>"
-            "<TfrxMasterData Name=\"After\" Top=\"100\" Height=\"20\" Width=\"700\" RowCount=\"1\">"
-            "<TfrxMemoView Name=\"M\" Left=\"0\" Top=\"0\" Width=\"100\" Height=\"20\" Text=\"below\"/></TfrxMasterData>")
-                                            .arg(c.attrs, crossMemos(QStringLiteral("<item 1/><item 3/>")))));
+        enginetest::load(
+            r,
+            templateXml(
+                QStringLiteral(
+                    "<TfrxReportTitle Name=\"T\" Top=\"0\" Height=\"30\" Width=\"700\" Stretched=\"True\">"
+                    "<TfrxDBCrossView Name=\"X\" Left=\"0\" Top=\"0\" Width=\"100\" Height=\"30\" "
+                    "DataSetName=\"Runs\" RowFields.Text=\"Column\""
+                    " ColumnFields.Text=\"Gas\" CellFields.Text=\"Area&#13;&#10;Height\" %1 "
+                    "PropData=\"%2\"/></TfrxReportTitle>"
+                    "<TfrxMasterData Name=\"After\" Top=\"100\" Height=\"20\" Width=\"700\" RowCount=\"1\">"
+                    "<TfrxMemoView Name=\"M\" Left=\"0\" Top=\"0\" Width=\"100\" Height=\"20\" "
+                    "Text=\"below\"/></TfrxMasterData>")
+                    .arg(c.attrs, crossMemos(QStringLiteral("<item 1/><item 3/>")))));
         r.addDataSet(&runs);
         const PreparedReport p = enginetest::prepare(r);
         EXPECT_TRUE(r.warnings().isEmpty()) << r.warnings().join(QLatin1Char('\n')).toStdString();
@@ -129,14 +186,19 @@ TEST(TemplateFidelity, CrossTabPrintsEveryCellFieldWithItsTotals)
     {
         SCOPED_TRACE("an aggregate the engine does not know, and a text summed");
         Report r;
-        enginetest::load(r, templateXml(QStringLiteral(
-            "<TfrxReportTitle Name=\"T\" Top=\"0\" Height=\"30\" Width=\"700\" Stretched=\"True\">"
-            "<TfrxDBCrossView Name=\"X\" Left=\"0\" Top=\"0\" Width=\"100\" Height=\"30\" DataSetName=\"Runs\" RowFields.Text=\"Column\""
-            " ColumnFields.Text=\"Gas\" CellFields.Text=\"Area&#13;&#10;Gas\" PropData=\"%1\"/></TfrxReportTitle>")
-                                            .arg(crossMemos(QStringLiteral("<item 9/><item 1/>")))));
+        enginetest::load(
+            r, templateXml(
+                   QStringLiteral(
+                       "<TfrxReportTitle Name=\"T\" Top=\"0\" Height=\"30\" Width=\"700\" Stretched=\"True\">"
+                       "<TfrxDBCrossView Name=\"X\" Left=\"0\" Top=\"0\" Width=\"100\" Height=\"30\" "
+                       "DataSetName=\"Runs\" RowFields.Text=\"Column\""
+                       " ColumnFields.Text=\"Gas\" CellFields.Text=\"Area&#13;&#10;Gas\" "
+                       "PropData=\"%1\"/></TfrxReportTitle>")
+                       .arg(crossMemos(QStringLiteral("<item 9/><item 1/>")))));
         r.addDataSet(&runs);
         const PreparedReport p = enginetest::prepare(r);
-        EXPECT_TRUE(anyWarning(r, {QStringLiteral("X (TfrxDBCrossView)"), QStringLiteral("aggregate 9"), QStringLiteral("Area")}))
+        EXPECT_TRUE(anyWarning(r, {QStringLiteral("X (TfrxDBCrossView)"), QStringLiteral("aggregate 9"),
+                                   QStringLiteral("Area")}))
             << r.warnings().join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(anyWarning(r, {QStringLiteral("X (TfrxDBCrossView)"), QStringLiteral("Gas holds text")}));
         EXPECT_TRUE(p.pageTexts(0).contains(QStringLiteral("7.8"))); // the unknown aggregate sums
@@ -146,19 +208,24 @@ TEST(TemplateFidelity, CrossTabPrintsEveryCellFieldWithItsTotals)
 // A page of two columns prints its column header at the top of each column and its column footer under
 // each column's last record, at the column's own left edge (ColumnPositions may start off the margin);
 // the footer's totals count its own column.
-TEST(TemplateFidelity, PageColumnsRepeatTheirHeaderAndFooter)
-{
+TEST(TemplateFidelity, PageColumnsRepeatTheirHeaderAndFooter) {
     const double record = 50 * kUnitsPerMm;
     Report r;
-    enginetest::load(r, templateXml(QStringLiteral(
-        "<TfrxColumnHeader Name=\"CH\" Top=\"0\" Height=\"20\" Width=\"300\">"
-        "<TfrxMemoView Name=\"H\" Left=\"0\" Top=\"0\" Width=\"100\" Height=\"20\" Text=\"head\"/></TfrxColumnHeader>"
-        "<TfrxMasterData Name=\"D\" Top=\"40\" Height=\"%1\" Width=\"300\" RowCount=\"12\">"
-        "<TfrxMemoView Name=\"M\" Left=\"0\" Top=\"0\" Width=\"100\" Height=\"20\" Text=\"rec [Line]\"/></TfrxMasterData>"
-        "<TfrxColumnFooter Name=\"CF\" Top=\"300\" Height=\"20\" Width=\"300\">"
-        "<TfrxMemoView Name=\"F\" Left=\"0\" Top=\"0\" Width=\"100\" Height=\"20\" Text=\"foot [COUNT(D)]\"/></TfrxColumnFooter>")
-                                        .arg(record),
-                                    QString(), QStringLiteral("Columns=\"2\" ColumnWidth=\"90\" ColumnPositions.Text=\"5&#13;&#10;100\"")));
+    enginetest::load(
+        r, templateXml(
+               QStringLiteral(
+                   "<TfrxColumnHeader Name=\"CH\" Top=\"0\" Height=\"20\" Width=\"300\">"
+                   "<TfrxMemoView Name=\"H\" Left=\"0\" Top=\"0\" Width=\"100\" Height=\"20\" "
+                   "Text=\"head\"/></TfrxColumnHeader>"
+                   "<TfrxMasterData Name=\"D\" Top=\"40\" Height=\"%1\" Width=\"300\" RowCount=\"12\">"
+                   "<TfrxMemoView Name=\"M\" Left=\"0\" Top=\"0\" Width=\"100\" Height=\"20\" Text=\"rec "
+                   "[Line]\"/></TfrxMasterData>"
+                   "<TfrxColumnFooter Name=\"CF\" Top=\"300\" Height=\"20\" Width=\"300\">"
+                   "<TfrxMemoView Name=\"F\" Left=\"0\" Top=\"0\" Width=\"100\" Height=\"20\" Text=\"foot "
+                   "[COUNT(D)]\"/></TfrxColumnFooter>")
+                   .arg(record),
+               QString(),
+               QStringLiteral("Columns=\"2\" ColumnWidth=\"90\" ColumnPositions.Text=\"5&#13;&#10;100\"")));
     const PreparedReport p = enginetest::prepare(r);
     // 277 mm of body less header and footer hold five records a column: 5 + 5 on page 1, 2 on page 2.
     ASSERT_EQ(p.pageCount(), 2);
@@ -176,7 +243,8 @@ TEST(TemplateFidelity, PageColumnsRepeatTheirHeaderAndFooter)
         {1, "foot 2", {{x0, kMargin + 20 + 2 * record}}},
     };
     for (const Expect& e : expects) {
-        SCOPED_TRACE(QStringLiteral("%1 on page %2").arg(QLatin1String(e.text)).arg(e.page + 1).toStdString());
+        SCOPED_TRACE(
+            QStringLiteral("%1 on page %2").arg(QLatin1String(e.text)).arg(e.page + 1).toStdString());
         const auto rects = textRects(p, e.page, QLatin1String(e.text));
         ASSERT_EQ(rects.size(), e.at.size());
         for (size_t i = 0; i < rects.size(); ++i) {
@@ -193,8 +261,7 @@ TEST(TemplateFidelity, PageColumnsRepeatTheirHeaderAndFooter)
 // sizing: Code 39 of "12345678" at zoom 1 is the 129 units its object has); without AutoSize the bars
 // fill the object. The bars still decode; a ratio readers cannot take is drawn with the nearest one
 // they can, and named.
-TEST(TemplateFidelity, BarcodeZoomAndWideBarRatioSetTheBarWidths)
-{
+TEST(TemplateFidelity, BarcodeZoomAndWideBarRatioSetTheBarWidths) {
     struct Case {
         const char* type;
         const char* text;
@@ -207,13 +274,13 @@ TEST(TemplateFidelity, BarcodeZoomAndWideBarRatioSetTheBarWidths)
     };
     const std::vector<Case> cases = {
         {"bcCode39", "12345678", QString(), 1, 2, 129, QStringLiteral("CODE-39:12345678"), QString()},
-        {"bcCode39", "12345678", QStringLiteral("WideBarRatio=\"3\" Zoom=\"1,5\""), 1.5, 4.5, 1.5 * (69 + 30 * 3),
-         QStringLiteral("CODE-39:12345678"), QString()},
-        {"bcCode_2_5_interleaved", "12345678", QStringLiteral("WideBarRatio=\"2.5\" Zoom=\"2\""), 2, 5, 2 * (30 + 17 * 2.5),
-         QStringLiteral("I2/5:12345678"), QString()},
+        {"bcCode39", "12345678", QStringLiteral("WideBarRatio=\"3\" Zoom=\"1,5\""), 1.5, 4.5,
+         1.5 * (69 + 30 * 3), QStringLiteral("CODE-39:12345678"), QString()},
+        {"bcCode_2_5_interleaved", "12345678", QStringLiteral("WideBarRatio=\"2.5\" Zoom=\"2\""), 2, 5,
+         2 * (30 + 17 * 2.5), QStringLiteral("I2/5:12345678"), QString()},
         // Codabar (start A, stop B added): the symbol's last narrow element is a space, which draws nothing.
-        {"bcCodeCodabar", "12345678", QStringLiteral("WideBarRatio=\"3\" Zoom=\"2\""), 2, 6, 2 * (57 + 22 * 3),
-         QStringLiteral("Codabar:A12345678B"), QString()},
+        {"bcCodeCodabar", "12345678", QStringLiteral("WideBarRatio=\"3\" Zoom=\"2\""), 2, 6,
+         2 * (57 + 22 * 3), QStringLiteral("Codabar:A12345678B"), QString()},
         {"bcCode39", "12345678", QStringLiteral("WideBarRatio=\"1.2\" Zoom=\"2\""), 2, 4, 2 * 129,
          QStringLiteral("CODE-39:12345678"), QStringLiteral("WideBarRatio 1.2 is outside 2 to 3")},
         // 101 modules: start, six characters and the check character of 11, the stop of 13.
@@ -226,15 +293,20 @@ TEST(TemplateFidelity, BarcodeZoomAndWideBarRatioSetTheBarWidths)
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(c.type), c.attrs).toStdString());
         Report r;
-        enginetest::load(r, templateXml(QStringLiteral(
-            "<TfrxReportTitle Name=\"T\" Top=\"0\" Height=\"200\" Width=\"700\">"
-            "<TfrxBarCodeView Name=\"B\" Left=\"50\" Top=\"20\" Width=\"%1\" Height=\"90\" BarType=\"%2\" Text=\"%3\" %4/>"
-            "</TfrxReportTitle>").arg(c.attrs.isEmpty() ? 129 : 400).arg(QLatin1String(c.type), QLatin1String(c.text), c.attrs)));
+        enginetest::load(
+            r,
+            templateXml(QStringLiteral("<TfrxReportTitle Name=\"T\" Top=\"0\" Height=\"200\" Width=\"700\">"
+                                       "<TfrxBarCodeView Name=\"B\" Left=\"50\" Top=\"20\" Width=\"%1\" "
+                                       "Height=\"90\" BarType=\"%2\" Text=\"%3\" %4/>"
+                                       "</TfrxReportTitle>")
+                            .arg(c.attrs.isEmpty() ? 129 : 400)
+                            .arg(QLatin1String(c.type), QLatin1String(c.text), c.attrs)));
         const PreparedReport p = enginetest::prepare(r);
         if (c.warning.isEmpty()) {
             EXPECT_TRUE(r.warnings().isEmpty()) << r.warnings().join(QLatin1Char('\n')).toStdString();
         } else {
-            EXPECT_TRUE(anyWarning(r, {QStringLiteral("B (TfrxBarCodeView)"), c.warning})) << r.warnings().join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(anyWarning(r, {QStringLiteral("B (TfrxBarCodeView)"), c.warning}))
+                << r.warnings().join(QLatin1Char('\n')).toStdString();
         }
         double narrow = 1e9;
         double wide = 0;
@@ -256,13 +328,16 @@ TEST(TemplateFidelity, BarcodeZoomAndWideBarRatioSetTheBarWidths)
         if (zbar.isEmpty())
             continue;
         QString error;
-        const QStringList files = exportImages(p, tmp.filePath(QStringLiteral("bars%1.png").arg(++n)), QStringLiteral("PNG"), 200, &error);
+        const QStringList files = exportImages(p, tmp.filePath(QStringLiteral("bars%1.png").arg(++n)),
+                                               QStringLiteral("PNG"), 200, &error);
         ASSERT_EQ(files.size(), 1) << error.toStdString();
         QProcess z;
         z.start(zbar, {QStringLiteral("--quiet"), files.front()});
         ASSERT_TRUE(z.waitForFinished(60000));
-        const QStringList found = QString::fromUtf8(z.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        EXPECT_TRUE(found.contains(c.decoded)) << "zbarimg read: " << found.join(QLatin1String(" | ")).toStdString();
+        const QStringList found =
+            QString::fromUtf8(z.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        EXPECT_TRUE(found.contains(c.decoded))
+            << "zbarimg read: " << found.join(QLatin1String(" | ")).toStdString();
     }
     if (zbar.isEmpty())
         GTEST_SKIP() << "bar widths checked; zbarimg (zbar-tools) is not installed to decode them";

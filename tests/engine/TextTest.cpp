@@ -15,8 +15,7 @@ using enginetest::templateXml;
 
 namespace {
 
-std::vector<TextItem> textItems(const PreparedReport& p)
-{
+std::vector<TextItem> textItems(const PreparedReport& p) {
     std::vector<TextItem> out;
     for (const auto& page : p.pages)
         for (const auto& e : page.elements)
@@ -25,8 +24,7 @@ std::vector<TextItem> textItems(const PreparedReport& p)
     return out;
 }
 
-const TextItem* itemWith(const std::vector<TextItem>& items, const QString& text)
-{
+const TextItem* itemWith(const std::vector<TextItem>& items, const QString& text) {
     for (const TextItem& t : items)
         if (t.lines.join(QLatin1Char('\n')).trimmed() == text)
             return &t;
@@ -34,20 +32,20 @@ const TextItem* itemWith(const std::vector<TextItem>& items, const QString& text
 }
 
 // Prepares a stretching rich-text object 700 units wide holding `content`.
-PreparedReport prepareRich(Report& r, const QString& content)
-{
-    enginetest::load(r, templateXml(QStringLiteral(
-        "<TfrxMasterData Name=\"B\" Top=\"0\" Height=\"20\" Width=\"700\" RowCount=\"1\" Stretched=\"True\">"
-        "<TfrxRichView Name=\"Rich1\" Left=\"0\" Top=\"0\" Width=\"700\" Height=\"20\" StretchMode=\"smActualHeight\"/>"
-        "</TfrxMasterData>")));
+PreparedReport prepareRich(Report& r, const QString& content) {
+    enginetest::load(r,
+                     templateXml(QStringLiteral("<TfrxMasterData Name=\"B\" Top=\"0\" Height=\"20\" "
+                                                "Width=\"700\" RowCount=\"1\" Stretched=\"True\">"
+                                                "<TfrxRichView Name=\"Rich1\" Left=\"0\" Top=\"0\" "
+                                                "Width=\"700\" Height=\"20\" StretchMode=\"smActualHeight\"/>"
+                                                "</TfrxMasterData>")));
     r.findObject<RichView>(QStringLiteral("Rich1"))->richText = content;
     return enginetest::prepare(r);
 }
 
 } // namespace
 
-TEST(Text, LongWordsBreakAtPunctuationBeforeBreakingInside)
-{
+TEST(Text, LongWordsBreakAtPunctuationBeforeBreakingInside) {
     struct Case {
         const char* text;
         double width;
@@ -61,36 +59,44 @@ TEST(Text, LongWordsBreakAtPunctuationBeforeBreakingInside)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         Report r;
-        enginetest::load(r, templateXml(QStringLiteral(
-            "<TfrxReportTitle Name=\"T\" Top=\"0\" Height=\"60\" Width=\"700\">"
-            "<TfrxMemoView Name=\"M\" Left=\"0\" Top=\"0\" Width=\"%1\" Height=\"60\" Font.Name=\"Liberation Sans\" Font.Height=\"-11\" Text=\"%2\"/>"
-            "</TfrxReportTitle>").arg(c.width).arg(QString::fromUtf8(c.text))));
+        enginetest::load(
+            r, templateXml(
+                   QStringLiteral("<TfrxReportTitle Name=\"T\" Top=\"0\" Height=\"60\" Width=\"700\">"
+                                  "<TfrxMemoView Name=\"M\" Left=\"0\" Top=\"0\" Width=\"%1\" Height=\"60\" "
+                                  "Font.Name=\"Liberation Sans\" Font.Height=\"-11\" Text=\"%2\"/>"
+                                  "</TfrxReportTitle>")
+                       .arg(c.width)
+                       .arg(QString::fromUtf8(c.text))));
         const auto items = textItems(enginetest::prepare(r));
         ASSERT_EQ(items.size(), 1u);
         EXPECT_EQ(items[0].lines, c.lines);
     }
     // A word without such places still breaks between characters and loses nothing.
     Report r;
-    enginetest::load(r, templateXml(QStringLiteral(
-        "<TfrxReportTitle Name=\"T\" Top=\"0\" Height=\"60\" Width=\"700\">"
-        "<TfrxMemoView Name=\"M\" Left=\"0\" Top=\"0\" Width=\"30\" Height=\"60\" Text=\"Abcdefghijklmnop\"/></TfrxReportTitle>")));
+    enginetest::load(
+        r, templateXml(QStringLiteral("<TfrxReportTitle Name=\"T\" Top=\"0\" Height=\"60\" Width=\"700\">"
+                                      "<TfrxMemoView Name=\"M\" Left=\"0\" Top=\"0\" Width=\"30\" "
+                                      "Height=\"60\" Text=\"Abcdefghijklmnop\"/></TfrxReportTitle>")));
     const auto items = textItems(enginetest::prepare(r));
     ASSERT_EQ(items.size(), 1u);
     EXPECT_GT(items[0].lines.size(), 1);
     EXPECT_EQ(items[0].lines.join(QString()), QStringLiteral("Abcdefghijklmnop"));
 }
 
-TEST(Text, JustifiedLinesReachTheRightEdgeButTheLastLineDoesNot)
-{
+TEST(Text, JustifiedLinesReachTheRightEdgeButTheLastLineDoesNot) {
     // Rightmost dark column in the rows of each line of a 300-unit memo drawn at 96 dpi.
     auto lineEnds = [](const QString& align) {
         Report r;
-        enginetest::load(r, templateXml(QStringLiteral(
-            "<TfrxReportTitle Name=\"T\" Top=\"0\" Height=\"200\" Width=\"700\">"
-            "<TfrxMemoView Name=\"M\" Left=\"0\" Top=\"0\" Width=\"300\" Height=\"200\" GapX=\"2\" GapY=\"0\" HAlign=\"%1\" "
-            "Text=\"the quick brown fox jumps over the lazy dog and keeps running far away from here until the night comes "
-            "and the moon rises over the quiet hills where nobody walks\"/>"
-            "</TfrxReportTitle>").arg(align)));
+        enginetest::load(
+            r,
+            templateXml(QStringLiteral("<TfrxReportTitle Name=\"T\" Top=\"0\" Height=\"200\" Width=\"700\">"
+                                       "<TfrxMemoView Name=\"M\" Left=\"0\" Top=\"0\" Width=\"300\" "
+                                       "Height=\"200\" GapX=\"2\" GapY=\"0\" HAlign=\"%1\" "
+                                       "Text=\"the quick brown fox jumps over the lazy dog and keeps running "
+                                       "far away from here until the night comes "
+                                       "and the moon rises over the quiet hills where nobody walks\"/>"
+                                       "</TfrxReportTitle>")
+                            .arg(align)));
         const PreparedReport p = enginetest::prepare(r);
         std::vector<int> ends;
         const auto items = textItems(p);
@@ -124,21 +130,23 @@ TEST(Text, JustifiedLinesReachTheRightEdgeButTheLastLineDoesNot)
         EXPECT_LE(justified[i], 300 - 2 + 1) << "line " << i + 1;
     }
     EXPECT_EQ(justified.back(), left.back());
-    EXPECT_LT(*std::min_element(left.begin(), left.end() - 1), 300 - 2 - 6); // the ragged edge the test relies on
+    EXPECT_LT(*std::min_element(left.begin(), left.end() - 1),
+              300 - 2 - 6); // the ragged edge the test relies on
 }
 
-TEST(RichText, TabSeparatedLinesPrintAsAlignedColumns)
-{
+TEST(RichText, TabSeparatedLinesPrintAsAlignedColumns) {
     Report r;
-    const PreparedReport p = prepareRich(r, QStringLiteral(
-        "Показатель\tЗначение\tЕд.изм.\r\nПлотность при 20 °C\t0.7123\tкг/м3\r\nОтносительная плотность\t0.5913\r\n"
-        "Теплота сгорания высшая\t37.85\tМДж/м3\r\nИтог без табуляции"));
+    const PreparedReport p =
+        prepareRich(r, QStringLiteral("Показатель\tЗначение\tЕд.изм.\r\nПлотность при 20 "
+                                      "°C\t0.7123\tкг/м3\r\nОтносительная плотность\t0.5913\r\n"
+                                      "Теплота сгорания высшая\t37.85\tМДж/м3\r\nИтог без табуляции"));
     const auto items = textItems(p);
     for (const TextItem& t : items)
         EXPECT_FALSE(t.lines.join(QString()).contains(QLatin1Char('\t')));
     const TextItem* widest = itemWith(items, QStringLiteral("Теплота сгорания высшая"));
     ASSERT_NE(widest, nullptr);
-    const QStringList second{QStringLiteral("Значение"), QStringLiteral("0.7123"), QStringLiteral("0.5913"), QStringLiteral("37.85")};
+    const QStringList second{QStringLiteral("Значение"), QStringLiteral("0.7123"), QStringLiteral("0.5913"),
+                             QStringLiteral("37.85")};
     const QStringList third{QStringLiteral("Ед.изм."), QStringLiteral("кг/м3"), QStringLiteral("МДж/м3")};
     double x2 = -1, x3 = -1;
     for (const QString& s : second) {
@@ -160,19 +168,22 @@ TEST(RichText, TabSeparatedLinesPrintAsAlignedColumns)
     // Five lines one under another; the object grew to hold them.
     const TextItem* last = itemWith(items, QStringLiteral("Итог без табуляции"));
     ASSERT_NE(last, nullptr);
-    EXPECT_NEAR(last->rect.top() - itemWith(items, QStringLiteral("Показатель"))->rect.top(), 4 * last->lineHeight, 0.5);
+    EXPECT_NEAR(last->rect.top() - itemWith(items, QStringLiteral("Показатель"))->rect.top(),
+                4 * last->lineHeight, 0.5);
 }
 
-TEST(RichText, RtfPrintsItsTextWithFormattingNotItsControlWords)
-{
+TEST(RichText, RtfPrintsItsTextWithFormattingNotItsControlWords) {
     Report r;
-    const PreparedReport p = prepareRich(r, QStringLiteral(
-        "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset204 Arial;}}{\\colortbl ;\\red255\\green0\\blue0;}"
-        "{\\*\\generator Msftedit 5.41;}\\viewkind4\\uc1\\pard\\f0\\fs20 "
-        "\\b \\'cf\\'eb\\'ee\\'f2\\'ed\\'ee\\'f1\\'f2\\'fc\\b0  \\i kg\\i0\\tab 0.71\\par "
-        "\\qc{\\fs36 Big}\\par\\pard "
-        "\\trowd\\cellx2000\\cellx4000\\intbl A1\\cell B1\\cell\\row\\intbl A2 long\\cell B2\\cell\\row "
-        "\\u1044?\\u1078?}"));
+    const PreparedReport p = prepareRich(
+        r,
+        QStringLiteral(
+            "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset204 Arial;}}{\\colortbl "
+            ";\\red255\\green0\\blue0;}"
+            "{\\*\\generator Msftedit 5.41;}\\viewkind4\\uc1\\pard\\f0\\fs20 "
+            "\\b \\'cf\\'eb\\'ee\\'f2\\'ed\\'ee\\'f1\\'f2\\'fc\\b0  \\i kg\\i0\\tab 0.71\\par "
+            "\\qc{\\fs36 Big}\\par\\pard "
+            "\\trowd\\cellx2000\\cellx4000\\intbl A1\\cell B1\\cell\\row\\intbl A2 long\\cell B2\\cell\\row "
+            "\\u1044?\\u1078?}"));
     const auto items = textItems(p);
     QStringList texts;
     for (const TextItem& t : items)
@@ -190,7 +201,7 @@ TEST(RichText, RtfPrintsItsTextWithFormattingNotItsControlWords)
     const TextItem* big = itemWith(items, QStringLiteral("Big"));
     ASSERT_NE(big, nullptr);
     EXPECT_NEAR(big->font.pixelSize, 24, 0.01); // 18 pt
-    EXPECT_GT(big->rect.left(), 200);          // centred
+    EXPECT_GT(big->rect.left(), 200);           // centred
     // Table cells line up like tab-separated columns.
     const TextItem* b1 = itemWith(items, QStringLiteral("B1"));
     const TextItem* b2 = itemWith(items, QStringLiteral("B2"));
@@ -199,16 +210,17 @@ TEST(RichText, RtfPrintsItsTextWithFormattingNotItsControlWords)
     EXPECT_NEAR(b1->rect.left(), b2->rect.left(), 0.01);
     EXPECT_GT(b1->rect.left(), itemWith(items, QStringLiteral("A2 long"))->rect.right());
     EXPECT_TRUE(texts.contains(QStringLiteral("Дж")));
-    EXPECT_EQ(rtfToPlainText(QStringLiteral("{\\rtf1 a\\tab b\\par\\intbl c\\cell d\\cell\\row}")), QStringLiteral("a\tb\nc\td"));
+    EXPECT_EQ(rtfToPlainText(QStringLiteral("{\\rtf1 a\\tab b\\par\\intbl c\\cell d\\cell\\row}")),
+              QStringLiteral("a\tb\nc\td"));
 }
 
-TEST(RichText, DamagedRtfNeitherCrashesNorPrintsControlWords)
-{
+TEST(RichText, DamagedRtfNeitherCrashesNorPrintsControlWords) {
     const QString cases[] = {
-        QStringLiteral("{\\rtf1 ") + QString(1000, QLatin1Char('{')) + QStringLiteral("\\b x") + QString(1000, QLatin1Char('}')) + QStringLiteral(" y}"),
+        QStringLiteral("{\\rtf1 ") + QString(1000, QLatin1Char('{')) + QStringLiteral("\\b x") +
+            QString(1000, QLatin1Char('}')) + QStringLiteral(" y}"),
         QStringLiteral("{\\rtf1 ") + QString(100000, QLatin1Char('{')) + QStringLiteral("x"),
         QStringLiteral("{\\rtf1 \\u-99999999999999999999? \\fs99999999999 big \\'zz \\'4"),
-        QStringLiteral("{\\rtf1 \\") ,
+        QStringLiteral("{\\rtf1 \\"),
         QStringLiteral("{\\rtf1 \\uc99999999 \\u1044") + QString(5000, QLatin1Char('a')),
         QStringLiteral("{\\rtf1 \\") + QString(5000, QLatin1Char('x')) + QStringLiteral(" tail}"),
         QStringLiteral("{\\rtf1 }}}}}}} after \\cell\\cell\\row\\row}"),

@@ -10,16 +10,15 @@
 
 namespace {
 
-QString readFile(const QString& path)
-{
+QString readFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-QHash<QString, QString> table(const char* language)
-{
+QHash<QString, QString> table(const char* language) {
     QHash<QString, QString> t;
-    const QString text = readFile(QStringLiteral(TARVEX_SOURCE_DIR "/src/templates/engine-strings-%1.txt").arg(QLatin1String(language)));
+    const QString text = readFile(QStringLiteral(TARVEX_SOURCE_DIR "/src/templates/engine-strings-%1.txt")
+                                      .arg(QLatin1String(language)));
     for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq > 0 && !line.startsWith(QLatin1Char('=')))
@@ -28,10 +27,10 @@ QHash<QString, QString> table(const char* language)
     return t;
 }
 
-TEST(UiStrings, EveryIdTheEngineUsesIsInBothTables)
-{
+TEST(UiStrings, EveryIdTheEngineUsesIsInBothTables) {
     // Ids are string literals of the form "preview.x", "export.x", "prepared.x", "print.x".
-    static const QRegularExpression id(QStringLiteral("\"((?:preview|export|prepared|print)\\.[A-Za-z.]+)\""));
+    static const QRegularExpression id(
+        QStringLiteral("\"((?:preview|export|prepared|print)\\.[A-Za-z.]+)\""));
     QSet<QString> used;
     QDirIterator it(QStringLiteral(TARVEX_SOURCE_DIR "/src/engine"), {QStringLiteral("*.cpp")}, QDir::Files,
                     QDirIterator::Subdirectories);
@@ -51,15 +50,16 @@ TEST(UiStrings, EveryIdTheEngineUsesIsInBothTables)
     static const QRegularExpression cyrillic(QStringLiteral("[А-яЁё]"));
     for (auto i = ru.cbegin(); i != ru.cend(); ++i) {
         for (const char* ph : {"%1", "%2", "%3"})
-            EXPECT_EQ(i.value().contains(QLatin1String(ph)), en.value(i.key()).contains(QLatin1String(ph))) << i.key().toStdString();
+            EXPECT_EQ(i.value().contains(QLatin1String(ph)), en.value(i.key()).contains(QLatin1String(ph)))
+                << i.key().toStdString();
         if (i.value() != QStringLiteral("PDF")) {
-            EXPECT_TRUE(cyrillic.match(i.value()).hasMatch()) << i.key().toStdString() << " is not translated";
+            EXPECT_TRUE(cyrillic.match(i.value()).hasMatch())
+                << i.key().toStdString() << " is not translated";
         }
     }
 }
 
-TEST(UiStrings, TheTableInForceGivesTheTextAndTheFallbackOtherwise)
-{
+TEST(UiStrings, TheTableInForceGivesTheTextAndTheFallbackOtherwise) {
     tarvex::engine::setUiStrings({{QStringLiteral("preview.print"), QStringLiteral("Печать")}});
     EXPECT_EQ(tarvex::engine::uiText("preview.print", "Print"), QStringLiteral("Печать"));
     EXPECT_EQ(tarvex::engine::uiText("preview.close", "Close"), QStringLiteral("Close"));

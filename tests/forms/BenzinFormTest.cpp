@@ -12,9 +12,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <functional>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -40,8 +40,8 @@ void whenOpen(TBenzinForm& form, std::function<void()> edit, const char* button)
 TEST(BenzinForm, FreshSettingsAreTheFormsInitialValues) {
     ASSERT_TRUE(kConfigSet);
     const TBenzinSettings s = TBenzinSettings::Load();
-    EXPECT_EQ(s.accreditation,
-              (QStringList {QStringLiteral("Аккредитована на право проведения испытаний в"), QStringLiteral("...")}));
+    EXPECT_EQ(s.accreditation, (QStringList{QStringLiteral("Аккредитована на право проведения испытаний в"),
+                                            QStringLiteral("...")}));
     EXPECT_EQ(s.texts.value(QStringLiteral("OrgName")), QString());
     EXPECT_EQ(s.dates.value(QStringLiteral("ProtocolDate")).date(), QDate(2003, 11, 28));
     EXPECT_TRUE(s.checked.value(QStringLiteral("RegDate")));
@@ -50,19 +50,25 @@ TEST(BenzinForm, FreshSettingsAreTheFormsInitialValues) {
 TEST(BenzinForm, PrintStoresWhatWasEnteredAndCancelKeepsTheStoredValues) {
     {
         TBenzinForm form;
-        whenOpen(form, [&form] {
-            form.findChild<QLineEdit*>(QStringLiteral("OrgName"))->setText(QStringLiteral("ОАО «Нафтан», ЦЗЛ"));
-            form.findChild<QLineEdit*>(QStringLiteral("ProtocolNumber"))->setText(QStringLiteral("118/25"));
-            form.findChild<QPlainTextEdit*>(QStringLiteral("Accreditation"))->setPlainText(QStringLiteral("строка 1\nстрока 2"));
-            form.findChild<QDateEdit*>(QStringLiteral("ProbeDate"))->setDate(QDate(2025, 4, 12));
-            form.findChild<QCheckBox*>(QStringLiteral("RegDateChecked"))->setChecked(false);
-        }, "PrintButton");
+        whenOpen(
+            form,
+            [&form] {
+                form.findChild<QLineEdit*>(QStringLiteral("OrgName"))
+                    ->setText(QStringLiteral("ОАО «Нафтан», ЦЗЛ"));
+                form.findChild<QLineEdit*>(QStringLiteral("ProtocolNumber"))
+                    ->setText(QStringLiteral("118/25"));
+                form.findChild<QPlainTextEdit*>(QStringLiteral("Accreditation"))
+                    ->setPlainText(QStringLiteral("строка 1\nстрока 2"));
+                form.findChild<QDateEdit*>(QStringLiteral("ProbeDate"))->setDate(QDate(2025, 4, 12));
+                form.findChild<QCheckBox*>(QStringLiteral("RegDateChecked"))->setChecked(false);
+            },
+            "PrintButton");
         EXPECT_TRUE(form.EditSettings());
     }
     TBenzinSettings stored = TBenzinSettings::Load();
     EXPECT_EQ(stored.texts.value(QStringLiteral("OrgName")), QStringLiteral("ОАО «Нафтан», ЦЗЛ"));
     EXPECT_EQ(stored.texts.value(QStringLiteral("ProtocolNumber")), QStringLiteral("118/25"));
-    EXPECT_EQ(stored.accreditation, (QStringList {QStringLiteral("строка 1"), QStringLiteral("строка 2")}));
+    EXPECT_EQ(stored.accreditation, (QStringList{QStringLiteral("строка 1"), QStringLiteral("строка 2")}));
     EXPECT_EQ(stored.dates.value(QStringLiteral("ProbeDate")).date(), QDate(2025, 4, 12));
     EXPECT_FALSE(stored.checked.value(QStringLiteral("RegDate")));
     EXPECT_TRUE(stored.checked.value(QStringLiteral("ProbeDate")));
@@ -70,12 +76,15 @@ TEST(BenzinForm, PrintStoresWhatWasEnteredAndCancelKeepsTheStoredValues) {
     {
         TBenzinForm form;
         QString shown;
-        whenOpen(form, [&form, &shown] {
-            auto* org = form.findChild<QLineEdit*>(QStringLiteral("OrgName"));
-            shown = org->text(); // the form opens on what was stored
-            org->setText(QStringLiteral("другая организация"));
-            form.findChild<QDateEdit*>(QStringLiteral("ProbeDate"))->setDate(QDate(2030, 1, 1));
-        }, "CancelButton");
+        whenOpen(
+            form,
+            [&form, &shown] {
+                auto* org = form.findChild<QLineEdit*>(QStringLiteral("OrgName"));
+                shown = org->text(); // the form opens on what was stored
+                org->setText(QStringLiteral("другая организация"));
+                form.findChild<QDateEdit*>(QStringLiteral("ProbeDate"))->setDate(QDate(2030, 1, 1));
+            },
+            "CancelButton");
         EXPECT_FALSE(form.EditSettings());
         EXPECT_EQ(shown, QStringLiteral("ОАО «Нафтан», ЦЗЛ"));
     }
@@ -92,7 +101,7 @@ TEST(BenzinForm, ProtocolPrintsTheFormsValuesAndTheResultsAsNumbers) {
     values.dates[QStringLiteral("AnalysDate")] = QDateTime(QDate(2025, 4, 12), QTime(9, 30));
     form.setValues(values);
 
-    std::array<std::uint8_t, TGasolineRecord::kSize> record {};
+    std::array<std::uint8_t, TGasolineRecord::kSize> record{};
     form.FillGasolineVariables(TGasolineRecord(record.data()));
     tarvex::engine::PreparedReport prepared;
     QString error;
@@ -101,12 +110,14 @@ TEST(BenzinForm, ProtocolPrintsTheFormsValuesAndTheResultsAsNumbers) {
     EXPECT_TRUE(text.contains(QStringLiteral("СТБ 1276-2001")));
     EXPECT_TRUE(text.contains(QStringLiteral("Лаборатория ГСМ")));
     EXPECT_TRUE(text.contains(QStringLiteral("O'Brien")));
-    EXPECT_TRUE(text.contains(QStringLiteral("12.04.2025"))) << "a date prints as a date, without the picker's time";
+    EXPECT_TRUE(text.contains(QStringLiteral("12.04.2025")))
+        << "a date prints as a date, without the picker's time";
     EXPECT_FALSE(text.contains(QStringLiteral("09:30")));
     // All results 0: every result and error cell prints 0, none keeps the template's "-".
     const qsizetype zeros = text.split(QLatin1Char('\n')).count(QStringLiteral("0"));
     EXPECT_EQ(zeros, 2 * 9) << text.toStdString(); // 9 result rows with their errors
-    EXPECT_EQ(text.split(QLatin1Char('\n')).count(QStringLiteral("0  ±  0")), 3) << "the test conditions with their errors";
+    EXPECT_EQ(text.split(QLatin1Char('\n')).count(QStringLiteral("0  ±  0")), 3)
+        << "the test conditions with their errors";
     EXPECT_FALSE(text.split(QLatin1Char('\n')).contains(QStringLiteral("-")));
 }
 

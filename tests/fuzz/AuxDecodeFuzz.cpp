@@ -79,8 +79,10 @@ int TarvexDecodeAuxOne(const std::uint8_t* data, std::size_t size) {
         const std::int64_t headerSize = h.iGrad_HeaderSize(), pointSize = h.iGrad_PointSize();
         if (grad.count() > 0) {
             require(pointSize > 0, "points only with a positive record size");
-            const std::int64_t start = std::min<std::int64_t>(std::max<std::int64_t>(headerSize, 0), static_cast<std::int64_t>(size));
-            require(static_cast<std::int64_t>(grad.count() - 1) * pointSize < static_cast<std::int64_t>(size) - start,
+            const std::int64_t start = std::min<std::int64_t>(std::max<std::int64_t>(headerSize, 0),
+                                                              static_cast<std::int64_t>(size));
+            require(static_cast<std::int64_t>(grad.count() - 1) * pointSize <
+                        static_cast<std::int64_t>(size) - start,
                     "every point starts inside the block");
             require(grad.count() <= h.iGrad_Count(), "no more points than the header counts");
         }

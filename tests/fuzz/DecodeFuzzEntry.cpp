@@ -55,7 +55,8 @@ double walk(const TChromModule& rec) {
     for (int g = 0; g < rec.iMax_Group(); ++g)
         for (int p = 0; p < rec.GroupCalib(g).iCalib_PointCount(); ++p)
             sum += rec.GroupPoint(g, p).dPoint_Conc() + rec.GroupRec(g).szGroup_Name().size();
-    sum += rec.szChr_Comment().size() + rec.JoinedDetectorNames().size() + rec.CalcMethodName(QString()).size();
+    sum +=
+        rec.szChr_Comment().size() + rec.JoinedDetectorNames().size() + rec.CalcMethodName(QString()).size();
     return sum;
 }
 
@@ -107,11 +108,14 @@ int TarvexDecodeOne(const std::uint8_t* data, std::size_t size) {
     require(rec.bChr_ChannelCount() <= TChromModule::kMaxChannels, "channels within the capacity");
     require(rec.szChr_Comment().size() <= TChromModule::kMaxCommentChars, "comment within its length");
     for (int c = 0; c < rec.iMax_Comp(); ++c)
-        require(rec.CompCalib(c).iCalib_PointCount() <= TChromModule::kMaxCalibPoints, "component points capped");
+        require(rec.CompCalib(c).iCalib_PointCount() <= TChromModule::kMaxCalibPoints,
+                "component points capped");
     for (int g = 0; g < rec.iMax_Group(); ++g)
-        require(rec.GroupCalib(g).iCalib_PointCount() <= TChromModule::kMaxCalibPoints, "group points capped");
+        require(rec.GroupCalib(g).iCalib_PointCount() <= TChromModule::kMaxCalibPoints,
+                "group points capped");
     for (int g = 0; g < rec.iAddCalcGraph_Count(); ++g)
-        require(rec.AddCalcGraph(g).iGraph_PointCount() <= TChromModule::kMaxGraphPoints, "graph points capped");
+        require(rec.AddCalcGraph(g).iGraph_PointCount() <= TChromModule::kMaxGraphPoints,
+                "graph points capped");
     if (!method && withSignal && rec.iChr_PointCount() >= 0)
         for (int c = 0; c < rec.bChr_ChannelCount(); ++c)
             require(rec.SignalChannel(c).size() <= static_cast<std::size_t>(rec.iChr_PointCount()) &&

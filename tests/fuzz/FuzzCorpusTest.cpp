@@ -56,8 +56,8 @@ TEST(FuzzCorpus, AbsurdSizesAndCountsStayInsideTheBlock) {
     const auto corpus = seeds();
     ASSERT_FALSE(corpus.empty());
     // Offsets are block offsets + 1 (byte 0 of an input is the mode).
-    const int fields[] = {1 + 15, 1 + 19, 1 + 23, 1 + 27, 1 + 31, 1 + 1847, 1 + 1851, 1 + 1891, 1 + 1895,
-                          1 + 2059, 1 + 2506, 1 + 2592, 1 + 2596};
+    const int fields[] = {1 + 15,   1 + 19,   1 + 23,   1 + 27,   1 + 31,   1 + 1847, 1 + 1851,
+                          1 + 1891, 1 + 1895, 1 + 2059, 1 + 2506, 1 + 2592, 1 + 2596};
     const std::int32_t values[] = {-1, -2147483647 - 1, 2147483647, 1000000, 1001, 0};
     for (const QByteArray& seed : corpus)
         for (const int at : fields)

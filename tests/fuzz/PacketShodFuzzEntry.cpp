@@ -42,7 +42,8 @@ int TarvexDecodeReportBlock(const std::uint8_t* data, std::size_t size) {
     case 1: {
         auto packet = std::make_unique<TPacketData>();
         DecodePacketBlock(b, n, packet.get());
-        require(packet->count >= 0 && packet->count <= TPacketData::kMaxItems, "packet count within capacity");
+        require(packet->count >= 0 && packet->count <= TPacketData::kMaxItems,
+                "packet count within capacity");
         for (int i = 0; i <= packet->count; ++i)
             sum += packet->Item(i).iMet_Repeat() + MethodFileName(packet->Item(i).szMet_Name()).size();
         sum += packet->Header().szName().size() + packet->Header().szPacket_Comment().size();
@@ -52,9 +53,11 @@ int TarvexDecodeReportBlock(const std::uint8_t* data, std::size_t size) {
         auto shod = std::make_unique<TRepeatabilityData>();
         DecodeRepeatabilityBlock(b, n, shod.get());
         require(shod->chromCount >= 0 && shod->chromCount <= 11, "chromatogram count within capacity");
-        require(shod->compCount >= 0 && shod->compCount <= TRepeatabilityData::kMaxComps, "component count within capacity");
+        require(shod->compCount >= 0 && shod->compCount <= TRepeatabilityData::kMaxComps,
+                "component count within capacity");
         require(shod->compCount == 0 ||
-                    static_cast<std::size_t>(TRepeatabilityHeader::kSize + shod->compCount * TRepeatabilityComp::kSize) <= n,
+                    static_cast<std::size_t>(TRepeatabilityHeader::kSize +
+                                             shod->compCount * TRepeatabilityComp::kSize) <= n,
                 "components read only from inside the block");
         for (int i = 0; i < shod->chromCount; ++i)
             sum += shod->Header().szShod_ChromFile(i).size();

@@ -15,7 +15,8 @@ namespace {
 
 std::vector<std::pair<int, QByteArray>> sampleBlocks() {
     std::vector<std::pair<int, QByteArray>> all;
-    for (const char* name : {"gasoline-protocol.json", "packet.json", "repeatability.json", "peak-properties.json"}) {
+    for (const char* name :
+         {"gasoline-protocol.json", "packet.json", "repeatability.json", "peak-properties.json"}) {
         QFile f(QStringLiteral(TARVEX_SOURCE_DIR "/examples/") + QString::fromLatin1(name));
         EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
         for (auto& block : host::encodeReportBlocks(QJsonDocument::fromJson(f.readAll()).object()))
@@ -24,7 +25,9 @@ std::vector<std::pair<int, QByteArray>> sampleBlocks() {
     return all;
 }
 
-int readerOf(int kind) { return kind == 7 ? 0 : kind == 14 ? 1 : kind == 15 ? 2 : 3; }
+int readerOf(int kind) {
+    return kind == 7 ? 0 : kind == 14 ? 1 : kind == 15 ? 2 : 3;
+}
 
 int decode(int reader, const QByteArray& block) {
     std::vector<std::uint8_t> input(static_cast<std::size_t>(block.size()) + 1);
@@ -58,7 +61,8 @@ TEST(ReportBlockFuzz, DamagedSampleBlocksNeverBreakTheReaders) {
         for (int i = 0; i < 300; ++i, ++runs) {
             QByteArray b = sample;
             for (int flips = 0; flips < 8; ++flips)
-                b[static_cast<qsizetype>(random() % static_cast<unsigned>(b.size()))] = static_cast<char>(random());
+                b[static_cast<qsizetype>(random() % static_cast<unsigned>(b.size()))] =
+                    static_cast<char>(random());
             EXPECT_EQ(decode(static_cast<int>(random() % 4), b), 0);
         }
     }

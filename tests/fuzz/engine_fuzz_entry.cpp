@@ -15,14 +15,12 @@ namespace {
 // Answers every name with a small value so that evaluation goes past name lookup.
 class FuzzContext : public tarvex::engine::ExpressionContext {
 public:
-    std::optional<tarvex::engine::Value> variable(const QString& name) override
-    {
+    std::optional<tarvex::engine::Value> variable(const QString& name) override {
         if (name.size() % 3 == 0)
             return std::nullopt;
         return name.size() % 2 ? tarvex::engine::Value(qint64(name.size())) : tarvex::engine::Value(name);
     }
-    std::optional<tarvex::engine::Value> field(const QString& ds, const QString& f) override
-    {
+    std::optional<tarvex::engine::Value> field(const QString& ds, const QString& f) override {
         if (ds.isEmpty())
             return std::nullopt;
         return tarvex::engine::Value(f);
@@ -31,18 +29,19 @@ public:
 
 } // namespace
 
-int runOne(const std::uint8_t* data, std::size_t size)
-{
+int runOne(const std::uint8_t* data, std::size_t size) {
     if (size == 0)
         return 0;
     const QByteArray bytes(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     if (data[0] == 2) {
         tarvex::engine::Report report;
-        const QByteArray xml =
-            "<?xml version=\"1.0\" encoding=\"utf-8\"?><TfrxReport><TfrxReportPage Name=\"Page1\" PaperWidth=\"210\" "
-            "PaperHeight=\"297\"><TfrxMasterData Name=\"B\" Height=\"20\" Width=\"700\" RowCount=\"1\" Stretched=\"True\">"
-            "<TfrxRichView Name=\"R\" Width=\"300\" Height=\"20\" StretchMode=\"smActualHeight\"/></TfrxMasterData>"
-            "</TfrxReportPage></TfrxReport>";
+        const QByteArray xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?><TfrxReport><TfrxReportPage "
+                               "Name=\"Page1\" PaperWidth=\"210\" "
+                               "PaperHeight=\"297\"><TfrxMasterData Name=\"B\" Height=\"20\" Width=\"700\" "
+                               "RowCount=\"1\" Stretched=\"True\">"
+                               "<TfrxRichView Name=\"R\" Width=\"300\" Height=\"20\" "
+                               "StretchMode=\"smActualHeight\"/></TfrxMasterData>"
+                               "</TfrxReportPage></TfrxReport>";
         if (!report.loadFromData(xml))
             return 0;
         if (auto* rich = report.findObject<tarvex::engine::RichView>(QStringLiteral("R")))

@@ -1,7 +1,7 @@
 #pragma once
 // The report engine's fuzz entry: one input through the template reader (and, when it loads, the writer
-// and a short prepare), through the rich-text reader and layout, or through the expression evaluator. Used by the libFuzzer program and by the
-// corpus replay test.
+// and a short prepare), through the rich-text reader and layout, or through the expression evaluator. Used by
+// the libFuzzer program and by the corpus replay test.
 
 #include <cstddef>
 #include <cstdint>

@@ -6,8 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tarvex::engine;
     PreparedReport report;
     QString error;
@@ -15,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!preparedReportFromData(bytes, report, &error))
         return 0;
     PreparedReport again;
-    if (!preparedReportFromData(preparedReportToData(report), again, &error) || again.pageCount() != report.pageCount())
+    if (!preparedReportFromData(preparedReportToData(report), again, &error) ||
+        again.pageCount() != report.pageCount())
         __builtin_trap();
     return 0;
 }

@@ -17,16 +17,14 @@ using tarvex::engine::Value;
 // Answers a few report names so that scripts get past <Line> and data fields.
 class Outer : public tarvex::engine::ExpressionContext {
 public:
-    std::optional<Value> variable(const QString& name) override
-    {
+    std::optional<Value> variable(const QString& name) override {
         if (name.compare(QLatin1String("Line"), Qt::CaseInsensitive) == 0)
             return Value(qint64(2));
         if (name.size() % 2)
             return Value(name);
         return std::nullopt;
     }
-    std::optional<Value> field(const QString& ds, const QString& f) override
-    {
+    std::optional<Value> field(const QString& ds, const QString& f) override {
         if (ds.isEmpty())
             return std::nullopt;
         return f.size() % 2 ? Value(f) : Value(qint64(f.size()));
@@ -35,16 +33,19 @@ public:
 
 // Every routine is the handler of something: the first of the band, the rest of the memo and page.
 const char* const kTemplate =
-    "<?xml version=\"1.0\" encoding=\"utf-8\"?><TfrxReport OnStartReport=\"Start\"><TfrxReportPage Name=\"Page1\" "
-    "PaperWidth=\"210\" PaperHeight=\"297\" OnBeforePrint=\"PageBefore\"><TfrxMasterData Name=\"Band1\" Height=\"20\" "
-    "Width=\"700\" RowCount=\"3\" OnBeforePrint=\"%1\"><TfrxMemoView Name=\"Memo1\" Width=\"300\" Height=\"20\" "
-    "OnBeforePrint=\"%2\" OnAfterPrint=\"%3\" Text=\"[Line#] [%4]\" Highlight.Condition=\"Value &gt; 1\"/></TfrxMasterData>"
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?><TfrxReport OnStartReport=\"Start\"><TfrxReportPage "
+    "Name=\"Page1\" "
+    "PaperWidth=\"210\" PaperHeight=\"297\" OnBeforePrint=\"PageBefore\"><TfrxMasterData Name=\"Band1\" "
+    "Height=\"20\" "
+    "Width=\"700\" RowCount=\"3\" OnBeforePrint=\"%1\"><TfrxMemoView Name=\"Memo1\" Width=\"300\" "
+    "Height=\"20\" "
+    "OnBeforePrint=\"%2\" OnAfterPrint=\"%3\" Text=\"[Line#] [%4]\" Highlight.Condition=\"Value &gt; "
+    "1\"/></TfrxMasterData>"
     "<TfrxChild Name=\"Child1\" Height=\"30\" Width=\"700\"/></TfrxReportPage></TfrxReport>";
 
 } // namespace
 
-int runOne(const std::uint8_t* data, std::size_t size)
-{
+int runOne(const std::uint8_t* data, std::size_t size) {
     if (size == 0)
         return 0;
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
@@ -69,9 +70,9 @@ int runOne(const std::uint8_t* data, std::size_t size)
         return 0;
     }
     tarvex::engine::Report report;
-    const QString xml = QString::fromLatin1(kTemplate)
-                            .arg(routines.value(0), routines.value(1), routines.value(2),
-                                 routines.size() > 3 ? routines[3] + QStringLiteral("(1)") : QStringLiteral("Line"));
+    const QString xml = QString::fromLatin1(kTemplate).arg(
+        routines.value(0), routines.value(1), routines.value(2),
+        routines.size() > 3 ? routines[3] + QStringLiteral("(1)") : QStringLiteral("Line"));
     if (!report.loadFromData(xml.toUtf8()))
         return 0;
     report.scriptText = text;

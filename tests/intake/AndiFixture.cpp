@@ -21,11 +21,14 @@ AndiFixture AndiFixture::sample() {
 
 namespace {
 
-bool ok(int status) { return status == NC_NOERR; }
+bool ok(int status) {
+    return status == NC_NOERR;
+}
 
 bool text(int nc, const char* name, const QString& value) {
     const QByteArray bytes = value.toUtf8();
-    return ok(nc_put_att_text(nc, NC_GLOBAL, name, static_cast<std::size_t>(bytes.size()), bytes.constData()));
+    return ok(
+        nc_put_att_text(nc, NC_GLOBAL, name, static_cast<std::size_t>(bytes.size()), bytes.constData()));
 }
 
 } // namespace
@@ -43,7 +46,8 @@ bool AndiFixture::write(const QString& path) const {
                 text(nc, "injection_date_time_stamp", QStringLiteral("20250412103000+0200")) &&
                 text(nc, "company_method_name", QStringLiteral("RGA-3")) &&
                 text(nc, "detector_name", QStringLiteral("FID1A")) &&
-                text(nc, "detector_unit", detectorUnit) && text(nc, "retention_unit", QStringLiteral("Seconds")) &&
+                text(nc, "detector_unit", detectorUnit) &&
+                text(nc, "retention_unit", QStringLiteral("Seconds")) &&
                 text(nc, "peak_amount_unit", QStringLiteral("%"));
     const float volume = 0.5F;
     good = good && ok(nc_put_att_float(nc, NC_GLOBAL, "sample_injection_volume", NC_FLOAT, 1, &volume));
@@ -71,7 +75,8 @@ bool AndiFixture::write(const QString& path) const {
     }
     good = good && ok(nc_enddef(nc));
     const float interval32 = static_cast<float>(interval), delay32 = static_cast<float>(delay);
-    good = good && ok(nc_put_var_float(nc, vInterval, &interval32)) && ok(nc_put_var_float(nc, vDelay, &delay32));
+    good = good && ok(nc_put_var_float(nc, vInterval, &interval32)) &&
+           ok(nc_put_var_float(nc, vDelay, &delay32));
     if (withSignal) {
         std::vector<float> trace(static_cast<std::size_t>(points));
         for (int p = 0; p < points; ++p) {
@@ -99,9 +104,10 @@ bool AndiFixture::write(const QString& path) const {
             const QByteArray name = k.name.toUtf8().left(30);
             std::memcpy(names.data() + i * 30, name.constData(), static_cast<std::size_t>(name.size()));
         }
-        good = good && ok(nc_put_var_float(nc, vTime, t.data())) && ok(nc_put_var_float(nc, vArea, a.data())) &&
-               ok(nc_put_var_float(nc, vAmount, am.data())) && ok(nc_put_var_float(nc, vStart, s.data())) &&
-               ok(nc_put_var_float(nc, vEnd, e.data())) && ok(nc_put_var_text(nc, vName, names.data()));
+        good = good && ok(nc_put_var_float(nc, vTime, t.data())) &&
+               ok(nc_put_var_float(nc, vArea, a.data())) && ok(nc_put_var_float(nc, vAmount, am.data())) &&
+               ok(nc_put_var_float(nc, vStart, s.data())) && ok(nc_put_var_float(nc, vEnd, e.data())) &&
+               ok(nc_put_var_text(nc, vName, names.data()));
         if (vHeight >= 0)
             good = good && ok(nc_put_var_float(nc, vHeight, h.data()));
     }

@@ -15,11 +15,11 @@ struct AndiFixturePeak {
 };
 
 struct AndiFixture {
-    int format = 0;                   // 0: classic (CDF-1); NC_64BIT_OFFSET: CDF-2
-    double interval = 0.1;            // seconds
-    double delay = 0;                 // seconds
+    int format = 0;        // 0: classic (CDF-1); NC_64BIT_OFFSET: CDF-2
+    double interval = 0.1; // seconds
+    double delay = 0;      // seconds
     int points = 3000;
-    double baseline = 1;              // detector units
+    double baseline = 1; // detector units
     QString detectorUnit = QStringLiteral("mV");
     bool withPeakTable = true;
     bool withHeights = true;

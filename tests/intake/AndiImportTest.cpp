@@ -1,8 +1,8 @@
 // ANDI/AIA chromatography files into print jobs: the reader's values and units, the job it
 // makes (and that the encoder accepts), and the files it refuses, with tarvex-host's exit status.
 
-#include "AndiFixture.h"
 #include "AndiImport.h"
+#include "AndiFixture.h"
 #include "AndiToJob.h"
 #include "JobEncoder.h"
 
@@ -36,8 +36,12 @@ Imported import(const AndiFixture& fixture, QTemporaryDir& dir, const char* name
     return out;
 }
 
-QJsonObject area(const QJsonObject& job, const char* name) { return job.value(QLatin1String(name)).toObject(); }
-QJsonArray rows(const QJsonObject& job, const char* name) { return job.value(QLatin1String(name)).toArray(); }
+QJsonObject area(const QJsonObject& job, const char* name) {
+    return job.value(QLatin1String(name)).toObject();
+}
+QJsonArray rows(const QJsonObject& job, const char* name) {
+    return job.value(QLatin1String(name)).toArray();
+}
 
 int fileFormat(const QString& path) {
     int nc = -1, format = 0;
@@ -64,12 +68,15 @@ TEST(AndiImport, ClassicAndOffsetFilesMakeTheSameCompleteJob) {
         EXPECT_DOUBLE_EQ(chrom.value(QStringLiteral("dVolume")).toDouble(), 0.5);
         EXPECT_EQ(chrom.value(QStringLiteral("szNameMan")).toString(), QStringLiteral("J. Smith"));
         EXPECT_EQ(chrom.value(QStringLiteral("szFileMethod")).toString(), QStringLiteral("RGA-3"));
-        EXPECT_EQ(area(in.job, "method").value(QStringLiteral("szNameMethod")).toString(), QStringLiteral("RGA-3"));
-        EXPECT_EQ(chrom.value(QStringLiteral("szChr_DetName6")).toArray().at(0).toString(), QStringLiteral("FID1A"));
+        EXPECT_EQ(area(in.job, "method").value(QStringLiteral("szNameMethod")).toString(),
+                  QStringLiteral("RGA-3"));
+        EXPECT_EQ(chrom.value(QStringLiteral("szChr_DetName6")).toArray().at(0).toString(),
+                  QStringLiteral("FID1A"));
         // 12 April 2025 10:30 is day 45759 since 30 December 1899, plus 10.5 hours.
         EXPECT_NEAR(chrom.value(QStringLiteral("dChr_DateTime")).toDouble(), 45759 + 10.5 / 24, 1e-9);
         const QString comment = chrom.value(QStringLiteral("szChromComment")).toString();
-        EXPECT_TRUE(comment.contains(QStringLiteral("run.cdf")) && comment.contains(QStringLiteral("Test Lab GC-7")))
+        EXPECT_TRUE(comment.contains(QStringLiteral("run.cdf")) &&
+                    comment.contains(QStringLiteral("Test Lab GC-7")))
             << comment.toStdString();
 
         // The signal: 10 points per second, in counts that give back the trace in mV.
@@ -85,7 +92,8 @@ TEST(AndiImport, ClassicAndOffsetFilesMakeTheSameCompleteJob) {
         ASSERT_EQ(peaks.size(), 3);
         const QJsonObject first = peaks.at(0).toObject(), second = peaks.at(1).toObject();
         EXPECT_NEAR(first.value(QStringLiteral("fPeak_Time")).toDouble(), 0.5, 1e-6);
-        EXPECT_NEAR(first.value(QStringLiteral("fPeak_Area")).toDouble(), 120 * 1.5 * std::sqrt(2 * M_PI) / 60, 1e-3);
+        EXPECT_NEAR(first.value(QStringLiteral("fPeak_Area")).toDouble(),
+                    120 * 1.5 * std::sqrt(2 * M_PI) / 60, 1e-3);
         EXPECT_NEAR(first.value(QStringLiteral("fPeak_Height")).toDouble(), 120, 1e-4);
         EXPECT_EQ(first.value(QStringLiteral("iPeak_StartPoint")).toInt(), 225); // 30 s − 5 σ
         EXPECT_TRUE(second.value(QStringLiteral("fPeak_Height")).isNull());
@@ -98,9 +106,11 @@ TEST(AndiImport, ClassicAndOffsetFilesMakeTheSameCompleteJob) {
         const QJsonArray comps = rows(in.job, "components"), ident = rows(in.job, "ident");
         ASSERT_EQ(comps.size(), 2);
         ASSERT_EQ(ident.size(), 2);
-        EXPECT_EQ(comps.at(1).toObject().value(QStringLiteral("szComp_Name")).toString(), QStringLiteral("Ethane"));
+        EXPECT_EQ(comps.at(1).toObject().value(QStringLiteral("szComp_Name")).toString(),
+                  QStringLiteral("Ethane"));
         EXPECT_EQ(ident.at(1).toObject().value(QStringLiteral("iIdent_Peak")).toInt(), 1);
-        EXPECT_DOUBLE_EQ(ident.at(0).toObject().value(QStringLiteral("fIdent_Conc")).toArray().at(0).toDouble(), 12.5);
+        EXPECT_DOUBLE_EQ(
+            ident.at(0).toObject().value(QStringLiteral("fIdent_Conc")).toArray().at(0).toDouble(), 12.5);
         EXPECT_TRUE(ident.at(1).toObject().value(QStringLiteral("fIdent_Conc")).toArray().at(0).isNull());
     }
 }
@@ -110,7 +120,7 @@ TEST(AndiImport, DelayPlacesTheFirstPointAfterInjection) {
         double delay;
         int points; // in the job
     };
-    for (const Case c : {Case {-2.0, 2980}, Case {0, 3000}, Case {1.5, 3015}}) {
+    for (const Case c : {Case{-2.0, 2980}, Case{0, 3000}, Case{1.5, 3015}}) {
         SCOPED_TRACE(c.delay);
         QTemporaryDir dir;
         AndiFixture fixture = AndiFixture::sample();
@@ -155,7 +165,8 @@ TEST(AndiImport, UnitsThatDisagreeWithTheTraceAreFoundByTheirPowerOfTen) {
     EXPECT_TRUE(said.contains(QStringLiteral("heights")) && said.contains(QStringLiteral("1e3")))
         << said.toStdString();
     const QJsonObject job = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
-    EXPECT_NEAR(rows(job, "peaks").at(0).toObject().value(QStringLiteral("fPeak_Height")).toDouble(), 120, 1e-3);
+    EXPECT_NEAR(rows(job, "peaks").at(0).toObject().value(QStringLiteral("fPeak_Height")).toDouble(), 120,
+                1e-3);
 }
 
 TEST(AndiImport, WithoutPeakTableTheJobHasASignalAndNoTables) {
@@ -167,8 +178,10 @@ TEST(AndiImport, WithoutPeakTableTheJobHasASignalAndNoTables) {
     EXPECT_TRUE(rows(in.job, "peaks").isEmpty());
     EXPECT_EQ(area(in.job, "method").value(QStringLiteral("bPrn_Peaks")).toInt(), 0);
     EXPECT_EQ(area(in.job, "method").value(QStringLiteral("bPrn_Ident")).toInt(), 0);
-    EXPECT_TRUE(area(in.job, "chromatogram").value(QStringLiteral("szChromComment")).toString().contains(
-        QStringLiteral("no peak table")));
+    EXPECT_TRUE(area(in.job, "chromatogram")
+                    .value(QStringLiteral("szChromComment"))
+                    .toString()
+                    .contains(QStringLiteral("no peak table")));
     EXPECT_EQ(rows(in.job, "signal").at(0).toArray().size(), fixture.points);
 }
 
@@ -196,9 +209,9 @@ TEST(AndiImport, UnreadableFilesAreRefusedNamingWhatIsMissing) {
         QString path;
         const char* says;
     };
-    for (const Case& c : {Case {text, "not a netCDF file"}, Case {other, "not ANDI chromatography"},
-                          Case {bare, "without a signal (no ordinate_values)"},
-                          Case {dir.filePath(QStringLiteral("absent.cdf")), "no such file"}}) {
+    for (const Case& c : {Case{text, "not a netCDF file"}, Case{other, "not ANDI chromatography"},
+                          Case{bare, "without a signal (no ordinate_values)"},
+                          Case{dir.filePath(QStringLiteral("absent.cdf")), "no such file"}}) {
         SCOPED_TRACE(c.path.toStdString());
         host::AndiRun run;
         QString error;

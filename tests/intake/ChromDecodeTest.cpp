@@ -20,50 +20,58 @@ const QString kChromError = QStringLiteral("Ошибка приема хрома
 
 /// Two detectors of three channels (the third off), five peaks, two components, one group.
 QJsonObject smallJob() {
-    QJsonObject chrom {
+    QJsonObject chrom{
         {QStringLiteral("szNameChrom"), QStringLiteral("Проба 1")},
         {QStringLiteral("fChr_Rate"), 10},
         {QStringLiteral("dChr_AdcScale"), 0.001},
-        {QStringLiteral("iChr_PeakLast"), QJsonArray {2, 1, -1, -1, -1, -1, -1, -1, -1, -1}},
+        {QStringLiteral("iChr_PeakLast"), QJsonArray{2, 1, -1, -1, -1, -1, -1, -1, -1, -1}},
     };
-    QJsonObject method {
-        {QStringLiteral("bType_Device"), 0},          {QStringLiteral("bType_MultiDet"), 2},
-        {QStringLiteral("bMeth_DetOn"), QJsonArray {1, 1, 0}}, {QStringLiteral("bMeth_DetPeakList"), QJsonArray {0, 1, 2}},
-        {QStringLiteral("bDet_PrintFlag"), QJsonArray {1, 0}},
+    QJsonObject method{
+        {QStringLiteral("bType_Device"), 0},
+        {QStringLiteral("bType_MultiDet"), 2},
+        {QStringLiteral("bMeth_DetOn"), QJsonArray{1, 1, 0}},
+        {QStringLiteral("bMeth_DetPeakList"), QJsonArray{0, 1, 2}},
+        {QStringLiteral("bDet_PrintFlag"), QJsonArray{1, 0}},
     };
     QJsonArray peaks;
     for (int p = 0; p < 5; ++p)
-        peaks.append(QJsonObject {{QStringLiteral("iPeak_StartPoint"), 100 + p},
-                                  {QStringLiteral("fPeak_Time"), 1.5 + p},
-                                  {QStringLiteral("fPeak_Index"), 600 + p},
-                                  {QStringLiteral("wPeak_Group"), QJsonArray {p + 1, 7}}});
+        peaks.append(QJsonObject{{QStringLiteral("iPeak_StartPoint"), 100 + p},
+                                 {QStringLiteral("fPeak_Time"), 1.5 + p},
+                                 {QStringLiteral("fPeak_Index"), 600 + p},
+                                 {QStringLiteral("wPeak_Group"), QJsonArray{p + 1, 7}}});
     QJsonArray comps;
     for (int c = 0; c < 2; ++c)
-        comps.append(QJsonObject {{QStringLiteral("szComp_Name"), QStringLiteral("Компонент %1").arg(c + 1)},
-                                  {QStringLiteral("dComp_Time"), 1.5 + c},
-                                  {QStringLiteral("points"), QJsonArray {QJsonObject {{QStringLiteral("dPoint_Conc"), 0.5 + c}},
-                                                                         QJsonObject {{QStringLiteral("dPoint_Conc"), 1.5 + c}}}}});
+        comps.append(QJsonObject{
+            {QStringLiteral("szComp_Name"), QStringLiteral("Компонент %1").arg(c + 1)},
+            {QStringLiteral("dComp_Time"), 1.5 + c},
+            {QStringLiteral("points"), QJsonArray{QJsonObject{{QStringLiteral("dPoint_Conc"), 0.5 + c}},
+                                                  QJsonObject{{QStringLiteral("dPoint_Conc"), 1.5 + c}}}}});
     return {
         {QStringLiteral("chromatogram"), chrom},
         {QStringLiteral("method"), method},
         {QStringLiteral("peaks"), peaks},
         {QStringLiteral("components"), comps},
-        {QStringLiteral("groups"), QJsonArray {QJsonObject {{QStringLiteral("szGroup_Name"), QStringLiteral("C1-C4")},
-                                                            {QStringLiteral("dGroup_TimeEnd"), 4.5}}}},
-        {QStringLiteral("ident"), QJsonArray {QJsonObject {{QStringLiteral("fIdent_Conc"), QJsonArray {70.5, 60, 1}},
-                                                           {QStringLiteral("iIdent_Comp"), 0}},
-                                              QJsonObject {{QStringLiteral("fIdent_Conc"), QJsonArray {29.5, 40, 2}},
-                                                           {QStringLiteral("iIdent_Comp"), 1}}}},
-        {QStringLiteral("compStat"), QJsonArray {QJsonObject {{QStringLiteral("fStat_Average"), QJsonArray {70.4}}},
-                                                 QJsonObject {{QStringLiteral("fStat_Average"), QJsonArray {29.6}}}}},
-        {QStringLiteral("groupResults"), QJsonArray {QJsonObject {{QStringLiteral("fGroupRes_Area"), 12.25},
-                                                                  {QStringLiteral("iGroupRes_Group"), 0}}}},
-        {QStringLiteral("journal"), QJsonArray {QJsonObject {{QStringLiteral("iJourn_Time"), 90},
-                                                             {QStringLiteral("szJourn_Event"), QStringLiteral("Старт")}}}},
-        {QStringLiteral("graphs"), QJsonArray {QJsonObject {{QStringLiteral("szGraph_Title"), QStringLiteral("Z(P)")},
-                                                            {QStringLiteral("points"), QJsonArray {QJsonArray {1, 2}, QJsonArray {3, 4}}}}}},
+        {QStringLiteral("groups"),
+         QJsonArray{QJsonObject{{QStringLiteral("szGroup_Name"), QStringLiteral("C1-C4")},
+                                {QStringLiteral("dGroup_TimeEnd"), 4.5}}}},
+        {QStringLiteral("ident"),
+         QJsonArray{QJsonObject{{QStringLiteral("fIdent_Conc"), QJsonArray{70.5, 60, 1}},
+                                {QStringLiteral("iIdent_Comp"), 0}},
+                    QJsonObject{{QStringLiteral("fIdent_Conc"), QJsonArray{29.5, 40, 2}},
+                                {QStringLiteral("iIdent_Comp"), 1}}}},
+        {QStringLiteral("compStat"),
+         QJsonArray{QJsonObject{{QStringLiteral("fStat_Average"), QJsonArray{70.4}}},
+                    QJsonObject{{QStringLiteral("fStat_Average"), QJsonArray{29.6}}}}},
+        {QStringLiteral("groupResults"), QJsonArray{QJsonObject{{QStringLiteral("fGroupRes_Area"), 12.25},
+                                                                {QStringLiteral("iGroupRes_Group"), 0}}}},
+        {QStringLiteral("journal"),
+         QJsonArray{QJsonObject{{QStringLiteral("iJourn_Time"), 90},
+                                {QStringLiteral("szJourn_Event"), QStringLiteral("Старт")}}}},
+        {QStringLiteral("graphs"),
+         QJsonArray{QJsonObject{{QStringLiteral("szGraph_Title"), QStringLiteral("Z(P)")},
+                                {QStringLiteral("points"), QJsonArray{QJsonArray{1, 2}, QJsonArray{3, 4}}}}}},
         {QStringLiteral("comment"), QStringLiteral("a\tb\r\n1.5\t2\r\n")},
-        {QStringLiteral("signal"), QJsonArray {QJsonArray {1, 2, 3, 4}, QJsonArray {-1, -2, -3, -4}}},
+        {QStringLiteral("signal"), QJsonArray{QJsonArray{1, 2, 3, 4}, QJsonArray{-1, -2, -3, -4}}},
         {QStringLiteral("picture"), false},
     };
 }
@@ -152,7 +160,7 @@ TEST_F(ChromDecode, HostPeakRecordSizes) {
         int size;
         bool groupsKept; // wPeak_Group lies at 117..126
     };
-    for (const Case c : {Case {140, true}, Case {127, true}, Case {100, false}}) {
+    for (const Case c : {Case{140, true}, Case{127, true}, Case{100, false}}) {
         SCOPED_TRACE(c.size);
         ASSERT_TRUE(decode(encode(with(smallJob(), "chromatogram", "iChr_PeakRecSize", c.size))));
         EXPECT_FLOAT_EQ(rec_->PeakRec(2).fPeak_Time(), 3.5f);
@@ -188,7 +196,8 @@ TEST_F(ChromDecode, JournalCounts) {
         SCOPED_TRACE(count);
         QJsonArray journal;
         for (int i = 0; i < count; ++i)
-            journal.append(QJsonObject {{QStringLiteral("iJourn_Time"), 60 * i}, {QStringLiteral("bJourn_Kind"), 2}});
+            journal.append(
+                QJsonObject{{QStringLiteral("iJourn_Time"), 60 * i}, {QStringLiteral("bJourn_Kind"), 2}});
         QJsonObject job = smallJob();
         job.insert(QStringLiteral("journal"), journal);
         const QByteArray block = encode(job);
@@ -215,9 +224,9 @@ TEST_F(ChromDecode, GraphsEndAtTheirEndMark) {
     QJsonObject job = smallJob();
     QJsonArray graphs;
     for (int g = 0; g < 3; ++g)
-        graphs.append(QJsonObject {{QStringLiteral("iGraph_PointCount"), 1},
-                                   {QStringLiteral("bGraph_End"), g == 1 ? 1 : 0},
-                                   {QStringLiteral("points"), QJsonArray {QJsonArray {g, g}}}});
+        graphs.append(QJsonObject{{QStringLiteral("iGraph_PointCount"), 1},
+                                  {QStringLiteral("bGraph_End"), g == 1 ? 1 : 0},
+                                  {QStringLiteral("points"), QJsonArray{QJsonArray{g, g}}}});
     job.insert(QStringLiteral("graphs"), graphs);
     ASSERT_TRUE(decode(encode(job)));
     ASSERT_EQ(rec_->iAddCalcGraph_Count(), 2); // the marked graph is read with its points, then no more
@@ -239,7 +248,7 @@ TEST_F(ChromDecode, CountsAboveCapacityStopThere) {
     QJsonObject job = smallJob();
     QJsonArray ident;
     for (int i = 0; i < 1200; ++i)
-        ident.append(QJsonObject {{QStringLiteral("iIdent_Comp"), i}});
+        ident.append(QJsonObject{{QStringLiteral("iIdent_Comp"), i}});
     job.insert(QStringLiteral("ident"), ident);
     job.remove(QStringLiteral("compStat"));
     ASSERT_TRUE(decode(encode(job, /*refuse=*/false)));
@@ -247,7 +256,8 @@ TEST_F(ChromDecode, CountsAboveCapacityStopThere) {
     EXPECT_EQ(rec_->IdentRec(999).iIdent_Comp(), 999);
     EXPECT_TRUE(rec_->IdentRec(1000).isNull());
     EXPECT_FLOAT_EQ(rec_->GroupResRec(0).fGroupRes_Area(), 12.25f);
-    EXPECT_TRUE(prompt_->texts().join(QLatin1Char('\n')).contains(QStringLiteral("1200 identification records")));
+    EXPECT_TRUE(
+        prompt_->texts().join(QLatin1Char('\n')).contains(QStringLiteral("1200 identification records")));
 
     // A stated count the block cannot hold costs nothing and reads nothing outside it.
     job = with(smallJob(), "chromatogram", "iIdent_Last", 2000000000);
@@ -264,12 +274,12 @@ TEST_F(ChromDecode, NegativeSizesAreReportedNotFollowed) {
         const char* area;
         const char* field;
     };
-    for (const Case c : {Case {"chromatogram", "iChr_PeakRecSize"}, Case {"chromatogram", "iChr_IdentRecSize"},
-                         Case {"chromatogram", "iChr_JournalRecSize"}}) {
+    for (const Case c : {Case{"chromatogram", "iChr_PeakRecSize"}, Case{"chromatogram", "iChr_IdentRecSize"},
+                         Case{"chromatogram", "iChr_JournalRecSize"}}) {
         SCOPED_TRACE(c.field);
         prompt_->entries.clear();
         EXPECT_TRUE(decode(encode(with(smallJob(), c.area, c.field, -5))));
-        EXPECT_EQ(errors(), QStringList {kChromError});
+        EXPECT_EQ(errors(), QStringList{kChromError});
     }
     prompt_->entries.clear();
     decode(encode(with(smallJob(), "method", "iMeth_CompItemSize", -1)));
@@ -288,9 +298,9 @@ TEST_F(ChromDecode, ShortBlocksDecodeWhatIsThere) {
 TEST_F(ChromDecode, SwitchedOffChannelHasNoEntry) {
     // Device 0, set 0: FID, FPD, ECD; the FPD is off, so its peak list is not read.
     QJsonObject job = with(smallJob(), "method", "bType_MultiDet", 0);
-    job = with(job, "method", "bMeth_DetOn", QJsonArray {1, 0, 1});
-    job = with(job, "method", "bMeth_DetPeakList", QJsonArray {0, 1, 2});
-    job = with(job, "chromatogram", "iChr_PeakLast", QJsonArray {2, 40, 1, -1, -1, -1, -1, -1, -1, -1});
+    job = with(job, "method", "bMeth_DetOn", QJsonArray{1, 0, 1});
+    job = with(job, "method", "bMeth_DetPeakList", QJsonArray{0, 1, 2});
+    job = with(job, "chromatogram", "iChr_PeakLast", QJsonArray{2, 40, 1, -1, -1, -1, -1, -1, -1, -1});
     ASSERT_TRUE(decode(encode(job)));
     ASSERT_EQ(rec_->iDet_Count(), 2);
     EXPECT_EQ(rec_->DetectorEntry(1).iDet_Channel, 2);
@@ -334,9 +344,17 @@ TEST_F(ChromDecode, ChannelNamesFromEverySource) {
         {2, 200, {}, {QStringLiteral("ПФД-Ф"), QStringLiteral("ПФД-С"), QStringLiteral("ПИД 1")}},
         {1, 1, {}, {QStringLiteral("ПИД")}},
         {7, 0, {}, {}},
-        {8, 0, {{QStringLiteral("bMeth_SlotCount"), 5}, {QStringLiteral("szMeth_SlotName8"), QJsonArray {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}}},
+        {8,
+         0,
+         {{QStringLiteral("bMeth_SlotCount"), 5},
+          {QStringLiteral("szMeth_SlotName8"),
+           QJsonArray{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}}},
          {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}},
-        {0, 0, {{QStringLiteral("bMeth_OwnDetNames"), 1}, {QStringLiteral("bMeth_OwnDetCount"), 2}, {QStringLiteral("szMeth_DetName6B"), QJsonArray {QStringLiteral("DET-AB"), QStringLiteral("X")}}},
+        {0,
+         0,
+         {{QStringLiteral("bMeth_OwnDetNames"), 1},
+          {QStringLiteral("bMeth_OwnDetCount"), 2},
+          {QStringLiteral("szMeth_DetName6B"), QJsonArray{QStringLiteral("DET-AB"), QStringLiteral("X")}}},
          {QStringLiteral("DET-AB"), QStringLiteral("X")}},
     };
     for (const Case& c : cases) {
@@ -350,9 +368,10 @@ TEST_F(ChromDecode, ChannelNamesFromEverySource) {
     }
     // Names given in the chromatogram header win ("2" = names mode).
     QJsonObject job = with(smallJob(), "chromatogram", "cChr_NamesMode", QStringLiteral("2"));
-    job = with(job, "chromatogram", "szChr_DetName6", QJsonArray {QStringLiteral("TCD-A"), QStringLiteral("FID-B")});
+    job = with(job, "chromatogram", "szChr_DetName6",
+               QJsonArray{QStringLiteral("TCD-A"), QStringLiteral("FID-B")});
     ASSERT_TRUE(decode(encode(job)));
-    EXPECT_EQ(rec_->ChannelNames(), (QStringList {QStringLiteral("TCD-A"), QStringLiteral("FID-B")}));
+    EXPECT_EQ(rec_->ChannelNames(), (QStringList{QStringLiteral("TCD-A"), QStringLiteral("FID-B")}));
     EXPECT_EQ(rec_->DetectorEntry(1).szDet_Name, QStringLiteral("FID-B"));
 }
 

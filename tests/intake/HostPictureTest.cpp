@@ -21,7 +21,7 @@ struct Trace {
 /// taller than the analytes that follow, two of them only 0.04 min apart.
 Trace solventRun(int minutes = 8) {
     const double rate = 10;
-    const std::vector<std::pair<double, double>> peaks = {{0.3, 5000}, {1.2, 50}, {1.24, 45}, {2.5, 30},
+    const std::vector<std::pair<double, double>> peaks = {{0.3, 5000}, {1.2, 50},  {1.24, 45}, {2.5, 30},
                                                           {4.0, 50},   {4.03, 20}, {6.5, 40}};
     QJsonArray table, bounds;
     std::vector<std::int32_t> counts;
@@ -33,15 +33,16 @@ Trace solventRun(int minutes = 8) {
         counts.push_back(static_cast<std::int32_t>(std::lround(mv * 1000)));
     }
     for (const auto& [apex, height] : peaks) {
-        table.append(QJsonObject {{QStringLiteral("fPeak_Time"), apex}, {QStringLiteral("fPeak_Height"), height}});
-        bounds.append(QJsonArray {apex - 0.02, apex + 0.02});
+        table.append(
+            QJsonObject{{QStringLiteral("fPeak_Time"), apex}, {QStringLiteral("fPeak_Height"), height}});
+        bounds.append(QJsonArray{apex - 0.02, apex + 0.02});
     }
     Trace out;
-    out.job = QJsonObject {
+    out.job = QJsonObject{
         {QStringLiteral("chromatogram"),
-         QJsonObject {{QStringLiteral("fChr_Rate"), rate}, {QStringLiteral("dChr_AdcScale"), 0.001}}},
+         QJsonObject{{QStringLiteral("fChr_Rate"), rate}, {QStringLiteral("dChr_AdcScale"), 0.001}}},
         {QStringLiteral("peaks"), table},
-        {QStringLiteral("picture"), QJsonObject {{QStringLiteral("peakBounds"), bounds}}},
+        {QStringLiteral("picture"), QJsonObject{{QStringLiteral("peakBounds"), bounds}}},
     };
     out.signal = {counts};
     return out;
@@ -68,7 +69,7 @@ TEST(HostPicture, ASolventPeakIsCutSoThatTheAnalytesAreReadable) {
     EXPECT_LT(pixels(whole, 20), 3);
 
     QJsonObject fixed = picture;
-    fixed.insert(QStringLiteral("range"), QJsonArray {0, 250});
+    fixed.insert(QStringLiteral("range"), QJsonArray{0, 250});
     const host::ChromLayout ranged = host::layoutChromatogram(run.job, run.signal, fixed);
     EXPECT_DOUBLE_EQ(ranged.hi, 250);
 }
@@ -77,7 +78,7 @@ TEST(HostPicture, NoTextLiesOnAnotherOrOnTheTrace) {
     struct Size {
         int width, height, minutes;
     };
-    for (const Size s : {Size {600, 300, 8}, Size {620, 320, 30}, Size {300, 200, 8}, Size {1200, 400, 125}}) {
+    for (const Size s : {Size{600, 300, 8}, Size{620, 320, 30}, Size{300, 200, 8}, Size{1200, 400, 125}}) {
         SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
         const Trace run = solventRun(s.minutes);
         QJsonObject picture = run.job.value(QStringLiteral("picture")).toObject();
@@ -98,7 +99,8 @@ TEST(HostPicture, NoTextLiesOnAnotherOrOnTheTrace) {
                 continue;
             ++labels;
             for (int x = t.box.x0; x <= t.box.x1; ++x)
-                EXPECT_LT(t.box.y1, l.traceTop[static_cast<std::size_t>(x - l.left)]) << t.text << " on the trace";
+                EXPECT_LT(t.box.y1, l.traceTop[static_cast<std::size_t>(x - l.left)])
+                    << t.text << " on the trace";
         }
         EXPECT_EQ(labels + l.labelsLeftOut, 7);
         EXPECT_GE(labels, 6);
@@ -113,7 +115,7 @@ TEST(HostPicture, TheBlockIsA24BitBitmapOfTheAskedSize) {
     QJsonArray channel;
     for (const std::int32_t v : run.signal[0])
         channel.append(v);
-    job.insert(QStringLiteral("signal"), QJsonArray {channel});
+    job.insert(QStringLiteral("signal"), QJsonArray{channel});
     ASSERT_TRUE(host::encodeJob(job, &blocks, &error)) << error.toStdString();
     const QByteArray& bmp = blocks.picture;
     ASSERT_GE(bmp.size(), 54);

@@ -78,7 +78,8 @@ void expectContains(const QJsonValue& expected, const QJsonValue& actual, const 
     } else if (expected.isDouble()) {
         ASSERT_TRUE(actual.isDouble()) << path.toStdString();
         const double e = expected.toDouble(), a = actual.toDouble();
-        EXPECT_LE(std::abs(e - a), 1e-6 * std::max(1.0, std::abs(e))) << path.toStdString() << ": " << e << " vs " << a;
+        EXPECT_LE(std::abs(e - a), 1e-6 * std::max(1.0, std::abs(e)))
+            << path.toStdString() << ": " << e << " vs " << a;
     } else {
         EXPECT_EQ(expected, actual) << path.toStdString();
     }
@@ -91,15 +92,18 @@ TEST_F(HostRoundTrip, SampleJobComesBackAsWritten) {
     const QJsonObject seen = QJsonDocument::fromJson(host({QStringLiteral("inspect")})).object();
     ASSERT_FALSE(seen.isEmpty());
 
-    for (const char* area : {"chromatogram", "method", "printSettings", "peaks", "ident", "compStat", "groupResults",
-                             "journal", "graphs", "components", "groups", "comment"}) {
+    for (const char* area : {"chromatogram", "method", "printSettings", "peaks", "ident", "compStat",
+                             "groupResults", "journal", "graphs", "components", "groups", "comment"}) {
         SCOPED_TRACE(area);
         ASSERT_TRUE(sample.contains(QLatin1String(area)));
-        expectContains(sample.value(QLatin1String(area)), seen.value(QLatin1String(area)), QLatin1String(area));
+        expectContains(sample.value(QLatin1String(area)), seen.value(QLatin1String(area)),
+                       QLatin1String(area));
     }
     // Rows: exactly as many as the sample has.
-    for (const char* area : {"peaks", "ident", "compStat", "groupResults", "journal", "graphs", "components", "groups"})
-        EXPECT_EQ(seen.value(QLatin1String(area)).toArray().size(), sample.value(QLatin1String(area)).toArray().size())
+    for (const char* area :
+         {"peaks", "ident", "compStat", "groupResults", "journal", "graphs", "components", "groups"})
+        EXPECT_EQ(seen.value(QLatin1String(area)).toArray().size(),
+                  sample.value(QLatin1String(area)).toArray().size())
             << area;
 
     std::vector<std::vector<std::int32_t>> signal;
@@ -111,7 +115,8 @@ TEST_F(HostRoundTrip, SampleJobComesBackAsWritten) {
         const QJsonArray samples = channels[static_cast<qsizetype>(c)].toArray();
         ASSERT_EQ(samples.size(), static_cast<qsizetype>(signal[c].size()));
         for (std::size_t p = 0; p < signal[c].size(); ++p)
-            ASSERT_EQ(samples[static_cast<qsizetype>(p)].toInt(), signal[c][p]) << "channel " << c << " point " << p;
+            ASSERT_EQ(samples[static_cast<qsizetype>(p)].toInt(), signal[c][p])
+                << "channel " << c << " point " << p;
     }
 
     // What the printer builds from it: two detectors of three channels, the graphs flag taken
@@ -119,7 +124,10 @@ TEST_F(HostRoundTrip, SampleJobComesBackAsWritten) {
     const QJsonArray detectors = seen.value(QStringLiteral("detectors")).toArray();
     ASSERT_EQ(detectors.size(), 2);
     EXPECT_EQ(detectors[1].toObject().value(QStringLiteral("iDet_FirstPeak")).toInt(), 22);
-    EXPECT_EQ(seen.value(QStringLiteral("derived")).toObject().value(QStringLiteral("joinedDetectorNames")).toString(),
+    EXPECT_EQ(seen.value(QStringLiteral("derived"))
+                  .toObject()
+                  .value(QStringLiteral("joinedDetectorNames"))
+                  .toString(),
               QStringLiteral("ПИД / ДТП+"));
     EXPECT_EQ(seen.value(QStringLiteral("outdatedFormat")).toBool(), false);
     const QJsonObject picture = seen.value(QStringLiteral("picture")).toObject();
@@ -167,13 +175,14 @@ TEST_F(HostRoundTrip, JobsAboveACapacityAreRefused) {
     QJsonObject job = loadSample();
     QJsonArray ident;
     for (int i = 0; i < 1001; ++i)
-        ident.append(QJsonObject {});
+        ident.append(QJsonObject{});
     job.insert(QStringLiteral("ident"), ident);
     job.remove(QStringLiteral("compStat"));
     host::EncodedJob blocks;
     QString error;
     EXPECT_FALSE(host::encodeJob(job, &blocks, &error));
-    EXPECT_EQ(error, QStringLiteral("job refused: 1001 identification records, the print job holds at most 1000"));
+    EXPECT_EQ(error,
+              QStringLiteral("job refused: 1001 identification records, the print job holds at most 1000"));
 }
 
 } // namespace

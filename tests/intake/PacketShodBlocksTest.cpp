@@ -13,7 +13,9 @@
 
 namespace {
 
-QJsonObject json(const char* text) { return QJsonDocument::fromJson(QByteArray(text)).object(); }
+QJsonObject json(const char* text) {
+    return QJsonDocument::fromJson(QByteArray(text)).object();
+}
 
 QByteArray block(const QJsonObject& job, int kind) {
     for (const auto& [k, bytes] : host::encodeReportBlocks(job))
@@ -23,12 +25,17 @@ QByteArray block(const QJsonObject& job, int kind) {
     return {};
 }
 
-const std::uint8_t* bytes(const QByteArray& b) { return reinterpret_cast<const std::uint8_t*>(b.constData()); }
-std::size_t size(const QByteArray& b) { return static_cast<std::size_t>(b.size()); }
+const std::uint8_t* bytes(const QByteArray& b) {
+    return reinterpret_cast<const std::uint8_t*>(b.constData());
+}
+std::size_t size(const QByteArray& b) {
+    return static_cast<std::size_t>(b.size());
+}
 
 TEST(GasolineRecord, ReadsEveryFieldAndZeroesWhatAShortBlockLacks) {
     const QByteArray full = block(json(R"({"protocol": {"TempAir": 21.5, "Fractional_Composition90": 161.3,
-        "Fractional_Composition_error": 2.1, "Density_20_C_error": 0.9}})"), 7);
+        "Fractional_Composition_error": 2.1, "Density_20_C_error": 0.9}})"),
+                                  7);
     ASSERT_EQ(full.size(), 176);
     auto r = ReadGasolineRecord(bytes(full), size(full));
     EXPECT_EQ(TGasolineRecord(r.data()).TempAir(), 21.5);
@@ -55,13 +62,18 @@ TEST(PacketBlock, DecodesAsFarAsTheBlockAndCapacityAllow) {
     };
     const Case cases[] = {
         {"plain", R"({"items": [{"iMet_Repeat": 2}, {"iMet_Repeat": 7}]})", -1, true, 2, 7},
-        {"host items of 3000 bytes", R"({"iPacket_ItemSize": 3000, "items": [{"iMet_Repeat": 1}, {"iMet_Repeat": 4}, {"iMet_Repeat": 9}]})",
+        {"host items of 3000 bytes",
+         R"({"iPacket_ItemSize": 3000, "items": [{"iMet_Repeat": 1}, {"iMet_Repeat": 4}, {"iMet_Repeat": 9}]})",
          -1, true, 3, 9},
-        {"a longer host header", R"({"iPacket_HeaderSize": 700, "items": [{"iMet_Repeat": 5}]})", -1, true, 1, 5},
+        {"a longer host header", R"({"iPacket_HeaderSize": 700, "items": [{"iMet_Repeat": 5}]})", -1, true, 1,
+         5},
         {"no items: header only", R"({"items": []})", -1, true, 0, 0},
-        {"more declared than sent", R"({"iPacket_Count": 4, "items": [{"iMet_Repeat": 3}, {"iMet_Repeat": 6}]})", -1, false, 2, 6},
-        {"last item cut by the block end", R"({"items": [{"iMet_Repeat": 3}, {"iMet_Repeat": 6}]})", 599 + 2787 + 100, false, 1, 3},
-        {"count above the capacity", R"({"iPacket_Count": 500, "iPacket_ItemSize": 10, "items": []})", -1, false, 0, 0},
+        {"more declared than sent",
+         R"({"iPacket_Count": 4, "items": [{"iMet_Repeat": 3}, {"iMet_Repeat": 6}]})", -1, false, 2, 6},
+        {"last item cut by the block end", R"({"items": [{"iMet_Repeat": 3}, {"iMet_Repeat": 6}]})",
+         599 + 2787 + 100, false, 1, 3},
+        {"count above the capacity", R"({"iPacket_Count": 500, "iPacket_ItemSize": 10, "items": []})", -1,
+         false, 0, 0},
         {"negative count", R"({"iPacket_Count": -3, "items": []})", -1, false, 0, 0},
         {"negative header size", R"({"iPacket_HeaderSize": -8, "items": []})", -1, false, 0, 0},
         {"zero item size", R"({"iPacket_ItemSize": 0, "iPacket_Count": 2, "items": []})", -1, false, 0, 0},
@@ -85,8 +97,9 @@ TEST(PacketBlock, DecodesAsFarAsTheBlockAndCapacityAllow) {
 TEST(PacketBlock, HundredAndOneItemsAtMost) {
     QJsonArray items;
     for (int i = 0; i < 102; ++i)
-        items.append(QJsonObject {{QStringLiteral("iMet_Repeat"), i + 1}});
-    const QByteArray b = block(QJsonObject {{QStringLiteral("packet"), QJsonObject {{QStringLiteral("items"), items}}}}, 14);
+        items.append(QJsonObject{{QStringLiteral("iMet_Repeat"), i + 1}});
+    const QByteArray b =
+        block(QJsonObject{{QStringLiteral("packet"), QJsonObject{{QStringLiteral("items"), items}}}}, 14);
     auto packet = std::make_unique<TPacketData>();
     EXPECT_FALSE(DecodePacketBlock(bytes(b), size(b), packet.get()));
     EXPECT_EQ(packet->count, 101);
@@ -95,7 +108,8 @@ TEST(PacketBlock, HundredAndOneItemsAtMost) {
 
 TEST(PacketBlock, HeaderTextsAndMethodFileNames) {
     const QByteArray b = block(json(R"({"packet": {"szName": "Серия 1", "szPacket_Comment": "  ",
-        "bPacket_TypeDevice": 2, "items": [{"szMet_Name": "C:\\Методы\\Бензин\\АИ-92.mtd"}]}})"), 14);
+        "bPacket_TypeDevice": 2, "items": [{"szMet_Name": "C:\\Методы\\Бензин\\АИ-92.mtd"}]}})"),
+                               14);
     auto packet = std::make_unique<TPacketData>();
     ASSERT_TRUE(DecodePacketBlock(bytes(b), size(b), packet.get()));
     EXPECT_EQ(packet->Header().szName(), QStringLiteral("Серия 1"));
@@ -103,8 +117,10 @@ TEST(PacketBlock, HeaderTextsAndMethodFileNames) {
     EXPECT_EQ(packet->Item(0).szMet_Name(), QStringLiteral("C:\\Методы\\Бензин\\АИ-92.mtd"));
 
     const std::pair<const char*, const char*> names[] = {
-        {"C:\\Методы\\Бензин\\АИ-92.mtd", "АИ-92.mtd"}, {"D:short.mtd", "short.mtd"},
-        {"/home/lab/methods/a.mtd", "a.mtd"},          {"plain.mtd", "plain.mtd"},
+        {"C:\\Методы\\Бензин\\АИ-92.mtd", "АИ-92.mtd"},
+        {"D:short.mtd", "short.mtd"},
+        {"/home/lab/methods/a.mtd", "a.mtd"},
+        {"plain.mtd", "plain.mtd"},
         {"C:\\Methods\\", ""},
     };
     for (const auto& [path, name] : names)
@@ -120,14 +136,17 @@ TEST(RepeatabilityBlock, CountsClampedAndShortBlocksReadToTheirEnd) {
         int chroms, comps;
     };
     const Case cases[] = {
-        {"plain", R"({"chromatograms": ["a", "b"], "components": [{"dShod_Value": 1}, {"dShod_Value": -1}]})", -1, true, 2, 2},
+        {"plain", R"({"chromatograms": ["a", "b"], "components": [{"dShod_Value": 1}, {"dShod_Value": -1}]})",
+         -1, true, 2, 2},
         {"no components", R"({"chromatograms": ["a"], "components": []})", -1, true, 1, 0},
         {"twelve chromatograms declared", R"({"iShod_ChromCount": 12, "components": []})", -1, true, 11, 0},
         {"negative counts", R"({"iShod_ChromCount": -1, "iShod_CompCount": -5})", -1, true, 0, 0},
         {"block ends inside the third record",
-         R"({"components": [{"dShod_Value": 1}, {"dShod_Value": 2}, {"dShod_Value": 3}]})", 3043 + 59 * 2 + 30, false, 0, 2},
+         R"({"components": [{"dShod_Value": 1}, {"dShod_Value": 2}, {"dShod_Value": 3}]})",
+         3043 + 59 * 2 + 30, false, 0, 2},
         {"block shorter than the header", R"({"components": [{"dShod_Value": 1}]})", 1000, false, 0, 0},
-        {"more records declared than the capacity", R"({"iShod_CompCount": 1001, "components": []})", -1, false, 0, 0},
+        {"more records declared than the capacity", R"({"iShod_CompCount": 1001, "components": []})", -1,
+         false, 0, 0},
     };
     for (const Case& c : cases) {
         QJsonObject job;
@@ -143,9 +162,11 @@ TEST(RepeatabilityBlock, CountsClampedAndShortBlocksReadToTheirEnd) {
 }
 
 TEST(RepeatabilityBlock, FieldsAndPrinterGroupWhereTheHostPutsThem) {
-    const QByteArray b = block(json(R"({"repeatability": {"bNum_Chrom": 3, "szNameChrom": "Кристалл", "szOperator": "Петрова",
+    const QByteArray b =
+        block(json(R"({"repeatability": {"bNum_Chrom": 3, "szNameChrom": "Кристалл", "szOperator": "Петрова",
         "Conc": "массовой доли", "iPrinter_Index": 2, "bOrientation": 1, "wPage_Params": [9, 2970, 2100],
-        "chromatograms": ["x1.chr", "x2.chr"], "components": [{"ComponentName": "Метан", "dShod_Value": 0.084}]}})"), 15);
+        "chromatograms": ["x1.chr", "x2.chr"], "components": [{"ComponentName": "Метан", "dShod_Value": 0.084}]}})"),
+              15);
     auto shod = std::make_unique<TRepeatabilityData>();
     ASSERT_TRUE(DecodeRepeatabilityBlock(bytes(b), size(b), shod.get()));
     const TRepeatabilityHeader h = shod->Header();
@@ -162,9 +183,11 @@ TEST(RepeatabilityBlock, FieldsAndPrinterGroupWhereTheHostPutsThem) {
 }
 
 TEST(PeakPropertyRecord, FieldsWhereTheHostPutsThem) {
-    const QByteArray b = block(json(R"({"peakProperty": {"szNameFile": "a.chr", "szComp_Name": "Толуол", "szNameDet": "ДИП",
+    const QByteArray b =
+        block(json(R"({"peakProperty": {"szNameFile": "a.chr", "szComp_Name": "Толуол", "szNameDet": "ДИП",
         "wNumPeak": 65535, "dTimeTop": 12.262, "dAssimetry": 1.1284, "iPrinter_Index": -2, "bOrientation": 1,
-        "wPage_Params": [9]}})"), 16);
+        "wPage_Params": [9]}})"),
+              16);
     ASSERT_EQ(b.size(), TPeakPropertyRecord::kSize);
     const TPeakPropertyRecord p(bytes(b));
     EXPECT_EQ(p.szComp_Name(), QStringLiteral("Толуол"));

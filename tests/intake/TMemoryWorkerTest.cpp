@@ -1,17 +1,17 @@
 // The transport, end to end: blocks published by tarvex-host in another process, read back
 // through TMemoryWorker under a prefix of this test's own.
 
+#include "TMemoryWorker.h"
 #include "NamedLock.h"
 #include "Prompt.h"
 #include "SharedMemory.h"
-#include "TMemoryWorker.h"
 
+#include "QtPrinters.h"
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <fcntl.h>
-#include "QtPrinters.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -130,7 +130,7 @@ TEST_F(Transport, SizesOutsideTheObjectAreFailedReads) {
         std::int32_t stated;
         bool ok;
     };
-    for (const Case c : {Case {100, true}, Case {101, false}, Case {1 << 30, false}, Case {-5, false}}) {
+    for (const Case c : {Case{100, true}, Case{101, false}, Case{1 << 30, false}, Case{-5, false}}) {
         std::memcpy(header.data() + 4, &c.stated, 4);
         put(8, header);
         TMemoryWorker worker;

@@ -21,16 +21,17 @@ TEST(ColumnTextField, PadField) {
         int width;
         const char* field;
     } cases[] = {
-        {"Header", 6, "Header  "},          // exactly the width: no padding, then two blanks
-        {"Tip", 6, "Tip      "},            // shorter: padded to width + 1, then two blanks
-        {" 12.5", 8, "12.5      "},         // the removed blank still counts as length
-        {"  abcdefgh  ", 5, "  abc  "},     // longer: cut untrimmed
+        {"Header", 6, "Header  "},      // exactly the width: no padding, then two blanks
+        {"Tip", 6, "Tip      "},        // shorter: padded to width + 1, then two blanks
+        {" 12.5", 8, "12.5      "},     // the removed blank still counts as length
+        {"  abcdefgh  ", 5, "  abc  "}, // longer: cut untrimmed
         {"abc", 0, "  "},
-        {"abc", -3, "  "},                  // a damaged width counts as 0
+        {"abc", -3, "  "}, // a damaged width counts as 0
         {"", 2, "     "},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(PadField(QLatin1String(c.text), c.width), QLatin1String(c.field)) << c.text << " in " << c.width;
+        EXPECT_EQ(PadField(QLatin1String(c.text), c.width), QLatin1String(c.field))
+            << c.text << " in " << c.width;
 }
 
 class ColumnText : public ::testing::Test {
@@ -57,8 +58,9 @@ TEST_F(ColumnText, SampleJobMatchesCheckedFile) {
     EXPECT_TRUE(matchesGolden(ansi, QStringLiteral("natural-gas-columns.txt")));
     // The OEM file is the same text in the DOS code page: ASCII bytes unchanged.
     const QByteArray oem = fileOf(job, true, 1);
-    EXPECT_EQ(tarvex::decodeText(oem.constData(), static_cast<std::size_t>(oem.size()), tarvex::CodePage::Cp866),
-              tarvex::fromCp1251(ansi));
+    EXPECT_EQ(
+        tarvex::decodeText(oem.constData(), static_cast<std::size_t>(oem.size()), tarvex::CodePage::Cp866),
+        tarvex::fromCp1251(ansi));
     ASSERT_EQ(oem.size(), ansi.size());
     for (qsizetype i = 0; i < ansi.size(); ++i) {
         if (static_cast<unsigned char>(ansi[i]) < 0x80) {
@@ -80,7 +82,7 @@ TEST_F(ColumnText, SwitchedOffSectionsAndColumns) {
     method[QStringLiteral("bPrn_Groups")] = 0;
     job[QStringLiteral("method")] = method;
     QJsonObject settings = job[QStringLiteral("printSettings")].toObject();
-    settings[QStringLiteral("bPeakCol_On")] = QJsonArray {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0};
+    settings[QStringLiteral("bPeakCol_On")] = QJsonArray{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0};
     job[QStringLiteral("printSettings")] = settings;
     tarvex::setLanguageIndex(2);
     TestJob decoded;

@@ -40,21 +40,21 @@ QJsonObject with(QJsonObject job, const char* area, const char* field, const QJs
 QJsonObject methodJob(int calcMethod = 1) {
     QJsonArray comps;
     for (int c = 0; c < 10; ++c)
-        comps.append(QJsonObject {{QStringLiteral("szComp_Name"), QStringLiteral("Компонент%1").arg(c + 1)},
-                                  {QStringLiteral("dComp_Time"), 1.25 + c},
-                                  {QStringLiteral("dRTime_DTM"), 0.05},
-                                  {QStringLiteral("bComp_DetOn"), QJsonArray {1}}});
-    const QJsonArray points {
-        QJsonObject {{QStringLiteral("dPoint_Conc"), 1}, {QStringLiteral("dPoint_Area"), QJsonArray {2.5}}},
-        QJsonObject {{QStringLiteral("dPoint_Conc"), 2}, {QStringLiteral("dPoint_Area"), QJsonArray {5.5}}}};
+        comps.append(QJsonObject{{QStringLiteral("szComp_Name"), QStringLiteral("Компонент%1").arg(c + 1)},
+                                 {QStringLiteral("dComp_Time"), 1.25 + c},
+                                 {QStringLiteral("dRTime_DTM"), 0.05},
+                                 {QStringLiteral("bComp_DetOn"), QJsonArray{1}}});
+    const QJsonArray points{
+        QJsonObject{{QStringLiteral("dPoint_Conc"), 1}, {QStringLiteral("dPoint_Area"), QJsonArray{2.5}}},
+        QJsonObject{{QStringLiteral("dPoint_Conc"), 2}, {QStringLiteral("dPoint_Area"), QJsonArray{5.5}}}};
     QJsonObject third = comps[2].toObject();
     third.insert(QStringLiteral("bComp_Reper"), 1);
-    third.insert(QStringLiteral("iGroup_Num"), QJsonArray {2});
+    third.insert(QStringLiteral("iGroup_Num"), QJsonArray{2});
     third.insert(QStringLiteral("bCalib_Func"), 3);
-    third.insert(QStringLiteral("sCalib_K0"), QJsonArray {0.5});
-    third.insert(QStringLiteral("sCalib_K1"), QJsonArray {2.0});
-    third.insert(QStringLiteral("sCalib_K2"), QJsonArray {0.25});
-    third.insert(QStringLiteral("sCalib_SKO"), QJsonArray {0.21});
+    third.insert(QStringLiteral("sCalib_K0"), QJsonArray{0.5});
+    third.insert(QStringLiteral("sCalib_K1"), QJsonArray{2.0});
+    third.insert(QStringLiteral("sCalib_K2"), QJsonArray{0.25});
+    third.insert(QStringLiteral("sCalib_SKO"), QJsonArray{0.21});
     third.insert(QStringLiteral("dCalib_CoefAdd1"), 1.5);
     third.insert(QStringLiteral("points"), points);
     comps[2] = third;
@@ -63,24 +63,24 @@ QJsonObject methodJob(int calcMethod = 1) {
     comps[3] = fourth;
     QJsonArray groups;
     for (int g = 0; g < 3; ++g)
-        groups.append(QJsonObject {{QStringLiteral("szGroup_Name"), QStringLiteral("Группа%1").arg(g + 1)},
-                                   {QStringLiteral("dGroup_TimeBeg"), g * 2.0},
-                                   {QStringLiteral("dGroup_TimeEnd"), g * 2.0 + 1.5},
-                                   {QStringLiteral("bGroup_DetOn"), QJsonArray {1}}});
+        groups.append(QJsonObject{{QStringLiteral("szGroup_Name"), QStringLiteral("Группа%1").arg(g + 1)},
+                                  {QStringLiteral("dGroup_TimeBeg"), g * 2.0},
+                                  {QStringLiteral("dGroup_TimeEnd"), g * 2.0 + 1.5},
+                                  {QStringLiteral("bGroup_DetOn"), QJsonArray{1}}});
     QJsonObject second = groups[1].toObject();
     second.insert(QStringLiteral("bCalib_Func"), 0);
-    second.insert(QStringLiteral("sCalib_K1"), QJsonArray {0.75});
+    second.insert(QStringLiteral("sCalib_K1"), QJsonArray{0.75});
     second.insert(QStringLiteral("points"), points);
     groups[1] = second;
     return {
-        {QStringLiteral("chromatogram"), QJsonObject {{QStringLiteral("fChr_Rate"), 10}}},
-        {QStringLiteral("method"), QJsonObject {{QStringLiteral("szNameMethod"), QStringLiteral("Метод М")},
-                                                {QStringLiteral("bMeth_DetOn"), QJsonArray {1}},
-                                                {QStringLiteral("bMeth_CalcMethod"), calcMethod}}},
+        {QStringLiteral("chromatogram"), QJsonObject{{QStringLiteral("fChr_Rate"), 10}}},
+        {QStringLiteral("method"), QJsonObject{{QStringLiteral("szNameMethod"), QStringLiteral("Метод М")},
+                                               {QStringLiteral("bMeth_DetOn"), QJsonArray{1}},
+                                               {QStringLiteral("bMeth_CalcMethod"), calcMethod}}},
         {QStringLiteral("components"), comps},
         {QStringLiteral("groups"), groups},
-        {QStringLiteral("printSettings"), QJsonObject {{QStringLiteral("iPrint_Version"), 8}}},
-        {QStringLiteral("signal"), QJsonArray {QJsonArray {1, 2, 3}}},
+        {QStringLiteral("printSettings"), QJsonObject{{QStringLiteral("iPrint_Version"), 8}}},
+        {QStringLiteral("signal"), QJsonArray{QJsonArray{1, 2, 3}}},
         {QStringLiteral("picture"), false},
     };
 }
@@ -89,7 +89,8 @@ QJsonObject methodJob(int calcMethod = 1) {
 // chromatogram), the method-print settings copied, method mode, the printed table's sources.
 struct MethodOnlyJob : PromptRecorder, testjob::JobModules {
     // Russian before anything is decoded.
-    explicit MethodOnlyJob(const QJsonObject& job) : JobModules((tarvex::setLanguageIndex(1), job), Decode::MethodOnly) {
+    explicit MethodOnlyJob(const QJsonObject& job)
+        : JobModules((tarvex::setLanguageIndex(1), job), Decode::MethodOnly) {
         data.methodMode = true;
         data.chromMode = false;
         InstallMethodSources(data, chrom);
@@ -98,13 +99,13 @@ struct MethodOnlyJob : PromptRecorder, testjob::JobModules {
         const QString* e = data.CommonReport().variables().expression(QString::fromLatin1(name));
         return e ? *e : QString();
     }
-
 };
 
 // The quoted report value without its quotes.
 QString unquoted(const QString& value) {
-    return value.startsWith(QLatin1Char('\'')) ? value.mid(1, value.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"))
-                                               : value;
+    return value.startsWith(QLatin1Char('\''))
+               ? value.mid(1, value.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"))
+               : value;
 }
 
 int column(const TMethodResultRows& rows, const char* header) {
@@ -121,11 +122,10 @@ TEST(MethodReportRows, RowsAreThoseThePrintedTablePrints) {
         int count;
     };
     const Case cases[] = {
-        {false, 5, 2, 10},  // range off: every component
-        {true, 3, 1000, 8}, // past the end: up to the last one
-        {true, 4, 4, 1},
-        {true, 5, 2, 0},    // reversed: none
-        {true, 11, 20, 0},  // beyond the table: none
+        {false, 5, 2, 10},                   // range off: every component
+        {true, 3, 1000, 8},                  // past the end: up to the last one
+        {true, 4, 4, 1},    {true, 5, 2, 0}, // reversed: none
+        {true, 11, 20, 0},                   // beyond the table: none
     };
     for (const Case& c : cases) {
         QJsonObject job = with(methodJob(), "printSettings", "bCompRangeOn", c.on ? 1 : 0);
@@ -167,11 +167,16 @@ TEST(MethodReportRows, CellsAreTheTextsOfThePrintedTable) {
         const char* header;
         const char* variable;
     } same[] = {
-        {"Время удерживания, мин", "dComp_Time"}, {"Функция", "Comp_bGrad_Func"},
-        {"СКО, %", "Comp_dGrad_SKO"},             {"Коэффициенты градуировки", "kAll"},
-        {"Поправочный коэффициент", "Comp_dComp_CoefAdd"}, {"Единицы концентрации", "Comp_bSize_Grad"},
-        {"Тип компонента", "CompType"},           {"Входит в группы", "iGroup_Num"},
-        {"Рабочие детекторы", "bComp_Det"},       {"Параметр", "bComp_Base"},
+        {"Время удерживания, мин", "dComp_Time"},
+        {"Функция", "Comp_bGrad_Func"},
+        {"СКО, %", "Comp_dGrad_SKO"},
+        {"Коэффициенты градуировки", "kAll"},
+        {"Поправочный коэффициент", "Comp_dComp_CoefAdd"},
+        {"Единицы концентрации", "Comp_bSize_Grad"},
+        {"Тип компонента", "CompType"},
+        {"Входит в группы", "iGroup_Num"},
+        {"Рабочие детекторы", "bComp_Det"},
+        {"Параметр", "bComp_Base"},
     };
     for (const auto& s : same) {
         const int c = column(rows, s.header);
@@ -215,9 +220,10 @@ QList<Sheet> readWorkbook(const QByteArray& bytes, QString* error) {
             continue;
         const auto name = xml.name();
         if (name == QLatin1String("Worksheet"))
-            sheets.append(Sheet {xml.attributes().value(QStringLiteral("ss:Name")).toString(), -1, {}, {}});
+            sheets.append(Sheet{xml.attributes().value(QStringLiteral("ss:Name")).toString(), -1, {}, {}});
         else if (name == QLatin1String("Table") && !sheets.isEmpty())
-            sheets.last().expandedRows = xml.attributes().value(QStringLiteral("ss:ExpandedRowCount")).toInt();
+            sheets.last().expandedRows =
+                xml.attributes().value(QStringLiteral("ss:ExpandedRowCount")).toInt();
         else if (name == QLatin1String("Row") && !sheets.isEmpty())
             sheets.last().rows.append(QStringList()), sheets.last().types.append(QStringList());
         else if (name == QLatin1String("Data") && !sheets.isEmpty() && !sheets.last().rows.isEmpty()) {
@@ -248,8 +254,9 @@ TEST(MethodReportWorkbook, PassportComponentAndGroupSheets) {
     EXPECT_EQ(sheets[1].rows.size(), 1 + 10);
     EXPECT_EQ(sheets[2].rows.size(), 1 + 3);
     // The passport counts no results for a job that has no chromatogram.
-    EXPECT_EQ(sheets[0].rows[9], (QStringList {QStringLiteral("Число идентифицированных обьектов"), QStringLiteral("0")}));
-    EXPECT_EQ(sheets[0].rows[11], (QStringList {QStringLiteral("Дата записи"), QString()}));
+    EXPECT_EQ(sheets[0].rows[9],
+              (QStringList{QStringLiteral("Число идентифицированных обьектов"), QStringLiteral("0")}));
+    EXPECT_EQ(sheets[0].rows[11], (QStringList{QStringLiteral("Дата записи"), QString()}));
     const TMethodResultRows rows(j.data, j.chrom, TMethodResultRows::Table::Components);
     const int time = column(rows, "Время удерживания, мин");
     EXPECT_EQ(sheets[1].rows[3][1], QStringLiteral("Компонент3"));
@@ -306,13 +313,16 @@ TEST(MethodReportColumnText, ColumnsAlignAndOemConvertsCyrillic) {
 
     // The DOS code page: Cyrillic letters as CP866 bytes, the rest unchanged.
     QTemporaryDir dir;
-    const QString ansi = dir.filePath(QStringLiteral("m9.txt")), oem = dir.filePath(QStringLiteral("m10.txt"));
+    const QString ansi = dir.filePath(QStringLiteral("m9.txt")),
+                  oem = dir.filePath(QStringLiteral("m10.txt"));
     ASSERT_TRUE(WriteMethodColumnText(ansi, false, j.data, j.chrom, context));
     ASSERT_TRUE(WriteMethodColumnText(oem, true, j.data, j.chrom, context));
     const QByteArray a = readFile(ansi), o = readFile(oem);
     ASSERT_EQ(a.size(), o.size());
-    EXPECT_TRUE(a.contains("\xCA\xEE\xEC\xEF\xEE\xED\xE5\xED\xF2" "3")); // Компонент3 in Windows-1251
-    EXPECT_TRUE(o.contains("\x8A\xAE\xAC\xAF\xAE\xAD\xA5\xAD\xE2" "3")); // the same in CP866
+    EXPECT_TRUE(a.contains("\xCA\xEE\xEC\xEF\xEE\xED\xE5\xED\xF2"
+                           "3")); // Компонент3 in Windows-1251
+    EXPECT_TRUE(o.contains("\x8A\xAE\xAC\xAF\xAE\xAD\xA5\xAD\xE2"
+                           "3")); // the same in CP866
     EXPECT_TRUE(o.contains("A&B <C>"));
     EXPECT_EQ(tarvex::decodeText(o.constData(), static_cast<std::size_t>(o.size()), tarvex::CodePage::Cp866),
               lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));

@@ -29,7 +29,8 @@ void decodeJob(const QJsonObject& job, TestJob& out) {
                         static_cast<std::size_t>(blocks.printSettings.size()));
     TMemoryBuffer buffer;
     buffer.resize(static_cast<std::size_t>(blocks.chromatogram.size()));
-    std::memcpy(buffer.data(), blocks.chromatogram.constData(), static_cast<std::size_t>(blocks.chromatogram.size()));
+    std::memcpy(buffer.data(), blocks.chromatogram.constData(),
+                static_cast<std::size_t>(blocks.chromatogram.size()));
     out.rec->SetHasAddCalcGraphs(out.settings.bPrint_AddCalcGraphs());
     ASSERT_TRUE(out.rec->DecodeChromatogram(buffer, true, true));
     for (int i = 0; i < 12; ++i)
@@ -69,8 +70,9 @@ TResultContext goldenContext() {
         ++at;
     const qsizetype lineStart = golden.lastIndexOf('\n', at - 1) + 1;
     return ::testing::AssertionFailure()
-           << name.toStdString() << " differs at byte " << at << " (golden " << golden.size() << " bytes, actual "
-           << actual.size() << ")\n golden: " << golden.mid(lineStart, at - lineStart + 40).toStdString()
+           << name.toStdString() << " differs at byte " << at << " (golden " << golden.size()
+           << " bytes, actual " << actual.size()
+           << ")\n golden: " << golden.mid(lineStart, at - lineStart + 40).toStdString()
            << "\n actual: " << actual.mid(lineStart, at - lineStart + 40).toStdString();
 }
 
@@ -80,7 +82,9 @@ PromptRecorder::PromptRecorder() {
     previous_ = tarvex::setPrompt(std::move(recording));
 }
 
-PromptRecorder::~PromptRecorder() { tarvex::setPrompt(std::move(previous_)); }
+PromptRecorder::~PromptRecorder() {
+    tarvex::setPrompt(std::move(previous_));
+}
 
 QStringList PromptRecorder::errors() const {
     QStringList out;

@@ -19,7 +19,7 @@ struct TestJob {
     TPrintSettings settings;
     /// A column width table as the chromatogram driver computes it: character widths of the
     /// peak, identification and group columns at 7.5 report units per character.
-    std::array<double, 50> widths {};
+    std::array<double, 50> widths{};
 };
 
 /// The job file `name` of the source tree (relative to the repository root).

@@ -87,10 +87,12 @@ TEST_F(Signal, HeaderNumbers) {
         {0.1, 1e-7, "cyctime=9.99999985098839\r\n", "coef=10000000\r\n"}, // the rate is a float
     };
     for (const auto& c : cases) {
-        const TestJob job = jobWith({{QStringLiteral("fChr_Rate"), c.rate}, {QStringLiteral("dChr_AdcScale"), c.scale}});
+        const TestJob job =
+            jobWith({{QStringLiteral("fChr_Rate"), c.rate}, {QStringLiteral("dChr_AdcScale"), c.scale}});
         ASSERT_TRUE(WriteSignalFile(path("signal.txt"), *job.rec));
         const QByteArray bytes = readFile(path("signal.txt"));
-        EXPECT_TRUE(bytes.contains(QByteArray(": ") + c.interval)) << c.rate << "\n" << bytes.left(120).toStdString();
+        EXPECT_TRUE(bytes.contains(QByteArray(": ") + c.interval)) << c.rate << "\n"
+                                                                   << bytes.left(120).toStdString();
         EXPECT_TRUE(bytes.contains(QByteArray(": ") + c.step)) << c.scale;
     }
 }
@@ -98,7 +100,8 @@ TEST_F(Signal, HeaderNumbers) {
 TEST_F(Signal, PointWhateverTheRegionalSettingsAndThoseKept) {
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
     const std::string before = previous ? previous : "C";
-    const bool commaLocale = std::setlocale(LC_NUMERIC, "ru_RU.UTF-8") || std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    const bool commaLocale =
+        std::setlocale(LC_NUMERIC, "ru_RU.UTF-8") || std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
     const QLocale qtBefore(QLocale::German, QLocale::Germany);
     QLocale::setDefault(qtBefore);
     const std::string cBefore = std::setlocale(LC_NUMERIC, nullptr);
@@ -106,7 +109,8 @@ TEST_F(Signal, PointWhateverTheRegionalSettingsAndThoseKept) {
     const TestJob job = jobWith({{QStringLiteral("fChr_Rate"), 4}, {QStringLiteral("dChr_AdcScale"), 0.5}});
     ASSERT_TRUE(WriteSignalFile(path("signal.txt"), *job.rec));
     const QByteArray bytes = readFile(path("signal.txt"));
-    EXPECT_TRUE(bytes.contains("cyctime=0.25\r\n")) << (commaLocale ? "with" : "without") << " a comma C locale";
+    EXPECT_TRUE(bytes.contains("cyctime=0.25\r\n"))
+        << (commaLocale ? "with" : "without") << " a comma C locale";
     EXPECT_EQ(std::string(std::setlocale(LC_NUMERIC, nullptr)), cBefore);
     EXPECT_EQ(QLocale(), qtBefore);
 
@@ -119,7 +123,8 @@ TEST_F(Signal, FailuresAreToldAndLeaveNoFile) {
     const QString missing = path("no-such-dir/table.chrom");
     EXPECT_FALSE(WriteSignalTable(missing, *job.rec));
     EXPECT_FALSE(WriteSignalFile(missing, *job.rec));
-    EXPECT_EQ(prompts.errors(), QStringList(2, QStringLiteral("Невозможно получить доступ к файлу ") + missing));
+    EXPECT_EQ(prompts.errors(),
+              QStringList(2, QStringLiteral("Невозможно получить доступ к файлу ") + missing));
     EXPECT_FALSE(QFile::exists(missing));
 
     // An existing file is replaced whole.
@@ -132,8 +137,8 @@ TEST_F(Signal, FailuresAreToldAndLeaveNoFile) {
 }
 
 TEST(SignalTable, ChannelsOfUnequalLengthStopAtTheShortest) {
-    const std::vector<std::int32_t> a {1, 2, 3};
-    const std::vector<std::int32_t> b {10};
+    const std::vector<std::int32_t> a{1, 2, 3};
+    const std::vector<std::int32_t> b{10};
     const std::span<const std::int32_t> channels[] = {a, b};
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("t.chrom"));

@@ -87,7 +87,8 @@ TEST_F(TextExportFile, CalculationMethodZeroLeavesOutTheCoefficient) {
     for (qsizetype i = table; i < without.size() - 1; ++i) {
         if (without[i].startsWith(QLatin1Char('_')))
             continue;
-        const QString expected = withCoefficient[i].left(3 + 9 + 10 + 10) + withCoefficient[i].mid(3 + 9 + 10 + 10 + 10);
+        const QString expected =
+            withCoefficient[i].left(3 + 9 + 10 + 10) + withCoefficient[i].mid(3 + 9 + 10 + 10 + 10);
         EXPECT_EQ(without[i], expected) << "line " << i;
     }
     EXPECT_EQ(without[table], QStringLiteral("  N    Время    Высота   Площадь    Конц.%    Название"));
@@ -112,7 +113,8 @@ TEST_F(TextExportFile, ReferenceChannelAndSamplePrefix) {
         job[QStringLiteral("method")] = method;
         const QStringList lines = linesOf(job);
         EXPECT_EQ(lines.value(6), QString::fromUtf16(c.referenceLine));
-        EXPECT_TRUE(lines.value(1).startsWith(QString::fromUtf16(c.sampleStart))) << lines.value(1).toStdString();
+        EXPECT_TRUE(lines.value(1).startsWith(QString::fromUtf16(c.sampleStart)))
+            << lines.value(1).toStdString();
     }
 }
 
@@ -121,7 +123,7 @@ TEST_F(TextExportFile, UnwritableFileIsTold) {
     decodeJob(readJobFile(QStringLiteral("tests/outputs/edge-job.json")), decoded);
     const QString path = dir.filePath(QStringLiteral("no/such/dir/export.txt"));
     EXPECT_FALSE(WriteTextExport(path, *decoded.rec, decoded.settings));
-    EXPECT_EQ(prompts.errors(), QStringList {QStringLiteral("Невозможно получить доступ к файлу ") + path});
+    EXPECT_EQ(prompts.errors(), QStringList{QStringLiteral("Невозможно получить доступ к файлу ") + path});
 }
 
 } // namespace

@@ -32,7 +32,8 @@ protected:
         const TResultTables tables(*decoded.rec, decoded.settings);
         QBuffer out;
         out.open(QIODevice::WriteOnly);
-        EXPECT_TRUE(WriteWorkbook(out, *decoded.rec, decoded.settings, tables, decoded.widths, goldenContext()));
+        EXPECT_TRUE(
+            WriteWorkbook(out, *decoded.rec, decoded.settings, tables, decoded.widths, goldenContext()));
         return out.data();
     }
 
@@ -43,8 +44,8 @@ protected:
 struct ParsedWorkbook {
     QString error;
     QStringList sheets;
-    QList<QList<QStringList>> rows;     // per sheet, per row, the cell texts
-    QList<QList<QStringList>> types;    // the ss:Type of each cell
+    QList<QList<QStringList>> rows;      // per sheet, per row, the cell texts
+    QList<QList<QStringList>> types;     // the ss:Type of each cell
     QList<QStringList> columnAttributes; // per sheet, "hidden" or the width of each column
 };
 
@@ -57,7 +58,9 @@ ParsedWorkbook parse(const QByteArray& bytes) {
             continue;
         const auto a = xml.attributes();
         if (xml.name() == QLatin1String("Worksheet")) {
-            book.sheets << a.value(QStringLiteral("urn:schemas-microsoft-com:office:spreadsheet"), QStringLiteral("Name")).toString();
+            book.sheets << a.value(QStringLiteral("urn:schemas-microsoft-com:office:spreadsheet"),
+                                   QStringLiteral("Name"))
+                               .toString();
             book.rows.append(QList<QStringList>());
             book.types.append(QList<QStringList>());
             book.columnAttributes.append(QStringList());
@@ -70,7 +73,10 @@ ParsedWorkbook parse(const QByteArray& bytes) {
             book.rows.last().append(QStringList());
             book.types.last().append(QStringList());
         } else if (xml.name() == QLatin1String("Data")) {
-            book.types.last().last() << a.value(QStringLiteral("urn:schemas-microsoft-com:office:spreadsheet"), QStringLiteral("Type")).toString();
+            book.types.last().last() << a.value(
+                                             QStringLiteral("urn:schemas-microsoft-com:office:spreadsheet"),
+                                             QStringLiteral("Type"))
+                                            .toString();
             book.rows.last().last() << xml.readElementText();
         }
     }
@@ -84,9 +90,9 @@ TEST_F(Workbook, SampleJobMatchesCheckedFile) {
     EXPECT_TRUE(matchesGolden(bytes, QStringLiteral("natural-gas.xml")));
     const ParsedWorkbook book = parse(bytes);
     EXPECT_EQ(book.error, QString());
-    EXPECT_EQ(book.sheets, (QStringList {QStringLiteral("Паспорт"), QStringLiteral("1-Пики ПИД"),
-                                         QStringLiteral("2-Пики ДТП+"), QStringLiteral("Идентификация"),
-                                         QStringLiteral("Группы"), QStringLiteral("Дополнительный Расчет")}));
+    EXPECT_EQ(book.sheets, (QStringList{QStringLiteral("Паспорт"), QStringLiteral("1-Пики ПИД"),
+                                        QStringLiteral("2-Пики ДТП+"), QStringLiteral("Идентификация"),
+                                        QStringLiteral("Группы"), QStringLiteral("Дополнительный Расчет")}));
     EXPECT_TRUE(prompts.errors().isEmpty()) << prompts.errors().join(QLatin1Char('|')).toStdString();
 }
 
@@ -96,24 +102,25 @@ TEST_F(Workbook, EdgeJobMatchesCheckedFile) {
     const ParsedWorkbook book = parse(bytes);
     ASSERT_EQ(book.error, QString());
     // No printed peaks: no peak sheet although a detector has peaks; no identification sheet.
-    EXPECT_EQ(book.sheets, (QStringList {QStringLiteral("Pasport"), QStringLiteral("Groups"),
-                                         QStringLiteral("Additional Calc")}));
-    EXPECT_EQ(book.rows[0][5][1], QStringLiteral("Конденсат <Юг-2> скв.17 & сепаратор, отбор 3, баллон №12 ОК!"));
+    EXPECT_EQ(book.sheets, (QStringList{QStringLiteral("Pasport"), QStringLiteral("Groups"),
+                                        QStringLiteral("Additional Calc")}));
+    EXPECT_EQ(book.rows[0][5][1],
+              QStringLiteral("Конденсат <Юг-2> скв.17 & сепаратор, отбор 3, баллон №12 ОК!"));
     EXPECT_EQ(book.rows[1][1][1], QStringLiteral("C6 & выше <тяж.>"));
     EXPECT_EQ(book.columnAttributes[1][3], QStringLiteral("hidden")); // group column 4 is off
     // Empty fields of the free text drop out and the rest close up to the left.
-    EXPECT_EQ(book.rows[2], (QList<QStringList> {{QStringLiteral("a"), QStringLiteral("b")},
-                                                 {QStringLiteral("x"), QStringLiteral("y")},
-                                                 {QStringLiteral("last"), QString()}}));
+    EXPECT_EQ(book.rows[2], (QList<QStringList>{{QStringLiteral("a"), QStringLiteral("b")},
+                                                {QStringLiteral("x"), QStringLiteral("y")},
+                                                {QStringLiteral("last"), QString()}}));
 }
 
 // Detector and component names with characters that XML or a sheet name cannot hold as they are.
 QJsonObject awkwardNamesJob() {
     QJsonObject job = readJobFile(QStringLiteral("tests/outputs/edge-job.json"));
     QJsonObject method = job[QStringLiteral("method")].toObject();
-    method[QStringLiteral("bDet_PrintFlag")] = QJsonArray {1};
+    method[QStringLiteral("bDet_PrintFlag")] = QJsonArray{1};
     method[QStringLiteral("szMeth_DetName6A")] =
-        QJsonArray {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("\"A&B</")};
+        QJsonArray{QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("\"A&B</")};
     job[QStringLiteral("method")] = method;
     return job;
 }
@@ -141,7 +148,8 @@ TEST(WorkbookNames, MendsOnlyWhatWouldBreakTheFile) {
         {u"'quoted'", u"_quoted_"},
         {u"", u"_"},
         {u"tab\there", u"tab_here"},
-        {u"Очень длинное имя листа, которое длиннее тридцати одного знака", u"Очень длинное имя листа, которое длиннее тридцати одного знака"},
+        {u"Очень длинное имя листа, которое длиннее тридцати одного знака",
+         u"Очень длинное имя листа, которое длиннее тридцати одного знака"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(WorksheetName(QString::fromUtf16(c.name)), QString::fromUtf16(c.written));
@@ -150,9 +158,12 @@ TEST(WorkbookNames, MendsOnlyWhatWouldBreakTheFile) {
 TEST(WorkbookCells, TextIsEscapedAndKeepsToItsLine) {
     EXPECT_EQ(XmlEscaped(QStringLiteral("a & b < c > 'd' \"e\"")),
               QStringLiteral("a &amp; b &lt; c &gt; &apos;d&apos; &quot;e&quot;"));
-    EXPECT_EQ(XmlEscaped(QStringLiteral("line 1\r\nline 2\ttab")), QStringLiteral("line 1&#13;&#10;line 2\ttab"));
+    EXPECT_EQ(XmlEscaped(QStringLiteral("line 1\r\nline 2\ttab")),
+              QStringLiteral("line 1&#13;&#10;line 2\ttab"));
     // Control characters and unpaired surrogates cannot be carried by XML at all.
-    EXPECT_EQ(XmlEscaped(QString::fromUtf16(u"a\x01" u"b\xFFFF") + QChar(0xD800) + QStringLiteral("c")),
+    EXPECT_EQ(XmlEscaped(QString::fromUtf16(u"a\x01"
+                                            u"b\xFFFF") +
+                         QChar(0xD800) + QStringLiteral("c")),
               QStringLiteral("abc"));
 }
 
@@ -233,8 +244,9 @@ QList<QStringList> csvRows(const QString& path) {
 TEST_F(Workbook, OpensInLibreOffice) {
     const QString office = findOffice();
     if (office.isEmpty())
-        GTEST_SKIP() << "LibreOffice is not installed (package libreoffice-calc-nogui); the workbook was only "
-                        "checked for well-formedness";
+        GTEST_SKIP()
+            << "LibreOffice is not installed (package libreoffice-calc-nogui); the workbook was only "
+               "checked for well-formedness";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const struct {
@@ -252,11 +264,13 @@ TEST_F(Workbook, OpensInLibreOffice) {
         f.close();
         QProcess p;
         p.setWorkingDirectory(dir.path());
-        p.start(office, {QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                         QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
-                         QStringLiteral("--convert-to"),
-                         QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,true,false,false,-1"),
-                         QStringLiteral("--outdir"), dir.path(), f.fileName()});
+        p.start(office,
+                {QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                 QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
+                 QStringLiteral("--convert-to"),
+                 QStringLiteral(
+                     "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,true,false,false,-1"),
+                 QStringLiteral("--outdir"), dir.path(), f.fileName()});
         ASSERT_TRUE(p.waitForFinished(180000)) << "LibreOffice did not finish";
         ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     }
@@ -267,9 +281,10 @@ TEST_F(Workbook, OpensInLibreOffice) {
     // The sample: passport values, a styled number (format code 2 gives three decimals), a
     // hidden column's cells, the identification and free-text sheets.
     const QList<QStringList> passport = sheet("sample", QStringLiteral("Паспорт"));
-    ASSERT_EQ(passport.size(), 15) << "converted sheets: " << QDir(dir.path()).entryList().join(QLatin1Char(' ')).toStdString();
-    EXPECT_EQ(passport[0], (QStringList {QStringLiteral("Номер хроматографа"), QStringLiteral("3")}));
-    EXPECT_EQ(passport[8], (QStringList {QStringLiteral("Число пиков"), QStringLiteral("30")}));
+    ASSERT_EQ(passport.size(), 15) << "converted sheets: "
+                                   << QDir(dir.path()).entryList().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(passport[0], (QStringList{QStringLiteral("Номер хроматографа"), QStringLiteral("3")}));
+    EXPECT_EQ(passport[8], (QStringList{QStringLiteral("Число пиков"), QStringLiteral("30")}));
     const QList<QStringList> peaks = sheet("sample", QStringLiteral("1-Пики ПИД"));
     ASSERT_EQ(peaks.size(), 23);
     EXPECT_EQ(peaks[0][1], QStringLiteral("Время, мин"));
@@ -280,17 +295,19 @@ TEST_F(Workbook, OpensInLibreOffice) {
     EXPECT_EQ(ident.size(), 18);
     const QList<QStringList> addCalc = sheet("sample", QStringLiteral("Дополнительный Расчет"));
     ASSERT_EQ(addCalc.size(), 7);
-    EXPECT_EQ(addCalc[1], (QStringList {QStringLiteral("Плотность при 20 °C"), QStringLiteral("0.7123"),
-                                        QStringLiteral("кг/м3")}));
+    EXPECT_EQ(addCalc[1], (QStringList{QStringLiteral("Плотность при 20 °C"), QStringLiteral("0.7123"),
+                                       QStringLiteral("кг/м3")}));
 
     // The edge job: the mended sheet name, escaped texts read back as they were.
     const QList<QStringList> edgePeaks = sheet("edge", QStringLiteral("1-Peaks \"A&B<_"));
-    ASSERT_EQ(edgePeaks.size(), 3) << "converted sheets: " << QDir(dir.path()).entryList().join(QLatin1Char(' ')).toStdString();
+    ASSERT_EQ(edgePeaks.size(), 3) << "converted sheets: "
+                                   << QDir(dir.path()).entryList().join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(edgePeaks[1][4], QStringLiteral("Бензол & толуол"));
     EXPECT_EQ(edgePeaks[1][3], QStringLiteral("\"A&B</"));
     const QList<QStringList> edgePassport = sheet("edge", QStringLiteral("Pasport"));
     ASSERT_GE(edgePassport.size(), 7);
-    EXPECT_EQ(edgePassport[6], (QStringList {QStringLiteral("Name of operator"), QStringLiteral("Петров & Co")}));
+    EXPECT_EQ(edgePassport[6],
+              (QStringList{QStringLiteral("Name of operator"), QStringLiteral("Петров & Co")}));
 }
 
 } // namespace

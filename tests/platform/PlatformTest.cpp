@@ -6,10 +6,10 @@
 #include "Prompt.h"
 #include "SettingsStore.h"
 
+#include "QtPrinters.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include "QtPrinters.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -32,7 +32,8 @@ TEST(CodePage, UnmappedByteBecomesReplacementNotTruncation) {
 TEST(CodePage, RoundTripsAndMarksMissingCharacters) {
     const QString text = QStringLiteral("Метан CH4 №5 °С");
     EXPECT_EQ(fromCp1251(toCp1251(text)), text);
-    EXPECT_EQ(decodeText(toCp866(QStringLiteral("Пики")).constData(), 4, CodePage::Cp866), QStringLiteral("Пики"));
+    EXPECT_EQ(decodeText(toCp866(QStringLiteral("Пики")).constData(), 4, CodePage::Cp866),
+              QStringLiteral("Пики"));
     // CP866 has no "€"; the listing gets "?" rather than losing the rest of the line.
     EXPECT_EQ(toCp866(QStringLiteral("€1 ok")), QByteArray("?1 ok"));
     EXPECT_EQ(toCp1251(QStringLiteral("a\U0001F600b")), QByteArray("a?b"));
@@ -74,7 +75,7 @@ TEST(Prompt, RecordingPromptKeepsTextsAndAnswers) {
     prompt().error(QStringLiteral("a"));
     EXPECT_TRUE(prompt().confirm(QStringLiteral("b?")));
     EXPECT_FALSE(prompt().confirm(QStringLiteral("c?"))); // queue empty: default no
-    EXPECT_EQ(rec->texts(), (QStringList {QStringLiteral("a"), QStringLiteral("b?"), QStringLiteral("c?")}));
+    EXPECT_EQ(rec->texts(), (QStringList{QStringLiteral("a"), QStringLiteral("b?"), QStringLiteral("c?")}));
     setPrompt(std::move(previous));
 }
 
@@ -96,7 +97,8 @@ TEST(SettingsStore, TypedReadsTreatDamagedValuesAsMissing) {
         QDir().mkpath(dir.filePath(QStringLiteral("Orlend")));
         QFile f(dir.filePath(QStringLiteral("Orlend/TarvexPrint.conf")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[Template]\nTemplateCheck1=1\nTemplateCheck2=yes\nTemplateFile1=/t/a.fr3\nTemplateFile2=a, b\n");
+        f.write(
+            "[Template]\nTemplateCheck1=1\nTemplateCheck2=yes\nTemplateFile1=/t/a.fr3\nTemplateFile2=a, b\n");
     }
     SettingsStore store(QStringLiteral("Orlend"), QStringLiteral("TarvexPrint"), QStringLiteral("Template"));
     EXPECT_EQ(store.readBool(QStringLiteral("TemplateCheck1")), true);

@@ -18,16 +18,20 @@ struct AuxFixture {
         tarvex::setLanguageIndex(language);
         // The dictionary's two columns, as the language module hands them over.
         QString ru, en;
-        for (const QString& line : tarvex::templates::text(QStringLiteral("translation-list.tsv")).split(QLatin1Char('\n'))) {
+        for (const QString& line :
+             tarvex::templates::text(QStringLiteral("translation-list.tsv")).split(QLatin1Char('\n'))) {
             const qsizetype tab = line.indexOf(QLatin1Char('\t'));
             ru += (tab < 0 ? line : line.left(tab)) + QStringLiteral("\r\n");
             en += (tab < 0 ? QString() : line.mid(tab + 1).trimmed()) + QStringLiteral("\r\n");
         }
         data.LoadDictionary(ru, en);
         data.BindVisibilityModules(noise, method, rtl, report);
-        for (auto [r, file] : {std::pair {&data.NoiseReport(), "NoiseReport.fr3"}, {&data.StaticReport(), "StaticReport.fr3"},
-                               {&data.RTLReport(), "RTLReport.fr3"}, {&data.GRAD1Report(), "GRAD1Report.fr3"}})
-            EXPECT_TRUE(data.SetBuiltInTemplate(*r, tarvex::templates::bytes(QString::fromLatin1(file)))) << file;
+        for (auto [r, file] : {std::pair{&data.NoiseReport(), "NoiseReport.fr3"},
+                               {&data.StaticReport(), "StaticReport.fr3"},
+                               {&data.RTLReport(), "RTLReport.fr3"},
+                               {&data.GRAD1Report(), "GRAD1Report.fr3"}})
+            EXPECT_TRUE(data.SetBuiltInTemplate(*r, tarvex::templates::bytes(QString::fromLatin1(file))))
+                << file;
     }
     ~AuxFixture() { tarvex::setLanguageIndex(1); }
 

@@ -10,7 +10,8 @@
 
 namespace {
 
-void forEachObject(const tarvex::engine::Object& o, const std::function<void(const tarvex::engine::Object&)>& f) {
+void forEachObject(const tarvex::engine::Object& o,
+                   const std::function<void(const tarvex::engine::Object&)>& f) {
     f(o);
     for (const auto& c : o.children())
         forEachObject(*c, f);
@@ -20,7 +21,8 @@ TEST(AuxTemplates, EnglishLeavesNoFixedRussianLine) {
     AuxFixture f(2);
     static const QRegularExpression cyrillic(QStringLiteral("[А-Яа-яЁё]"));
     int lines = 0;
-    for (tarvex::engine::Report* r : {&f.data.NoiseReport(), &f.data.StaticReport(), &f.data.RTLReport(), &f.data.GRAD1Report()}) {
+    for (tarvex::engine::Report* r :
+         {&f.data.NoiseReport(), &f.data.StaticReport(), &f.data.RTLReport(), &f.data.GRAD1Report()}) {
         forEachObject(r->root(), [&](const tarvex::engine::Object& o) {
             const auto* memo = dynamic_cast<const tarvex::engine::MemoView*>(&o);
             if (!memo)
@@ -29,7 +31,8 @@ TEST(AuxTemplates, EnglishLeavesNoFixedRussianLine) {
                 if (line.trimmed().isEmpty() || line.contains(QLatin1Char('[')))
                     continue;
                 ++lines;
-                EXPECT_FALSE(cyrillic.match(line).hasMatch()) << o.name.toStdString() << ": " << line.toStdString();
+                EXPECT_FALSE(cyrillic.match(line).hasMatch())
+                    << o.name.toStdString() << ": " << line.toStdString();
             }
         });
     }
@@ -44,8 +47,8 @@ TEST(AuxTemplates, ObjectsTheDriversLookFor) {
         EXPECT_NE(f.data.RTLReport().findObject(QString::fromLatin1(name)), nullptr) << name;
     EXPECT_NE(f.data.GRAD1Report().findObject(QStringLiteral("Memo13")), nullptr);
     // Every section switch of the noise report binds a band of its template.
-    for (const char* name : {"Шум-Анализ", "Шум-поверка", "Шум-предел", "Шум-ДТП", "Шум-Нет ДТП", "Шум-печать напряжения ЭЗД",
-                             "Шум-Включения расчета по пропану"})
+    for (const char* name : {"Шум-Анализ", "Шум-поверка", "Шум-предел", "Шум-ДТП", "Шум-Нет ДТП",
+                             "Шум-печать напряжения ЭЗД", "Шум-Включения расчета по пропану"})
         EXPECT_TRUE(f.data.NoiseReport().referencedDataSets().contains(QString::fromUtf8(name))) << name;
 }
 

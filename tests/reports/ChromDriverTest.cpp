@@ -1,37 +1,37 @@
 // The chromatogram driver's own rules: column widths, section switches, coefficients, header
 // files and the result file's overwrite question.
 
-#include "Bilingual.h"
 #include "ChromDriver.h"
+#include "Bilingual.h"
 #include "JobEncoder.h"
+#include "Programmes.h"
 #include "Prompt.h"
 #include "QtPrinters.h"
-#include "Programmes.h"
 #include "ResultFile.h"
 #include "TChromModule.h"
 #include "TDataModule1.h"
 #include "TMemoryWorker.h"
 #include "TVisibilityModule.h"
 
+#include "JobModules.h"
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <cstring>
-#include "JobModules.h"
 #include <gtest/gtest.h>
 
 namespace {
 
 QJsonObject baseJob() {
     return {
-        {QStringLiteral("chromatogram"), QJsonObject {{QStringLiteral("szNameChrom"), QStringLiteral("Проба")},
-                                                      {QStringLiteral("fChr_Rate"), 10}}},
-        {QStringLiteral("method"), QJsonObject {{QStringLiteral("bMeth_DetOn"), QJsonArray {1}},
-                                                {QStringLiteral("bDet_PrintFlag"), QJsonArray {1}}}},
-        {QStringLiteral("printSettings"), QJsonObject {{QStringLiteral("iPrint_Version"), 8}}},
-        {QStringLiteral("signal"), QJsonArray {QJsonArray {1, 2, 3}}},
+        {QStringLiteral("chromatogram"), QJsonObject{{QStringLiteral("szNameChrom"), QStringLiteral("Проба")},
+                                                     {QStringLiteral("fChr_Rate"), 10}}},
+        {QStringLiteral("method"), QJsonObject{{QStringLiteral("bMeth_DetOn"), QJsonArray{1}},
+                                               {QStringLiteral("bDet_PrintFlag"), QJsonArray{1}}}},
+        {QStringLiteral("printSettings"), QJsonObject{{QStringLiteral("iPrint_Version"), 8}}},
+        {QStringLiteral("signal"), QJsonArray{QJsonArray{1, 2, 3}}},
         {QStringLiteral("picture"), false},
     };
 }
@@ -113,10 +113,11 @@ TEST(ChromDriver, SectionsFollowModeSwitchesAndData) {
     methodMode.data.methodMode = true;
     SetReportSections(methodMode.data, methodMode.chrom);
     const Case cases[] = {
-        {"ChromPrint", 1, 0},      {"ChromTitlePrint", 1, 0}, {"ChromPrintMan", 1, 1},  {"PeakPrint", 1, 0},
-        {"ChromPicturePrint", 1, 0}, {"IdentPrint", 0, 0},    {"TempPrint", 1, 0},      {"MethodPrint", 0, 1},
-        {"Qsl", 0, 0},             {"TempRx4", 1, 1},         {"Gas3Print", 1, 1},
-        {"ReaperPrint", 1, 1},     {"AddCalcTextPrint", 0, 0}, {"ChromPeakAddOnPrint", 0, 0},
+        {"ChromPrint", 1, 0},       {"ChromTitlePrint", 1, 0},     {"ChromPrintMan", 1, 1},
+        {"PeakPrint", 1, 0},        {"ChromPicturePrint", 1, 0},   {"IdentPrint", 0, 0},
+        {"TempPrint", 1, 0},        {"MethodPrint", 0, 1},         {"Qsl", 0, 0},
+        {"TempRx4", 1, 1},          {"Gas3Print", 1, 1},           {"ReaperPrint", 1, 1},
+        {"AddCalcTextPrint", 0, 0}, {"ChromPeakAddOnPrint", 0, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(chromMode.section(c.section), c.chrom) << c.section << " in chromatogram mode";
@@ -132,15 +133,15 @@ TEST(ChromDriver, SectionsFollowModeSwitchesAndData) {
     EXPECT_EQ(dx8.section("TempRx4"), 0);
 
     // Peaks switched on but no detector to print them: no peak table.
-    Job noDetector(with(job, "method", "bDet_PrintFlag", QJsonArray {0}));
+    Job noDetector(with(job, "method", "bDet_PrintFlag", QJsonArray{0}));
     noDetector.data.chromMode = true;
     SetReportSections(noDetector.data, noDetector.chrom);
     EXPECT_EQ(noDetector.section("PeakPrint"), 0);
 }
 
 TEST(ChromDriver, CoefficientsKeepTheirOrderWithoutGaps) {
-    QJsonObject job = with(baseJob(), "chromatogram", "bAddCalc_CoefOn", QJsonArray {0, 1, 0, 1});
-    job = with(job, "chromatogram", "dAddCalc_Coef", QJsonArray {10, 11, 12, 13});
+    QJsonObject job = with(baseJob(), "chromatogram", "bAddCalc_CoefOn", QJsonArray{0, 1, 0, 1});
+    job = with(job, "chromatogram", "dAddCalc_Coef", QJsonArray{10, 11, 12, 13});
     job = with(job, "chromatogram", "bChr_HasAddCalc", 1);
     Job j(job);
     CollectAddCalcCoefs(j.data, j.chrom);
@@ -185,7 +186,7 @@ TEST(ResultFile, OverwriteQuestionAndCompanionFile) {
         bool answer;
         bool replaced;
     };
-    for (const Case c : {Case {false, false}, Case {true, true}}) {
+    for (const Case c : {Case{false, false}, Case{true, true}}) {
         writeFile(target, "old result");
         writeFile(companion, "old signal");
         auto recording = std::make_unique<tarvex::RecordingPrompt>();
@@ -215,9 +216,9 @@ TEST(ResultFile, OverwriteQuestionAndCompanionFile) {
 namespace {
 
 TEST(Programmes, TwoStepProgrammesAndTheLastOvenRow) {
-    QJsonObject job = with(baseJob(), "method", "PrgrPress1", QJsonArray {1.5, 2.5, 0, 0.1});
-    job = with(job, "method", "PrgrColumnTemp", QJsonArray {50, 120, 200, 250, 280});
-    job = with(job, "method", "PrgrColumnTime", QJsonArray {2, 1, 0, 3});
+    QJsonObject job = with(baseJob(), "method", "PrgrPress1", QJsonArray{1.5, 2.5, 0, 0.1});
+    job = with(job, "method", "PrgrColumnTemp", QJsonArray{50, 120, 200, 250, 280});
+    job = with(job, "method", "PrgrColumnTime", QJsonArray{2, 1, 0, 3});
     Job j(job);
     InstallProgrammeSources(j.data, j.chrom);
     auto value = [&](const char* name) {

@@ -23,13 +23,13 @@ namespace {
 
 QJsonObject pictureJob() {
     return {
-        {QStringLiteral("chromatogram"), QJsonObject {{QStringLiteral("fChr_Rate"), 10},
-                                                      {QStringLiteral("iChr_PeakLast"), QJsonArray {0}}}},
-        {QStringLiteral("method"), QJsonObject {{QStringLiteral("bMeth_DetOn"), QJsonArray {1}},
-                                                {QStringLiteral("bDet_PrintFlag"), QJsonArray {1}},
-                                                {QStringLiteral("bPrn_AddCalc"), 1}}},
-        {QStringLiteral("printSettings"), QJsonObject {{QStringLiteral("iPrint_Version"), 8}}},
-        {QStringLiteral("peaks"), QJsonArray {QJsonObject {{QStringLiteral("fPeak_Time"), 1.5}}}},
+        {QStringLiteral("chromatogram"),
+         QJsonObject{{QStringLiteral("fChr_Rate"), 10}, {QStringLiteral("iChr_PeakLast"), QJsonArray{0}}}},
+        {QStringLiteral("method"), QJsonObject{{QStringLiteral("bMeth_DetOn"), QJsonArray{1}},
+                                               {QStringLiteral("bDet_PrintFlag"), QJsonArray{1}},
+                                               {QStringLiteral("bPrn_AddCalc"), 1}}},
+        {QStringLiteral("printSettings"), QJsonObject{{QStringLiteral("iPrint_Version"), 8}}},
+        {QStringLiteral("peaks"), QJsonArray{QJsonObject{{QStringLiteral("fPeak_Time"), 1.5}}}},
         {QStringLiteral("comment"), QStringLiteral("Z\t0.998\r\nM\t16.04\tг/моль\r\n")},
         {QStringLiteral("picture"), false},
     };
@@ -81,8 +81,9 @@ TEST_F(chromtables, PictureIsTurnedOnlyWhenWiderThanThePageAllows) {
 // A picture 95 rows high prints as four strips; the last holds five rows and 25 white ones.
 TEST_F(chromtables, StripsCutThePictureIntoThirtyRowPieces) {
     load(pictureJob());
-    useTemplate(QStringLiteral("<TfrxMasterData Name=\"MasterData1\" Height=\"30\" DataSetName=\"Части картинки\">"
-                               "<TfrxPictureView Name=\"Picture1\" Width=\"600\" Height=\"30\"/></TfrxMasterData>"));
+    useTemplate(
+        QStringLiteral("<TfrxMasterData Name=\"MasterData1\" Height=\"30\" DataSetName=\"Части картинки\">"
+                       "<TfrxPictureView Name=\"Picture1\" Width=\"600\" Height=\"30\"/></TfrxMasterData>"));
     data_->chromPicture = numbered(20, 95);
     auto* picture = data_->CommonReport().findObject<PictureView>(QStringLiteral("Picture1"));
     ASSERT_NE(picture, nullptr);
@@ -108,7 +109,8 @@ TEST_F(chromtables, StripsCutThePictureIntoThirtyRowPieces) {
     useTemplate(QStringLiteral("<TfrxReportTitle Name=\"T\" Height=\"40\"><TfrxPictureView Name=\"Picture2\" "
                                "Width=\"40\" Height=\"30\"/></TfrxReportTitle>"));
     PutWholePicture(*data_);
-    EXPECT_EQ(data_->CommonReport().findObject<PictureView>(QStringLiteral("Picture2"))->picture, data_->chromPicture);
+    EXPECT_EQ(data_->CommonReport().findObject<PictureView>(QStringLiteral("Picture2"))->picture,
+              data_->chromPicture);
 }
 
 TEST_F(chromtables, RichTextsOfHeaderFooterAndAdditionalCalculation) {
@@ -122,20 +124,25 @@ TEST_F(chromtables, RichTextsOfHeaderFooterAndAdditionalCalculation) {
     const QJsonObject noAddCalc = with(pictureJob(), "method", "bPrn_AddCalc", 0);
     const QJsonObject headerOn = with(pictureJob(), "printSettings", "bPrint_HeaderFile", 1);
     const Case cases[] = {
-        {"additional calculation off: template content stays", "Rich3", noAddCalc, QStringLiteral("template"), false},
-        {"additional calculation text", "Rich3", pictureJob(), QStringLiteral("Z\t0.998\r\nM\t16.04\tг/моль\r\n"), false},
-        {"additional calculation without text", "Rich3", with(pictureJob(), "comment", QString()), QString(), true},
+        {"additional calculation off: template content stays", "Rich3", noAddCalc, QStringLiteral("template"),
+         false},
+        {"additional calculation text", "Rich3", pictureJob(),
+         QStringLiteral("Z\t0.998\r\nM\t16.04\tг/моль\r\n"), false},
+        {"additional calculation without text", "Rich3", with(pictureJob(), "comment", QString()), QString(),
+         true},
         {"header file on", "Rich1", headerOn, QStringLiteral("Лаборатория №2"), false},
         {"header file off", "Rich1", pictureJob(), QString(), true},
-        {"footer file on", "Rich2", with(pictureJob(), "printSettings", "bPrint_FooterFile", 1), QStringLiteral("Подпись"), false},
+        {"footer file on", "Rich2", with(pictureJob(), "printSettings", "bPrint_FooterFile", 1),
+         QStringLiteral("Подпись"), false},
         {"footer file off", "Rich2", headerOn, QString(), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         load(c.job);
-        useTemplate(QStringLiteral("<TfrxReportTitle Name=\"T\" Height=\"200\"><TfrxRichView Name=\"Rich1\" Width=\"300\" "
-                                   "Height=\"40\"/><TfrxRichView Name=\"Rich2\" Top=\"50\" Width=\"300\" Height=\"40\"/>"
-                                   "<TfrxRichView Name=\"Rich3\" Top=\"100\" Width=\"300\" Height=\"40\"/></TfrxReportTitle>"));
+        useTemplate(QStringLiteral(
+            "<TfrxReportTitle Name=\"T\" Height=\"200\"><TfrxRichView Name=\"Rich1\" Width=\"300\" "
+            "Height=\"40\"/><TfrxRichView Name=\"Rich2\" Top=\"50\" Width=\"300\" Height=\"40\"/>"
+            "<TfrxRichView Name=\"Rich3\" Top=\"100\" Width=\"300\" Height=\"40\"/></TfrxReportTitle>"));
         data_->headerText = QStringLiteral("Лаборатория №2");
         data_->footerText = QStringLiteral("Подпись");
         auto* rich = data_->CommonReport().findObject<RichView>(QLatin1String(c.object));
@@ -147,7 +154,8 @@ TEST_F(chromtables, RichTextsOfHeaderFooterAndAdditionalCalculation) {
         if (c.cleared) {
             EXPECT_EQ(rich->stretchMode, StretchMode::DontStretch);
         }
-        if (QLatin1String(c.object) == QLatin1String("Rich3") && !c.text.isEmpty() && c.text != QLatin1String("template")) {
+        if (QLatin1String(c.object) == QLatin1String("Rich3") && !c.text.isEmpty() &&
+            c.text != QLatin1String("template")) {
             EXPECT_EQ(rich->font.charset, 204);
         }
     }
@@ -171,14 +179,17 @@ TEST_F(chromtables, ExportModeBandRules) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format);
         load(with(pictureJob(), "printSettings", "bExport_Format", c.format));
-        useTemplate(QStringLiteral("<TfrxHeader Name=\"Header1\" Height=\"20\" ReprintOnNewPage=\"True\"/>"
-                                   "<TfrxPageFooter Name=\"PageFooter1\" Top=\"900\" Height=\"20\"/>"
-                                   "<TfrxHeader Name=\"Header11\" Height=\"20\" ReprintOnNewPage=\"True\"/>"));
+        useTemplate(
+            QStringLiteral("<TfrxHeader Name=\"Header1\" Height=\"20\" ReprintOnNewPage=\"True\"/>"
+                           "<TfrxPageFooter Name=\"PageFooter1\" Top=\"900\" Height=\"20\"/>"
+                           "<TfrxHeader Name=\"Header11\" Height=\"20\" ReprintOnNewPage=\"True\"/>"));
         data_->exportFlag = c.exportFlag;
         for (const char* name : {"Header1", "PageFooter1", "Header11"})
             CommonReportBeforePrint(*data_, *chrom_, *data_->CommonReport().findObject(QLatin1String(name)));
-        EXPECT_EQ(data_->CommonReport().findObject<Band>(QStringLiteral("PageFooter1"))->visible, c.footerShown);
-        EXPECT_EQ(data_->CommonReport().findObject<Band>(QStringLiteral("Header1"))->reprintOnNewPage, c.headerReprinted);
+        EXPECT_EQ(data_->CommonReport().findObject<Band>(QStringLiteral("PageFooter1"))->visible,
+                  c.footerShown);
+        EXPECT_EQ(data_->CommonReport().findObject<Band>(QStringLiteral("Header1"))->reprintOnNewPage,
+                  c.headerReprinted);
         // The method report's detector header is not one of these bands.
         EXPECT_TRUE(data_->CommonReport().findObject<Band>(QStringLiteral("Header11"))->reprintOnNewPage);
     }
@@ -186,13 +197,16 @@ TEST_F(chromtables, ExportModeBandRules) {
 
 TEST_F(chromtables, ColumnObjectsTakeTheWidthOfTheCurrentColumn) {
     load(pictureJob());
-    useTemplate(QStringLiteral(
-        "<TfrxMasterData Name=\"MasterData56\" Height=\"20\" Width=\"60\" Vertical=\"True\"/>"
-        "<TfrxMasterData Name=\"MasterData2\" Top=\"40\" Height=\"20\" Width=\"600\">"
-        "<TfrxMemoView Name=\"Memo273\" Width=\"60\" Height=\"18\"/><TfrxMemoView Name=\"Memo282\" Width=\"60\" Height=\"18\"/>"
-        "<TfrxMemoView Name=\"Memo285\" Width=\"60\" Height=\"18\"/><TfrxMemoView Name=\"Memo288\" Width=\"60\" Height=\"18\"/>"
-        "<TfrxMemoView Name=\"Memo671\" Width=\"60\" Height=\"18\"/><TfrxMemoView Name=\"Memo5\" Width=\"60\" Height=\"18\"/>"
-        "</TfrxMasterData>"));
+    useTemplate(
+        QStringLiteral("<TfrxMasterData Name=\"MasterData56\" Height=\"20\" Width=\"60\" Vertical=\"True\"/>"
+                       "<TfrxMasterData Name=\"MasterData2\" Top=\"40\" Height=\"20\" Width=\"600\">"
+                       "<TfrxMemoView Name=\"Memo273\" Width=\"60\" Height=\"18\"/><TfrxMemoView "
+                       "Name=\"Memo282\" Width=\"60\" Height=\"18\"/>"
+                       "<TfrxMemoView Name=\"Memo285\" Width=\"60\" Height=\"18\"/><TfrxMemoView "
+                       "Name=\"Memo288\" Width=\"60\" Height=\"18\"/>"
+                       "<TfrxMemoView Name=\"Memo671\" Width=\"60\" Height=\"18\"/><TfrxMemoView "
+                       "Name=\"Memo5\" Width=\"60\" Height=\"18\"/>"
+                       "</TfrxMasterData>"));
     for (std::size_t i = 0; i < data_->columnWidths.size(); ++i)
         data_->columnWidths[i] = 100 + static_cast<int>(i);
     data_->columnWidths[3] = 0;
@@ -204,7 +218,7 @@ TEST_F(chromtables, ColumnObjectsTakeTheWidthOfTheCurrentColumn) {
     };
     const Case cases[] = {
         {"Memo273", "ChromPeakColumns", 2, 102},
-        {"Memo273", "ChromPeakColumns", 3, 0}, // a column switched off is not printed
+        {"Memo273", "ChromPeakColumns", 3, 0},  // a column switched off is not printed
         {"Memo273", "ChromPeakColumns", 13, 0}, // nor one past the table
         {"MasterData56", "ChromIdentColumn", 2, 114},
         {"Memo282", "ChromGroupColumn", 10, 132},
@@ -251,26 +265,30 @@ TEST_F(chromtables, ColumnObjectsTakeTheWidthOfTheCurrentColumn) {
 TEST_F(chromtables, PeakTableThroughTheEngine) {
     QJsonObject job = pictureJob();
     job.insert(QStringLiteral("chromatogram"),
-               QJsonObject {{QStringLiteral("fChr_Rate"), 10},
-                            {QStringLiteral("iChr_PeakLast"), QJsonArray {1, 0}},
-                            {QStringLiteral("dPeakSum"), QJsonArray {33.5, 4, 8.25, 1}}});
-    job.insert(QStringLiteral("method"), QJsonObject {{QStringLiteral("bMeth_DetOn"), QJsonArray {1, 1}},
-                                                      {QStringLiteral("bMeth_DetPeakList"), QJsonArray {0, 1}},
-                                                      {QStringLiteral("bDet_PrintFlag"), QJsonArray {1, 1}}});
+               QJsonObject{{QStringLiteral("fChr_Rate"), 10},
+                           {QStringLiteral("iChr_PeakLast"), QJsonArray{1, 0}},
+                           {QStringLiteral("dPeakSum"), QJsonArray{33.5, 4, 8.25, 1}}});
+    job.insert(QStringLiteral("method"), QJsonObject{{QStringLiteral("bMeth_DetOn"), QJsonArray{1, 1}},
+                                                     {QStringLiteral("bMeth_DetPeakList"), QJsonArray{0, 1}},
+                                                     {QStringLiteral("bDet_PrintFlag"), QJsonArray{1, 1}}});
     QJsonArray peaks;
     for (double t : {1.5, 2.75, 3.25})
-        peaks.append(QJsonObject {{QStringLiteral("fPeak_Time"), t}, {QStringLiteral("fPeak_Area"), t * 10}});
+        peaks.append(QJsonObject{{QStringLiteral("fPeak_Time"), t}, {QStringLiteral("fPeak_Area"), t * 10}});
     job.insert(QStringLiteral("peaks"), peaks);
-    job = with(job, "printSettings", "bPeakCol_Format", QJsonArray {0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0});
+    job = with(job, "printSettings", "bPeakCol_Format", QJsonArray{0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0});
     load(job);
     useTemplate(QStringLiteral(
-        "<TfrxMasterData Name=\"MasterData50\" Top=\"20\" Height=\"20\" Width=\"700\" DataSetName=\"Пики по детекторам хроматограммы\">"
-        "<TfrxMemoView Name=\"Memo272\" Width=\"60\" Height=\"18\" Text=\"[ChromPeakHeader]\"/></TfrxMasterData>"
+        "<TfrxMasterData Name=\"MasterData50\" Top=\"20\" Height=\"20\" Width=\"700\" DataSetName=\"Пики по "
+        "детекторам хроматограммы\">"
+        "<TfrxMemoView Name=\"Memo272\" Width=\"60\" Height=\"18\" "
+        "Text=\"[ChromPeakHeader]\"/></TfrxMasterData>"
         "<TfrxDetailData Name=\"DetailData50\" Top=\"60\" Height=\"18\" Width=\"700\" DataSetName=\"Пики\">"
-        "<TfrxMemoView Name=\"Memo273\" Width=\"60\" Height=\"18\" Text=\"[ChromPeakValue]\"/></TfrxDetailData>"
+        "<TfrxMemoView Name=\"Memo273\" Width=\"60\" Height=\"18\" "
+        "Text=\"[ChromPeakValue]\"/></TfrxDetailData>"
         "<TfrxFooter Name=\"Footer50\" Top=\"100\" Height=\"18\" Width=\"700\">"
         "<TfrxMemoView Name=\"Memo274\" Width=\"60\" Height=\"18\" Text=\"[ChromPeakSumma]\"/></TfrxFooter>"
-        "<TfrxMasterData Name=\"MasterData49\" Width=\"60\" Height=\"200\" Vertical=\"True\" DataSetName=\"Колонки таблицы пиков\"/>"));
+        "<TfrxMasterData Name=\"MasterData49\" Width=\"60\" Height=\"200\" Vertical=\"True\" "
+        "DataSetName=\"Колонки таблицы пиков\"/>"));
     // Only the time and area columns are printed.
     data_->columnWidths = {};
     data_->columnWidths[2] = 80;
@@ -282,10 +300,18 @@ TEST_F(chromtables, PeakTableThroughTheEngine) {
     ASSERT_TRUE(data_->CommonReport().prepare(prepared, &error)) << error.toStdString();
     const QStringList texts = prepared.allTexts();
     const QStringList expected = {
-        QStringLiteral("Время, мин"), QStringLiteral("Площадь,мв*мин"),
-        num("1.50"), num("15.00"), num("2.75"), num("27.50"), num("33.50"), // no sum under the time
-        QStringLiteral("Время, мин"), QStringLiteral("Площадь,мв*мин"),
-        num("3.25"), num("32.50"), num("8.25"),
+        QStringLiteral("Время, мин"),
+        QStringLiteral("Площадь,мв*мин"),
+        num("1.50"),
+        num("15.00"),
+        num("2.75"),
+        num("27.50"),
+        num("33.50"), // no sum under the time
+        QStringLiteral("Время, мин"),
+        QStringLiteral("Площадь,мв*мин"),
+        num("3.25"),
+        num("32.50"),
+        num("8.25"),
     };
     EXPECT_EQ(texts, expected);
     EXPECT_FALSE(texts.contains(QStringLiteral("Детектор")));
@@ -305,15 +331,18 @@ TEST_F(chromtables, StripsStayInsideThePrintableArea) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.host.width());
         load(pictureJob());
-        useTemplate(QStringLiteral("<TfrxMasterData Name=\"PictureStripBand\" Height=\"30\" Width=\"718\" "
-                                   "DataSetName=\"Части картинки\"><TfrxPictureView Name=\"Picture1\" Width=\"630\" "
-                                   "Height=\"30\" KeepAspectRatio=\"True\" Stretched=\"True\"/></TfrxMasterData>"));
+        useTemplate(
+            QStringLiteral("<TfrxMasterData Name=\"PictureStripBand\" Height=\"30\" Width=\"718\" "
+                           "DataSetName=\"Части картинки\"><TfrxPictureView Name=\"Picture1\" Width=\"630\" "
+                           "Height=\"30\" KeepAspectRatio=\"True\" Stretched=\"True\"/></TfrxMasterData>"));
         data_->chromPicture = numbered(c.host.width(), c.host.height());
         FitChromPicture(*data_);
         ASSERT_EQ(data_->chromPicture.width(), c.stripWidth);
         const int strips = (data_->chromPicture.height() + 29) / 30;
         data_->rowSource(QStringLiteral("BitmapPartDataSet"))->setRangeEndCount(strips);
-        data_->CommonReport().onBeforePrint = [this](Object& o) { CommonReportBeforePrint(*data_, *chrom_, o); };
+        data_->CommonReport().onBeforePrint = [this](Object& o) {
+            CommonReportBeforePrint(*data_, *chrom_, o);
+        };
         PreparedReport prepared;
         QString error;
         ASSERT_TRUE(data_->CommonReport().prepare(prepared, &error)) << error.toStdString();
@@ -327,12 +356,14 @@ TEST_F(chromtables, StripsStayInsideThePrintableArea) {
                 if (!image)
                     continue;
                 ++images;
-                const QRectF source = image->source.isNull() ? QRectF(QPointF(), QSizeF(image->image.size())) : image->source;
+                const QRectF source =
+                    image->source.isNull() ? QRectF(QPointF(), QSizeF(image->image.size())) : image->source;
                 rows += source.height();
                 EXPECT_NEAR(image->rect.left(), left, 0.01);
                 EXPECT_NEAR(image->rect.width(), c.printedWidth, 0.01);
                 EXPECT_LE(image->rect.right(), page.size.width() - left + 0.01);
-                EXPECT_NEAR(image->rect.width() / image->rect.height(), source.width() / source.height(), 0.01);
+                EXPECT_NEAR(image->rect.width() / image->rect.height(), source.width() / source.height(),
+                            0.01);
                 if (bottom >= 0) {
                     EXPECT_NEAR(image->rect.top(), bottom, 0.01) << "a gap between strips";
                 }

@@ -60,7 +60,8 @@ protected:
         data_ = std::make_unique<TDataModule1>();
         TMemoryBuffer buffer;
         buffer.resize(static_cast<std::size_t>(blocks.chromatogram.size()));
-        std::memcpy(buffer.data(), blocks.chromatogram.constData(), static_cast<std::size_t>(blocks.chromatogram.size()));
+        std::memcpy(buffer.data(), blocks.chromatogram.constData(),
+                    static_cast<std::size_t>(blocks.chromatogram.size()));
         data_->printSettings.assign(reinterpret_cast<const std::uint8_t*>(blocks.printSettings.constData()),
                                     static_cast<std::size_t>(blocks.printSettings.size()));
         // As the dispatch does: the print settings say whether block 1 carries graphs.
@@ -72,10 +73,12 @@ protected:
 
     /// Replaces CommonReport's template by one page holding `bands`.
     void useTemplate(const QString& bands) {
-        const QString xml = QStringLiteral(
-            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TfrxReport Version=\"4.0\"><TfrxReportPage Name=\"Page1\" "
-            "PaperWidth=\"210\" PaperHeight=\"297\" LeftMargin=\"10\" RightMargin=\"10\" TopMargin=\"10\" "
-            "BottomMargin=\"10\">%1</TfrxReportPage></TfrxReport>").arg(bands);
+        const QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TfrxReport "
+                                           "Version=\"4.0\"><TfrxReportPage Name=\"Page1\" "
+                                           "PaperWidth=\"210\" PaperHeight=\"297\" LeftMargin=\"10\" "
+                                           "RightMargin=\"10\" TopMargin=\"10\" "
+                                           "BottomMargin=\"10\">%1</TfrxReportPage></TfrxReport>")
+                                .arg(bands);
         ASSERT_TRUE(data_->SetBuiltInTemplate(data_->CommonReport(), xml.toUtf8()));
     }
 

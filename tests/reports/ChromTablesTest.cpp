@@ -19,7 +19,7 @@ namespace {
 // identification records (the first component twice), two groups and three group results.
 QJsonObject tablesJob() {
     const auto arr = [](std::initializer_list<QJsonValue> v) { return QJsonArray(v); };
-    QJsonObject chrom {
+    QJsonObject chrom{
         {QStringLiteral("fChr_Rate"), 10},
         {QStringLiteral("iChr_PeakLast"), arr({2, 1, -1, -1, -1, -1, -1, -1, -1, -1})},
         {QStringLiteral("dPeakSum"), arr({40.5, 7.25, 90.75, 11.5})},
@@ -29,7 +29,7 @@ QJsonObject tablesJob() {
         {QStringLiteral("szConc_Name2"), QStringLiteral("Массовая доля, %")},
         {QStringLiteral("szConc_Name3"), QStringLiteral("г/м3")},
     };
-    QJsonObject method {
+    QJsonObject method{
         {QStringLiteral("bType_Device"), 0},
         {QStringLiteral("bType_MultiDet"), 2},
         {QStringLiteral("bMeth_DetOn"), arr({1, 1})},
@@ -39,50 +39,69 @@ QJsonObject tablesJob() {
     QJsonArray peaks;
     const double times[] = {1.0, 2.5, 4.0, 1.25, 3.5};
     for (int p = 0; p < 5; ++p)
-        peaks.append(QJsonObject {{QStringLiteral("iPeak_StartPoint"), 100},
-                                  {QStringLiteral("fPeak_Time"), times[p]},
-                                  {QStringLiteral("fPeak_Area"), 12.5 + p},
-                                  {QStringLiteral("fPeak_Height"), 3.25 + p},
-                                  {QStringLiteral("fPeak_RelVolume"), 0.75},
-                                  {QStringLiteral("fPeak_HeightPct"), 10.5},
-                                  {QStringLiteral("fPeak_AreaPct"), 20.25},
-                                  {QStringLiteral("iPeak_Comp"), p == 0 ? -1 : p % 3},
-                                  {QStringLiteral("fPeak_Index"), 650 + p},
-                                  {QStringLiteral("wPeak_Flags"), p == 1 ? 3 : 0},
-                                  {QStringLiteral("wPeak_Group"), arr({3, 0, 7})}});
-    QJsonArray comps {
-        QJsonObject {{QStringLiteral("szComp_Name"), QStringLiteral("Метан")}, {QStringLiteral("dComp_Time"), 1.0},
-                     {QStringLiteral("dRTime_DTM"), 0.125}, {QStringLiteral("dIndex_DTM"), 5.0},
-                     {QStringLiteral("bComp_MainD"), 0}},
-        QJsonObject {{QStringLiteral("szComp_Name"), QStringLiteral("Этан")}, {QStringLiteral("dComp_Time"), 2.0},
-                     {QStringLiteral("dRTime_DTM"), 0.25}, {QStringLiteral("bComp_MainD"), 1},
-                     {QStringLiteral("iGroup_Num"), arr({0, 2})}},
-        QJsonObject {{QStringLiteral("szComp_Name"), QStringLiteral("Пропан")}, {QStringLiteral("dComp_Time"), 3.0},
-                     {QStringLiteral("dRTime_DTM"), 0.375}, {QStringLiteral("dIndex_DTM"), 7.0},
-                     {QStringLiteral("bComp_Reper"), 1}, {QStringLiteral("bComp_MainD"), 1}},
+        peaks.append(QJsonObject{{QStringLiteral("iPeak_StartPoint"), 100},
+                                 {QStringLiteral("fPeak_Time"), times[p]},
+                                 {QStringLiteral("fPeak_Area"), 12.5 + p},
+                                 {QStringLiteral("fPeak_Height"), 3.25 + p},
+                                 {QStringLiteral("fPeak_RelVolume"), 0.75},
+                                 {QStringLiteral("fPeak_HeightPct"), 10.5},
+                                 {QStringLiteral("fPeak_AreaPct"), 20.25},
+                                 {QStringLiteral("iPeak_Comp"), p == 0 ? -1 : p % 3},
+                                 {QStringLiteral("fPeak_Index"), 650 + p},
+                                 {QStringLiteral("wPeak_Flags"), p == 1 ? 3 : 0},
+                                 {QStringLiteral("wPeak_Group"), arr({3, 0, 7})}});
+    QJsonArray comps{
+        QJsonObject{{QStringLiteral("szComp_Name"), QStringLiteral("Метан")},
+                    {QStringLiteral("dComp_Time"), 1.0},
+                    {QStringLiteral("dRTime_DTM"), 0.125},
+                    {QStringLiteral("dIndex_DTM"), 5.0},
+                    {QStringLiteral("bComp_MainD"), 0}},
+        QJsonObject{{QStringLiteral("szComp_Name"), QStringLiteral("Этан")},
+                    {QStringLiteral("dComp_Time"), 2.0},
+                    {QStringLiteral("dRTime_DTM"), 0.25},
+                    {QStringLiteral("bComp_MainD"), 1},
+                    {QStringLiteral("iGroup_Num"), arr({0, 2})}},
+        QJsonObject{{QStringLiteral("szComp_Name"), QStringLiteral("Пропан")},
+                    {QStringLiteral("dComp_Time"), 3.0},
+                    {QStringLiteral("dRTime_DTM"), 0.375},
+                    {QStringLiteral("dIndex_DTM"), 7.0},
+                    {QStringLiteral("bComp_Reper"), 1},
+                    {QStringLiteral("bComp_MainD"), 1}},
     };
-    QJsonArray ident {
-        QJsonObject {{QStringLiteral("fIdent_Conc"), arr({70.5, 60, 1})}, {QStringLiteral("bIdent_PeakList"), 0},
-                     {QStringLiteral("iIdent_Peak"), 1}, {QStringLiteral("iIdent_Comp"), 0}},
-        QJsonObject {{QStringLiteral("fIdent_Conc"), arr({20, 30, 2})}, {QStringLiteral("bIdent_PeakList"), 1},
-                     {QStringLiteral("iIdent_Peak"), 0}, {QStringLiteral("iIdent_Comp"), 2}},
-        QJsonObject {{QStringLiteral("fIdent_Conc"), arr({9, 9, 9})}, {QStringLiteral("bIdent_PeakList"), 0},
-                     {QStringLiteral("iIdent_Peak"), 2}, {QStringLiteral("iIdent_Comp"), 0}},
+    QJsonArray ident{
+        QJsonObject{{QStringLiteral("fIdent_Conc"), arr({70.5, 60, 1})},
+                    {QStringLiteral("bIdent_PeakList"), 0},
+                    {QStringLiteral("iIdent_Peak"), 1},
+                    {QStringLiteral("iIdent_Comp"), 0}},
+        QJsonObject{{QStringLiteral("fIdent_Conc"), arr({20, 30, 2})},
+                    {QStringLiteral("bIdent_PeakList"), 1},
+                    {QStringLiteral("iIdent_Peak"), 0},
+                    {QStringLiteral("iIdent_Comp"), 2}},
+        QJsonObject{{QStringLiteral("fIdent_Conc"), arr({9, 9, 9})},
+                    {QStringLiteral("bIdent_PeakList"), 0},
+                    {QStringLiteral("iIdent_Peak"), 2},
+                    {QStringLiteral("iIdent_Comp"), 0}},
     };
-    QJsonArray groups {
-        QJsonObject {{QStringLiteral("szGroup_Name"), QStringLiteral("C1-C4")}, {QStringLiteral("dGroup_TimeBeg"), 0.5},
-                     {QStringLiteral("dGroup_TimeEnd"), 4.5}, {QStringLiteral("dGroup_IndexBeg"), 500},
-                     {QStringLiteral("dGroup_IndexEnd"), 600}},
-        QJsonObject {{QStringLiteral("szGroup_Name"), QStringLiteral("C5+")}},
+    QJsonArray groups{
+        QJsonObject{{QStringLiteral("szGroup_Name"), QStringLiteral("C1-C4")},
+                    {QStringLiteral("dGroup_TimeBeg"), 0.5},
+                    {QStringLiteral("dGroup_TimeEnd"), 4.5},
+                    {QStringLiteral("dGroup_IndexBeg"), 500},
+                    {QStringLiteral("dGroup_IndexEnd"), 600}},
+        QJsonObject{{QStringLiteral("szGroup_Name"), QStringLiteral("C5+")}},
     };
-    QJsonArray groupResults {
-        QJsonObject {{QStringLiteral("fGroupRes_Conc"), arr({50, 40, 3})}, {QStringLiteral("fGroupRes_Area"), 12.25},
-                     {QStringLiteral("fGroupRes_Height"), 1.5}, {QStringLiteral("bGroupRes_PeakList"), 1},
-                     {QStringLiteral("iGroupRes_Group"), 0}},
-        QJsonObject {{QStringLiteral("fGroupRes_Conc"), arr({1, 1, 1})}, {QStringLiteral("iGroupRes_Group"), 5}},
-        QJsonObject {{QStringLiteral("fGroupRes_Conc"), arr({2, 2, 2})}, {QStringLiteral("iGroupRes_Group"), 1}},
+    QJsonArray groupResults{
+        QJsonObject{{QStringLiteral("fGroupRes_Conc"), arr({50, 40, 3})},
+                    {QStringLiteral("fGroupRes_Area"), 12.25},
+                    {QStringLiteral("fGroupRes_Height"), 1.5},
+                    {QStringLiteral("bGroupRes_PeakList"), 1},
+                    {QStringLiteral("iGroupRes_Group"), 0}},
+        QJsonObject{{QStringLiteral("fGroupRes_Conc"), arr({1, 1, 1})},
+                    {QStringLiteral("iGroupRes_Group"), 5}},
+        QJsonObject{{QStringLiteral("fGroupRes_Conc"), arr({2, 2, 2})},
+                    {QStringLiteral("iGroupRes_Group"), 1}},
     };
-    QJsonObject settings {
+    QJsonObject settings{
         {QStringLiteral("iPrint_Version"), 8},
         {QStringLiteral("bPeakCol_Format"), arr({0, 1, 0, 0, 0, 11, 2, 6, 1, 1, 0, 0})},
         {QStringLiteral("bIdentCol_Format"), arr({0, 0, 1, 1, 2, 1, 1, 1, 1, 1})},
@@ -98,14 +117,17 @@ QJsonObject tablesJob() {
         {QStringLiteral("groups"), groups},
         {QStringLiteral("ident"), ident},
         {QStringLiteral("groupResults"), groupResults},
-        {QStringLiteral("compStat"), QJsonArray {QJsonObject {{QStringLiteral("fStat_Average"), arr({70.4, 2, 3})},
-                                                              {QStringLiteral("fStat_SKO"), arr({0.5})}},
-                                                 QJsonObject {}, QJsonObject {}}},
+        {QStringLiteral("compStat"),
+         QJsonArray{QJsonObject{{QStringLiteral("fStat_Average"), arr({70.4, 2, 3})},
+                                {QStringLiteral("fStat_SKO"), arr({0.5})}},
+                    QJsonObject{}, QJsonObject{}}},
         {QStringLiteral("journal"),
-         QJsonArray {QJsonObject {{QStringLiteral("iJourn_Time"), 90}, {QStringLiteral("szJourn_Event"), QStringLiteral("Старт")},
-                                  {QStringLiteral("bJourn_Kind"), 1}},
-                     QJsonObject {{QStringLiteral("iJourn_Time"), 30}, {QStringLiteral("szJourn_Event"), QStringLiteral("Кран")},
-                                  {QStringLiteral("bJourn_Kind"), 3}}}},
+         QJsonArray{QJsonObject{{QStringLiteral("iJourn_Time"), 90},
+                                {QStringLiteral("szJourn_Event"), QStringLiteral("Старт")},
+                                {QStringLiteral("bJourn_Kind"), 1}},
+                    QJsonObject{{QStringLiteral("iJourn_Time"), 30},
+                                {QStringLiteral("szJourn_Event"), QStringLiteral("Кран")},
+                                {QStringLiteral("bJourn_Kind"), 3}}}},
         {QStringLiteral("comment"), QStringLiteral("a\tb\r\n1.5\t\t2.0\r\n\t x \r\n")},
         {QStringLiteral("picture"), false},
     };
@@ -122,7 +144,8 @@ TEST_F(chromtables, PeakColumnsOfOnePeak) {
     const Case cases[] = {
         {1, QStringLiteral("№"), QStringLiteral("2"), QString()},
         {2, QStringLiteral("Время, мин"), num("2.50"), QString()},
-        {3, QStringLiteral("Отн.объем"), num("651.0"), QString()}, // time identification prints the index field
+        {3, QStringLiteral("Отн.объем"), num("651.0"),
+         QString()}, // time identification prints the index field
         {4, QStringLiteral("Детектор"), chrom_->DetectorEntry(0).szDet_Name, QString()},
         {5, QStringLiteral("Компонент"), QStringLiteral("Этан"), QString()},
         {6, QStringLiteral("Высота,мв"), QString(), QString()}, // format code 11: empty cells and sum
@@ -147,7 +170,7 @@ TEST_F(chromtables, PeakColumnsOfOnePeak) {
 // The master band walks the detectors: each selects its peaks, a detector not printed has none,
 // and the sums follow the detector's own peak list.
 TEST_F(chromtables, PeakTableWalksDetectorByDetector) {
-    load(with(tablesJob(), "method", "bDet_PrintFlag", QJsonArray {1, 0}));
+    load(with(tablesJob(), "method", "bDet_PrintFlag", QJsonArray{1, 0}));
     data_->rowIndex(QStringLiteral("ChromPeakColumns")) = 2;
     data_->PeakDetectorDatasetFirst();
     EXPECT_EQ(rows("PeakDataSet"), 3);
@@ -188,8 +211,9 @@ TEST_F(chromtables, PeakCellsOfSpecialPeaks) {
         QString code;
     };
     const TypeCase types[] = {
-        {0, QStringLiteral("      ")},  {2, QStringLiteral("Б-    ")},      {1, QStringLiteral(" -Б   ")},
-        {3, QStringLiteral("Б-Б   ")},  {64, QStringLiteral("     Н")},     {64 | 128, QStringLiteral("     Х")},
+        {0, QStringLiteral("      ")},   {2, QStringLiteral("Б-    ")},
+        {1, QStringLiteral(" -Б   ")},   {3, QStringLiteral("Б-Б   ")},
+        {64, QStringLiteral("     Н")},  {64 | 128, QStringLiteral("     Х")},
         {256, QStringLiteral("    * ")}, {2 | 256 | 128, QStringLiteral("Б-  *Х")},
     };
     for (const TypeCase& t : types)
@@ -206,9 +230,16 @@ TEST_F(chromtables, IdentificationByRecord) {
     load(tablesJob());
     data_->IdentDatasetFirst();
     data_->IdentDatasetNext(); // row 1: the third component, found on the second detector's first peak
-    const QStringList expected = {QStringLiteral("2"), QStringLiteral("Пропан"), chrom_->DetectorEntry(1).szDet_Name,
-                                  num("1.25"), num("0.375"), num("20.00"), num("30.00"), num("2.00"),
-                                  num("6.25"), num("15.50")};
+    const QStringList expected = {QStringLiteral("2"),
+                                  QStringLiteral("Пропан"),
+                                  chrom_->DetectorEntry(1).szDet_Name,
+                                  num("1.25"),
+                                  num("0.375"),
+                                  num("20.00"),
+                                  num("30.00"),
+                                  num("2.00"),
+                                  num("6.25"),
+                                  num("15.50")};
     data_->ChromIdentColumnFirst();
     for (int c = 1; c <= 10; ++c) {
         EXPECT_EQ(var("IdentValue"), expected[c - 1]) << c;
@@ -243,7 +274,7 @@ TEST_F(chromtables, IdentificationByComponent) {
     const Case cases[] = {
         {0, 2, QStringLiteral("Метан")},
         {0, 6, num("70.50")}, // the first of the component's two records
-        {0, 4, num("2.50")}, // the time of that record's peak
+        {0, 4, num("2.50")},  // the time of that record's peak
         {1, 2, QStringLiteral("Этан")},
         {1, 3, QString()},   // replaced below: the main detector's name
         {1, 4, num("2.00")}, // no record: the method's expected time
@@ -282,14 +313,15 @@ TEST_F(chromtables, GroupTable) {
         int row, column;
         QString header, value;
     };
-    const QJsonObject gasoline = with(with(tablesJob(), "method", "bMeth_CalcMethod", 1), "method", "bMeth_AddCalc", 3);
+    const QJsonObject gasoline =
+        with(with(tablesJob(), "method", "bMeth_CalcMethod", 1), "method", "bMeth_AddCalc", 3);
     const Case cases[] = {
         {"name", tablesJob(), 0, 2, QStringLiteral("Группа"), QStringLiteral("C1-C4")},
         {"start", tablesJob(), 0, 4, QStringLiteral("Время начала, мин"), num("0.50")},
         {"end", tablesJob(), 0, 5, QStringLiteral("Время конца, мин"), num("4.50")},
         {"area", tablesJob(), 0, 10, QStringLiteral("Площадь,мв*мин"), num("12.25")},
-        {"index start", with(tablesJob(), "method", "bMeth_IdentMode", 2), 0, 4, QStringLiteral("Индекс начала, мин"),
-         num("500.00")},
+        {"index start", with(tablesJob(), "method", "bMeth_IdentMode", 2), 0, 4,
+         QStringLiteral("Индекс начала, мин"), num("500.00")},
         {"unknown group: no name", tablesJob(), 1, 2, QStringLiteral("Группа"), QString()},
         {"unknown group: interval 0", tablesJob(), 1, 5, QStringLiteral("Время конца, мин"), num("0.00")},
         {"gasoline group at its member", gasoline, 2, 4, QStringLiteral("Время начала, мин"), num("2.00")},
@@ -317,8 +349,13 @@ TEST_F(chromtables, JournalAndStatistics) {
         QString value;
     };
     const Case journal[] = {
-        {0, 1, QStringLiteral("1")}, {0, 2, num("1.5")}, {0, 3, QStringLiteral("Старт")},
-        {0, 4, QStringLiteral("Вкл.")}, {1, 4, QString()}, {-1, 2, QString()}, {2, 1, QString()},
+        {0, 1, QStringLiteral("1")},
+        {0, 2, num("1.5")},
+        {0, 3, QStringLiteral("Старт")},
+        {0, 4, QStringLiteral("Вкл.")},
+        {1, 4, QString()},
+        {-1, 2, QString()},
+        {2, 1, QString()},
     };
     for (const Case& c : journal) {
         moveTo(&TDataModule1::JournalDatasetNext, "JournalDataset", c.row);
@@ -340,7 +377,7 @@ TEST_F(chromtables, JournalAndStatistics) {
     }
     EXPECT_EQ(var("StatHeader"), QStringLiteral("Среднее 1"));
 
-    load(with(tablesJob(), "journal", QJsonArray {}));
+    load(with(tablesJob(), "journal", QJsonArray{}));
     data_->JournalDatasetFirst();
     EXPECT_EQ(var("JournTitle"), QStringLiteral("Событий нет"));
 }
@@ -400,28 +437,39 @@ TEST_F(chromtables, AddOnLine) {
         {"unknown share", 1, obj({{QStringLiteral("dAdd_UnknownPct"), 1.234567}}), obj({{S, 1}, {A, 3}}),
          QStringLiteral("Процент неизвестных = ") + num("1.2346") + QStringLiteral(" ;")},
         {"gas contents above 0 only", 1,
-         obj({{QStringLiteral("dAdd_H2S_CO2"), 0.5}, {QStringLiteral("dAdd_RatioN2O2"), 3.5}}), obj({{S, 2}, {A, 2}}),
-         QStringLiteral(" Содержание H2S+CO2 : ") + num("0.5") + QStringLiteral(" ,% Соотношение K=N2/O2 : ") + num("3.5")},
+         obj({{QStringLiteral("dAdd_H2S_CO2"), 0.5}, {QStringLiteral("dAdd_RatioN2O2"), 3.5}}),
+         obj({{S, 2}, {A, 2}}),
+         QStringLiteral(" Содержание H2S+CO2 : ") + num("0.5") +
+             QStringLiteral(" ,% Соотношение K=N2/O2 : ") + num("3.5")},
         {"sample volume in grams", 2, obj({{QStringLiteral("dVolume"), 0.25}}),
          obj({{S, 2}, {A, 0}, {QStringLiteral("bSize_Volume"), 2}}),
          QStringLiteral("Sample volume: ") + num("0.25") + QStringLiteral(" г")},
         {"ethanol", 1, obj({{QStringLiteral("dVolume"), 1}, {QStringLiteral("dAdd_EthanolPct"), 5}}),
          obj({{S, 2}, {A, 1}, {QStringLiteral("bSize_Volume"), 1}}),
          QStringLiteral("Объем пробы: 1 мл     Объемная доля этилового спирта: 5%")},
-        {"oil", 2, obj({{QStringLiteral("dVolume"), 2}, {QStringLiteral("dAdd_OilDensity"), 0.85}}), obj({{S, 2}, {A, 5}}),
-         QStringLiteral("Sample volume: 2mcl     Плотность нефти: ") + num("0.85") + QStringLiteral(" g/sm3")},
+        {"oil", 2, obj({{QStringLiteral("dVolume"), 2}, {QStringLiteral("dAdd_OilDensity"), 0.85}}),
+         obj({{S, 2}, {A, 5}}),
+         QStringLiteral("Sample volume: 2mcl     Плотность нефти: ") + num("0.85") +
+             QStringLiteral(" g/sm3")},
         {"internal standard amount", 1,
          obj({{QStringLiteral("dIS_Amount2"), 1.5}, {QStringLiteral("dPure_Amount"), 10}}),
-         obj({{S, 3}, {A, 0}, {QStringLiteral("bIS_QuantityKind"), 2}, {QStringLiteral("bSize_VolumeInt"), 1}}),
+         obj({{S, 3},
+              {A, 0},
+              {QStringLiteral("bIS_QuantityKind"), 2},
+              {QStringLiteral("bSize_VolumeInt"), 1}}),
          QStringLiteral("Количество внутреннего стандарта: ") + num("1.5") +
              QStringLiteral(" % : Объем чистой пробы 10мл ")},
         {"extract", 2,
-         obj({{QStringLiteral("bExtract_On"), 1}, {QStringLiteral("dExtract_Volume"), 5}, {QStringLiteral("dSample_Weight"), 2},
+         obj({{QStringLiteral("bExtract_On"), 1},
+              {QStringLiteral("dExtract_Volume"), 5},
+              {QStringLiteral("dSample_Weight"), 2},
               {QStringLiteral("dVolume"), 1}}),
          obj({{S, 2}, {A, 0}}),
          QStringLiteral("Sample volume: 1 mclExtract volume: 5 ,ml Навеска образца: 2 ml(g)")},
         {"bio liquid replaces the line", 2,
-         obj({{QStringLiteral("dIS_Amount"), 4}, {QStringLiteral("dPure_Amount"), 3}, {QStringLiteral("dBioCoef"), 1.25},
+         obj({{QStringLiteral("dIS_Amount"), 4},
+              {QStringLiteral("dPure_Amount"), 3},
+              {QStringLiteral("dBioCoef"), 1.25},
               {QStringLiteral("bExtract_On"), 1}}),
          obj({{S, 3}, {A, 3}}),
          QStringLiteral("Standart: 4ml*‰; Sample: 3 ml ;Коэф.биожидкости ") + num("1.25")},
@@ -446,22 +494,23 @@ TEST_F(chromtables, AddOnLine) {
 TEST_F(chromtables, GraphsConfigureTheChart) {
     QJsonObject job = tablesJob();
     job.insert(QStringLiteral("graphs"),
-               QJsonArray {QJsonObject {{QStringLiteral("szGraph_Title"), QStringLiteral("Z(P)")},
-                                        {QStringLiteral("bGraph_TitleOn"), 1},
-                                        {QStringLiteral("szGraph_LeftTitle"), QStringLiteral("Z")},
-                                        {QStringLiteral("dGraph_BottomMax"), 10},
-                                        {QStringLiteral("bGraph_ValueFormat"), 1},
-                                        {QStringLiteral("bGraph_Grid"), 1},
-                                        {QStringLiteral("points"), QJsonArray {QJsonArray {0, 5}, QJsonArray {1, 2.5},
-                                                                               QJsonArray {3, 4}}}},
-                           QJsonObject {{QStringLiteral("bGraph_FromOrigin"), 1},
-                                        {QStringLiteral("bGraph_Markers"), 1},
-                                        {QStringLiteral("bGraph_ValueFormat"), 9},
-                                        {QStringLiteral("points"), QJsonArray {QJsonArray {0, 1}}}}});
+               QJsonArray{QJsonObject{{QStringLiteral("szGraph_Title"), QStringLiteral("Z(P)")},
+                                      {QStringLiteral("bGraph_TitleOn"), 1},
+                                      {QStringLiteral("szGraph_LeftTitle"), QStringLiteral("Z")},
+                                      {QStringLiteral("dGraph_BottomMax"), 10},
+                                      {QStringLiteral("bGraph_ValueFormat"), 1},
+                                      {QStringLiteral("bGraph_Grid"), 1},
+                                      {QStringLiteral("points"),
+                                       QJsonArray{QJsonArray{0, 5}, QJsonArray{1, 2.5}, QJsonArray{3, 4}}}},
+                          QJsonObject{{QStringLiteral("bGraph_FromOrigin"), 1},
+                                      {QStringLiteral("bGraph_Markers"), 1},
+                                      {QStringLiteral("bGraph_ValueFormat"), 9},
+                                      {QStringLiteral("points"), QJsonArray{QJsonArray{0, 1}}}}});
     load(job);
     ASSERT_EQ(chrom_->iAddCalcGraph_Count(), 2);
-    useTemplate(QStringLiteral("<TfrxReportTitle Name=\"T\" Height=\"300\"><TfrxChartView Name=\"Chart1\" Width=\"300\" "
-                               "Height=\"200\"/></TfrxReportTitle>"));
+    useTemplate(QStringLiteral(
+        "<TfrxReportTitle Name=\"T\" Height=\"300\"><TfrxChartView Name=\"Chart1\" Width=\"300\" "
+        "Height=\"200\"/></TfrxReportTitle>"));
     auto* chart = data_->CommonReport().findObject<tarvex::engine::ChartView>(QStringLiteral("Chart1"));
     ASSERT_NE(chart, nullptr);
     auto* graphs = data_->rowSource(QStringLiteral("AddCalcGraphsDataSet"));

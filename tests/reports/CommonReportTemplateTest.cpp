@@ -43,8 +43,7 @@ using namespace tarvex::engine;
 
 namespace {
 
-QString userNameOfSwitch(const char* name)
-{
+QString userNameOfSwitch(const char* name) {
     for (auto list : {ReportVisiblesSources(), MethodReportVisiblesSources()})
         for (const TVisibilitySourceInfo& s : list)
             if (qstrcmp(s.name, name) == 0)
@@ -53,8 +52,7 @@ QString userNameOfSwitch(const char* name)
     return {};
 }
 
-QString userNameOfRows(const char* name)
-{
+QString userNameOfRows(const char* name) {
     const TRowSourceInfo* s = FindRowSource(name);
     if (!s) {
         ADD_FAILURE() << "no row source " << name;
@@ -63,8 +61,7 @@ QString userNameOfRows(const char* name)
     return QString::fromUtf8(s->userName);
 }
 
-bool loadBuiltIn(Report& r)
-{
+bool loadBuiltIn(Report& r) {
     const QByteArray bytes = tarvex::templates::bytes(QStringLiteral("CommonReport.fr3"));
     EXPECT_FALSE(bytes.isEmpty()) << "CommonReport.fr3 is not compiled in";
     LoadError error;
@@ -74,15 +71,13 @@ bool loadBuiltIn(Report& r)
 }
 
 /// The data band an object prints with (the object itself when it is a band).
-const Band* bandOf(const Object* o)
-{
+const Band* bandOf(const Object* o) {
     while (o && o->kind() != ObjectKind::Band)
         o = o->parent();
     return static_cast<const Band*>(o);
 }
 
-const Page* pageOf(const Object* o)
-{
+const Page* pageOf(const Object* o) {
     while (o && o->kind() != ObjectKind::Page)
         o = o->parent();
     return static_cast<const Page*>(o);
@@ -90,8 +85,7 @@ const Page* pageOf(const Object* o)
 
 /// The user names of the bands an object prints inside, innermost first: its own band, the master bands
 /// of a detail band, the bands holding the sub-report of its page, and so on up to the main page.
-QStringList enclosingBindings(const Report& r, const Object* o)
-{
+QStringList enclosingBindings(const Report& r, const Object* o) {
     QStringList out;
     for (int guard = 0; o && guard < 20; ++guard) {
         const Band* b = bandOf(o);
@@ -105,7 +99,8 @@ QStringList enclosingBindings(const Report& r, const Object* o)
         for (int level = b->dataLevel() - 1; level >= 1; --level) {
             const Band* nearest = nullptr;
             for (const Band* x : page->bands())
-                if (!x->vertical && x->dataLevel() == level && x->top < below->top && (!nearest || x->top > nearest->top))
+                if (!x->vertical && x->dataLevel() == level && x->top < below->top &&
+                    (!nearest || x->top > nearest->top))
                     nearest = x;
             if (!nearest)
                 break;
@@ -115,7 +110,8 @@ QStringList enclosingBindings(const Report& r, const Object* o)
         }
         const Object* holder = nullptr;
         std::function<void(const Object&)> find = [&](const Object& x) {
-            if (x.kind() == ObjectKind::Subreport && static_cast<const SubreportView&>(x).pageName == page->name)
+            if (x.kind() == ObjectKind::Subreport &&
+                static_cast<const SubreportView&>(x).pageName == page->name)
                 holder = &x;
             for (const auto& c : x.children())
                 find(*c);
@@ -127,8 +123,7 @@ QStringList enclosingBindings(const Report& r, const Object* o)
 }
 
 /// The template dictionary: Russian line (lower case) -> English line.
-QHash<QString, QString> dictionary()
-{
+QHash<QString, QString> dictionary() {
     QHash<QString, QString> d;
     const QString text = tarvex::templates::text(QStringLiteral("translation-list.tsv"));
     for (const QString& line : text.split(QStringLiteral("\r\n"))) {
@@ -139,16 +134,14 @@ QHash<QString, QString> dictionary()
     return d;
 }
 
-void forEachObject(const Object& o, const std::function<void(const Object&)>& f)
-{
+void forEachObject(const Object& o, const std::function<void(const Object&)>& f) {
     f(o);
     for (const auto& c : o.children())
         forEachObject(*c, f);
 }
 
 /// Text without blanks: a text broken into lines compares equal whether it broke at a blank or inside a word.
-QString sq(const QString& s)
-{
+QString sq(const QString& s) {
     QString out;
     for (QChar c : s)
         if (!c.isSpace())
@@ -157,8 +150,7 @@ QString sq(const QString& s)
 }
 
 /// The texts of one page (or of all pages with page -1), one entry per text object, without blanks.
-QStringList itemTexts(const PreparedReport& p, int page = -1)
-{
+QStringList itemTexts(const PreparedReport& p, int page = -1) {
     QStringList out;
     for (int i = 0; i < p.pageCount(); ++i) {
         if (page >= 0 && i != page)
@@ -206,11 +198,11 @@ public:
     ColumnTable addCalcCols{{0, 210, 210, 210}};
 
     int programmeRow = 0;
-    int detector = 0, peak = 0, ident = 0, group = 0, journal = 0, stat = 0, statChrom = 0, coef = 0, strip = 0;
+    int detector = 0, peak = 0, ident = 0, group = 0, journal = 0, stat = 0, statChrom = 0, coef = 0,
+        strip = 0;
     QImage picture;
 
-    bool load()
-    {
+    bool load() {
         if (!loadBuiltIn(report))
             return false;
         if (english) {
@@ -223,10 +215,11 @@ public:
         return true;
     }
 
-    void text(const char* name, const QString& value) { report.setVariable(QString::fromLatin1(name), quoteText(value)); }
+    void text(const char* name, const QString& value) {
+        report.setVariable(QString::fromLatin1(name), quoteText(value));
+    }
 
-    UserDataSet& source(const QString& userName, int count)
-    {
+    UserDataSet& source(const QString& userName, int count) {
         auto& ds = sources[userName];
         if (!ds) {
             ds = std::make_unique<UserDataSet>(userName);
@@ -238,15 +231,15 @@ public:
     UserDataSet& rows(const char* name, int count) { return source(userNameOfRows(name), count); }
     void section(const char* name, bool on) { source(userNameOfSwitch(name), on ? 1 : 0); }
 
-    void setUp()
-    {
+    void setUp() {
         const bool en = english;
         auto pick = [en](const char* ru, const char* enText) { return QString::fromUtf8(en ? enText : ru); };
         // Passport
         text("szNameChrom", pick("Природный газ, проба 3", "Natural gas, sample 3"));
         text("szNameFile", QStringLiteral("NG-2025-0412-03.chr"));
-        text("szFileMethod", QStringLiteral("/home/lab/methods/natural-gas/GOST-31371.7-2020-hydrocarbons-C1-C6-plus-"
-                                            "permanent-gases-on-two-detectors.mtd"));
+        text("szFileMethod",
+             QStringLiteral("/home/lab/methods/natural-gas/GOST-31371.7-2020-hydrocarbons-C1-C6-plus-"
+                            "permanent-gases-on-two-detectors.mtd"));
         text("szTime", QStringLiteral("12.04.2025 10:41:07"));
         text("FooterString", QStringLiteral("NG-2025-0412-03.chr"));
         text("szNameMan", pick("Петрова А. В.", "A. Petrova"));
@@ -256,17 +249,57 @@ public:
         text("bWork_Dets", pick("ПИД-1, ДТП-1", "FID-1, TCD-1"));
         report.setVariable(QStringLiteral("iMax_Comp"), QStringLiteral("12"));
         report.setVariable(QStringLiteral("iMax_Group"), QStringLiteral("3"));
-        for (const char* v : {"dContr_Times", "dContr_TempC0", "dContr_TempI", "dContr_TempD", "dContr_PressC01",
-                              "dContr_PressC02", "bSpr_IDTP1", "bSpr_IDTP2", "iEZD_Diapazon", "bNum_Col", "iFlameTime",
-                              "dFlameHyd", "dFlameAir", "ChrgGas1", "ChrgGas2", "ChrgGas3", "ChrgGas4", "ChrgAir",
-                              "ChrgH2", "SplitChrgGas1", "SplitChrgGas2", "SplitChrgGas3", "SplitChrgGas4",
-                              "SplitDelay", "EconomiaChrgGas1", "EconomiaChrgGas2", "EconomiaChrgGas3",
-                              "EconomiaChrgGas4", "EconomiaTimeVcl", "ProduvkaChrgGas1", "ProduvkaChrgGas2",
-                              "ProduvkaChrgGas3", "ProduvkaChrgGas4", "ProduvkaTime", "ProduvkaColumnTemp",
-                              "ProduvkadBlow_Press", "iNumProba", "dVolume", "dCol_Leng1", "dCol_Diam1", "dCol_Leng2",
-                              "dCol_Diam2", "dProc_TimeNoSorb", "dContrQsl_TempD1", "dContrQsl_TempD2",
-                              "dContrQsl_TempD3", "dContrQsl_TempI1", "dContrQsl_TempI2", "dContrDx8_TempPK"})
-            text(v, QString::number(qHash(QString::fromLatin1(v)) % 400 + 0.25 * (qHash(QString::fromLatin1(v)) % 4)));
+        for (const char* v : {"dContr_Times",
+                              "dContr_TempC0",
+                              "dContr_TempI",
+                              "dContr_TempD",
+                              "dContr_PressC01",
+                              "dContr_PressC02",
+                              "bSpr_IDTP1",
+                              "bSpr_IDTP2",
+                              "iEZD_Diapazon",
+                              "bNum_Col",
+                              "iFlameTime",
+                              "dFlameHyd",
+                              "dFlameAir",
+                              "ChrgGas1",
+                              "ChrgGas2",
+                              "ChrgGas3",
+                              "ChrgGas4",
+                              "ChrgAir",
+                              "ChrgH2",
+                              "SplitChrgGas1",
+                              "SplitChrgGas2",
+                              "SplitChrgGas3",
+                              "SplitChrgGas4",
+                              "SplitDelay",
+                              "EconomiaChrgGas1",
+                              "EconomiaChrgGas2",
+                              "EconomiaChrgGas3",
+                              "EconomiaChrgGas4",
+                              "EconomiaTimeVcl",
+                              "ProduvkaChrgGas1",
+                              "ProduvkaChrgGas2",
+                              "ProduvkaChrgGas3",
+                              "ProduvkaChrgGas4",
+                              "ProduvkaTime",
+                              "ProduvkaColumnTemp",
+                              "ProduvkadBlow_Press",
+                              "iNumProba",
+                              "dVolume",
+                              "dCol_Leng1",
+                              "dCol_Diam1",
+                              "dCol_Leng2",
+                              "dCol_Diam2",
+                              "dProc_TimeNoSorb",
+                              "dContrQsl_TempD1",
+                              "dContrQsl_TempD2",
+                              "dContrQsl_TempD3",
+                              "dContrQsl_TempI1",
+                              "dContrQsl_TempI2",
+                              "dContrDx8_TempPK"})
+            text(v, QString::number(qHash(QString::fromLatin1(v)) % 400 +
+                                    0.25 * (qHash(QString::fromLatin1(v)) % 4)));
         text("bFlag_Flame", pick("Да", "Yes"));
         for (const char* v : {"ChrgGasType1", "ChrgGasType2", "ChrgGasType3", "ChrgGasType4"})
             text(v, pick("Азот", "Nitrogen"));
@@ -297,9 +330,9 @@ public:
             section(s.name, true);
         for (const TVisibilitySourceInfo& s : MethodReportVisiblesSources())
             section(s.name, false);
-        for (const char* m : {"MethodPrint", "MethodPasport", "MethodComment", "DTP1Print", "DTP2Print", "EZDPrint",
-                              "DAJPrint", "DAGPrint", "CranBlowPrint", "CranChangePrint", "DRPPrint", "HT300APrint",
-                              "DevicePrint", "Column2ProgPress"})
+        for (const char* m : {"MethodPrint", "MethodPasport", "MethodComment", "DTP1Print", "DTP2Print",
+                              "EZDPrint", "DAJPrint", "DAGPrint", "CranBlowPrint", "CranChangePrint",
+                              "DRPPrint", "HT300APrint", "DevicePrint", "Column2ProgPress"})
             section(m, false);
         section("TempRx4", true);
         section("ChromPicturePrintSolid", pictureStrips == 0);
@@ -311,49 +344,99 @@ public:
             peaks.setRangeEndCount(peaksPerDetector[size_t(detector)]);
             peaks.first();
         };
-        dets.onFirst = [this, selectDetector] { detector = 0; selectDetector(); };
-        dets.onNext = [this, selectDetector] { ++detector; selectDetector(); };
-        peaks.onFirst = [this] { peak = 0; refillPeak(); };
-        peaks.onNext = [this] { ++peak; refillPeak(); };
+        dets.onFirst = [this, selectDetector] {
+            detector = 0;
+            selectDetector();
+        };
+        dets.onNext = [this, selectDetector] {
+            ++detector;
+            selectDetector();
+        };
+        peaks.onFirst = [this] {
+            peak = 0;
+            refillPeak();
+        };
+        peaks.onNext = [this] {
+            ++peak;
+            refillPeak();
+        };
         columns("ChromPeakColumns", peakCols, [this] { refillPeak(); });
 
         UserDataSet& identDs = rows("IdentDataset", identRows);
-        identDs.onFirst = [this] { ident = 0; refillIdent(); };
-        identDs.onNext = [this] { ++ident; refillIdent(); };
+        identDs.onFirst = [this] {
+            ident = 0;
+            refillIdent();
+        };
+        identDs.onNext = [this] {
+            ++ident;
+            refillIdent();
+        };
         columns("ChromIdentColumn", identCols, [this] { refillIdent(); });
 
         UserDataSet& groupDs = rows("GroupDataset", groupRows);
-        groupDs.onFirst = [this] { group = 0; refillGroup(); };
-        groupDs.onNext = [this] { ++group; refillGroup(); };
+        groupDs.onFirst = [this] {
+            group = 0;
+            refillGroup();
+        };
+        groupDs.onNext = [this] {
+            ++group;
+            refillGroup();
+        };
         columns("ChromGroupColumn", groupCols, [this] { refillGroup(); });
 
         text("JournTitle", pick("Журнал событий", "Event journal"));
         UserDataSet& journalDs = rows("JournalDataset", journalRows);
-        journalDs.onFirst = [this] { journal = 0; refillJournal(); };
-        journalDs.onNext = [this] { ++journal; refillJournal(); };
+        journalDs.onFirst = [this] {
+            journal = 0;
+            refillJournal();
+        };
+        journalDs.onNext = [this] {
+            ++journal;
+            refillJournal();
+        };
         columns("JournalColumn", journalCols, [this] { refillJournal(); });
 
         UserDataSet& statDs = rows("IdentStatDataSet", statRows);
-        statDs.onFirst = [this] { stat = 0; refillStat(); };
-        statDs.onNext = [this] { ++stat; refillStat(); };
+        statDs.onFirst = [this] {
+            stat = 0;
+            refillStat();
+        };
+        statDs.onNext = [this] {
+            ++stat;
+            refillStat();
+        };
         columns("CompStatColumn", statCols, [this] { refillStat(); });
         UserDataSet& statChromDs = rows("CompStatChrom", statChromRows);
-        statChromDs.onFirst = [this] { statChrom = 0; text("StatChromName", QStringLiteral("NG-2025-0411-0%1.chr").arg(statChrom + 1)); };
-        statChromDs.onNext = [this] { ++statChrom; text("StatChromName", QStringLiteral("NG-2025-0411-0%1.chr").arg(statChrom + 1)); };
+        statChromDs.onFirst = [this] {
+            statChrom = 0;
+            text("StatChromName", QStringLiteral("NG-2025-0411-0%1.chr").arg(statChrom + 1));
+        };
+        statChromDs.onNext = [this] {
+            ++statChrom;
+            text("StatChromName", QStringLiteral("NG-2025-0411-0%1.chr").arg(statChrom + 1));
+        };
 
         UserDataSet& coefDs = rows("AddCalcCoefsDataset", coefRows);
         auto refillCoef = [this, pick] {
-            text("AddCalcCoefName", pick("Коэффициент сжимаемости %1", "Compressibility factor %1").arg(coef + 1));
+            text("AddCalcCoefName",
+                 pick("Коэффициент сжимаемости %1", "Compressibility factor %1").arg(coef + 1));
             text("AddCalcCoefValue", QStringLiteral("0.99%1").arg(coef + 7));
         };
-        coefDs.onFirst = [this, refillCoef] { coef = 0; refillCoef(); };
-        coefDs.onNext = [this, refillCoef] { ++coef; refillCoef(); };
+        coefDs.onFirst = [this, refillCoef] {
+            coef = 0;
+            refillCoef();
+        };
+        coefDs.onNext = [this, refillCoef] {
+            ++coef;
+            refillCoef();
+        };
 
         UserDataSet& addRows = rows("AddCalcExcelRowDataSet", addCalcRows);
         UserDataSet& addCols = rows("AddCalcExcelColumnDataSet", addCalcColumns);
         auto refillCell = [this, &addRows, &addCols] {
             addCalcCols.column = addCols.recNo() + 1;
-            text("AddCalcTableValue", QStringLiteral("R%1C%2").arg(addRows.recNo() + 1).arg(addCols.recNo() + 1));
+            text("AddCalcTableValue",
+                 QStringLiteral("R%1C%2").arg(addRows.recNo() + 1).arg(addCols.recNo() + 1));
         };
         for (UserDataSet* d : {&addRows, &addCols})
             d->onFirst = d->onNext = d->onPrior = refillCell;
@@ -363,7 +446,8 @@ public:
             auto* chart = report.findObject<ChartView>(QStringLiteral("Chart1"));
             if (!chart || chart->series.empty())
                 return;
-            chart->title = english ? QStringLiteral("Heat of combustion") : QStringLiteral("Теплота сгорания");
+            chart->title =
+                english ? QStringLiteral("Heat of combustion") : QStringLiteral("Теплота сгорания");
             chart->leftAxis.title = QStringLiteral("F(X)");
             chart->series[0].source2 = QStringLiteral("0;1.5;2.5;3.1;3.6;");
             chart->series[0].source3 = QStringLiteral("0;1;2;3;4;");
@@ -387,9 +471,15 @@ public:
                 text("PrgrPressSpeed1", r == 0 ? QStringLiteral("0.1") : QStringLiteral("0"));
             }
         };
-        oven.onFirst = [this, refillProgramme] { programmeRow = 0; refillProgramme(programmeRow); };
+        oven.onFirst = [this, refillProgramme] {
+            programmeRow = 0;
+            refillProgramme(programmeRow);
+        };
         oven.onNext = [this, refillProgramme] { refillProgramme(++programmeRow); };
-        press.onFirst = [this, refillProgramme] { programmeRow = 0; refillProgramme(programmeRow); };
+        press.onFirst = [this, refillProgramme] {
+            programmeRow = 0;
+            refillProgramme(programmeRow);
+        };
         press.onNext = [this, refillProgramme] { refillProgramme(++programmeRow); };
 
         UserDataSet& strips = rows("BitmapPartDataSet", pictureStrips);
@@ -424,26 +514,33 @@ public:
         report.onBeforePrint = [this](Object& o) { hook(o); };
     }
 
-    void columns(const char* name, ColumnTable& table, std::function<void()> refill)
-    {
+    void columns(const char* name, ColumnTable& table, std::function<void()> refill) {
         UserDataSet& ds = rows(name, int(table.widths.size()) - 1);
-        ds.onFirst = [&table, refill] { table.column = 1; refill(); };
-        ds.onNext = [&table, refill] { ++table.column; refill(); };
+        ds.onFirst = [&table, refill] {
+            table.column = 1;
+            refill();
+        };
+        ds.onNext = [&table, refill] {
+            ++table.column;
+            refill();
+        };
     }
 
-    void refillPeak()
-    {
-        static const char* const ru[] = {"", "№", "Время, мин", "Индекс", "Детектор", "Компонент", "Высота,мв",
-                                         "Площадь,мв*мин", "Высота,%", "Площадь,%", "Ширина,сек", "Тип", "Группа"};
-        static const char* const en[] = {"", "№", "Time,min", "Index", "Detector", "Component", "Heigth,mv",
-                                         "Area,mv*min", "Heigth,%", "Area,%", "Width,sec", "Type", "Group"};
+    void refillPeak() {
+        static const char* const ru[] = {"",           "№",         "Время, мин",     "Индекс",   "Детектор",
+                                         "Компонент",  "Высота,мв", "Площадь,мв*мин", "Высота,%", "Площадь,%",
+                                         "Ширина,сек", "Тип",       "Группа"};
+        static const char* const en[] = {"",          "№",         "Time,min",    "Index",    "Detector",
+                                         "Component", "Heigth,mv", "Area,mv*min", "Heigth,%", "Area,%",
+                                         "Width,sec", "Type",      "Group"};
         const int c = peakCols.column;
         text("ChromPeakHeader", QString::fromUtf8((english ? en : ru)[c]));
         text("ChromPeakValue", peakValue(detector, peak, c));
-        text("ChromPeakSumma", c == 6 ? QStringLiteral("%1.000").arg(1000 + detector) : c == 8 || c == 9 ? QStringLiteral("99.58") : QString());
+        text("ChromPeakSumma", c == 6             ? QStringLiteral("%1.000").arg(1000 + detector)
+                               : c == 8 || c == 9 ? QStringLiteral("99.58")
+                                                  : QString());
     }
-    QString peakValue(int d, int p, int c) const
-    {
+    QString peakValue(int d, int p, int c) const {
         switch (c) {
         case 1: return QString::number(p + 1);
         case 2: return QStringLiteral("%1.%2").arg(d * 10 + p + 1).arg(100 + p * 7);
@@ -454,67 +551,94 @@ public:
         default: return QStringLiteral("%1.%2%3").arg(c).arg(d).arg(p);
         }
     }
-    QString componentName(int i) const
-    {
-        static const char* const ru[] = {"Метан", "Этан", "Пропан", "изо-Бутан", "н-Бутан", "нео-Пентан",
-                                         "изо-Пентан", "н-Пентан", "Гексаны + высшие"};
-        static const char* const en[] = {"Methane", "Ethane", "Propane", "iso-Butane", "n-Butane", "neo-Pentane",
-                                         "iso-Pentane", "n-Pentane", "Hexanes plus"};
+    QString componentName(int i) const {
+        static const char* const ru[] = {"Метан",      "Этан",       "Пропан",   "изо-Бутан",       "н-Бутан",
+                                         "нео-Пентан", "изо-Пентан", "н-Пентан", "Гексаны + высшие"};
+        static const char* const en[] = {"Methane",     "Ethane",      "Propane",   "iso-Butane",  "n-Butane",
+                                         "neo-Pentane", "iso-Pentane", "n-Pentane", "Hexanes plus"};
         // The table is chosen first and indexed after: GCC 12 with UBSan's division checks mis-compiles
         // a conditional array expression indexed by a remainder.
         const char* const* names = english ? en : ru;
         return QString::fromUtf8(names[i % 9]);
     }
-    void refillIdent()
-    {
+    void refillIdent() {
         const int c = identCols.column;
-        static const char* const ru[] = {"", "№", "Компонент", "Детектор", "Время,мин", "Окно,мин", "Конц. 1, %мас.",
-                                         "Конц. 2, %об.", "Конц. 3, мг/м3", "Высота,мв", "Площадь,мв*мин"};
-        static const char* const en[] = {"", "№", "Component", "Detector", "Time,min", "Window,min", "Conc. 1, %mass",
-                                         "Conc. 2, %vol.", "Conc. 3, mg/m3", "Heigth,mv", "Area,mv*min"};
+        static const char* const ru[] = {"",
+                                         "№",
+                                         "Компонент",
+                                         "Детектор",
+                                         "Время,мин",
+                                         "Окно,мин",
+                                         "Конц. 1, %мас.",
+                                         "Конц. 2, %об.",
+                                         "Конц. 3, мг/м3",
+                                         "Высота,мв",
+                                         "Площадь,мв*мин"};
+        static const char* const en[] = {"",
+                                         "№",
+                                         "Component",
+                                         "Detector",
+                                         "Time,min",
+                                         "Window,min",
+                                         "Conc. 1, %mass",
+                                         "Conc. 2, %vol.",
+                                         "Conc. 3, mg/m3",
+                                         "Heigth,mv",
+                                         "Area,mv*min"};
         text("IdentHeader", QString::fromUtf8((english ? en : ru)[c]));
-        text("IdentValue", c == 1 ? QString::number(ident + 1) : c == 2 ? componentName(ident)
-                           : c == 3 ? QStringLiteral("FID-1") : QStringLiteral("%1.%2").arg(c).arg(ident));
+        text("IdentValue", c == 1   ? QString::number(ident + 1)
+                           : c == 2 ? componentName(ident)
+                           : c == 3 ? QStringLiteral("FID-1")
+                                    : QStringLiteral("%1.%2").arg(c).arg(ident));
         text("IdentSumma", c >= 6 ? QStringLiteral("Σ%1").arg(c) : QString());
     }
-    void refillGroup()
-    {
+    void refillGroup() {
         const int c = groupCols.column;
-        static const char* const ru[] = {"", "№", "Группа", "Детектор", "Время начала, мин", "Время конца, мин",
-                                         "Конц. 1", "Конц. 2", "Конц. 3", "Высота,мв", "Площадь,мв*мин"};
-        static const char* const en[] = {"", "№", "Group", "Detector", "Time start,min", "Time end,min",
-                                         "Conc. 1", "Conc. 2", "Conc. 3", "Heigth,mv", "Area,mv*min"};
+        static const char* const ru[] = {
+            "",        "№",       "Группа",  "Детектор",  "Время начала, мин", "Время конца, мин",
+            "Конц. 1", "Конц. 2", "Конц. 3", "Высота,мв", "Площадь,мв*мин"};
+        static const char* const en[] = {
+            "",        "№",       "Group",   "Detector",  "Time start,min", "Time end,min",
+            "Conc. 1", "Conc. 2", "Conc. 3", "Heigth,mv", "Area,mv*min"};
         text("GroupHeader", QString::fromUtf8((english ? en : ru)[c]));
-        text("GroupValue", c == 1 ? QString::number(group + 1) : c == 2 ? (english ? QStringLiteral("C%1 hydrocarbons") : QStringLiteral("Углеводороды C%1")).arg(group + 3)
-                           : QStringLiteral("g%1.%2").arg(c).arg(group));
+        text("GroupValue",
+             c == 1 ? QString::number(group + 1)
+             : c == 2 ? (english ? QStringLiteral("C%1 hydrocarbons") : QStringLiteral("Углеводороды C%1"))
+                            .arg(group + 3)
+                      : QStringLiteral("g%1.%2").arg(c).arg(group));
     }
-    void refillJournal()
-    {
+    void refillJournal() {
         const int c = journalCols.column;
         static const char* const ru[] = {"", "№", "Время,мин", "Событие", "Тип"};
         static const char* const en[] = {"", "№", "Time,min", "Event", "Type"};
         text("JournHeader", QString::fromUtf8((english ? en : ru)[c]));
-        text("JournValue", c == 1 ? QString::number(journal + 1) : c == 2 ? QStringLiteral("%1.5").arg(journal)
-                           : c == 3 ? (english ? QStringLiteral("Valve %1") : QStringLiteral("Кран %1")).arg(journal + 1)
-                                    : (english ? QStringLiteral("Enab.") : QStringLiteral("Вкл.")));
+        text("JournValue",
+             c == 1   ? QString::number(journal + 1)
+             : c == 2 ? QStringLiteral("%1.5").arg(journal)
+             : c == 3 ? (english ? QStringLiteral("Valve %1") : QStringLiteral("Кран %1")).arg(journal + 1)
+                      : (english ? QStringLiteral("Enab.") : QStringLiteral("Вкл.")));
     }
-    void refillStat()
-    {
+    void refillStat() {
         const int c = statCols.column;
-        text("StatHeader", c == 1 ? QStringLiteral("№") : c == 2 ? (english ? QStringLiteral("Component") : QStringLiteral("Компонент"))
+        text("StatHeader", c == 1 ? QStringLiteral("№")
+                           : c == 2 ? (english ? QStringLiteral("Component") : QStringLiteral("Компонент"))
                                     : QStringLiteral("S%1").arg(c));
-        text("StatValue", c == 1 ? QString::number(stat + 1) : c == 2 ? componentName(stat) : QStringLiteral("%1.%2").arg(c).arg(stat));
+        text("StatValue", c == 1   ? QString::number(stat + 1)
+                          : c == 2 ? componentName(stat)
+                                   : QStringLiteral("%1.%2").arg(c).arg(stat));
     }
 
-    void hook(Object& o)
-    {
+    void hook(Object& o) {
         static const QHash<QString, int> tableOf{
-            {QStringLiteral("MasterData49"), 0}, {QStringLiteral("Memo272"), 0}, {QStringLiteral("Memo273"), 0},
-            {QStringLiteral("Memo274"), 0}, {QStringLiteral("MasterData56"), 1}, {QStringLiteral("Memo277"), 1},
-            {QStringLiteral("Memo278"), 1}, {QStringLiteral("Memo1"), 1}, {QStringLiteral("MasterData60"), 2},
-            {QStringLiteral("Memo281"), 2}, {QStringLiteral("Memo282"), 2}, {QStringLiteral("MasterData64"), 3},
-            {QStringLiteral("Memo284"), 3}, {QStringLiteral("Memo285"), 3}, {QStringLiteral("MasterData68"), 4},
-            {QStringLiteral("Memo287"), 4}, {QStringLiteral("Memo288"), 4}, {QStringLiteral("MasterData106"), 5},
+            {QStringLiteral("MasterData49"), 0}, {QStringLiteral("Memo272"), 0},
+            {QStringLiteral("Memo273"), 0},      {QStringLiteral("Memo274"), 0},
+            {QStringLiteral("MasterData56"), 1}, {QStringLiteral("Memo277"), 1},
+            {QStringLiteral("Memo278"), 1},      {QStringLiteral("Memo1"), 1},
+            {QStringLiteral("MasterData60"), 2}, {QStringLiteral("Memo281"), 2},
+            {QStringLiteral("Memo282"), 2},      {QStringLiteral("MasterData64"), 3},
+            {QStringLiteral("Memo284"), 3},      {QStringLiteral("Memo285"), 3},
+            {QStringLiteral("MasterData68"), 4}, {QStringLiteral("Memo287"), 4},
+            {QStringLiteral("Memo288"), 4},      {QStringLiteral("MasterData106"), 5},
             {QStringLiteral("Memo671"), 5}};
         auto it = tableOf.constFind(o.name);
         if (it != tableOf.constEnd()) {
@@ -531,24 +655,27 @@ public:
             part.fill(Qt::white);
             for (int y = 0; y < 30; ++y)
                 if (strip * 30 + y < picture.height())
-                    std::memcpy(part.scanLine(y), picture.constScanLine(strip * 30 + y), size_t(picture.bytesPerLine()));
+                    std::memcpy(part.scanLine(y), picture.constScanLine(strip * 30 + y),
+                                size_t(picture.bytesPerLine()));
             auto& pic = static_cast<PictureView&>(o);
             pic.width = part.width();
             pic.picture = part;
         } else if (o.name == QLatin1String("Rich1")) {
-            static_cast<RichView&>(o).richText = english ? QStringLiteral("Gas analysis laboratory, Tarvex Ltd.")
-                                                         : QStringLiteral("Лаборатория газового анализа ООО «Тарвекс»");
+            static_cast<RichView&>(o).richText =
+                english ? QStringLiteral("Gas analysis laboratory, Tarvex Ltd.")
+                        : QStringLiteral("Лаборатория газового анализа ООО «Тарвекс»");
         } else if (o.name == QLatin1String("Rich2")) {
-            static_cast<RichView&>(o).richText = english ? QStringLiteral("Analyst: ____________   Approved: ____________")
-                                                         : QStringLiteral("Аналитик: ____________   Утвердил: ____________");
+            static_cast<RichView&>(o).richText =
+                english ? QStringLiteral("Analyst: ____________   Approved: ____________")
+                        : QStringLiteral("Аналитик: ____________   Утвердил: ____________");
         } else if (o.name == QLatin1String("Rich3")) {
-            static_cast<RichView&>(o).richText = english ? QStringLiteral("Heat of combustion, higher: 39.84 MJ/m3\nDensity: 0.7231 kg/m3")
-                                                         : QStringLiteral("Теплота сгорания высшая: 39.84 МДж/м3\nПлотность: 0.7231 кг/м3");
+            static_cast<RichView&>(o).richText =
+                english ? QStringLiteral("Heat of combustion, higher: 39.84 MJ/m3\nDensity: 0.7231 kg/m3")
+                        : QStringLiteral("Теплота сгорания высшая: 39.84 МДж/м3\nПлотность: 0.7231 кг/м3");
         }
     }
 
-    bool run()
-    {
+    bool run() {
         if (!load())
             return false;
         setUp();
@@ -562,8 +689,7 @@ public:
 };
 
 // The font as the engine measures it (report units as pixels, no hinting).
-QFont fontOf(const TextFont& f)
-{
+QFont fontOf(const TextFont& f) {
     QFont font(f.family);
     font.setPixelSize(std::max(1, qRound(f.pixelSize)));
     font.setBold(f.style & Font::Bold);
@@ -574,43 +700,49 @@ QFont fontOf(const TextFont& f)
 }
 
 /// Every text inside the printable area, inside its box (nothing clipped) and not overlapping another.
-void expectCleanPages(const PreparedReport& prepared)
-{
+void expectCleanPages(const PreparedReport& prepared) {
     const double margin = 10 * kUnitsPerMm;
     for (int pageNo = 0; pageNo < prepared.pageCount(); ++pageNo) {
         const PreparedPage& page = prepared.pages[size_t(pageNo)];
         const QRectF area(margin, margin, page.size.width() - 2 * margin, page.size.height() - 2 * margin);
         std::vector<const TextItem*> texts;
         for (const PreparedElement& e : page.elements) {
-            std::visit([&](const auto& item) {
-                using T = std::decay_t<decltype(item)>;
-                if constexpr (std::is_same_v<T, LineItem>) {
-                    EXPECT_TRUE(area.adjusted(-1, -1, 1, 1).contains(item.from) && area.adjusted(-1, -1, 1, 1).contains(item.to))
-                        << "page " << pageNo + 1 << ": line outside the margins from " << item.from.x() << ","
-                        << item.from.y() << " to " << item.to.x() << "," << item.to.y();
-                } else if constexpr (std::is_same_v<T, ShapeItem>) {
-                    const bool byPoints = item.kind == ShapeItem::Kind::Polyline || item.kind == ShapeItem::Kind::Polygon;
-                    const QRectF box = byPoints ? item.points.boundingRect() : item.rect;
-                    EXPECT_TRUE(area.adjusted(-1, -1, 1, 1).contains(box))
-                        << "page " << pageNo + 1 << ": shape outside the margins at " << box.x() << "," << box.y();
-                } else {
-                    EXPECT_TRUE(area.adjusted(-1, -1, 1, 1).contains(item.rect))
-                        << "page " << pageNo + 1 << ": element outside the margins at " << item.rect.x() << ","
-                        << item.rect.y() << " " << item.rect.width() << "x" << item.rect.height();
-                }
-                if constexpr (std::is_same_v<T, TextItem>)
-                    texts.push_back(&item);
-            }, e.item);
+            std::visit(
+                [&](const auto& item) {
+                    using T = std::decay_t<decltype(item)>;
+                    if constexpr (std::is_same_v<T, LineItem>) {
+                        EXPECT_TRUE(area.adjusted(-1, -1, 1, 1).contains(item.from) &&
+                                    area.adjusted(-1, -1, 1, 1).contains(item.to))
+                            << "page " << pageNo + 1 << ": line outside the margins from " << item.from.x()
+                            << "," << item.from.y() << " to " << item.to.x() << "," << item.to.y();
+                    } else if constexpr (std::is_same_v<T, ShapeItem>) {
+                        const bool byPoints =
+                            item.kind == ShapeItem::Kind::Polyline || item.kind == ShapeItem::Kind::Polygon;
+                        const QRectF box = byPoints ? item.points.boundingRect() : item.rect;
+                        EXPECT_TRUE(area.adjusted(-1, -1, 1, 1).contains(box))
+                            << "page " << pageNo + 1 << ": shape outside the margins at " << box.x() << ","
+                            << box.y();
+                    } else {
+                        EXPECT_TRUE(area.adjusted(-1, -1, 1, 1).contains(item.rect))
+                            << "page " << pageNo + 1 << ": element outside the margins at " << item.rect.x()
+                            << "," << item.rect.y() << " " << item.rect.width() << "x" << item.rect.height();
+                    }
+                    if constexpr (std::is_same_v<T, TextItem>)
+                        texts.push_back(&item);
+                },
+                e.item);
         }
         // Texts of the template's memos; the chart draws its own labels in the engine's default font.
-        std::erase_if(texts, [](const TextItem* t) { return t->font.family != QLatin1String("Liberation Sans"); });
+        std::erase_if(texts,
+                      [](const TextItem* t) { return t->font.family != QLatin1String("Liberation Sans"); });
         for (const TextItem* t : texts) {
             const QFontMetricsF fm(fontOf(t->font));
             for (const QString& line : t->lines)
                 EXPECT_LE(fm.horizontalAdvance(line.trimmed()), t->rect.width() - 2 * t->gapX + 1.0)
                     << "page " << pageNo + 1 << ": \"" << line.toStdString() << "\" does not fit its box";
             EXPECT_LE(t->lines.size() * (t->lineHeight - 2) + 2 * t->gapY, t->rect.height() + 1.0)
-                << "page " << pageNo + 1 << ": \"" << t->lines.join(QLatin1Char('|')).toStdString() << "\" is cut off below";
+                << "page " << pageNo + 1 << ": \"" << t->lines.join(QLatin1Char('|')).toStdString()
+                << "\" is cut off below";
         }
         // A heading (bold, larger than the tables' text) is followed on its page by what it heads.
         const double footerTop = page.size.height() - margin - 26;
@@ -620,8 +752,8 @@ void expectCleanPages(const PreparedReport& prepared)
             const bool followed = std::any_of(texts.begin(), texts.end(), [&](const TextItem* u) {
                 return u->rect.top() >= t->rect.bottom() - 0.5 && u->rect.top() < footerTop;
             });
-            EXPECT_TRUE(followed) << "page " << pageNo + 1 << ": heading \"" << t->lines.join(QLatin1Char(' ')).toStdString()
-                                  << "\" ends the page";
+            EXPECT_TRUE(followed) << "page " << pageNo + 1 << ": heading \""
+                                  << t->lines.join(QLatin1Char(' ')).toStdString() << "\" ends the page";
         }
         for (size_t i = 0; i < texts.size(); ++i)
             for (size_t j = i + 1; j < texts.size(); ++j) {
@@ -633,20 +765,21 @@ void expectCleanPages(const PreparedReport& prepared)
     }
 }
 
-void writeForLooking(const PreparedReport& prepared, const QString& name)
-{
+void writeForLooking(const PreparedReport& prepared, const QString& name) {
     const QString dir = qEnvironmentVariable("TARVEX_TEMPLATE_RENDER_DIR");
     if (dir.isEmpty())
         return;
     QDir().mkpath(dir);
     QString error;
-    EXPECT_TRUE(exportPdf(prepared, dir + QLatin1Char('/') + name + QStringLiteral(".pdf"), &error)) << error.toStdString();
-    EXPECT_FALSE(exportImages(prepared, dir + QLatin1Char('/') + name + QStringLiteral("-%1.png"), QStringLiteral("PNG"), 70, &error).isEmpty())
+    EXPECT_TRUE(exportPdf(prepared, dir + QLatin1Char('/') + name + QStringLiteral(".pdf"), &error))
+        << error.toStdString();
+    EXPECT_FALSE(exportImages(prepared, dir + QLatin1Char('/') + name + QStringLiteral("-%1.png"),
+                              QStringLiteral("PNG"), 70, &error)
+                     .isEmpty())
         << error.toStdString();
 }
 
-qsizetype indexOfText(const QStringList& texts, const QString& t, qsizetype from = 0)
-{
+qsizetype indexOfText(const QStringList& texts, const QString& t, qsizetype from = 0) {
     for (qsizetype i = from; i < texts.size(); ++i)
         if (texts[i] == t)
             return i;
@@ -657,8 +790,7 @@ qsizetype indexOfText(const QStringList& texts, const QString& t, qsizetype from
 
 // ---------------------------------------------------------------------------------------------------
 
-TEST(CommonReportTemplate, PageObjectsAndBindings)
-{
+TEST(CommonReportTemplate, PageObjectsAndBindings) {
     Report r;
     ASSERT_TRUE(loadBuiltIn(r));
     const std::vector<Page*> pages = r.pages();
@@ -678,7 +810,8 @@ TEST(CommonReportTemplate, PageObjectsAndBindings)
     forEachObject(r.root(), [&](const Object& o) {
         if (o.kind() == ObjectKind::Subreport) {
             const QString page = static_cast<const SubreportView&>(o).pageName;
-            EXPECT_NE(r.findObject<Page>(page), nullptr) << o.name.toStdString() << " -> " << page.toStdString();
+            EXPECT_NE(r.findObject<Page>(page), nullptr)
+                << o.name.toStdString() << " -> " << page.toStdString();
             EXPECT_TRUE(subPages.insert(page).second) << page.toStdString() << " is used twice";
         }
     });
@@ -706,12 +839,17 @@ TEST(CommonReportTemplate, PageObjectsAndBindings)
         {"Picture2", ObjectKind::Picture, {userNameOfSwitch("ChromPicturePrintSolid"), picture}},
         {"Picture1", ObjectKind::Picture, {userNameOfRows("BitmapPartDataSet"), picture}},
         {"Chart1", ObjectKind::Chart, {userNameOfRows("AddCalcGraphsDataSet"), addCalc}},
-        {"Memo251", ObjectKind::Memo, {userNameOfSwitch("ChromPrintComment"), userNameOfSwitch("ChromTitlePrint")}},
+        {"Memo251",
+         ObjectKind::Memo,
+         {userNameOfSwitch("ChromPrintComment"), userNameOfSwitch("ChromTitlePrint")}},
         {"Memo270", ObjectKind::Memo, {userNameOfSwitch("MethodComment")}},
         {"Memo8", ObjectKind::Memo, {userNameOfSwitch("ProbaPrint")}},
         {"MasterData49", ObjectKind::Band, {userNameOfRows("ChromPeakColumns"), peaks}},
         {"Memo272", ObjectKind::Memo, {peaks}, "[ChromPeakHeader]"},
-        {"Memo273", ObjectKind::Memo, {userNameOfRows("PeakDataSet"), userNameOfRows("PeakDetectorDataset"), peaks}, "[ChromPeakValue]"},
+        {"Memo273",
+         ObjectKind::Memo,
+         {userNameOfRows("PeakDataSet"), userNameOfRows("PeakDetectorDataset"), peaks},
+         "[ChromPeakValue]"},
         {"Memo274", ObjectKind::Memo, {peaks}, "[ChromPeakSumma]"},
         {"MasterData56", ObjectKind::Band, {userNameOfRows("ChromIdentColumn"), ident}},
         {"Memo277", ObjectKind::Memo, {ident}, "[IdentHeader]"},
@@ -726,15 +864,42 @@ TEST(CommonReportTemplate, PageObjectsAndBindings)
         {"MasterData68", ObjectKind::Band, {userNameOfRows("CompStatColumn"), stat}},
         {"Memo287", ObjectKind::Memo, {stat}, "[StatHeader]"},
         {"Memo288", ObjectKind::Memo, {userNameOfRows("IdentStatDataSet"), stat}, "[StatValue]"},
-        {"MasterData106", ObjectKind::Band, {userNameOfRows("AddCalcExcelColumnDataSet"), userNameOfSwitch("AddCalcTextPrint"), addCalc}},
-        {"Memo671", ObjectKind::Memo, {userNameOfRows("AddCalcExcelRowDataSet"), userNameOfSwitch("AddCalcTextPrint"), addCalc}, "[AddCalcTableValue]"},
-        {"DetailData8", ObjectKind::Band, {userNameOfRows("TempProgrDataSet"), userNameOfSwitch("ProgColumnPrint"), userNameOfSwitch("TempPrint")}},
-        {"Memo68", ObjectKind::Memo, {userNameOfRows("TempProgrDataSet"), userNameOfSwitch("ProgColumnPrint"), userNameOfSwitch("TempPrint")}, "[PrgrColumnTime]"},
-        {"Memo69", ObjectKind::Memo, {userNameOfRows("TempProgrDataSet"), userNameOfSwitch("ProgColumnPrint"), userNameOfSwitch("TempPrint")}, "[PrgrColumnSpeed]"},
+        {"MasterData106",
+         ObjectKind::Band,
+         {userNameOfRows("AddCalcExcelColumnDataSet"), userNameOfSwitch("AddCalcTextPrint"), addCalc}},
+        {"Memo671",
+         ObjectKind::Memo,
+         {userNameOfRows("AddCalcExcelRowDataSet"), userNameOfSwitch("AddCalcTextPrint"), addCalc},
+         "[AddCalcTableValue]"},
+        {"DetailData8",
+         ObjectKind::Band,
+         {userNameOfRows("TempProgrDataSet"), userNameOfSwitch("ProgColumnPrint"),
+          userNameOfSwitch("TempPrint")}},
+        {"Memo68",
+         ObjectKind::Memo,
+         {userNameOfRows("TempProgrDataSet"), userNameOfSwitch("ProgColumnPrint"),
+          userNameOfSwitch("TempPrint")},
+         "[PrgrColumnTime]"},
+        {"Memo69",
+         ObjectKind::Memo,
+         {userNameOfRows("TempProgrDataSet"), userNameOfSwitch("ProgColumnPrint"),
+          userNameOfSwitch("TempPrint")},
+         "[PrgrColumnSpeed]"},
         // The autosampler's option blocks print inside the autosampler inside the devices section.
-        {"DevHTPreWashMode", ObjectKind::Memo, {userNameOfSwitch("HT300APreWash"), userNameOfSwitch("HT300APrint"), userNameOfSwitch("DevicePrint")}, "[bHT300_TypePreWash]"},
-        {"DevHTInjVialValue", ObjectKind::Memo, {userNameOfSwitch("HT300ATypeInj1"), userNameOfSwitch("HT300APrint"), userNameOfSwitch("DevicePrint")}, "[bHT300_Vial]"},
-        {"DevDAJTube1Value", ObjectKind::Memo, {userNameOfSwitch("DAJPrint"), userNameOfSwitch("DevicePrint")}, "[bSampl_NFirst]"},
+        {"DevHTPreWashMode",
+         ObjectKind::Memo,
+         {userNameOfSwitch("HT300APreWash"), userNameOfSwitch("HT300APrint"),
+          userNameOfSwitch("DevicePrint")},
+         "[bHT300_TypePreWash]"},
+        {"DevHTInjVialValue",
+         ObjectKind::Memo,
+         {userNameOfSwitch("HT300ATypeInj1"), userNameOfSwitch("HT300APrint"),
+          userNameOfSwitch("DevicePrint")},
+         "[bHT300_Vial]"},
+        {"DevDAJTube1Value",
+         ObjectKind::Memo,
+         {userNameOfSwitch("DAJPrint"), userNameOfSwitch("DevicePrint")},
+         "[bSampl_NFirst]"},
     };
     for (const Expect& e : expects) {
         SCOPED_TRACE(e.object);
@@ -750,7 +915,8 @@ TEST(CommonReportTemplate, PageObjectsAndBindings)
         EXPECT_EQ(got.mid(0, e.bindings.size()), e.bindings) << got.join(QStringLiteral(" < ")).toStdString();
     }
     // The vertical bands are columns of their tables; DetailData8 is a detail band under its switch.
-    for (const char* v : {"MasterData49", "MasterData56", "MasterData60", "MasterData64", "MasterData68", "MasterData106"}) {
+    for (const char* v :
+         {"MasterData49", "MasterData56", "MasterData60", "MasterData64", "MasterData68", "MasterData106"}) {
         const auto* b = r.findObject<Band>(QString::fromLatin1(v));
         ASSERT_NE(b, nullptr) << v;
         EXPECT_TRUE(b->vertical) << v;
@@ -763,8 +929,8 @@ TEST(CommonReportTemplate, PageObjectsAndBindings)
     const Page* peakPage = pageOf(peakRows);
     bool detectorMaster = false;
     for (const Band* b : peakPage->bands())
-        if (b->bandKind() == BandKind::MasterData && !b->vertical && b->top < peakRows->top
-            && b->boundDataSetName() == userNameOfRows("PeakDetectorDataset"))
+        if (b->bandKind() == BandKind::MasterData && !b->vertical && b->top < peakRows->top &&
+            b->boundDataSetName() == userNameOfRows("PeakDetectorDataset"))
             detectorMaster = true;
     EXPECT_TRUE(detectorMaster);
     EXPECT_EQ(r.findObject<Band>(QStringLiteral("DetailData8"))->bandKind(), BandKind::DetailData);
@@ -786,33 +952,98 @@ TEST(CommonReportTemplate, PageObjectsAndBindings)
         known.insert(QString::fromUtf8(s.userName));
     for (const QString& u : used)
         EXPECT_TRUE(known.count(u)) << "unknown data set " << u.toStdString();
-    for (const char* s : {"ChromTitlePrint", "ChromPrintMan", "ChromPrintDevice", "ChromPrintComment", "UpravlPrint",
-                          "TempPrint", "TempColumnPrint", "ProgColumnPrint", "VaportTempPrint", "DetectorTempPrint",
-                          "VaportPrint", "GasPrint", "Gas3Print", "Gas4Print", "H2AirPrint", "Column1Press",
-                          "Column2Press", "Column1ProgPress", "Column2ProgPress", "BlowPress", "SplitPrint",
-                          "EconomiaPrint", "BlowPrint", "ProbaPrint", "ColumnPrint", "Column1Print", "Column2Print",
-                          "IdentParams", "CalcParams", "IndexPrint", "DTP1Print", "DTP2Print", "EZDPrint",
-                          "ChromPicturePrint", "ChromPicturePrintSolid", "PeakPrint", "ChromPeakAddOnPrint",
-                          "IdentPrint", "ChromIdentAddOnPrint", "ChromGroupPrint", "JournalPrint", "CompStatPrint",
-                          "StatChromPrint", "AddCalcPrint", "AddCalcRTFPrint", "AddCalcTextPrint", "AddCalcCoefPrint",
-                          "TitleRTFPrint", "EndRTFPrint", "MethodPrint", "MethodPasport", "MethodComment",
-                          "DevicePrint", "IntegrEventsPrint", "MethodCompPrint", "MethodCompPrintShort",
-                          "MethodCompReportPrintBenzin", "MethodGroupPrint", "MethodGroupPrintShort",
-                          "MethodGroupReportPrintBenzin", "MethodModulePrint", "TempRx4", "Qsl", "QslTempDet1",
-                          "QslTempDet2", "QslTempDet3", "QslTempISP1", "QslTempISP2", "Dx8PKVisible", "DAJPrint",
-                          "DAGPrint", "CranBlowPrint", "CranChangePrint", "DRPPrint", "HT300APrint", "HT300APreWash",
-                          "HT300APostWash", "HT300ASampleWash", "HT300AIntStandart", "HT300ATypeInj1", "HT300ATypeInj2"})
+    for (const char* s : {"ChromTitlePrint",
+                          "ChromPrintMan",
+                          "ChromPrintDevice",
+                          "ChromPrintComment",
+                          "UpravlPrint",
+                          "TempPrint",
+                          "TempColumnPrint",
+                          "ProgColumnPrint",
+                          "VaportTempPrint",
+                          "DetectorTempPrint",
+                          "VaportPrint",
+                          "GasPrint",
+                          "Gas3Print",
+                          "Gas4Print",
+                          "H2AirPrint",
+                          "Column1Press",
+                          "Column2Press",
+                          "Column1ProgPress",
+                          "Column2ProgPress",
+                          "BlowPress",
+                          "SplitPrint",
+                          "EconomiaPrint",
+                          "BlowPrint",
+                          "ProbaPrint",
+                          "ColumnPrint",
+                          "Column1Print",
+                          "Column2Print",
+                          "IdentParams",
+                          "CalcParams",
+                          "IndexPrint",
+                          "DTP1Print",
+                          "DTP2Print",
+                          "EZDPrint",
+                          "ChromPicturePrint",
+                          "ChromPicturePrintSolid",
+                          "PeakPrint",
+                          "ChromPeakAddOnPrint",
+                          "IdentPrint",
+                          "ChromIdentAddOnPrint",
+                          "ChromGroupPrint",
+                          "JournalPrint",
+                          "CompStatPrint",
+                          "StatChromPrint",
+                          "AddCalcPrint",
+                          "AddCalcRTFPrint",
+                          "AddCalcTextPrint",
+                          "AddCalcCoefPrint",
+                          "TitleRTFPrint",
+                          "EndRTFPrint",
+                          "MethodPrint",
+                          "MethodPasport",
+                          "MethodComment",
+                          "DevicePrint",
+                          "IntegrEventsPrint",
+                          "MethodCompPrint",
+                          "MethodCompPrintShort",
+                          "MethodCompReportPrintBenzin",
+                          "MethodGroupPrint",
+                          "MethodGroupPrintShort",
+                          "MethodGroupReportPrintBenzin",
+                          "MethodModulePrint",
+                          "TempRx4",
+                          "Qsl",
+                          "QslTempDet1",
+                          "QslTempDet2",
+                          "QslTempDet3",
+                          "QslTempISP1",
+                          "QslTempISP2",
+                          "Dx8PKVisible",
+                          "DAJPrint",
+                          "DAGPrint",
+                          "CranBlowPrint",
+                          "CranChangePrint",
+                          "DRPPrint",
+                          "HT300APrint",
+                          "HT300APreWash",
+                          "HT300APostWash",
+                          "HT300ASampleWash",
+                          "HT300AIntStandart",
+                          "HT300ATypeInj1",
+                          "HT300ATypeInj2"})
         EXPECT_TRUE(used.contains(userNameOfSwitch(s))) << s << " binds no section";
-    for (const char* s : {"PeakDataSet", "ChromPeakColumns", "PeakDetectorDataset", "IdentDataset", "ChromIdentColumn",
-                          "GroupDataset", "ChromGroupColumn", "BitmapPartDataSet", "JournalDataset", "JournalColumn",
-                          "CompStatColumn", "IdentStatDataSet", "CompStatChrom", "AddCalcCoefsDataset",
-                          "AddCalcExcelRowDataSet", "AddCalcExcelColumnDataSet", "AddCalcGraphsDataSet",
-                          "TempProgrDataSet", "PressProgrDataSet"})
+    for (const char* s :
+         {"PeakDataSet", "ChromPeakColumns", "PeakDetectorDataset", "IdentDataset", "ChromIdentColumn",
+          "GroupDataset", "ChromGroupColumn", "BitmapPartDataSet", "JournalDataset", "JournalColumn",
+          "CompStatColumn", "IdentStatDataSet", "CompStatChrom", "AddCalcCoefsDataset",
+          "AddCalcExcelRowDataSet", "AddCalcExcelColumnDataSet", "AddCalcGraphsDataSet", "TempProgrDataSet",
+          "PressProgrDataSet"})
         EXPECT_TRUE(used.contains(userNameOfRows(s))) << s << " feeds no band";
 }
 
-TEST(CommonReportTemplate, EveryFixedLineIsInTheDictionary)
-{
+TEST(CommonReportTemplate, EveryFixedLineIsInTheDictionary) {
     // English reports come from translating memo lines one by one; a fixed line the dictionary lacks
     // would stay Russian. Lines holding [expressions] are left alone by design.
     Report r;
@@ -831,15 +1062,16 @@ TEST(CommonReportTemplate, EveryFixedLineIsInTheDictionary)
         }
         // Variables stay on lines of their own, apart from fixed text.
         for (const QString& raw : static_cast<const MemoView&>(o).text.split(QStringLiteral("\r\n"))) {
-            static const QRegularExpression fixedAndVariable(QStringLiteral("[А-Яа-яЁё].*\\[|\\].*[А-Яа-яЁё]"));
-            EXPECT_FALSE(fixedAndVariable.match(raw).hasMatch()) << o.name.toStdString() << ": " << raw.toStdString();
+            static const QRegularExpression fixedAndVariable(
+                QStringLiteral("[А-Яа-яЁё].*\\[|\\].*[А-Яа-яЁё]"));
+            EXPECT_FALSE(fixedAndVariable.match(raw).hasMatch())
+                << o.name.toStdString() << ": " << raw.toStdString();
         }
     });
     EXPECT_GT(lines, 80);
 }
 
-TEST(CommonReportTemplate, ChromatogramWithEverySection)
-{
+TEST(CommonReportTemplate, ChromatogramWithEverySection) {
     ChromatogramRun run;
     ASSERT_TRUE(run.run());
     writeForLooking(run.prepared, QStringLiteral("chromatogram"));
@@ -851,13 +1083,35 @@ TEST(CommonReportTemplate, ChromatogramWithEverySection)
     const QStringList all = run.allTexts();
     auto count = [&](const char* t) { return all.count(sq(QString::fromUtf8(t))); };
     // Sections in their order.
-    const char* const order[] = {"Лаборатория газового анализа ООО «Тарвекс»", "Хроматограмма", "Природный газ, проба 3",
-                                 "Имя файла хроматограммы", "Оператор", "Петрова А. В.", "Тип хроматографа",
-                                 "Tarvex 2000", "Параметры управления", "Температуры", "Расходы газов", "Режим Сплит",
-                                 "Режим экономии", "Режим продувки", "Проба", "Колонки", "Параметры обработки",
-                                 "Параметры расчета", "Пики", "Недетектируемый компонент 0.42%", "Идентификация",
-                                 "Объем пробы: 1000 мкл", "Группы", "Журнал событий", "Статистика компонентов",
-                                 "Имена хроматограмм", "Расчет", "Коэфффицент", "Аналитик: ____________   Утвердил: ____________"};
+    const char* const order[] = {"Лаборатория газового анализа ООО «Тарвекс»",
+                                 "Хроматограмма",
+                                 "Природный газ, проба 3",
+                                 "Имя файла хроматограммы",
+                                 "Оператор",
+                                 "Петрова А. В.",
+                                 "Тип хроматографа",
+                                 "Tarvex 2000",
+                                 "Параметры управления",
+                                 "Температуры",
+                                 "Расходы газов",
+                                 "Режим Сплит",
+                                 "Режим экономии",
+                                 "Режим продувки",
+                                 "Проба",
+                                 "Колонки",
+                                 "Параметры обработки",
+                                 "Параметры расчета",
+                                 "Пики",
+                                 "Недетектируемый компонент 0.42%",
+                                 "Идентификация",
+                                 "Объем пробы: 1000 мкл",
+                                 "Группы",
+                                 "Журнал событий",
+                                 "Статистика компонентов",
+                                 "Имена хроматограмм",
+                                 "Расчет",
+                                 "Коэфффицент",
+                                 "Аналитик: ____________   Утвердил: ____________"};
     qsizetype at = 0;
     for (const char* t : order) {
         const qsizetype i = indexOfText(all, sq(QString::fromUtf8(t)), at);
@@ -869,7 +1123,9 @@ TEST(CommonReportTemplate, ChromatogramWithEverySection)
                              "Журнал событий", "Расчет", "Природный газ, проба 3", "Петрова А. В."})
         EXPECT_EQ(count(once), 1) << once;
     EXPECT_EQ(count("12.04.2025 10:41:07"), 1);
-    EXPECT_EQ(count("/home/lab/methods/natural-gas/GOST-31371.7-2020-hydrocarbons-C1-C6-plus-permanent-gases-on-two-detectors.mtd"), 1)
+    EXPECT_EQ(count("/home/lab/methods/natural-gas/"
+                    "GOST-31371.7-2020-hydrocarbons-C1-C6-plus-permanent-gases-on-two-detectors.mtd"),
+              1)
         << "the long method path wraps inside its cell";
     // Sections switched on inside other sections: column temperature, both columns, third and fourth gas.
     EXPECT_EQ(count("Температура колонок, °С"), 2); // its row and the programme's header
@@ -882,8 +1138,8 @@ TEST(CommonReportTemplate, ChromatogramWithEverySection)
 
     // Peak table: one header row per detector (hidden column 3 left out), its rows, its sum row.
     QStringList header;
-    for (const char* h : {"№", "Время, мин", "Детектор", "Компонент", "Высота,мв", "Площадь,мв*мин", "Высота,%",
-                          "Площадь,%", "Ширина,сек", "Тип", "Группа"})
+    for (const char* h : {"№", "Время, мин", "Детектор", "Компонент", "Высота,мв", "Площадь,мв*мин",
+                          "Высота,%", "Площадь,%", "Ширина,сек", "Тип", "Группа"})
         header << sq(QString::fromUtf8(h));
     std::vector<qsizetype> headerRows;
     for (qsizetype i = 0; i + header.size() <= all.size(); ++i)
@@ -891,11 +1147,11 @@ TEST(CommonReportTemplate, ChromatogramWithEverySection)
             headerRows.push_back(i);
     ASSERT_EQ(headerRows.size(), run.peaksPerDetector.size()) << "one peak header row per detector";
     EXPECT_EQ(all.mid(headerRows[0] + header.size(), 5),
-              (QStringList{QStringLiteral("1"), QStringLiteral("1.100"), QStringLiteral("FID-1"), QStringLiteral("Метан"),
-                           QStringLiteral("6.00")}));
+              (QStringList{QStringLiteral("1"), QStringLiteral("1.100"), QStringLiteral("FID-1"),
+                           QStringLiteral("Метан"), QStringLiteral("6.00")}));
     EXPECT_EQ(all.mid(headerRows[1] + header.size(), 5),
-              (QStringList{QStringLiteral("1"), QStringLiteral("11.100"), QStringLiteral("TCD-1"), QStringLiteral("Этан"),
-                           QStringLiteral("6.10")}));
+              (QStringList{QStringLiteral("1"), QStringLiteral("11.100"), QStringLiteral("TCD-1"),
+                           QStringLiteral("Этан"), QStringLiteral("6.10")}));
     EXPECT_EQ(count("1000.000"), 1);
     EXPECT_EQ(count("1001.000"), 1);
     EXPECT_EQ(count("3.00"), 0) << "the hidden peak column printed";
@@ -926,7 +1182,8 @@ TEST(CommonReportTemplate, ChromatogramWithEverySection)
     ASSERT_GE(headerPage, 0);
     std::vector<QRectF> headerCells;
     for (const PreparedElement& e : p.pages[size_t(headerPage)].elements)
-        if (const auto* t = std::get_if<TextItem>(&e.item); t && header.contains(sq(t->lines.join(QString()))))
+        if (const auto* t = std::get_if<TextItem>(&e.item);
+            t && header.contains(sq(t->lines.join(QString()))))
             headerCells.push_back(t->rect);
     ASSERT_GE(headerCells.size(), size_t(header.size()));
     double x = 10 * kUnitsPerMm;
@@ -954,8 +1211,7 @@ TEST(CommonReportTemplate, ChromatogramWithEverySection)
     expectCleanPages(p);
 }
 
-TEST(CommonReportTemplate, OvenProgrammeScriptHidesTheLastRowsTimeAndRate)
-{
+TEST(CommonReportTemplate, OvenProgrammeScriptHidesTheLastRowsTimeAndRate) {
     // The template's script shows the hold-time and rate cells (Memo68, Memo69) only on the first four
     // oven rows: the final temperature stands alone.
     ChromatogramRun run;
@@ -968,7 +1224,8 @@ TEST(CommonReportTemplate, OvenProgrammeScriptHidesTheLastRowsTimeAndRate)
                     int boxes = 0;
                     for (const PreparedElement& f : page.elements)
                         if (const auto* box = std::get_if<RectItem>(&f.item);
-                            box && std::abs(box->rect.top() - t->rect.top()) < 0.5 && box->rect.left() > t->rect.right() - 0.5)
+                            box && std::abs(box->rect.top() - t->rect.top()) < 0.5 &&
+                            box->rect.left() > t->rect.right() - 0.5)
                             ++boxes;
                     return boxes;
                 }
@@ -980,8 +1237,7 @@ TEST(CommonReportTemplate, OvenProgrammeScriptHidesTheLastRowsTimeAndRate)
         ADD_FAILURE() << "warning: " << w.toStdString();
 }
 
-TEST(CommonReportTemplate, LongTablesRepeatTheirHeaderAndPictureStrips)
-{
+TEST(CommonReportTemplate, LongTablesRepeatTheirHeaderAndPictureStrips) {
     ChromatogramRun run;
     run.peaksPerDetector = {70, 2};
     run.identRows = 60;
@@ -1019,9 +1275,10 @@ TEST(CommonReportTemplate, LongTablesRepeatTheirHeaderAndPictureStrips)
             ++pagesWithPeakHeader;
         if (t.contains(identHead))
             ++pagesWithIdentHeader;
-        if (i > 0 && itemTexts(p, i - 1).contains(peakHead) && t.contains(QStringLiteral("Метан"))
-            && !t.contains(QStringLiteral("Пики"))) {
-            EXPECT_LT(t.indexOf(peakHead), 12) << "page " << i + 1 << " continues the peak table without its header";
+        if (i > 0 && itemTexts(p, i - 1).contains(peakHead) && t.contains(QStringLiteral("Метан")) &&
+            !t.contains(QStringLiteral("Пики"))) {
+            EXPECT_LT(t.indexOf(peakHead), 12)
+                << "page " << i + 1 << " continues the peak table without its header";
         }
     }
     EXPECT_EQ(count(peakHead), 3); // the first detector over two pages, then the second detector
@@ -1030,13 +1287,13 @@ TEST(CommonReportTemplate, LongTablesRepeatTheirHeaderAndPictureStrips)
     expectCleanPages(p);
 }
 
-TEST(CommonReportTemplate, SwitchedOffSectionsLeaveNothing)
-{
+TEST(CommonReportTemplate, SwitchedOffSectionsLeaveNothing) {
     ChromatogramRun run;
     ASSERT_TRUE(run.load());
     run.setUp();
-    for (const char* s : {"ChromPrintMan", "ChromPrintDevice", "PeakPrint", "ChromIdentAddOnPrint", "JournalPrint",
-                          "AddCalcPrint", "Gas4Print", "Column2Print", "ChromPicturePrint", "EndRTFPrint"})
+    for (const char* s :
+         {"ChromPrintMan", "ChromPrintDevice", "PeakPrint", "ChromIdentAddOnPrint", "JournalPrint",
+          "AddCalcPrint", "Gas4Print", "Column2Print", "ChromPicturePrint", "EndRTFPrint"})
         run.section(s, false);
     QString error;
     ASSERT_TRUE(run.report.prepare(run.prepared, &error)) << error.toStdString();
@@ -1049,11 +1306,11 @@ TEST(CommonReportTemplate, SwitchedOffSectionsLeaveNothing)
         EXPECT_FALSE(all.contains(sq(QString::fromUtf8(gone)))) << gone;
     for (const PreparedPage& pg : run.prepared.pages)
         for (const PreparedElement& e : pg.elements)
-            EXPECT_FALSE(std::holds_alternative<ImageItem>(e.item)) << "a picture printed with the signal switched off";
+            EXPECT_FALSE(std::holds_alternative<ImageItem>(e.item))
+                << "a picture printed with the signal switched off";
 }
 
-TEST(CommonReportTemplate, EnglishReportHasNoRussianLeft)
-{
+TEST(CommonReportTemplate, EnglishReportHasNoRussianLeft) {
     ChromatogramRun run;
     run.english = true;
     ASSERT_TRUE(run.run());

@@ -30,15 +30,17 @@ public:
 
 // A one-page template: a title memo and a data band on `dataSet` showing `[Row]`.
 QByteArray tableTemplate(const QString& title, const QString& dataSet) {
-    return QStringLiteral(
-               "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-               "<TfrxReport Version=\"4.0\"><TfrxReportPage Name=\"Page1\" PaperWidth=\"210\" PaperHeight=\"297\" "
-               "LeftMargin=\"10\" RightMargin=\"10\" TopMargin=\"10\" BottomMargin=\"10\">"
-               "<TfrxReportTitle Name=\"ReportTitle1\" Height=\"30\"><TfrxMemoView Name=\"Memo1\" Width=\"400\" "
-               "Height=\"20\" Text=\"%1\"/></TfrxReportTitle>"
-               "<TfrxMasterData Name=\"MasterData1\" Top=\"60\" Height=\"20\" DataSetName=\"%2\">"
-               "<TfrxMemoView Name=\"Memo2\" Width=\"300\" Height=\"18\" Text=\"row [Row]\"/></TfrxMasterData>"
-               "</TfrxReportPage></TfrxReport>")
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                          "<TfrxReport Version=\"4.0\"><TfrxReportPage Name=\"Page1\" PaperWidth=\"210\" "
+                          "PaperHeight=\"297\" "
+                          "LeftMargin=\"10\" RightMargin=\"10\" TopMargin=\"10\" BottomMargin=\"10\">"
+                          "<TfrxReportTitle Name=\"ReportTitle1\" Height=\"30\"><TfrxMemoView Name=\"Memo1\" "
+                          "Width=\"400\" "
+                          "Height=\"20\" Text=\"%1\"/></TfrxReportTitle>"
+                          "<TfrxMasterData Name=\"MasterData1\" Top=\"60\" Height=\"20\" DataSetName=\"%2\">"
+                          "<TfrxMemoView Name=\"Memo2\" Width=\"300\" Height=\"18\" Text=\"row "
+                          "[Row]\"/></TfrxMasterData>"
+                          "</TfrxReportPage></TfrxReport>")
         .arg(title, dataSet)
         .toUtf8();
 }
@@ -70,13 +72,15 @@ TEST(DataModule, ExternalTemplatesReplaceOrKeepTheBuiltInOne) {
         QString expectedTitle;
         QStringList messages;
     };
-    const QString loadError = QStringLiteral(
-        "Ошибка при загрузке шаблона отчета из файла \r\nError at loading a pattern of the report from a file");
+    const QString loadError = QStringLiteral("Ошибка при загрузке шаблона отчета из файла \r\nError at "
+                                             "loading a pattern of the report from a file");
     const Case cases[] = {
         {false, good, QStringLiteral("Built-in"), {}},
         {true, QString(), QStringLiteral("Built-in"), {}},
         {true, good, QStringLiteral("External"), {}},
-        {true, missing, QStringLiteral("Built-in"),
+        {true,
+         missing,
+         QStringLiteral("Built-in"),
          {QStringLiteral("Невозможно найти файл шаблона отчета \r\n") + missing +
           QStringLiteral("\r\nБудет использоваться стандартный шаблон")}},
         {true, bad, QStringLiteral("Built-in"), {loadError + bad}},
@@ -84,7 +88,8 @@ TEST(DataModule, ExternalTemplatesReplaceOrKeepTheBuiltInOne) {
     for (const Case& c : cases) {
         Recording recording;
         TDataModule1 data;
-        ASSERT_TRUE(data.SetBuiltInTemplate(data.NoiseReport(), tableTemplate(QStringLiteral("Built-in"), QStringLiteral("Пики"))));
+        ASSERT_TRUE(data.SetBuiltInTemplate(
+            data.NoiseReport(), tableTemplate(QStringLiteral("Built-in"), QStringLiteral("Пики"))));
         TTemplateSettings settings;
         settings.check[2] = c.check;
         settings.file[2] = c.file;
@@ -103,9 +108,11 @@ TEST(DataModule, BuiltInTemplatesAreTranslatedExternalOnesNever) {
     TDataModule1 data;
     data.LoadDictionary(QStringLiteral("Пики\r\nГруппы\r\n"), QStringLiteral("peaks\r\ngroups\r\n"));
     tarvex::setLanguageIndex(2);
-    data.SetBuiltInTemplate(data.CommonReport(), tableTemplate(QStringLiteral("  пики  "), QStringLiteral("none")));
+    data.SetBuiltInTemplate(data.CommonReport(),
+                            tableTemplate(QStringLiteral("  пики  "), QStringLiteral("none")));
     EXPECT_TRUE(preparedTexts(data.CommonReport()).contains(QStringLiteral("peaks")));
-    data.SetBuiltInTemplate(data.StaticReport(), tableTemplate(QStringLiteral("Неизвестно"), QStringLiteral("none")));
+    data.SetBuiltInTemplate(data.StaticReport(),
+                            tableTemplate(QStringLiteral("Неизвестно"), QStringLiteral("none")));
     EXPECT_TRUE(preparedTexts(data.StaticReport()).contains(QStringLiteral("Неизвестно")));
 
     QTemporaryDir dir;
@@ -130,7 +137,8 @@ TEST(DataModule, RowSourcesDriveTheTableAndKeepTheirIndices) {
     int refills = 0;
     data.setRefill(QStringLiteral("PeakDataSet"), [&] {
         ++refills;
-        data.CommonReport().setVariable(QStringLiteral("Row"), QString::number(data.rowIndex(QStringLiteral("PeakDataSet"))));
+        data.CommonReport().setVariable(QStringLiteral("Row"),
+                                        QString::number(data.rowIndex(QStringLiteral("PeakDataSet"))));
     });
     data.rowSource(QStringLiteral("PeakDataSet"))->setRangeEndCount(3);
     QStringList texts = preparedTexts(data.CommonReport());
@@ -170,8 +178,9 @@ TEST(DataModule, RowSourcesDriveTheTableAndKeepTheirIndices) {
 TEST(DataModule, MasterRowsRewindTheirDetail) {
     TDataModule1 data;
     std::vector<int> counts = {2, 0, 5};
-    data.setDetail(QStringLiteral("MethCompDataSet"), QStringLiteral("GradCompPointDataset"),
-                   [&] { return counts[static_cast<std::size_t>(data.rowIndex(QStringLiteral("MethCompDataSet")))]; });
+    data.setDetail(QStringLiteral("MethCompDataSet"), QStringLiteral("GradCompPointDataset"), [&] {
+        return counts[static_cast<std::size_t>(data.rowIndex(QStringLiteral("MethCompDataSet")))];
+    });
     data.rowIndex(QStringLiteral("GradCompPointDataset")) = 7;
     data.MethCompDataSetFirst();
     EXPECT_EQ(data.rowSource(QStringLiteral("GradCompPointDataset"))->rangeEndCount(), 2);

@@ -1,12 +1,12 @@
 // The method report's tables: ranges, section switching, component and group rows, graphs,
 // detectors and events, on jobs written by the host stand-in and decoded by the program.
 
+#include "MethodReport.h"
 #include "Bilingual.h"
 #include "ChromDriver.h"
 #include "ChromTablesFixture.h"
-#include "JobModules.h"
 #include "JobEncoder.h"
-#include "MethodReport.h"
+#include "JobModules.h"
 #include "MethodRows.h"
 #include "PictureView.h"
 #include "Prompt.h"
@@ -24,8 +24,10 @@
 namespace {
 
 QJsonObject point(double conc, double area, bool out = false) {
-    return {{QStringLiteral("dPoint_Conc"), conc}, {QStringLiteral("dPoint_Area"), QJsonArray {area}},
-            {QStringLiteral("bPoint_Out"), out ? 1 : 0}, {QStringLiteral("szPoint_Chrom"), QStringLiteral("ГСО")}};
+    return {{QStringLiteral("dPoint_Conc"), conc},
+            {QStringLiteral("dPoint_Area"), QJsonArray{area}},
+            {QStringLiteral("bPoint_Out"), out ? 1 : 0},
+            {QStringLiteral("szPoint_Chrom"), QStringLiteral("ГСО")}};
 }
 
 // Ten components: the third a reference peak in groups 3 and 2 with a quadratic calibration and
@@ -33,47 +35,53 @@ QJsonObject point(double conc, double area, bool out = false) {
 QJsonObject methodJob() {
     QJsonArray comps;
     for (int c = 0; c < 10; ++c)
-        comps.append(QJsonObject {{QStringLiteral("szComp_Name"), QStringLiteral("К%1").arg(c + 1)},
-                                  {QStringLiteral("dComp_Time"), 1.0 + c},
-                                  {QStringLiteral("bComp_DetOn"), QJsonArray {1}}});
+        comps.append(QJsonObject{{QStringLiteral("szComp_Name"), QStringLiteral("К%1").arg(c + 1)},
+                                 {QStringLiteral("dComp_Time"), 1.0 + c},
+                                 {QStringLiteral("bComp_DetOn"), QJsonArray{1}}});
     QJsonObject third = comps[2].toObject();
     third.insert(QStringLiteral("bComp_Reper"), 1);
-    third.insert(QStringLiteral("iGroup_Num"), QJsonArray {3, 0, 2});
+    third.insert(QStringLiteral("iGroup_Num"), QJsonArray{3, 0, 2});
     third.insert(QStringLiteral("bCalib_Func"), 3);
-    third.insert(QStringLiteral("sCalib_K0"), QJsonArray {0.5});
-    third.insert(QStringLiteral("sCalib_K1"), QJsonArray {2.0});
-    third.insert(QStringLiteral("sCalib_K2"), QJsonArray {0.25});
-    third.insert(QStringLiteral("sCalib_SKO"), QJsonArray {0.21});
+    third.insert(QStringLiteral("sCalib_K0"), QJsonArray{0.5});
+    third.insert(QStringLiteral("sCalib_K1"), QJsonArray{2.0});
+    third.insert(QStringLiteral("sCalib_K2"), QJsonArray{0.25});
+    third.insert(QStringLiteral("sCalib_SKO"), QJsonArray{0.21});
     third.insert(QStringLiteral("dMax_Concen"), 100);
-    third.insert(QStringLiteral("points"), QJsonArray {point(1, 2.5), point(2, 5.5, true)});
+    third.insert(QStringLiteral("points"), QJsonArray{point(1, 2.5), point(2, 5.5, true)});
     comps[2] = third;
     QJsonObject fifth = comps[4].toObject();
-    fifth.insert(QStringLiteral("points"), QJsonArray {point(1, 2, true), point(2, 4, true)});
+    fifth.insert(QStringLiteral("points"), QJsonArray{point(1, 2, true), point(2, 4, true)});
     comps[4] = fifth;
     QJsonArray groups;
     for (int g = 0; g < 3; ++g)
-        groups.append(QJsonObject {{QStringLiteral("szGroup_Name"), QStringLiteral("Группа%1").arg(g + 1)},
-                                   {QStringLiteral("dGroup_TimeBeg"), g * 2.0}, {QStringLiteral("dGroup_TimeEnd"), g * 2.0 + 1.5},
-                                   {QStringLiteral("dGroup_IndexBeg"), 500 + g}, {QStringLiteral("dGroup_IndexEnd"), 600 + g}});
+        groups.append(QJsonObject{{QStringLiteral("szGroup_Name"), QStringLiteral("Группа%1").arg(g + 1)},
+                                  {QStringLiteral("dGroup_TimeBeg"), g * 2.0},
+                                  {QStringLiteral("dGroup_TimeEnd"), g * 2.0 + 1.5},
+                                  {QStringLiteral("dGroup_IndexBeg"), 500 + g},
+                                  {QStringLiteral("dGroup_IndexEnd"), 600 + g}});
     QJsonObject events;
     return {
-        {QStringLiteral("chromatogram"), QJsonObject {{QStringLiteral("fChr_Rate"), 10}}},
+        {QStringLiteral("chromatogram"), QJsonObject{{QStringLiteral("fChr_Rate"), 10}}},
         {QStringLiteral("method"),
-         QJsonObject {{QStringLiteral("bType_Device"), 0}, {QStringLiteral("bType_MultiDet"), 2},
-                      {QStringLiteral("bMeth_DetOn"), QJsonArray {0, 1, 0}},
-                      {QStringLiteral("bMeth_CalcMethod"), 1},
-                      {QStringLiteral("dProc_ThresH"), QJsonArray {0.5, 0.75}},
-                      {QStringLiteral("events"), QJsonArray {QJsonArray {QJsonObject {{QStringLiteral("time"), 1.5},
-                                                                                     {QStringLiteral("value"), 2},
-                                                                                     {QStringLiteral("type"), 25}}}}}}},
+         QJsonObject{
+             {QStringLiteral("bType_Device"), 0},
+             {QStringLiteral("bType_MultiDet"), 2},
+             {QStringLiteral("bMeth_DetOn"), QJsonArray{0, 1, 0}},
+             {QStringLiteral("bMeth_CalcMethod"), 1},
+             {QStringLiteral("dProc_ThresH"), QJsonArray{0.5, 0.75}},
+             {QStringLiteral("events"), QJsonArray{QJsonArray{QJsonObject{{QStringLiteral("time"), 1.5},
+                                                                          {QStringLiteral("value"), 2},
+                                                                          {QStringLiteral("type"), 25}}}}}}},
         {QStringLiteral("components"), comps},
         {QStringLiteral("groups"), groups},
-        {QStringLiteral("printSettings"),
-         QJsonObject {{QStringLiteral("iPrint_Version"), 8}, {QStringLiteral("bPrintMethComps"), 1},
-                      {QStringLiteral("bPrintCompPassport"), 1}, {QStringLiteral("bPrintCompGrad"), 1},
-                      {QStringLiteral("bPrintGradCoefs"), 1}, {QStringLiteral("bPrintGradGraph"), 1},
-                      {QStringLiteral("bPrintMethGroups"), 1}}},
-        {QStringLiteral("signal"), QJsonArray {QJsonArray {1, 2, 3}}},
+        {QStringLiteral("printSettings"), QJsonObject{{QStringLiteral("iPrint_Version"), 8},
+                                                      {QStringLiteral("bPrintMethComps"), 1},
+                                                      {QStringLiteral("bPrintCompPassport"), 1},
+                                                      {QStringLiteral("bPrintCompGrad"), 1},
+                                                      {QStringLiteral("bPrintGradCoefs"), 1},
+                                                      {QStringLiteral("bPrintGradGraph"), 1},
+                                                      {QStringLiteral("bPrintMethGroups"), 1}}},
+        {QStringLiteral("signal"), QJsonArray{QJsonArray{1, 2, 3}}},
         {QStringLiteral("picture"), false},
     };
 }
@@ -88,8 +96,9 @@ struct MethodJob : testjob::JobModules {
         data.chromMode = false;
         InstallMethodSources(data, chrom);
         InstallDetectorSources(data, chrom);
-        data.compGradPictures = ReadGraphImages(reinterpret_cast<const std::uint8_t*>(blocks.compGraphs.constData()),
-                                                static_cast<std::size_t>(blocks.compGraphs.size()), nullptr);
+        data.compGradPictures =
+            ReadGraphImages(reinterpret_cast<const std::uint8_t*>(blocks.compGraphs.constData()),
+                            static_cast<std::size_t>(blocks.compGraphs.size()), nullptr);
     }
     QString var(const char* name) {
         const QString* e = data.CommonReport().variables().expression(QString::fromLatin1(name));
@@ -101,7 +110,6 @@ struct MethodJob : testjob::JobModules {
         data.MethCompDataSetNext();
         BeforeCompRow(data, chrom);
     }
-
 };
 
 TEST(MethodReport, RangesClampToTheTable) {
@@ -112,15 +120,14 @@ TEST(MethodReport, RangesClampToTheTable) {
     };
     // Ten components; the range counts from 1.
     const Case cases[] = {
-        {false, 5, 2, 0, 10},      // off: the whole table
-        {true, 3, 1000, 2, 8},     // past the end: up to the last component
-        {true, 3, 3, 2, 1},        // one component
-        {true, 5, 2, 4, 0},        // reversed: nothing
-        {true, 11, 20, 10, 0},     // beyond the table: nothing, and no index past it
-        {true, 0, 4, 0, 4},        // a lower bound below 1 starts at the first component
-        {true, -5, -1, 0, 0},      // both below 1
-        {true, 1, 2147483647, 0, 10},
-        {true, 2147483647, 2147483647, 10, 0},
+        {false, 5, 2, 0, 10},  // off: the whole table
+        {true, 3, 1000, 2, 8}, // past the end: up to the last component
+        {true, 3, 3, 2, 1},    // one component
+        {true, 5, 2, 4, 0},    // reversed: nothing
+        {true, 11, 20, 10, 0}, // beyond the table: nothing, and no index past it
+        {true, 0, 4, 0, 4},    // a lower bound below 1 starts at the first component
+        {true, -5, -1, 0, 0},  // both below 1
+        {true, 1, 2147483647, 0, 10}, {true, 2147483647, 2147483647, 10, 0},
     };
     for (const Case& c : cases) {
         QJsonObject job = with(methodJob(), "printSettings", "bCompRangeOn", c.on ? 1 : 0);
@@ -214,10 +221,8 @@ TEST(MethodReport, CalibrationFunctionsAndCoefficients) {
     };
     const Case cases[] = {
         {1, 8, "Отн.коэффициент", 0, 0, 1, 1}, // relative coefficient of internal normalization
-        {0, 8, "y= f2(x)", 1, 0, 0, 0},         // the same code is a function under normalization
-        {3, 9, "y= f2(x)", 1, 0, 0, 1},
-        {2, 6, "y=k0*x^k1", 1, 1, 0, 1},
-        {0, 11, "", 1, 0, 0, 0},
+        {0, 8, "y= f2(x)", 1, 0, 0, 0},        // the same code is a function under normalization
+        {3, 9, "y= f2(x)", 1, 0, 0, 1},        {2, 6, "y=k0*x^k1", 1, 1, 0, 1}, {0, 11, "", 1, 0, 0, 0},
     };
     for (const Case& c : cases) {
         QJsonObject job = with(methodJob(), "method", "bMeth_CalcMethod", c.calc);
@@ -246,10 +251,11 @@ TEST(MethodReport, CalibrationFunctionsAndCoefficients) {
 TEST(MethodReport, GraphPicturesByComponentAndDamagedOnesSkipped) {
     // The host's block: one image per component, the second damaged.
     QJsonObject job = methodJob();
-    job.insert(QStringLiteral("calibGraphs"),
-               QJsonObject {{QStringLiteral("components"), QJsonObject {{QStringLiteral("width"), 120},
-                                                                        {QStringLiteral("height"), 80},
-                                                                        {QStringLiteral("damaged"), QJsonArray {1}}}}});
+    job.insert(
+        QStringLiteral("calibGraphs"),
+        QJsonObject{{QStringLiteral("components"), QJsonObject{{QStringLiteral("width"), 120},
+                                                               {QStringLiteral("height"), 80},
+                                                               {QStringLiteral("damaged"), QJsonArray{1}}}}});
     MethodJob j(job);
     std::vector<int> damaged;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(j.blocks.compGraphs.constData());
@@ -259,24 +265,25 @@ TEST(MethodReport, GraphPicturesByComponentAndDamagedOnesSkipped) {
     EXPECT_TRUE(images[1].isNull());
     EXPECT_FALSE(images[2].isNull());
     EXPECT_EQ(images[2].width(), 120);
-    EXPECT_EQ(damaged, std::vector<int> {1});
+    EXPECT_EQ(damaged, std::vector<int>{1});
     // A block cut inside an image: the images before it stay, the rest is reported.
     damaged.clear();
     EXPECT_EQ(ReadGraphImages(bytes, size - 100, &damaged).size(), 9u);
-    EXPECT_EQ(damaged, (std::vector<int> {1, 9}));
+    EXPECT_EQ(damaged, (std::vector<int>{1, 9}));
     // A stated size of zero cannot stall the reader.
     std::vector<std::uint8_t> zero(64, 0);
     zero[0] = 'B';
     zero[1] = 'M';
     damaged.clear();
     EXPECT_TRUE(ReadGraphImages(zero.data(), zero.size(), &damaged).empty());
-    EXPECT_EQ(damaged, std::vector<int> {0});
+    EXPECT_EQ(damaged, std::vector<int>{0});
 
     // The picture goes to the row with a kept point; none for only rejected points or no picture.
-    const QString picture = QStringLiteral(
-        "<?xml version=\"1.0\"?><TfrxReport><TfrxReportPage Name=\"P\"><TfrxMasterData Name=\"M\" Height=\"10\" "
-        "Top=\"0\" Width=\"100\"><TfrxPictureView Name=\"Picture3\" Width=\"10\" Height=\"10\"/></TfrxMasterData>"
-        "</TfrxReportPage></TfrxReport>");
+    const QString picture = QStringLiteral("<?xml version=\"1.0\"?><TfrxReport><TfrxReportPage "
+                                           "Name=\"P\"><TfrxMasterData Name=\"M\" Height=\"10\" "
+                                           "Top=\"0\" Width=\"100\"><TfrxPictureView Name=\"Picture3\" "
+                                           "Width=\"10\" Height=\"10\"/></TfrxMasterData>"
+                                           "</TfrxReportPage></TfrxReport>");
     ASSERT_TRUE(j.data.SetBuiltInTemplate(j.data.CommonReport(), picture.toUtf8()));
     j.data.compGradPictures = images;
     j.compRow(2);
@@ -308,14 +315,15 @@ TEST(MethodReport, GroupWindows) {
     job.insert(QStringLiteral("groups"), groups);
     QJsonArray comps = job.value(QStringLiteral("components")).toArray();
     QJsonObject third = comps[2].toObject();
-    third.insert(QStringLiteral("iGroup_Num"), QJsonArray {0, 2});
+    third.insert(QStringLiteral("iGroup_Num"), QJsonArray{0, 2});
     comps[2] = third;
     job.insert(QStringLiteral("components"), comps);
     {
         MethodJob j(job);
         EXPECT_EQ(GroupWindow(j.chrom, 1, -1).text, QStringLiteral("3"));
         EXPECT_EQ(GroupWindow(j.chrom, 0, -1).text, QStringLiteral("-")); // no component names group 1
-        EXPECT_EQ(GroupWindow(j.chrom, 2, -1).text, ReportNumberLocale().toString(4.0) + QStringLiteral(" - ") +
+        EXPECT_EQ(GroupWindow(j.chrom, 2, -1).text, ReportNumberLocale().toString(4.0) +
+                                                        QStringLiteral(" - ") +
                                                         ReportNumberLocale().toString(5.5));
     }
     // Identification by index: the index window.
@@ -347,7 +355,7 @@ TEST(MethodReport, DetectorsAndEvents) {
     // Own names list every channel: a switched-off one prints none of its bands, nor its events.
     QJsonObject job = with(methodJob(), "method", "bMeth_OwnDetNames", 1);
     job = with(job, "method", "bMeth_OwnDetCount", 2);
-    job = with(job, "method", "bMeth_DetOn", QJsonArray {0, 1});
+    job = with(job, "method", "bMeth_DetOn", QJsonArray{0, 1});
     MethodJob own(job);
     ASSERT_EQ(own.chrom.iDet_Count(), 2);
     own.data.MethDetectorDatasetFirst();

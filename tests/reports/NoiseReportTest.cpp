@@ -1,20 +1,26 @@
 // The noise report's driver: sections and variables from the record, and what the built-in
 // template then prints.
 
-#include "AuxReportFixture.h"
 #include "NoiseReport.h"
+#include "AuxReportFixture.h"
 
 #include <QJsonObject>
 
 namespace {
 
 QJsonObject baseNoise() {
-    return {{QStringLiteral("bNum_Chrom"), 3},          {QStringLiteral("szNameChrom"), QStringLiteral("Кристалл")},
-            {QStringLiteral("szOperator"), QStringLiteral("Петрова")}, {QStringLiteral("szNameDet"), QStringLiteral("ПИД-1")},
-            {QStringLiteral("dInterval_Beg"), 2.5},     {QStringLiteral("dInterval_End"), 12.75},
-            {QStringLiteral("bCalcKind"), 2},           {QStringLiteral("bPrintLimitNoise"), 1},
-            {QStringLiteral("bPrintLimitSlope"), 1},    {QStringLiteral("dLimit_Noise"), 1.8437e-05},
-            {QStringLiteral("dLimit"), 3.6184e-09},     {QStringLiteral("dWork_Noise"), 0.0125}};
+    return {{QStringLiteral("bNum_Chrom"), 3},
+            {QStringLiteral("szNameChrom"), QStringLiteral("Кристалл")},
+            {QStringLiteral("szOperator"), QStringLiteral("Петрова")},
+            {QStringLiteral("szNameDet"), QStringLiteral("ПИД-1")},
+            {QStringLiteral("dInterval_Beg"), 2.5},
+            {QStringLiteral("dInterval_End"), 12.75},
+            {QStringLiteral("bCalcKind"), 2},
+            {QStringLiteral("bPrintLimitNoise"), 1},
+            {QStringLiteral("bPrintLimitSlope"), 1},
+            {QStringLiteral("dLimit_Noise"), 1.8437e-05},
+            {QStringLiteral("dLimit"), 3.6184e-09},
+            {QStringLiteral("dWork_Noise"), 0.0125}};
 }
 
 void load(AuxFixture& f, QJsonObject noise, const QJsonObject& changes) {
@@ -49,30 +55,65 @@ TEST(NoiseReport, SectionsAndVariablesByCase) {
         std::vector<const char*> printed, absent;
     };
     const Case cases[] = {
-        {"limit of a flame detector", 1, {},
-         {{"CalcName", "'Расчет предела детектирования'"}, {"AmpOrVolt", "'A'"}, {"DTPRazm", "'г/c'"},
-          {"dLimit_Noise", "'1.843700E-05'"}, {"dLimit", "'3.618400E-09'"}, {"bNum_Chrom", "3"}},
-         {"Предел,", "1.843700E-05", "3.618400E-09", "С0", "Петрова"}, {"Расход,мл/мин", "Шум детектора ,мВ", "0.013"}},
-        {"calculation kind 3 prints no group", 1, {{QStringLiteral("bCalcKind"), 3}, {QStringLiteral("bPrintUECD"), 1}},
+        {"limit of a flame detector",
+         1,
+         {},
+         {{"CalcName", "'Расчет предела детектирования'"},
+          {"AmpOrVolt", "'A'"},
+          {"DTPRazm", "'г/c'"},
+          {"dLimit_Noise", "'1.843700E-05'"},
+          {"dLimit", "'3.618400E-09'"},
+          {"bNum_Chrom", "3"}},
+         {"Предел,", "1.843700E-05", "3.618400E-09", "С0", "Петрова"},
+         {"Расход,мл/мин", "Шум детектора ,мВ", "0.013"}},
+        {"calculation kind 3 prints no group",
+         1,
+         {{QStringLiteral("bCalcKind"), 3}, {QStringLiteral("bPrintUECD"), 1}},
          {{"CalcName", "''"}},
          {"Поверка", "Номер хроматографа", "Детектор", "Выходное напряжение усилителя ЭЗД", "Оператор :"},
          {"Флукт.шум,", "Предел,", "Шум детектора ,мВ", "Дрейф,"}},
-        {"lower-case tcd is a TCD for the sections only", 2, {{QStringLiteral("szNameDet"), QStringLiteral("tcd-2")}},
+        {"lower-case tcd is a TCD for the sections only",
+         2,
+         {{QStringLiteral("szNameDet"), QStringLiteral("tcd-2")}},
          {{"AmpOrVolt", "'A'"}, {"DTPRazm", "'g/ml'"}, {"CalcName", "'Calculation of detection limit'"}},
-         {"flow, ml/min"}, {"C0"}},
-        {"a Russian TCD in volts", 1, {{QStringLiteral("szNameDet"), QStringLiteral(" ДТП-1 ")}},
-         {{"AmpOrVolt", "'B'"}, {"DTPRazm", "'г/мл'"}}, {"Расход,мл/мин"}, {"С0"}},
-        {"propane only with the limit", 1, {{QStringLiteral("bCalcKind"), 1}, {QStringLiteral("bPropaneCalc"), 1}},
+         {"flow, ml/min"},
+         {"C0"}},
+        {"a Russian TCD in volts",
+         1,
+         {{QStringLiteral("szNameDet"), QStringLiteral(" ДТП-1 ")}},
+         {{"AmpOrVolt", "'B'"}, {"DTPRazm", "'г/мл'"}},
+         {"Расход,мл/мин"},
+         {"С0"}},
+        {"propane only with the limit",
+         1,
+         {{QStringLiteral("bCalcKind"), 1}, {QStringLiteral("bPropaneCalc"), 1}},
          {{"CalcName", "'Расчет флуктуационных шумов и дрейфа нулевой линии детектора'"}},
-         {"Флукт.шум,"}, {"Молекулярная масса", "Предел,"}},
-        {"propane with the limit", 1, {{QStringLiteral("bPropaneCalc"), 1}, {QStringLiteral("dLimit_Mol"), 44.097}},
-         {{"dLimit_Mol", "'4.409700E+01'"}}, {"Молекулярная масса", "4.409700E+01"}, {}},
-        {"empty operator gets a line to sign", 1, {{QStringLiteral("szOperator"), QString()}},
-         {{"Operator", "'_____________________________________________________________________'"}}, {}, {}},
-        {"interval", 1, {}, {{"dInterval_Beg", "'02.50'"}, {"dInterval_End", "'12.75'"}, {"dInterval", "'10.25'"}},
-         {"02.50", "12.75"}, {}},
-        {"analysis of noise", 1, {{QStringLiteral("bCalcKind"), 0}, {QStringLiteral("bPrintWorkNoise"), 1}},
-         {{"dWork_Noise", "'0.013'"}}, {"Шум детектора ,мВ", "0.013"}, {"Дрейф, мВ/мин", "Предел,"}},
+         {"Флукт.шум,"},
+         {"Молекулярная масса", "Предел,"}},
+        {"propane with the limit",
+         1,
+         {{QStringLiteral("bPropaneCalc"), 1}, {QStringLiteral("dLimit_Mol"), 44.097}},
+         {{"dLimit_Mol", "'4.409700E+01'"}},
+         {"Молекулярная масса", "4.409700E+01"},
+         {}},
+        {"empty operator gets a line to sign",
+         1,
+         {{QStringLiteral("szOperator"), QString()}},
+         {{"Operator", "'_____________________________________________________________________'"}},
+         {},
+         {}},
+        {"interval",
+         1,
+         {},
+         {{"dInterval_Beg", "'02.50'"}, {"dInterval_End", "'12.75'"}, {"dInterval", "'10.25'"}},
+         {"02.50", "12.75"},
+         {}},
+        {"analysis of noise",
+         1,
+         {{QStringLiteral("bCalcKind"), 0}, {QStringLiteral("bPrintWorkNoise"), 1}},
+         {{"dWork_Noise", "'0.013'"}},
+         {"Шум детектора ,мВ", "0.013"},
+         {"Дрейф, мВ/мин", "Предел,"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -8,7 +8,8 @@
 
 namespace {
 
-std::vector<std::uint8_t> groupAt(std::size_t offset, std::int32_t printer, std::uint8_t orientation, bool mono) {
+std::vector<std::uint8_t> groupAt(std::size_t offset, std::int32_t printer, std::uint8_t orientation,
+                                  bool mono) {
     std::vector<std::uint8_t> record(offset + 36, 0);
     std::memcpy(record.data() + offset, &printer, 4);
     record[offset + 4] = orientation;

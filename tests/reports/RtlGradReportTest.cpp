@@ -29,14 +29,22 @@ TEST(RtlReport, SectionSwitches) {
     const Case cases[] = {
         {"programming without calibration but with a calculated rate",
          {{QStringLiteral("bRtlCalculated"), 1}, {QStringLiteral("dPressCalc2"), 0.1}},
-         {{"RTLPage2", 1}, {"RTLPress2", 1}, {"RTLTime2", 0}, {"RTL_Calibr2", 0}, {"RTLPage1", 0}, {"RTLPage3", 0}}},
+         {{"RTLPage2", 1},
+          {"RTLPress2", 1},
+          {"RTLTime2", 0},
+          {"RTL_Calibr2", 0},
+          {"RTLPage1", 0},
+          {"RTLPage3", 0}}},
         {"the same rate without calculation results does not print",
          {{QStringLiteral("bRtlCalculated"), 0}, {QStringLiteral("dPressCalc2"), 0.1}},
          {{"RTLPage2", 0}, {"RTLPress2", 1}}},
         {"a pressure without a locked time",
-         {{QStringLiteral("bRtlCalculated"), 1}, {QStringLiteral("dTime1"), 0}, {QStringLiteral("dPressCalc1"), 1.02}},
+         {{QStringLiteral("bRtlCalculated"), 1},
+          {QStringLiteral("dTime1"), 0},
+          {QStringLiteral("dPressCalc1"), 1.02}},
          {{"RTLPage1", 1}, {"RTLTime1", 0}, {"RTLPress1", 1}}},
-        {"a calibration alone", {{QStringLiteral("bRtlCalibr3"), 1}},
+        {"a calibration alone",
+         {{QStringLiteral("bRtlCalibr3"), 1}},
          {{"RTLPage3", 1}, {"RTL_Calibr3", 1}, {"RTLTime3", 0}, {"RTLPress3", 0}}},
     };
     for (const Case& c : cases) {
@@ -53,12 +61,12 @@ TEST(RtlReport, EachCalibrationListsItsOwnPointsAndPicture) {
     loadRtl(f, {{QStringLiteral("szName_Met"), QStringLiteral("NG-RTL.mtd")},
                 {QStringLiteral("bRtlCalibr2"), 1},
                 {QStringLiteral("szName_Comp2"), QStringLiteral("Бутан")},
-                {QStringLiteral("dRtlPress2"), QJsonArray {0.05, 0.075, 0.1, 0.125, 0.15}},
-                {QStringLiteral("dRtlTimes2"), QJsonArray {9.874, 9.512, 9.186, 8.893, 8.627}},
+                {QStringLiteral("dRtlPress2"), QJsonArray{0.05, 0.075, 0.1, 0.125, 0.15}},
+                {QStringLiteral("dRtlTimes2"), QJsonArray{9.874, 9.512, 9.186, 8.893, 8.627}},
                 {QStringLiteral("bRtlCalibr3"), 1},
                 {QStringLiteral("szName_Comp3"), QStringLiteral("Пентан")},
-                {QStringLiteral("dRtlPress3"), QJsonArray {1.5, 1.6, 1.7, 1.8, 1.9}},
-                {QStringLiteral("dRtlTimes3"), QJsonArray {12.25, 11.75, 11.5, 11.0, 10.625}},
+                {QStringLiteral("dRtlPress3"), QJsonArray{1.5, 1.6, 1.7, 1.8, 1.9}},
+                {QStringLiteral("dRtlTimes3"), QJsonArray{12.25, 11.75, 11.5, 11.0, 10.625}},
                 {QStringLiteral("bRtlCalculated"), 1},
                 {QStringLiteral("dPressCalc2"), 0.10375}});
     QImage one(40, 20, QImage::Format_RGB32);
@@ -68,8 +76,8 @@ TEST(RtlReport, EachCalibrationListsItsOwnPointsAndPicture) {
     FillRtlRow(f.data);
     EXPECT_EQ(AuxFixture::var(f.data.RTLReport(), "dPressCalc2"), QStringLiteral("'0.10375'"));
     const QStringList texts = AuxFixture::texts(f.data.RTLReport());
-    for (const char* t : {"NG-RTL.mtd", "Программирование", "Бутан", "0.075", "9.512", "8.627", "Изобара 2", "Пентан",
-                          "1.6", "10.625", "0.10375", "Расчетная скорость, атм/мин"})
+    for (const char* t : {"NG-RTL.mtd", "Программирование", "Бутан", "0.075", "9.512", "8.627", "Изобара 2",
+                          "Пентан", "1.6", "10.625", "0.10375", "Расчетная скорость, атм/мин"})
         EXPECT_TRUE(AuxFixture::has(texts, QString::fromUtf8(t))) << t;
     EXPECT_FALSE(AuxFixture::has(texts, QStringLiteral("Изобара 1")));
     EXPECT_FALSE(texts.contains(QStringLiteral("Время удерживания"))); // no locked time in any section
@@ -90,8 +98,8 @@ QByteArray gradBlock(QJsonObject grad) {
 QJsonArray points(int n) {
     QJsonArray out;
     for (int i = 0; i < n; ++i)
-        out.append(QJsonObject {{QStringLiteral("szComp_Name"), QStringLiteral("К%1").arg(i + 1)},
-                                {QStringLiteral("dConc_Grad"), 1.5 * (i + 1)}});
+        out.append(QJsonObject{{QStringLiteral("szComp_Name"), QStringLiteral("К%1").arg(i + 1)},
+                               {QStringLiteral("dConc_Grad"), 1.5 * (i + 1)}});
     return out;
 }
 
@@ -104,31 +112,45 @@ TEST(GraduationBlock, DecodesByTheHostsRecordSizes) {
     };
     const Case cases[] = {
         {"local sizes", {{QStringLiteral("points"), points(3)}}, 3, {{"К1", 1.5}, {"К2", 3.0}, {"К3", 4.5}}},
-        {"80-byte points", {{QStringLiteral("points"), points(2)}, {QStringLiteral("iGrad_PointSize"), 80}}, 2,
+        {"80-byte points",
+         {{QStringLiteral("points"), points(2)}, {QStringLiteral("iGrad_PointSize"), 80}},
+         2,
          {{"К1", 1.5}, {"К2", 3.0}}},
-        {"40-byte points lose the concentration", {{QStringLiteral("points"), points(2)}, {QStringLiteral("iGrad_PointSize"), 40}},
-         2, {{"К1", 0}, {"К2", 0}}},
-        {"a longer header", {{QStringLiteral("points"), points(1)}, {QStringLiteral("iGrad_HeaderSize"), 700}}, 1, {{"К1", 1.5}}},
+        {"40-byte points lose the concentration",
+         {{QStringLiteral("points"), points(2)}, {QStringLiteral("iGrad_PointSize"), 40}},
+         2,
+         {{"К1", 0}, {"К2", 0}}},
+        {"a longer header",
+         {{QStringLiteral("points"), points(1)}, {QStringLiteral("iGrad_HeaderSize"), 700}},
+         1,
+         {{"К1", 1.5}}},
         {"count 0", {{QStringLiteral("points"), points(2)}, {QStringLiteral("iGrad_Count"), 0}}, 0, {}},
-        {"a count no block holds", {{QStringLiteral("points"), points(2)}, {QStringLiteral("iGrad_Count"), 2000000000}}, 2,
+        {"a count no block holds",
+         {{QStringLiteral("points"), points(2)}, {QStringLiteral("iGrad_Count"), 2000000000}},
+         2,
          {{"К1", 1.5}, {"К2", 3.0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QByteArray block = gradBlock(c.header);
         TGraduation g;
-        EXPECT_TRUE(g.decode(reinterpret_cast<const std::uint8_t*>(block.constData()), static_cast<std::size_t>(block.size())));
+        EXPECT_TRUE(g.decode(reinterpret_cast<const std::uint8_t*>(block.constData()),
+                             static_cast<std::size_t>(block.size())));
         ASSERT_EQ(g.count(), c.count);
         for (int i = 0; i < c.count; ++i) {
-            EXPECT_EQ(g.point(i).szComp_Name(), QString::fromUtf8(c.expected[static_cast<std::size_t>(i)].first));
+            EXPECT_EQ(g.point(i).szComp_Name(),
+                      QString::fromUtf8(c.expected[static_cast<std::size_t>(i)].first));
             EXPECT_EQ(g.point(i).dConc_Grad(), c.expected[static_cast<std::size_t>(i)].second);
         }
     }
     // A negative point size cannot be decoded; the header read before it stays.
-    const QByteArray bad = gradBlock({{QStringLiteral("szName"), QStringLiteral("ПГС")}, {QStringLiteral("points"), points(2)},
-                                      {QStringLiteral("iGrad_PointSize"), -60}, {QStringLiteral("iGrad_Count"), 2}});
+    const QByteArray bad = gradBlock({{QStringLiteral("szName"), QStringLiteral("ПГС")},
+                                      {QStringLiteral("points"), points(2)},
+                                      {QStringLiteral("iGrad_PointSize"), -60},
+                                      {QStringLiteral("iGrad_Count"), 2}});
     TGraduation g;
-    EXPECT_FALSE(g.decode(reinterpret_cast<const std::uint8_t*>(bad.constData()), static_cast<std::size_t>(bad.size())));
+    EXPECT_FALSE(g.decode(reinterpret_cast<const std::uint8_t*>(bad.constData()),
+                          static_cast<std::size_t>(bad.size())));
     EXPECT_EQ(g.header().szName(), QStringLiteral("ПГС"));
     EXPECT_EQ(g.count(), 0);
 }
@@ -142,10 +164,11 @@ TEST(GraduationReport, UnitsCommentAndRows) {
         EXPECT_EQ(GraduationUnitText(14), QString());
     }
     AuxFixture f;
-    const QByteArray block = gradBlock({{QStringLiteral("szName"), QStringLiteral("ПГС 4417")},
-                                        {QStringLiteral("szGrad_Comment"), QStringLiteral("годна до [12.03.2026] <Line>")},
-                                        {QStringLiteral("bGrad_Unit"), 12},
-                                        {QStringLiteral("points"), points(3)}});
+    const QByteArray block =
+        gradBlock({{QStringLiteral("szName"), QStringLiteral("ПГС 4417")},
+                   {QStringLiteral("szGrad_Comment"), QStringLiteral("годна до [12.03.2026] <Line>")},
+                   {QStringLiteral("bGrad_Unit"), 12},
+                   {QStringLiteral("points"), points(3)}});
     f.data.graduationBlock = AuxFixture::bytes(block);
     TGraduation g;
     DecodeGraduationBlock(f.data, g);
@@ -155,12 +178,14 @@ TEST(GraduationReport, UnitsCommentAndRows) {
     f.data.setRefill(QStringLiteral("GradDataSet"), [&] { FillGraduationVariables(f.data, g); });
     EXPECT_EQ(AuxFixture::var(f.data.GRAD1Report(), "bGrad_Size"), QStringLiteral("' ppm обьем.'"));
     const QStringList texts = AuxFixture::texts(f.data.GRAD1Report());
-    for (const char* t : {"ПГС 4417", "годна до [12.03.2026] <Line>", "К1", "К3", "4.5", "ppm обьем.", "Градуировка"})
+    for (const char* t :
+         {"ПГС 4417", "годна до [12.03.2026] <Line>", "К1", "К3", "4.5", "ppm обьем.", "Градуировка"})
         EXPECT_TRUE(AuxFixture::has(texts, QString::fromUtf8(t))) << t;
 
     // No points: the table is empty and its variables keep the template's defaults.
     AuxFixture empty;
-    empty.data.graduationBlock = AuxFixture::bytes(gradBlock({{QStringLiteral("szName"), QStringLiteral("Пустая")}}));
+    empty.data.graduationBlock =
+        AuxFixture::bytes(gradBlock({{QStringLiteral("szName"), QStringLiteral("Пустая")}}));
     TGraduation none;
     DecodeGraduationBlock(empty.data, none);
     FillGraduationVariables(empty.data, none);

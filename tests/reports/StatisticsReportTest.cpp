@@ -1,8 +1,8 @@
 // The statistics report's driver: column widths, the cells of both cross tables, and the
 // prepared report of a run.
 
-#include "AuxReportFixture.h"
 #include "StatisticsReport.h"
+#include "AuxReportFixture.h"
 #include "TStatisticsRecord.h"
 
 #include <QJsonArray>
@@ -32,14 +32,26 @@ TEST(StatisticsReport, ColumnWidths) {
         std::array<int, 9> result;
     };
     const Case cases[] = {
-        {"all seven, portrait", ints({1, 1, 1, 1, 1, 1, 1}), 630,
-         {0, 25, 62, 62, 62, 62, 62, 62, 62, 171}, {0, 200, 62, 62, 62, 62, 62, 62, 62}},
-        {"only the calculator", ints({0, 0, 0, 0, 0, 0, 1}), 630,
-         {0, 25, 0, 0, 0, 0, 0, 0, 80, 0}, {0, 200, 0, 0, 0, 0, 0, 0, 80}},
-        {"area and time, landscape", ints({1, 0, 1, 0, 0, 0, 0}), 880,
-         {0, 25, 80, 0, 80, 0, 0, 0, 0, 695}, {0, 200, 80, 0, 80, 0, 0, 0, 0}},
-        {"nothing present", ints({0, 0, 0, 0, 0, 0, 0}), 630,
-         {0, 25, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 200, 0, 0, 0, 0, 0, 0, 0}},
+        {"all seven, portrait",
+         ints({1, 1, 1, 1, 1, 1, 1}),
+         630,
+         {0, 25, 62, 62, 62, 62, 62, 62, 62, 171},
+         {0, 200, 62, 62, 62, 62, 62, 62, 62}},
+        {"only the calculator",
+         ints({0, 0, 0, 0, 0, 0, 1}),
+         630,
+         {0, 25, 0, 0, 0, 0, 0, 0, 80, 0},
+         {0, 200, 0, 0, 0, 0, 0, 0, 80}},
+        {"area and time, landscape",
+         ints({1, 0, 1, 0, 0, 0, 0}),
+         880,
+         {0, 25, 80, 0, 80, 0, 0, 0, 0, 695},
+         {0, 200, 80, 0, 80, 0, 0, 0, 0}},
+        {"nothing present",
+         ints({0, 0, 0, 0, 0, 0, 0}),
+         630,
+         {0, 25, 0, 0, 0, 0, 0, 0, 0, 0},
+         {0, 200, 0, 0, 0, 0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -59,20 +71,22 @@ TEST(StatisticsReport, CellsOfShortAndLongQuantities) {
         area.append(100.5 + i);
         calc.append(0.25 * (i + 1));
     }
-    f.data.statisticsRecord = record({{QStringLiteral("bStatColumnOn"), ints({1, 0, 0, 0, 0, 0, 1})},
-                                      {QStringLiteral("bStatCount"), 5},
-                                      {QStringLiteral("bStatCalcCount"), 8},
-                                      {QStringLiteral("dStatArea"), area},
-                                      {QStringLiteral("dStatCalc"), calc},
-                                      {QStringLiteral("szStatFile"), QJsonArray {QStringLiteral("a.chr"), QStringLiteral("b.chr")}},
-                                      {QStringLiteral("bStatAbnorm"), QJsonArray {ints({0, 1, 0, 0, 0, 1, 1})}},
-                                      {QStringLiteral("bStatN"), ints({5, 0, 0, 0, 0, 0, 8})},
-                                      {QStringLiteral("dStatMean"), QJsonArray {102.5, 0, 0, 0, 0, 0, 1.125}}});
+    f.data.statisticsRecord =
+        record({{QStringLiteral("bStatColumnOn"), ints({1, 0, 0, 0, 0, 0, 1})},
+                {QStringLiteral("bStatCount"), 5},
+                {QStringLiteral("bStatCalcCount"), 8},
+                {QStringLiteral("dStatArea"), area},
+                {QStringLiteral("dStatCalc"), calc},
+                {QStringLiteral("szStatFile"), QJsonArray{QStringLiteral("a.chr"), QStringLiteral("b.chr")}},
+                {QStringLiteral("bStatAbnorm"), QJsonArray{ints({0, 1, 0, 0, 0, 1, 1})}},
+                {QStringLiteral("bStatN"), ints({5, 0, 0, 0, 0, 0, 8})},
+                {QStringLiteral("dStatMean"), QJsonArray{102.5, 0, 0, 0, 0, 0, 1.125}}});
     auto cell = [&](int c, int r) {
         f.data.rowIndex(QStringLiteral("SKOColumn1")) = c;
         f.data.rowIndex(QStringLiteral("StaticDataset")) = r;
         FillStatisticsCell(f.data);
-        return AuxFixture::var(f.data.StaticReport(), "ValueSCO") + AuxFixture::var(f.data.StaticReport(), "AnormSCO");
+        return AuxFixture::var(f.data.StaticReport(), "ValueSCO") +
+               AuxFixture::var(f.data.StaticReport(), "AnormSCO");
     };
     EXPECT_EQ(cell(1, 0), QStringLiteral("'1'''"));
     EXPECT_EQ(cell(2, 1), QStringLiteral("'101.5''*'"));

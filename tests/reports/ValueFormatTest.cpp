@@ -1,7 +1,7 @@
 // The number and text forms every report shares.
 
-#include "Bilingual.h"
 #include "ValueFormat.h"
+#include "Bilingual.h"
 
 #include "QtPrinters.h"
 

@@ -76,7 +76,8 @@ protected:
 } // namespace
 
 TEST_F(EditorJobPreview, PublishedJobFillsThePreviewAsPrintingDoesAndLeavesTheMarks) {
-    ASSERT_EQ(host({QStringLiteral("publish"), QStringLiteral(TARVEX_SOURCE_DIR "/examples/natural-gas.json")}), 0);
+    ASSERT_EQ(
+        host({QStringLiteral("publish"), QStringLiteral(TARVEX_SOURCE_DIR "/examples/natural-gas.json")}), 0);
     pane->refresh();
     ASSERT_TRUE(jobSwitch->isEnabled()) << jobSwitch->toolTip().toStdString();
     // Placeholder records first: nothing of the job.
@@ -116,10 +117,12 @@ TEST_F(EditorJobPreview, MissingOrDamagedJobIsToldAndThePlaceholdersStay) {
     // No job at all: the switch cannot be used and says why.
     pane->refresh();
     EXPECT_FALSE(jobSwitch->isEnabled());
-    EXPECT_TRUE(jobSwitch->toolTip().contains(QStringLiteral("не опубликовал"))) << jobSwitch->toolTip().toStdString();
+    EXPECT_TRUE(jobSwitch->toolTip().contains(QStringLiteral("не опубликовал")))
+        << jobSwitch->toolTip().toStdString();
 
     // A chromatogram block cut short: the run refuses it, the user is told once, placeholders stay.
-    ASSERT_EQ(host({QStringLiteral("publish"), QStringLiteral(TARVEX_SOURCE_DIR "/examples/natural-gas.json")}), 0);
+    ASSERT_EQ(
+        host({QStringLiteral("publish"), QStringLiteral(TARVEX_SOURCE_DIR "/examples/natural-gas.json")}), 0);
     QTemporaryDir dir;
     const QString shortBlock = dir.filePath(QStringLiteral("short.bin"));
     {
@@ -139,7 +142,8 @@ TEST_F(EditorJobPreview, MissingOrDamagedJobIsToldAndThePlaceholdersStay) {
         if (e.kind == tarvex::RecordingPrompt::Kind::Warning)
             warnings.push_back(e.text);
     ASSERT_EQ(warnings.size(), 1u) << rec->texts().join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(warnings[0].contains(QStringLiteral("Отсутствуют данные для печати хроматограммы"))) << warnings[0].toStdString();
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("Отсутствуют данные для печати хроматограммы")))
+        << warnings[0].toStdString();
     EXPECT_GE(pane->prepared().pageCount(), 1);
     EXPECT_FALSE(previewText().contains(QStringLiteral("Метан")));
 }
@@ -147,7 +151,8 @@ TEST_F(EditorJobPreview, MissingOrDamagedJobIsToldAndThePlaceholdersStay) {
 TEST(EditorJobPreviewStandalone, DesignerWithoutTheEditorHasNoJobSwitch) {
     tarvex::setLanguageIndex(2);
     DesignerWindow window;
-    ASSERT_TRUE(window.openTemplate(tarvex::templates::bytes(QStringLiteral("CommonReport.fr3")), QStringLiteral("CommonReport"), true));
+    ASSERT_TRUE(window.openTemplate(tarvex::templates::bytes(QStringLiteral("CommonReport.fr3")),
+                                    QStringLiteral("CommonReport"), true));
     auto* jobSwitch = window.findChild<QCheckBox*>(QStringLiteral("previewJobData"));
     ASSERT_NE(jobSwitch, nullptr);
     EXPECT_EQ(jobSwitch->text(), QStringLiteral("Job data"));

@@ -2,15 +2,15 @@
 
 #include "Bilingual.h"
 #include "JobMask.h"
-#include "SettingsStore.h"
 #include "Prompt.h"
+#include "SettingsStore.h"
 #include "TLangModule.h"
 #include "TemplateSettings.h"
 
+#include "QtPrinters.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include "QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -22,10 +22,10 @@ TEST(JobMask, DecodesEachMaskToItsFlags) {
         return f;
     };
     TJobFlags all;
-    for (auto member : {&TJobFlags::chromatogram, &TJobFlags::method, &TJobFlags::statistics, &TJobFlags::noise,
-                        &TJobFlags::rtl, &TJobFlags::graduation, &TJobFlags::protocol, &TJobFlags::packet,
-                        &TJobFlags::repeatability, &TJobFlags::peakProperty, &TJobFlags::exportToFile,
-                        &TJobFlags::printerDialog, &TJobFlags::preview})
+    for (auto member : {&TJobFlags::chromatogram, &TJobFlags::method, &TJobFlags::statistics,
+                        &TJobFlags::noise, &TJobFlags::rtl, &TJobFlags::graduation, &TJobFlags::protocol,
+                        &TJobFlags::packet, &TJobFlags::repeatability, &TJobFlags::peakProperty,
+                        &TJobFlags::exportToFile, &TJobFlags::printerDialog, &TJobFlags::preview})
         all.*member = true;
 
     const std::pair<const char*, TJobFlags> cases[] = {
@@ -35,13 +35,13 @@ TEST(JobMask, DecodesEachMaskToItsFlags) {
         {"65537", flags({&TJobFlags::chromatogram, &TJobFlags::preview})},
         {"32769", flags({&TJobFlags::chromatogram, &TJobFlags::printerDialog})},
         {"8193", flags({&TJobFlags::chromatogram, &TJobFlags::exportToFile})},
-        {"16384", TJobFlags {}}, // bit 14 means nothing
+        {"16384", TJobFlags{}}, // bit 14 means nothing
         {"8192", flags({&TJobFlags::exportToFile})},
         {"-1", all},
-        {"abc", TJobFlags {}},
-        {"", TJobFlags {}},
-        {"0", TJobFlags {}},
-        {"4294967297", TJobFlags {}}, // not a 32-bit integer: a conversion error, nothing selected
+        {"abc", TJobFlags{}},
+        {"", TJobFlags{}},
+        {"0", TJobFlags{}},
+        {"4294967297", TJobFlags{}}, // not a 32-bit integer: a conversion error, nothing selected
         {"12", flags({&TJobFlags::statistics, &TJobFlags::noise})},
     };
     for (const auto& [mask, expected] : cases) {
@@ -99,8 +99,8 @@ TEST_F(LangModuleTest, TranslationListServesTwoColumnsInOrder) {
 }
 
 TEST(StringTable, ParsesIdTextPairsAndSkipsSections) {
-    const auto table = TLangModule::parseStringTable(
-        QStringLiteral("======== TfrxPreviewForm ========\r\nprPrint=Печать\r\n=orphan\r\nempty=\r\nzoom=a=b\r\n"));
+    const auto table = TLangModule::parseStringTable(QStringLiteral(
+        "======== TfrxPreviewForm ========\r\nprPrint=Печать\r\n=orphan\r\nempty=\r\nzoom=a=b\r\n"));
     EXPECT_EQ(table.size(), 2);
     EXPECT_EQ(table.value(QStringLiteral("prPrint")), QStringLiteral("Печать"));
     EXPECT_EQ(table.value(QStringLiteral("zoom")), QStringLiteral("a=b"));
@@ -158,8 +158,9 @@ TEST(TemplateSettings, UnwritableStoreReportsTheRegistryMessage) {
     auto recording = std::make_unique<tarvex::RecordingPrompt>();
     auto* rec = recording.get();
     auto previous = tarvex::setPrompt(std::move(recording));
-    EXPECT_FALSE(SaveTemplateSettings(TTemplateSettings {}));
-    EXPECT_EQ(rec->texts(), QStringList {QStringLiteral(
-                                "Ошибка при работе с системным реестром\r\nthe Error at job with the system register")});
+    EXPECT_FALSE(SaveTemplateSettings(TTemplateSettings{}));
+    EXPECT_EQ(rec->texts(),
+              QStringList{QStringLiteral(
+                  "Ошибка при работе с системным реестром\r\nthe Error at job with the system register")});
     tarvex::setPrompt(std::move(previous));
 }

@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
     tarvex::setLanguageIndex(args[1].toInt());
     tarvex::setPrompt(std::make_unique<tarvex::StderrPrompt>());
     tarvex::designer::DesignerWindow window;
-    if (!window.openTemplate(tarvex::templates::bytes(QStringLiteral("CommonReport.fr3")), QStringLiteral("CommonReport"), true))
+    if (!window.openTemplate(tarvex::templates::bytes(QStringLiteral("CommonReport.fr3")),
+                             QStringLiteral("CommonReport"), true))
         return 1;
     window.setJobPreview(MakeJobPreview(1));
     if (args.size() > 3)
@@ -39,7 +40,8 @@ int main(int argc, char** argv) {
     (void)QTest::qWaitForWindowExposed(&window);
     auto* jobData = window.findChild<QCheckBox*>(QStringLiteral("previewJobData"));
     if (!jobData || !jobData->isEnabled()) {
-        std::fprintf(stderr, "designer_job_shot: no job to preview (%s)\n", jobData ? qPrintable(jobData->toolTip()) : "");
+        std::fprintf(stderr, "designer_job_shot: no job to preview (%s)\n",
+                     jobData ? qPrintable(jobData->toolTip()) : "");
         return 3;
     }
     jobData->click();

@@ -19,8 +19,7 @@
 using tarvex::designer::DesignDocument;
 using tarvex::designer::DesignerWindow;
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tarvex-designer"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TARVEX_VERSION));
@@ -31,17 +30,22 @@ int main(int argc, char** argv)
         "CommonReport, which is saved as a new file (the built-in one is never written over)."));
     cli.addHelpOption();
     cli.addVersionOption();
-    cli.addPositionalArgument(QStringLiteral("TEMPLATE.fr3"), QStringLiteral("The template to open (optional)."));
-    const QCommandLineOption builtInOpt(QStringLiteral("builtin"), QStringLiteral("Open a built-in template by name (default CommonReport)."),
-                                        QStringLiteral("name"), QStringLiteral("CommonReport"));
-    const QCommandLineOption langOpt(QStringLiteral("lang"),
-                                     QStringLiteral("Language of the window: ru or en (default: the host's setting)."),
-                                     QStringLiteral("ru|en"));
-    const QCommandLineOption selectOpt(QStringLiteral("select"), QStringLiteral("Select the objects of these names (comma-separated)."),
+    cli.addPositionalArgument(QStringLiteral("TEMPLATE.fr3"),
+                              QStringLiteral("The template to open (optional)."));
+    const QCommandLineOption builtInOpt(
+        QStringLiteral("builtin"), QStringLiteral("Open a built-in template by name (default CommonReport)."),
+        QStringLiteral("name"), QStringLiteral("CommonReport"));
+    const QCommandLineOption langOpt(
+        QStringLiteral("lang"),
+        QStringLiteral("Language of the window: ru or en (default: the host's setting)."),
+        QStringLiteral("ru|en"));
+    const QCommandLineOption selectOpt(QStringLiteral("select"),
+                                       QStringLiteral("Select the objects of these names (comma-separated)."),
                                        QStringLiteral("name[,name...]"));
-    const QCommandLineOption shotOpt(QStringLiteral("screenshot"),
-                                     QStringLiteral("Show the window, save a picture of it to this file and quit."),
-                                     QStringLiteral("file.png"));
+    const QCommandLineOption shotOpt(
+        QStringLiteral("screenshot"),
+        QStringLiteral("Show the window, save a picture of it to this file and quit."),
+        QStringLiteral("file.png"));
     cli.addOptions({builtInOpt, langOpt, selectOpt, shotOpt});
     cli.process(app);
 
@@ -64,7 +68,10 @@ int main(int argc, char** argv)
         const QString name = cli.value(builtInOpt);
         const QByteArray bytes = tarvex::templates::bytes(name + QStringLiteral(".fr3"));
         if (bytes.isEmpty())
-            tarvex::prompt().error(tarvex::Pick(QStringLiteral("Встроенного шаблона %1 нет.\r\nThere is no built-in template %1.")).arg(name));
+            tarvex::prompt().error(
+                tarvex::Pick(
+                    QStringLiteral("Встроенного шаблона %1 нет.\r\nThere is no built-in template %1."))
+                    .arg(name));
         else
             opened = window.openTemplate(bytes, name, true);
     }

@@ -73,7 +73,8 @@ int varId(int nc, const char* name) {
 long long valueCount(int nc, int var) {
     nc_type type = NC_NAT;
     int dims = 0;
-    if (var < 0 || nc_inq_var(nc, var, nullptr, &type, &dims, nullptr, nullptr) != NC_NOERR || type == NC_CHAR)
+    if (var < 0 || nc_inq_var(nc, var, nullptr, &type, &dims, nullptr, nullptr) != NC_NOERR ||
+        type == NC_CHAR)
         return -1;
     std::vector<int> dimIds(static_cast<std::size_t>(std::max(dims, 1)));
     nc_inq_vardimid(nc, var, dimIds.data());
@@ -107,8 +108,8 @@ std::vector<QString> texts(int nc, const char* name) {
     const int var = varId(nc, name);
     nc_type type = NC_NAT;
     int dims = 0;
-    if (var < 0 || nc_inq_var(nc, var, nullptr, &type, &dims, nullptr, nullptr) != NC_NOERR || type != NC_CHAR ||
-        dims != 2)
+    if (var < 0 || nc_inq_var(nc, var, nullptr, &type, &dims, nullptr, nullptr) != NC_NOERR ||
+        type != NC_CHAR || dims != 2)
         return {};
     int dimIds[2] = {};
     std::size_t rows = 0, width = 0;
@@ -167,7 +168,7 @@ int powerOf(double ratio) {
 } // namespace
 
 bool readAndi(const QString& path, AndiRun* run, QString* error) {
-    *run = AndiRun {};
+    *run = AndiRun{};
     run->path = path;
     const QString name = QFileInfo(path).fileName();
     if (!QFileInfo(path).isFile()) {
@@ -176,7 +177,8 @@ bool readAndi(const QString& path, AndiRun* run, QString* error) {
     }
     NcFile file;
     if (const int status = file.open(path); status != NC_NOERR) {
-        *error = QStringLiteral("%1: not a netCDF file (%2)").arg(name, QString::fromUtf8(nc_strerror(status)));
+        *error =
+            QStringLiteral("%1: not a netCDF file (%2)").arg(name, QString::fromUtf8(nc_strerror(status)));
         return false;
     }
     const int nc = file.id();
@@ -222,9 +224,10 @@ bool readAndi(const QString& path, AndiRun* run, QString* error) {
     run->amountUnit = globalText(nc, "peak_amount_unit");
     nc_type volumeType = NC_NAT;
     std::size_t volumeLen = 0;
-    if (double volume = 0; nc_inq_att(nc, NC_GLOBAL, "sample_injection_volume", &volumeType, &volumeLen) == NC_NOERR &&
-                           volumeLen == 1 && volumeType != NC_CHAR &&
-                           nc_get_att_double(nc, NC_GLOBAL, "sample_injection_volume", &volume) == NC_NOERR)
+    if (double volume = 0;
+        nc_inq_att(nc, NC_GLOBAL, "sample_injection_volume", &volumeType, &volumeLen) == NC_NOERR &&
+        volumeLen == 1 && volumeType != NC_CHAR &&
+        nc_get_att_double(nc, NC_GLOBAL, "sample_injection_volume", &volume) == NC_NOERR)
         run->injectionVolume = volume;
     run->detectorUnit = globalText(nc, "detector_unit");
     double toMv = millivoltsPer(run->detectorUnit);
@@ -236,15 +239,18 @@ bool readAndi(const QString& path, AndiRun* run, QString* error) {
 
     // Point 0 of the trace is the injection.
     const long long shift = std::llround(run->delay / run->interval);
-    std::size_t first = shift < 0 ? static_cast<std::size_t>(std::min<long long>(-shift, static_cast<long long>(raw.size()))) : 0;
+    std::size_t first =
+        shift < 0 ? static_cast<std::size_t>(std::min<long long>(-shift, static_cast<long long>(raw.size())))
+                  : 0;
     if (shift > 0)
         run->trace.assign(static_cast<std::size_t>(std::min<long long>(shift, 10'000'000)), raw[0] * toMv);
     for (std::size_t i = first; i < raw.size(); ++i)
         run->trace.push_back(std::isfinite(raw[i]) ? raw[i] * toMv : 0);
     if (run->trace.empty()) {
-        *error = QStringLiteral("%1: every point of the signal lies before the injection (actual_delay_time %2 s)")
-                     .arg(name)
-                     .arg(run->delay);
+        *error =
+            QStringLiteral("%1: every point of the signal lies before the injection (actual_delay_time %2 s)")
+                .arg(name)
+                .arg(run->delay);
         return false;
     }
 

@@ -24,12 +24,12 @@ struct AndiRun {
     QString path;
     QString sampleName, sampleId, operatorName, injectionStamp, methodName, detectorName;
     QString origin, owner, title, amountUnit;
-    QString detectorUnit;  // as the file declares it
-    bool unitKnown = true; // false: the declared unit is not one of volts; the trace is taken as mV
-    double interval = 0;   // seconds between points
-    double delay = 0;      // seconds from injection to the first point, as declared
+    QString detectorUnit;       // as the file declares it
+    bool unitKnown = true;      // false: the declared unit is not one of volts; the trace is taken as mV
+    double interval = 0;        // seconds between points
+    double delay = 0;           // seconds from injection to the first point, as declared
     double injectionVolume = 0; // as declared (sample_injection_volume), 0 when absent
-    std::vector<double> trace; // mV, first point at injection time (see readAndi)
+    std::vector<double> trace;  // mV, first point at injection time (see readAndi)
     bool hasPeakTable = false;
     std::vector<AndiPeak> peaks;
 };

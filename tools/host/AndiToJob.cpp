@@ -20,7 +20,9 @@ QString fit(QString text, int width, bool terminated = true) {
     return text;
 }
 
-QJsonValue number(double v) { return std::isfinite(v) ? QJsonValue(v) : QJsonValue(QJsonValue::Null); }
+QJsonValue number(double v) {
+    return std::isfinite(v) ? QJsonValue(v) : QJsonValue(QJsonValue::Null);
+}
 
 /// "YYYYMMDDhhmmss" (with an optional zone, ignored: the report shows the laboratory's clock)
 /// as days since 30 December 1899; 0 when the stamp is absent or unreadable.
@@ -78,9 +80,10 @@ QJsonObject andiJob(const AndiRun& run) {
         row.insert(QStringLiteral("fPeak_Area"), number(p.area));
         row.insert(QStringLiteral("fPeak_Height"), number(p.height));
         row.insert(QStringLiteral("fPeak_AreaPct"), number(areaSum > 0 ? p.area / areaSum * 100 : NAN));
-        row.insert(QStringLiteral("fPeak_HeightPct"), number(heightSum > 0 ? p.height / heightSum * 100 : NAN));
+        row.insert(QStringLiteral("fPeak_HeightPct"),
+                   number(heightSum > 0 ? p.height / heightSum * 100 : NAN));
         anyHeight = anyHeight || std::isfinite(p.height);
-        bounds.append(QJsonArray {number(p.start), number(p.end)});
+        bounds.append(QJsonArray{number(p.start), number(p.end)});
         if (p.name.isEmpty()) {
             row.insert(QStringLiteral("iPeak_Comp"), -1);
             peaks.append(row);
@@ -89,13 +92,13 @@ QJsonObject andiJob(const AndiRun& run) {
         const int comp = static_cast<int>(components.size());
         row.insert(QStringLiteral("iPeak_Comp"), comp);
         peaks.append(row);
-        components.append(QJsonObject {
+        components.append(QJsonObject{
             {QStringLiteral("szComp_Name"), fit(p.name, 51)},
             {QStringLiteral("dComp_Time"), p.time},
-            {QStringLiteral("bComp_DetOn"), QJsonArray {1}},
+            {QStringLiteral("bComp_DetOn"), QJsonArray{1}},
         });
-        ident.append(QJsonObject {
-            {QStringLiteral("fIdent_Conc"), QJsonArray {number(p.amount), 0, 0}},
+        ident.append(QJsonObject{
+            {QStringLiteral("fIdent_Conc"), QJsonArray{number(p.amount), 0, 0}},
             {QStringLiteral("bIdent_PeakList"), 0},
             {QStringLiteral("iIdent_Peak"), static_cast<int>(k)},
             {QStringLiteral("iIdent_Comp"), comp},
@@ -116,20 +119,23 @@ QJsonObject andiJob(const AndiRun& run) {
     QString sample = run.sampleName;
     if (!numericId && !run.sampleId.isEmpty() && run.sampleId != run.sampleName)
         sample += (sample.isEmpty() ? QString() : QStringLiteral(", ")) + run.sampleId;
-    QStringList about {QStringLiteral("ANDI file %1").arg(fileName)};
+    QStringList about{QStringLiteral("ANDI file %1").arg(fileName)};
     for (const QString& part : {run.origin, run.owner})
         if (!part.isEmpty())
             about << part;
     if (!run.detectorName.isEmpty() || !run.detectorUnit.isEmpty())
-        about << QStringLiteral("detector %1 (%2)").arg(run.detectorName, run.detectorUnit.isEmpty() ? QStringLiteral("mV") : run.detectorUnit);
+        about << QStringLiteral("detector %1 (%2)")
+                     .arg(run.detectorName,
+                          run.detectorUnit.isEmpty() ? QStringLiteral("mV") : run.detectorUnit);
     if (!run.hasPeakTable)
         about << QStringLiteral("no peak table");
 
     QJsonArray peakLast = repeat(-1, 10);
     peakLast[0] = static_cast<int>(run.peaks.size()) - 1;
-    const QString title = !run.title.isEmpty() ? run.title : !run.sampleName.isEmpty() ? run.sampleName
-                                                                                        : QFileInfo(run.path).completeBaseName();
-    QJsonObject chrom {
+    const QString title = !run.title.isEmpty()        ? run.title
+                          : !run.sampleName.isEmpty() ? run.sampleName
+                                                      : QFileInfo(run.path).completeBaseName();
+    QJsonObject chrom{
         {QStringLiteral("szNameChrom"), fit(title, 81)},
         {QStringLiteral("szFileMethod"), fit(run.methodName, 260)},
         {QStringLiteral("szNameMan"), fit(run.operatorName, 61)},
@@ -139,22 +145,28 @@ QJsonObject andiJob(const AndiRun& run) {
         {QStringLiteral("fChr_Rate"), rate},
         {QStringLiteral("dChr_AdcScale"), scale},
         {QStringLiteral("cChr_NamesMode"), QStringLiteral("2")},
-        {QStringLiteral("szChr_DetName6"), QJsonArray {fit(run.detectorName.isEmpty() ? QStringLiteral("Det") : run.detectorName, 6, false)}},
+        {QStringLiteral("szChr_DetName6"),
+         QJsonArray{fit(run.detectorName.isEmpty() ? QStringLiteral("Det") : run.detectorName, 6, false)}},
         {QStringLiteral("iChr_PeakLast"), peakLast},
-        {QStringLiteral("dPeakSum"), QJsonArray {areaSum, heightSum}},
-        {QStringLiteral("dIdentSum"), QJsonArray {anyAmount ? QJsonValue(amountSum) : QJsonValue(QJsonValue::Null), 0, 0, identHeight, identArea}},
-        {QStringLiteral("szConc_Name1"), fit(run.amountUnit.isEmpty() ? QStringLiteral("Amount") : QStringLiteral("Amount, ") + run.amountUnit, 61)},
+        {QStringLiteral("dPeakSum"), QJsonArray{areaSum, heightSum}},
+        {QStringLiteral("dIdentSum"),
+         QJsonArray{anyAmount ? QJsonValue(amountSum) : QJsonValue(QJsonValue::Null), 0, 0, identHeight,
+                    identArea}},
+        {QStringLiteral("szConc_Name1"),
+         fit(run.amountUnit.isEmpty() ? QStringLiteral("Amount")
+                                      : QStringLiteral("Amount, ") + run.amountUnit,
+             61)},
     };
     if (numericId)
         chrom.insert(QStringLiteral("iNumProba"), sampleNumber);
     if (std::isfinite(run.injectionVolume) && run.injectionVolume > 0)
         chrom.insert(QStringLiteral("dVolume"), run.injectionVolume);
     const bool hasPeaks = !run.peaks.empty();
-    QJsonObject method {
+    QJsonObject method{
         {QStringLiteral("szNameMethod"), fit(run.methodName, 71)},
-        {QStringLiteral("bMeth_DetOn"), QJsonArray {1}},
-        {QStringLiteral("bMeth_DetPeakList"), QJsonArray {0}},
-        {QStringLiteral("bDet_PrintFlag"), QJsonArray {1}},
+        {QStringLiteral("bMeth_DetOn"), QJsonArray{1}},
+        {QStringLiteral("bMeth_DetPeakList"), QJsonArray{0}},
+        {QStringLiteral("bDet_PrintFlag"), QJsonArray{1}},
         {QStringLiteral("iReper_Index"), -1},
         {QStringLiteral("bPrn_ChromTitle"), 1},
         {QStringLiteral("bPrn_Operator"), 1},
@@ -168,27 +180,27 @@ QJsonObject andiJob(const AndiRun& run) {
     // Columns: number, time, component, height, area, height %, area %; the height columns
     // stay off when the file gives no height at all.
     const int h = anyHeight ? 1 : 0;
-    QJsonObject settings {
+    QJsonObject settings{
         {QStringLiteral("iPrint_Version"), 8},
         {QStringLiteral("szNameFile"), fit(fileName, 61)},
-        {QStringLiteral("bPeakCol_On"), QJsonArray {1, 1, 0, 0, 1, h, 1, h, 1, 0, 0, 0}},
-        {QStringLiteral("fPeakCol_Width"), QJsonArray {4, 8, 8, 8, 24, 11, 13, 9, 9, 8, 6, 6}},
-        {QStringLiteral("bPeakCol_Format"), QJsonArray {0, 2, 2, 0, 0, 3, 3, 2, 2, 1, 0, 0}},
-        {QStringLiteral("bIdentCol_On"), QJsonArray {1, 1, 0, 1, 0, anyAmount ? 1 : 0, 0, 0, h, 1}},
-        {QStringLiteral("fIdentCol_Width"), QJsonArray {4, 24, 8, 9, 6, 12, 10, 10, 11, 13}},
-        {QStringLiteral("bIdentCol_Format"), QJsonArray {0, 0, 0, 2, 2, 3, 3, 3, 3, 3}},
+        {QStringLiteral("bPeakCol_On"), QJsonArray{1, 1, 0, 0, 1, h, 1, h, 1, 0, 0, 0}},
+        {QStringLiteral("fPeakCol_Width"), QJsonArray{4, 8, 8, 8, 24, 11, 13, 9, 9, 8, 6, 6}},
+        {QStringLiteral("bPeakCol_Format"), QJsonArray{0, 2, 2, 0, 0, 3, 3, 2, 2, 1, 0, 0}},
+        {QStringLiteral("bIdentCol_On"), QJsonArray{1, 1, 0, 1, 0, anyAmount ? 1 : 0, 0, 0, h, 1}},
+        {QStringLiteral("fIdentCol_Width"), QJsonArray{4, 24, 8, 9, 6, 12, 10, 10, 11, 13}},
+        {QStringLiteral("bIdentCol_Format"), QJsonArray{0, 0, 0, 2, 2, 3, 3, 3, 3, 3}},
     };
-    return QJsonObject {
+    return QJsonObject{
         {QStringLiteral("description"), QStringLiteral("Imported from the ANDI file %1").arg(fileName)},
         {QStringLiteral("chromatogram"), chrom},
         {QStringLiteral("method"), method},
         {QStringLiteral("components"), components},
         {QStringLiteral("peaks"), peaks},
         {QStringLiteral("ident"), ident},
-        {QStringLiteral("signal"), QJsonArray {counts}},
-        {QStringLiteral("picture"), QJsonObject {{QStringLiteral("width"), 620},
-                                                 {QStringLiteral("height"), 320},
-                                                 {QStringLiteral("peakBounds"), bounds}}},
+        {QStringLiteral("signal"), QJsonArray{counts}},
+        {QStringLiteral("picture"), QJsonObject{{QStringLiteral("width"), 620},
+                                                {QStringLiteral("height"), 320},
+                                                {QStringLiteral("peakBounds"), bounds}}},
         {QStringLiteral("printSettings"), settings},
     };
 }

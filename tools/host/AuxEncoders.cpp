@@ -13,8 +13,9 @@
 namespace host {
 
 bool isAuxArea(const QString& key) {
-    static const QStringList kAreas = {QStringLiteral("noise"), QStringLiteral("statistics"), QStringLiteral("rtl"),
-                                       QStringLiteral("rtlPictures"), QStringLiteral("graduation")};
+    static const QStringList kAreas = {QStringLiteral("noise"), QStringLiteral("statistics"),
+                                       QStringLiteral("rtl"), QStringLiteral("rtlPictures"),
+                                       QStringLiteral("graduation")};
     return kAreas.contains(key);
 }
 
@@ -60,7 +61,8 @@ QJsonObject inspectAuxPublished() {
         // What the printer copies: at most the record, zero-padded.
         QByteArray record = block->left(size);
         record.resize(size, '\0');
-        QJsonObject o = dumpAuxRecord(reinterpret_cast<const std::uint8_t*>(record.constData()), record.size(), fields);
+        QJsonObject o =
+            dumpAuxRecord(reinterpret_cast<const std::uint8_t*>(record.constData()), record.size(), fields);
         o.insert(QStringLiteral("blockSize"), static_cast<qint64>(block->size()));
         out.insert(QLatin1String(name), o);
     };
@@ -69,7 +71,8 @@ QJsonObject inspectAuxPublished() {
     dumpRecord(5, "rtl", TRtlRecord::kSize, TRtlRecord::fields());
     if (const auto block = readPublishedBlock(6)) {
         TGraduation grad;
-        const bool ok = grad.decode(reinterpret_cast<const std::uint8_t*>(block->constData()), static_cast<std::size_t>(block->size()));
+        const bool ok = grad.decode(reinterpret_cast<const std::uint8_t*>(block->constData()),
+                                    static_cast<std::size_t>(block->size()));
         QJsonObject o = dumpAuxRecord(grad.header().bytes(), TGradHeader::kSize, TGradHeader::fields());
         QJsonArray points;
         for (int i = 0; i < grad.count(); ++i)
@@ -80,7 +83,8 @@ QJsonObject inspectAuxPublished() {
         out.insert(QStringLiteral("graduation"), o);
     }
     if (const auto block = readPublishedBlock(13))
-        out.insert(QStringLiteral("rtlPictures"), QJsonObject {{QStringLiteral("bytes"), static_cast<qint64>(block->size())}});
+        out.insert(QStringLiteral("rtlPictures"),
+                   QJsonObject{{QStringLiteral("bytes"), static_cast<qint64>(block->size())}});
     return out;
 }
 

@@ -43,13 +43,15 @@ bool encodeGraduationBlock(const QJsonObject& area, QByteArray* out, QString* er
     setDefault(header, "iGrad_PointSize", 60);
     setDefault(header, "iGrad_Count", static_cast<int>(points.size()));
     QByteArray head;
-    if (!encodeAuxRecord(kHeaderArea, header, QStringLiteral("graduation"), &head, error, {QStringLiteral("points")}))
+    if (!encodeAuxRecord(kHeaderArea, header, QStringLiteral("graduation"), &head, error,
+                         {QStringLiteral("points")}))
         return false;
     QByteArray block = sized(head, header.value(QStringLiteral("iGrad_HeaderSize")).toInt());
     const int pointSize = header.value(QStringLiteral("iGrad_PointSize")).toInt();
     for (qsizetype i = 0; i < points.size(); ++i) {
         QByteArray point;
-        if (!encodeAuxRecord(kPointArea, points[i].toObject(), QStringLiteral("graduation.points[%1]").arg(i), &point, error))
+        if (!encodeAuxRecord(kPointArea, points[i].toObject(), QStringLiteral("graduation.points[%1]").arg(i),
+                             &point, error))
             return false;
         block += sized(point, pointSize);
     }

@@ -11,7 +11,7 @@
 namespace host {
 
 WireArea parseAuxLayout(const char* name, int size, const char* text) {
-    WireArea area {QString::fromLatin1(name), size, {}};
+    WireArea area{QString::fromLatin1(name), size, {}};
     for (const QString& line : QString::fromLatin1(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (parts.size() != 3)
@@ -22,16 +22,25 @@ WireArea parseAuxLayout(const char* name, int size, const char* text) {
             count = type.mid(x + 1).toInt();
             type = type.left(x);
         }
-        WireField f {parts[0], WireType::U8, parts[2].toInt(), count, 1};
-        if (type == QLatin1String("u8")) f = {f.name, WireType::U8, f.offset, count, 1};
-        else if (type == QLatin1String("c")) f = {f.name, WireType::Char, f.offset, count, 1};
-        else if (type == QLatin1String("u16")) f = {f.name, WireType::U16, f.offset, count, 2};
-        else if (type == QLatin1String("i16")) f = {f.name, WireType::I16, f.offset, count, 2};
-        else if (type == QLatin1String("i32")) f = {f.name, WireType::I32, f.offset, count, 4};
-        else if (type == QLatin1String("f32")) f = {f.name, WireType::F32, f.offset, count, 4};
-        else if (type == QLatin1String("f64")) f = {f.name, WireType::F64, f.offset, count, 8};
-        else if (type.startsWith(QLatin1Char('s'))) f = {f.name, WireType::Text, f.offset, count, type.mid(1).toInt()};
-        else throw std::logic_error("bad layout type: " + line.toStdString());
+        WireField f{parts[0], WireType::U8, parts[2].toInt(), count, 1};
+        if (type == QLatin1String("u8"))
+            f = {f.name, WireType::U8, f.offset, count, 1};
+        else if (type == QLatin1String("c"))
+            f = {f.name, WireType::Char, f.offset, count, 1};
+        else if (type == QLatin1String("u16"))
+            f = {f.name, WireType::U16, f.offset, count, 2};
+        else if (type == QLatin1String("i16"))
+            f = {f.name, WireType::I16, f.offset, count, 2};
+        else if (type == QLatin1String("i32"))
+            f = {f.name, WireType::I32, f.offset, count, 4};
+        else if (type == QLatin1String("f32"))
+            f = {f.name, WireType::F32, f.offset, count, 4};
+        else if (type == QLatin1String("f64"))
+            f = {f.name, WireType::F64, f.offset, count, 8};
+        else if (type.startsWith(QLatin1Char('s')))
+            f = {f.name, WireType::Text, f.offset, count, type.mid(1).toInt()};
+        else
+            throw std::logic_error("bad layout type: " + line.toStdString());
         if (f.offset + f.count * f.width > size)
             throw std::logic_error("field past its record: " + line.toStdString());
         area.fields.push_back(f);
@@ -41,9 +50,12 @@ WireArea parseAuxLayout(const char* name, int size, const char* text) {
 
 namespace {
 
-template <class T> void put(QByteArray& rec, int at, T value) { std::memcpy(rec.data() + at, &value, sizeof value); }
+template <class T> void put(QByteArray& rec, int at, T value) {
+    std::memcpy(rec.data() + at, &value, sizeof value);
+}
 
-bool putElement(QByteArray& rec, const WireField& f, int i, const QJsonValue& v, const QString& where, QString* error) {
+bool putElement(QByteArray& rec, const WireField& f, int i, const QJsonValue& v, const QString& where,
+                QString* error) {
     const int at = f.offset + i * f.width;
     if (f.type == WireType::Text || (f.type == WireType::Char && v.isString())) {
         if (!v.isString()) {
@@ -52,7 +64,10 @@ bool putElement(QByteArray& rec, const WireField& f, int i, const QJsonValue& v,
         }
         const QByteArray text = tarvex::toCp1251(v.toString());
         if (text.size() > f.width) {
-            *error = QStringLiteral("%1: %2 is %3 bytes long, the field holds %4").arg(where, f.name).arg(text.size()).arg(f.width);
+            *error = QStringLiteral("%1: %2 is %3 bytes long, the field holds %4")
+                         .arg(where, f.name)
+                         .arg(text.size())
+                         .arg(f.width);
             return false;
         }
         std::memcpy(rec.data() + at, text.constData(), static_cast<std::size_t>(text.size()));
@@ -65,10 +80,16 @@ bool putElement(QByteArray& rec, const WireField& f, int i, const QJsonValue& v,
     const double d = v.isBool() ? (v.toBool() ? 1 : 0) : v.toDouble();
     switch (f.type) {
     case WireType::U8:
-    case WireType::Char: put<std::uint8_t>(rec, at, static_cast<std::uint8_t>(static_cast<std::int64_t>(d))); break;
-    case WireType::U16: put<std::uint16_t>(rec, at, static_cast<std::uint16_t>(static_cast<std::int64_t>(d))); break;
+    case WireType::Char:
+        put<std::uint8_t>(rec, at, static_cast<std::uint8_t>(static_cast<std::int64_t>(d)));
+        break;
+    case WireType::U16:
+        put<std::uint16_t>(rec, at, static_cast<std::uint16_t>(static_cast<std::int64_t>(d)));
+        break;
     case WireType::I16: put<std::int16_t>(rec, at, static_cast<std::int16_t>(d)); break;
-    case WireType::I32: put<std::int32_t>(rec, at, static_cast<std::int32_t>(static_cast<std::int64_t>(d))); break;
+    case WireType::I32:
+        put<std::int32_t>(rec, at, static_cast<std::int32_t>(static_cast<std::int64_t>(d)));
+        break;
     case WireType::F32: put<float>(rec, at, static_cast<float>(d)); break;
     case WireType::F64: put<double>(rec, at, d); break;
     case WireType::Text: break;
@@ -129,7 +150,10 @@ bool encodeAuxRecord(const WireArea& area, const QJsonObject& fields, const QStr
         QJsonArray values;
         flatten(it.value().toArray(), values);
         if (values.size() > f->count) {
-            *error = QStringLiteral("%1: %2 has %3 elements, the field holds %4").arg(where, f->name).arg(values.size()).arg(f->count);
+            *error = QStringLiteral("%1: %2 has %3 elements, the field holds %4")
+                         .arg(where, f->name)
+                         .arg(values.size())
+                         .arg(f->count);
             return false;
         }
         for (int i = 0; i < values.size(); ++i)

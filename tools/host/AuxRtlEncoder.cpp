@@ -64,8 +64,12 @@ QByteArray drawCalibration(const QJsonArray& press, const QJsonArray& times) {
     }
     const double dx = x1 > x0 ? (x1 - x0) * 0.1 : 1, dy = y1 > y0 ? (y1 - y0) * 0.1 : 1;
     x0 -= dx, x1 += dx, y0 -= dy, y1 += dy;
-    auto sx = [&](double x) { return left + static_cast<int>(std::lround((x - x0) / (x1 - x0) * (right - left))); };
-    auto sy = [&](double y) { return bottom - static_cast<int>(std::lround((y - y0) / (y1 - y0) * (bottom - top))); };
+    auto sx = [&](double x) {
+        return left + static_cast<int>(std::lround((x - x0) / (x1 - x0) * (right - left)));
+    };
+    auto sy = [&](double y) {
+        return bottom - static_cast<int>(std::lround((y - y0) / (y1 - y0) * (bottom - top)));
+    };
     const std::uint32_t axis = 0x404040, grid = 0xDDDDDD, curve = 0x1F5FA8;
     for (int k = 0; k <= 4; ++k) {
         const int gx = left + (right - left) * k / 4, gy = bottom - (bottom - top) * k / 4;

@@ -52,13 +52,16 @@ bool encodeStatisticsBlock(const QJsonObject& area, QByteArray* out, QString* er
         QJsonArray flat;
         const QJsonArray rows = abnorm.toArray();
         if (rows.size() > 7) {
-            *error = QStringLiteral("statistics: bStatAbnorm has %1 quantities, the record holds 7").arg(rows.size());
+            *error = QStringLiteral("statistics: bStatAbnorm has %1 quantities, the record holds 7")
+                         .arg(rows.size());
             return false;
         }
         for (const QJsonValue& row : rows) {
             const QJsonArray flags = row.toArray();
             if (flags.size() > 15) {
-                *error = QStringLiteral("statistics: a quantity of bStatAbnorm has %1 results, the record holds 15").arg(flags.size());
+                *error = QStringLiteral(
+                             "statistics: a quantity of bStatAbnorm has %1 results, the record holds 15")
+                             .arg(flags.size());
                 return false;
             }
             for (int r = 0; r < 15; ++r)

@@ -48,7 +48,8 @@ BmpPainter::BmpPainter(int width, int height)
 
 void BmpPainter::pixel(int x, int y, std::uint32_t rgb) {
     if (x >= 0 && y >= 0 && x < width_ && y < height_)
-        rgb_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)] = rgb;
+        rgb_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)] =
+            rgb;
 }
 
 void BmpPainter::line(int x0, int y0, int x1, int y1, std::uint32_t rgb) {

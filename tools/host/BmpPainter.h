@@ -20,7 +20,9 @@ public:
     /// left to right from (x, y) as its top-left corner, or bottom to top when `vertical`; `scale`
     /// draws every dot as a square of that many pixels.
     void text(int x, int y, std::string_view text, std::uint32_t rgb, bool vertical = false, int scale = 1);
-    static int textWidth(std::string_view text, int scale = 1) { return static_cast<int>(text.size()) * 6 * scale; }
+    static int textWidth(std::string_view text, int scale = 1) {
+        return static_cast<int>(text.size()) * 6 * scale;
+    }
     /// The canvas as a BMP file (bottom-up rows padded to four bytes).
     QByteArray bmp() const;
 

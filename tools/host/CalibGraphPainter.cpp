@@ -12,7 +12,8 @@ namespace host {
 
 namespace {
 
-constexpr std::uint32_t kAxis = 0x000000, kGrid = 0xD8D8D8, kCurve = 0x0040C0, kPoint = 0x006000, kOut = 0xC00000;
+constexpr std::uint32_t kAxis = 0x000000, kGrid = 0xD8D8D8, kCurve = 0x0040C0, kPoint = 0x006000,
+                        kOut = 0xC00000;
 
 double at(const QJsonObject& row, const char* key, int i) {
     return row.value(QLatin1String(key)).toArray().at(i).toDouble();
@@ -21,7 +22,12 @@ double at(const QJsonObject& row, const char* key, int i) {
 std::string label(double v) {
     char buffer[32];
     const double a = std::fabs(v);
-    std::snprintf(buffer, sizeof buffer, a >= 100 || v == 0 ? "%.0f" : a >= 10 ? "%.1f" : a >= 1 ? "%.2f" : "%.3f", v);
+    std::snprintf(buffer, sizeof buffer,
+                  a >= 100 || v == 0 ? "%.0f"
+                  : a >= 10          ? "%.1f"
+                  : a >= 1           ? "%.2f"
+                                     : "%.3f",
+                  v);
     return buffer;
 }
 
@@ -66,8 +72,10 @@ void cross(BmpPainter& c, int x, int y, int r, std::uint32_t rgb) {
 
 QByteArray drawOne(const QJsonObject& row, int width, int height) {
     BmpPainter canvas(width, height);
-    const int main = row.value(QStringLiteral("bComp_MainD")).toInt(row.value(QStringLiteral("bGroup_MainD")).toInt());
-    const int base = row.value(QStringLiteral("bComp_Base")).toInt(row.value(QStringLiteral("bGroup_Base")).toInt());
+    const int main =
+        row.value(QStringLiteral("bComp_MainD")).toInt(row.value(QStringLiteral("bGroup_MainD")).toInt());
+    const int base =
+        row.value(QStringLiteral("bComp_Base")).toInt(row.value(QStringLiteral("bGroup_Base")).toInt());
     const int func = row.value(QStringLiteral("bCalib_Func")).toInt();
     const int slot = 2 * main + base;
     const double k[4] = {at(row, "sCalib_K0", slot), at(row, "sCalib_K1", slot), at(row, "sCalib_K2", slot),
@@ -98,10 +106,15 @@ QByteArray drawOne(const QJsonObject& row, int width, int height) {
     if (right <= left || bottom <= top)
         return canvas.bmp();
     const auto px = [&](double v) { return left + static_cast<int>(std::lround(v / xMax * (right - left))); };
-    const auto py = [&](double v) { return bottom - static_cast<int>(std::lround(v / yMax * (bottom - top))); };
+    const auto py = [&](double v) {
+        return bottom - static_cast<int>(std::lround(v / yMax * (bottom - top)));
+    };
     // As many x ticks as their labels leave room for.
     double xs = niceStep(xMax, 8);
-    for (int most = 7; most > 1 && px(xs) - px(0) < std::max(BmpPainter::textWidth(label(xMax), 2), BmpPainter::textWidth("0.000", 2)) + 16; --most)
+    for (int most = 7; most > 1 && px(xs) - px(0) < std::max(BmpPainter::textWidth(label(xMax), 2),
+                                                             BmpPainter::textWidth("0.000", 2)) +
+                                                        16;
+         --most)
         xs = niceStep(xMax, most);
     const double ys = niceStep(yMax, 6);
     for (double v = 0; v <= xMax + 1e-12; v += xs) {

@@ -26,7 +26,9 @@ std::string number(double value, int decimals) {
 }
 
 /// Decimals that show every multiple of `step` (1, 2 or 5 times a power of ten) exactly.
-int decimalsOf(double step) { return step >= 1 ? 0 : static_cast<int>(std::ceil(-std::log10(step) - 1e-9)); }
+int decimalsOf(double step) {
+    return step >= 1 ? 0 : static_cast<int>(std::ceil(-std::log10(step) - 1e-9));
+}
 
 /// The smallest step of 1, 2 or 5 times a power of ten that is at least `least`.
 double niceStep(double least) {
@@ -63,7 +65,8 @@ struct Plan {
         return layout.bottom - (value - lo) / (hi - lo) * (layout.bottom - dataTop);
     }
     int yOf(std::size_t c, double value) const {
-        return static_cast<int>(std::lround(std::clamp(yExact(c, value), double(layout.top), double(layout.bottom))));
+        return static_cast<int>(
+            std::lround(std::clamp(yExact(c, value), double(layout.top), double(layout.bottom))));
     }
     double at(std::size_t c, double minutes) const {
         const auto& v = mv[c];
@@ -78,7 +81,8 @@ double valueOf(const QJsonObject& row, const char* key) {
 }
 
 /// The peaks of each channel: the recipe's spans, or the channel's peak list of the table.
-std::vector<std::vector<Peak>> channelPeaks(const QJsonObject& job, const QJsonObject& picture, std::size_t channels) {
+std::vector<std::vector<Peak>> channelPeaks(const QJsonObject& job, const QJsonObject& picture,
+                                            std::size_t channels) {
     std::vector<QJsonObject> rows;
     const QJsonValue table = job.value(QStringLiteral("peaks"));
     if (table.isArray()) {
@@ -105,7 +109,8 @@ std::vector<std::vector<Peak>> channelPeaks(const QJsonObject& job, const QJsonO
     };
     std::vector<std::vector<Peak>> out(channels);
     const auto take = [&](std::size_t c, long long first, long long count) {
-        for (long long k = std::max(0LL, first); k < first + count && k < static_cast<long long>(rows.size()); ++k) {
+        for (long long k = std::max(0LL, first); k < first + count && k < static_cast<long long>(rows.size());
+             ++k) {
             const Peak p = peakAt(static_cast<std::size_t>(k));
             if (std::isfinite(p.time))
                 out[c].push_back(p);
@@ -115,23 +120,28 @@ std::vector<std::vector<Peak>> channelPeaks(const QJsonObject& job, const QJsonO
     if (signal.isObject()) {
         const QJsonArray recipe = signal.toObject().value(QStringLiteral("channels")).toArray();
         for (std::size_t c = 0; c < channels && c < static_cast<std::size_t>(recipe.size()); ++c) {
-            const QJsonArray span = recipe[static_cast<qsizetype>(c)].toObject().value(QStringLiteral("peaks")).toArray();
+            const QJsonArray span =
+                recipe[static_cast<qsizetype>(c)].toObject().value(QStringLiteral("peaks")).toArray();
             take(c, span.at(0).toInteger(), span.at(1).toInteger());
         }
         return out;
     }
     // Peak list l holds iChr_PeakLast[l] + 1 peaks, stored after those of the lists before it.
-    const QJsonArray last = job.value(QStringLiteral("chromatogram")).toObject().value(QStringLiteral("iChr_PeakLast")).toArray();
-    const QJsonArray listOf = job.value(QStringLiteral("method")).toObject().value(QStringLiteral("bMeth_DetPeakList")).toArray();
+    const QJsonArray last =
+        job.value(QStringLiteral("chromatogram")).toObject().value(QStringLiteral("iChr_PeakLast")).toArray();
+    const QJsonArray listOf =
+        job.value(QStringLiteral("method")).toObject().value(QStringLiteral("bMeth_DetPeakList")).toArray();
     std::vector<long long> first(11, 0), count(10, 0);
     for (int l = 0; l < 10; ++l) {
         count[static_cast<std::size_t>(l)] = std::max<long long>(0, last.at(l).toInteger(-1) + 1);
-        first[static_cast<std::size_t>(l) + 1] = first[static_cast<std::size_t>(l)] + count[static_cast<std::size_t>(l)];
+        first[static_cast<std::size_t>(l) + 1] =
+            first[static_cast<std::size_t>(l)] + count[static_cast<std::size_t>(l)];
     }
     if (last.isEmpty()) // no lists given: every peak belongs to the first channel
         count[0] = static_cast<long long>(rows.size());
     for (std::size_t c = 0; c < channels; ++c) {
-        const auto l = static_cast<std::size_t>(std::clamp<long long>(listOf.at(static_cast<qsizetype>(c)).toInteger(static_cast<long long>(c)), 0, 9));
+        const auto l = static_cast<std::size_t>(std::clamp<long long>(
+            listOf.at(static_cast<qsizetype>(c)).toInteger(static_cast<long long>(c)), 0, 9));
         take(c, first[l], count[l]);
     }
     return out;
@@ -168,11 +178,13 @@ void addText(ChromLayout& l, int x, int y, const std::string& text, bool vertica
     t.peakLabel = peak;
     t.colour = colour;
     // A vertical text reads upwards from (x, y): its foot is at y.
-    t.box = vertical ? PictureBox {x, y - length, x + kGlyphHeight - 1, y} : PictureBox {x, y, x + length, y + kGlyphHeight - 1};
+    t.box = vertical ? PictureBox{x, y - length, x + kGlyphHeight - 1, y}
+                     : PictureBox{x, y, x + length, y + kGlyphHeight - 1};
     l.texts.push_back(t);
 }
 
-Plan plan(const QJsonObject& job, const std::vector<std::vector<std::int32_t>>& signal, const QJsonObject& picture) {
+Plan plan(const QJsonObject& job, const std::vector<std::vector<std::int32_t>>& signal,
+          const QJsonObject& picture) {
     Plan p;
     ChromLayout& l = p.layout;
     l.width = std::clamp(picture.value(QStringLiteral("width")).toInt(600), 1, 20000);
@@ -195,7 +207,7 @@ Plan plan(const QJsonObject& job, const std::vector<std::vector<std::int32_t>>& 
     const bool all = picture.value(QStringLiteral("scale")).toString() == QStringLiteral("all");
     for (std::size_t c = 0; c < p.mv.size(); ++c) {
         bool clipped = false;
-        p.ranges.push_back(p.mv[c].empty() ? std::pair {0.0, 1.0} : rangeOf(p, c, all, &clipped));
+        p.ranges.push_back(p.mv[c].empty() ? std::pair{0.0, 1.0} : rangeOf(p, c, all, &clipped));
         l.clipped = l.clipped || (c == 0 && clipped);
     }
     const QJsonArray range = picture.value(QStringLiteral("range")).toArray();
@@ -226,7 +238,8 @@ Plan plan(const QJsonObject& job, const std::vector<std::vector<std::int32_t>>& 
     const double topValue = lo + (l.bottom - l.top) * perPixel;
     std::vector<std::pair<double, std::string>> mvTicks;
     int widest = 0;
-    for (long long k = static_cast<long long>(std::ceil(lo / mvStep - 1e-9)); k * mvStep <= topValue + 1e-9 * mvStep; ++k) {
+    for (long long k = static_cast<long long>(std::ceil(lo / mvStep - 1e-9));
+         k * mvStep <= topValue + 1e-9 * mvStep; ++k) {
         const double v = static_cast<double>(k) * mvStep; // k = 0 gives an exact 0, never "-0"
         mvTicks.emplace_back(v, number(v, mvDecimals));
         widest = std::max(widest, BmpPainter::textWidth(mvTicks.back().second));
@@ -242,7 +255,8 @@ Plan plan(const QJsonObject& job, const std::vector<std::vector<std::int32_t>>& 
     }
     for (const auto& [v, text] : mvTicks) {
         const int y = p.yOf(0, v);
-        addText(l, l.left - 6 - BmpPainter::textWidth(text) + 1, std::clamp(y - 3, 0, l.height - kGlyphHeight), text);
+        addText(l, l.left - 6 - BmpPainter::textWidth(text) + 1,
+                std::clamp(y - 3, 0, l.height - kGlyphHeight), text);
     }
     addText(l, 2, (l.top + l.bottom) / 2 + BmpPainter::textWidth("mV") / 2, "mV", true);
 
@@ -254,7 +268,8 @@ Plan plan(const QJsonObject& job, const std::vector<std::vector<std::int32_t>>& 
     for (long long k = 0; k * step <= l.minutes * (1 + 1e-9); ++k) {
         const double t = static_cast<double>(k) * step;
         const std::string text = number(t, timeDecimals);
-        const int x = std::min(p.xOf(t) - BmpPainter::textWidth(text) / 2, l.width - BmpPainter::textWidth(text));
+        const int x =
+            std::min(p.xOf(t) - BmpPainter::textWidth(text) / 2, l.width - BmpPainter::textWidth(text));
         addText(l, x, l.bottom + 5, text);
     }
     const std::string timeName = "Time, min";
@@ -293,12 +308,13 @@ Plan plan(const QJsonObject& job, const std::vector<std::vector<std::int32_t>>& 
                 // A peak cut at the top has its label beside it, at the top of the traces' band.
                 const bool offTop = p.yExact(c, p.at(c, peak.time)) < p.dataTop;
                 const int apexY = offTop ? p.dataTop + length + 3 : p.yOf(c, p.at(c, peak.time));
-                PictureBox box {x, 0, x + kGlyphHeight - 1, std::min(clearAbove(x - 1, x + kGlyphHeight), apexY) - 3};
+                PictureBox box{x, 0, x + kGlyphHeight - 1,
+                               std::min(clearAbove(x - 1, x + kGlyphHeight), apexY) - 3};
                 box.y0 = box.y1 - length;
                 for (bool moved = true; moved;) {
                     moved = false;
                     for (const PictureBox& other : placed)
-                        if (PictureBox {box.x0 - 1, box.y0 - 1, box.x1 + 1, box.y1 + 1}.overlaps(other)) {
+                        if (PictureBox{box.x0 - 1, box.y0 - 1, box.x1 + 1, box.y1 + 1}.overlaps(other)) {
                             box.y1 = other.y0 - 3;
                             box.y0 = box.y1 - length;
                             moved = true;
@@ -351,8 +367,8 @@ QByteArray drawChromatogram(const QJsonObject& job, const std::vector<std::vecto
         const std::uint32_t colour = kChannelColours[c % std::size(kChannelColours)];
         const auto& v = p.mv[c];
         for (std::size_t i = 1; i < v.size(); ++i)
-            canvas.line(p.xOf((i - 1) / p.rate / 60.0), p.yOf(c, v[i - 1]), p.xOf(i / p.rate / 60.0), p.yOf(c, v[i]),
-                        colour);
+            canvas.line(p.xOf((i - 1) / p.rate / 60.0), p.yOf(c, v[i - 1]), p.xOf(i / p.rate / 60.0),
+                        p.yOf(c, v[i]), colour);
     }
     // Each peak's baseline from its start to its end, with a short mark at both ends.
     for (std::size_t c = 0; c < p.peaks.size(); ++c)

@@ -31,9 +31,9 @@ const HostKind* hostKind(int kind) {
 
 std::int32_t headerInt(const std::array<std::uint8_t, kHeaderBytes>& header, int offset) {
     const auto* p = header.data() + offset;
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-                                     static_cast<std::uint32_t>(p[2]) << 16 |
-                                     static_cast<std::uint32_t>(p[3]) << 24);
+    return static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+        static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
 }
 
 void setHeaderInt(std::array<std::uint8_t, kHeaderBytes>& header, int offset, std::int32_t value) {
@@ -43,7 +43,7 @@ void setHeaderInt(std::array<std::uint8_t, kHeaderBytes>& header, int offset, st
 }
 
 std::array<std::uint8_t, kHeaderBytes> readHeader(bool* exists) {
-    std::array<std::uint8_t, kHeaderBytes> header {};
+    std::array<std::uint8_t, kHeaderBytes> header{};
     tarvex::SharedMemory object = tarvex::SharedMemory::open(kHeaderObject);
     const std::uint8_t* view = object.isOpen() ? object.map() : nullptr;
     if (exists)

@@ -2,9 +2,9 @@
 
 #include "BmpPainter.h"
 #include "CalibGraphPainter.h"
-#include "MethodEncoder.h"
 #include "ChromPicture.h"
 #include "CodePage.h"
+#include "MethodEncoder.h"
 #include "WireLayout.h"
 
 #include <QJsonArray>
@@ -23,7 +23,9 @@ struct JobError : std::runtime_error {
     explicit JobError(const QString& text) : std::runtime_error(text.toStdString()) {}
 };
 
-[[noreturn]] void refuse(const QString& text) { throw JobError(text); }
+[[noreturn]] void refuse(const QString& text) {
+    throw JobError(text);
+}
 
 template <class T> void put(QByteArray& bytes, int offset, T value) {
     std::memcpy(bytes.data() + offset, &value, sizeof value);
@@ -67,20 +69,13 @@ void putElement(QByteArray& rec, const WireField& f, int i, const QJsonValue& v,
     case WireType::U16:
         put<std::uint16_t>(rec, at, static_cast<std::uint16_t>(static_cast<std::int64_t>(d)));
         break;
-    case WireType::I16:
-        put<std::int16_t>(rec, at, static_cast<std::int16_t>(d));
-        break;
+    case WireType::I16: put<std::int16_t>(rec, at, static_cast<std::int16_t>(d)); break;
     case WireType::I32:
         put<std::int32_t>(rec, at, static_cast<std::int32_t>(static_cast<std::int64_t>(d)));
         break;
-    case WireType::F32:
-        put<float>(rec, at, static_cast<float>(d));
-        break;
-    case WireType::F64:
-        put<double>(rec, at, d);
-        break;
-    case WireType::Text:
-        break;
+    case WireType::F32: put<float>(rec, at, static_cast<float>(d)); break;
+    case WireType::F64: put<double>(rec, at, d); break;
+    case WireType::Text: break;
     }
 }
 
@@ -94,7 +89,10 @@ void putField(QByteArray& rec, const WireField& f, const QJsonValue& v, const QS
         refuse(QStringLiteral("%1: %2 is an array of %3").arg(where, f.name).arg(f.count));
     const QJsonArray a = v.toArray();
     if (a.size() > f.count)
-        refuse(QStringLiteral("%1: %2 has %3 elements, the field holds %4").arg(where, f.name).arg(a.size()).arg(f.count));
+        refuse(QStringLiteral("%1: %2 has %3 elements, the field holds %4")
+                   .arg(where, f.name)
+                   .arg(a.size())
+                   .arg(f.count));
     for (int i = 0; i < a.size(); ++i)
         putElement(rec, f, i, a[i], where);
 }
@@ -152,7 +150,10 @@ std::vector<QJsonObject> rowsOf(const QJsonValue& value, const QString& where) {
 
 void capacity(qsizetype count, qsizetype most, const QString& what, const EncodeOptions& options) {
     if (options.refuseOverCapacity && count > most)
-        refuse(QStringLiteral("job refused: %1 %2, the print job holds at most %3").arg(count).arg(what).arg(most));
+        refuse(QStringLiteral("job refused: %1 %2, the print job holds at most %3")
+                   .arg(count)
+                   .arg(what)
+                   .arg(most));
 }
 
 /// `rec` cut or zero-padded to the host's record size.
@@ -198,16 +199,19 @@ QByteArray encodeMethod(const QJsonObject& job, const EncodeOptions& options) {
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const QString where = QStringLiteral("%1[%2]").arg(what).arg(i);
             QJsonObject row = rows[i];
-            const auto points = rowsOf(row.value(QStringLiteral("points")), where + QStringLiteral(".points"));
-            capacity(static_cast<qsizetype>(points.size()), 100, QStringLiteral("calibration points"), options);
+            const auto points =
+                rowsOf(row.value(QStringLiteral("points")), where + QStringLiteral(".points"));
+            capacity(static_cast<qsizetype>(points.size()), 100, QStringLiteral("calibration points"),
+                     options);
             setDefault(row, "iCalib_PointCount", static_cast<int>(points.size()));
             const auto recs = fillRecords({&wireArea(partA), &wireArea(Area::Calib)}, row, where,
                                           {QStringLiteral("points")});
             out += sized(recs[0], hostA);
             out += sized(recs[1], hostB);
             for (const QJsonObject& point : points)
-                out += sized(fillRecords({&wireArea(Area::CalibPoint)}, point, where + QStringLiteral(".points"))[0],
-                             hostItem);
+                out += sized(
+                    fillRecords({&wireArea(Area::CalibPoint)}, point, where + QStringLiteral(".points"))[0],
+                    hostItem);
         }
     };
     writeItems(comps, Area::Comp, "iMeth_CompRecSize", "iMeth_CompCalibSize", "iMeth_CompItemSize",
@@ -278,19 +282,22 @@ std::vector<std::vector<std::int32_t>> signalOf(const QJsonObject& job) {
             const int to = std::min(points, static_cast<int>((apex + 6 * sigma) * 60 * rate) + 1);
             for (int p = from; p < to; ++p) {
                 const double t = p / rate / 60.0;
-                mv[static_cast<std::size_t>(p)] += height * std::exp(-(t - apex) * (t - apex) / (2 * sigma * sigma));
+                mv[static_cast<std::size_t>(p)] +=
+                    height * std::exp(-(t - apex) * (t - apex) / (2 * sigma * sigma));
             }
         }
         std::vector<std::int32_t> samples(static_cast<std::size_t>(points));
         for (int p = 0; p < points; ++p)
-            samples[static_cast<std::size_t>(p)] = static_cast<std::int32_t>(std::lround(mv[static_cast<std::size_t>(p)] / scale));
+            samples[static_cast<std::size_t>(p)] =
+                static_cast<std::int32_t>(std::lround(mv[static_cast<std::size_t>(p)] / scale));
         channels.push_back(std::move(samples));
     }
     return channels;
 }
 
 QByteArray encodeChromatogram(const QJsonObject& job, const QByteArray& method,
-                              const std::vector<std::vector<std::int32_t>>& signal, const EncodeOptions& options) {
+                              const std::vector<std::vector<std::int32_t>>& signal,
+                              const EncodeOptions& options) {
     const WireArea& header = wireArea(Area::ChromHeader);
     QJsonObject fields = job.value(QStringLiteral("chromatogram")).toObject();
     const auto peaks = rowsOf(job.value(QStringLiteral("peaks")), QStringLiteral("peaks"));
@@ -348,7 +355,8 @@ QByteArray encodeChromatogram(const QJsonObject& job, const QByteArray& method,
         const int host = fields.value(QLatin1String(sizeField)).toInt();
         for (std::size_t i = 0; i < count; ++i) {
             const QJsonObject row = i < rows.size() ? rows[i] : QJsonObject();
-            out += sized(fillRecords({&wireArea(area)}, row, QStringLiteral("%1[%2]").arg(what).arg(i))[0], host);
+            out += sized(fillRecords({&wireArea(area)}, row, QStringLiteral("%1[%2]").arg(what).arg(i))[0],
+                         host);
         }
     };
     table(peaks, Area::Peak, "iChr_PeakRecSize", peaks.size(), QStringLiteral("peaks"));
@@ -404,11 +412,11 @@ bool jobSignal(const QJsonObject& job, std::vector<std::vector<std::int32_t>>* c
 
 bool encodeJob(const QJsonObject& job, EncodedJob* out, QString* error, const EncodeOptions& options) {
     static const QStringList kKnown = {
-        QStringLiteral("chromatogram"), QStringLiteral("method"),     QStringLiteral("printSettings"),
-        QStringLiteral("peaks"),        QStringLiteral("ident"),      QStringLiteral("groupResults"),
-        QStringLiteral("compStat"),     QStringLiteral("journal"),    QStringLiteral("graphs"),
-        QStringLiteral("components"),   QStringLiteral("groups"),     QStringLiteral("comment"),
-        QStringLiteral("signal"),       QStringLiteral("picture"),    QStringLiteral("description"),
+        QStringLiteral("chromatogram"), QStringLiteral("method"),  QStringLiteral("printSettings"),
+        QStringLiteral("peaks"),        QStringLiteral("ident"),   QStringLiteral("groupResults"),
+        QStringLiteral("compStat"),     QStringLiteral("journal"), QStringLiteral("graphs"),
+        QStringLiteral("components"),   QStringLiteral("groups"),  QStringLiteral("comment"),
+        QStringLiteral("signal"),       QStringLiteral("picture"), QStringLiteral("description"),
         QStringLiteral("calibGraphs"),
     };
     try {
@@ -438,10 +446,11 @@ bool encodeJob(const QJsonObject& job, EncodedJob* out, QString* error, const En
                         o.insert(QLatin1String(key), graphOptions.value(QLatin1String(key)));
                 return o;
             };
-            out->compGraphs = drawCalibGraphs(rowsOf(job.value(QStringLiteral("components")), QStringLiteral("components")),
-                                              optionsOf("components"));
-            out->groupGraphs = drawCalibGraphs(rowsOf(job.value(QStringLiteral("groups")), QStringLiteral("groups")),
-                                               optionsOf("groups"));
+            out->compGraphs =
+                drawCalibGraphs(rowsOf(job.value(QStringLiteral("components")), QStringLiteral("components")),
+                                optionsOf("components"));
+            out->groupGraphs = drawCalibGraphs(
+                rowsOf(job.value(QStringLiteral("groups")), QStringLiteral("groups")), optionsOf("groups"));
         }
         return true;
     } catch (const JobError& e) {

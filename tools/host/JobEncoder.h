@@ -16,9 +16,9 @@ namespace host {
  * "components", "groups" (rows: an array of objects, or an object of per-row arrays), "comment"
  * (text), "signal" (an array of channels of samples, or a recipe) and "picture" (size of the
  * drawn chromatogram, or false for none) and "calibGraphs" (false for none, or "components" and
- * "groups" options of the calibration graphs, with "width" and "height" for both). Field names are the record's; a field not given is
- * zero. Counts and record sizes are derived from the rows unless given: giving them exercises
- * the reader's tolerance (iChr_PeakRecSize 140 writes 140-byte peak records).
+ * "groups" options of the calibration graphs, with "width" and "height" for both). Field names are the
+ * record's; a field not given is zero. Counts and record sizes are derived from the rows unless given: giving
+ * them exercises the reader's tolerance (iChr_PeakRecSize 140 writes 140-byte peak records).
  */
 struct EncodedJob {
     QByteArray chromatogram;  // block 1

@@ -20,43 +20,76 @@ struct Field {
 
 // The records as the host lays them out (little-endian, texts Windows-1251, zero-terminated).
 const Field kGasoline[] = {
-    {"TempAir", Ty::F64, 16, 8}, {"TempAir_error", Ty::F64, 24, 8}, {"Relative_Dampness", Ty::F64, 32, 8},
-    {"Relative_Dampness_error", Ty::F64, 40, 8}, {"Atm_Pressure", Ty::F64, 48, 8}, {"Atm_Pressure_error", Ty::F64, 56, 8},
-    {"Fractional_Composition0", Ty::F64, 64, 8}, {"Fractional_Composition10", Ty::F64, 72, 8},
-    {"Fractional_Composition50", Ty::F64, 80, 8}, {"Fractional_Composition90", Ty::F64, 88, 8},
-    {"Fractional_Composition100", Ty::F64, 96, 8}, {"Fractional_Composition_error", Ty::F64, 104, 8},
-    {"Pressure_Saturated_Vapour", Ty::F64, 112, 8}, {"Pressure_Saturated_Vapour_error", Ty::F64, 120, 8},
-    {"Octane_Number_Motor", Ty::F64, 128, 8}, {"Octane_Number_Motor_error", Ty::F64, 136, 8},
-    {"Octane_Number_Exploratory", Ty::F64, 144, 8}, {"Octane_Number_Exploratory_error", Ty::F64, 152, 8},
-    {"Density_20_C", Ty::F64, 160, 8}, {"Density_20_C_error", Ty::F64, 168, 8},
+    {"TempAir", Ty::F64, 16, 8},
+    {"TempAir_error", Ty::F64, 24, 8},
+    {"Relative_Dampness", Ty::F64, 32, 8},
+    {"Relative_Dampness_error", Ty::F64, 40, 8},
+    {"Atm_Pressure", Ty::F64, 48, 8},
+    {"Atm_Pressure_error", Ty::F64, 56, 8},
+    {"Fractional_Composition0", Ty::F64, 64, 8},
+    {"Fractional_Composition10", Ty::F64, 72, 8},
+    {"Fractional_Composition50", Ty::F64, 80, 8},
+    {"Fractional_Composition90", Ty::F64, 88, 8},
+    {"Fractional_Composition100", Ty::F64, 96, 8},
+    {"Fractional_Composition_error", Ty::F64, 104, 8},
+    {"Pressure_Saturated_Vapour", Ty::F64, 112, 8},
+    {"Pressure_Saturated_Vapour_error", Ty::F64, 120, 8},
+    {"Octane_Number_Motor", Ty::F64, 128, 8},
+    {"Octane_Number_Motor_error", Ty::F64, 136, 8},
+    {"Octane_Number_Exploratory", Ty::F64, 144, 8},
+    {"Octane_Number_Exploratory_error", Ty::F64, 152, 8},
+    {"Density_20_C", Ty::F64, 160, 8},
+    {"Density_20_C_error", Ty::F64, 168, 8},
 };
 const Field kPacketHeader[] = {
-    {"iPacket_HeaderSize", Ty::I32, 15, 4}, {"iPacket_ItemSize", Ty::I32, 19, 4}, {"bPacket_ShowDevice", Ty::U8, 23, 1},
-    {"bPacket_TypeDevice", Ty::U8, 24, 1},  {"bPacket_TypeMultiDet", Ty::U8, 25, 1}, {"szName", Ty::Text, 26, 71},
+    {"iPacket_HeaderSize", Ty::I32, 15, 4},  {"iPacket_ItemSize", Ty::I32, 19, 4},
+    {"bPacket_ShowDevice", Ty::U8, 23, 1},   {"bPacket_TypeDevice", Ty::U8, 24, 1},
+    {"bPacket_TypeMultiDet", Ty::U8, 25, 1}, {"szName", Ty::Text, 26, 71},
     {"szPacket_Comment", Ty::Text, 97, 497}, {"iPacket_Count", Ty::I32, 594, 4},
 };
 const Field kPacketItem[] = {{"iMet_Repeat", Ty::I32, 1, 4}, {"szMet_Name", Ty::Text, 5, 260}};
 const Field kShodHeader[] = {
-    {"bNum_Chrom", Ty::U8, 0, 1},        {"szNameChrom", Ty::Text, 1, 81},      {"szOperator", Ty::Text, 82, 61},
-    {"Conc", Ty::Text, 143, 41},         {"iShod_ChromCount", Ty::I32, 184, 4}, {"iShod_CompCount", Ty::I32, 3004, 4},
-    {"iPrinter_Index", Ty::I32, 3008, 4}, {"bOrientation", Ty::U8, 3012, 1},    {"iPage_Fields", Ty::I32, 3013, 4},
+    {"bNum_Chrom", Ty::U8, 0, 1},          {"szNameChrom", Ty::Text, 1, 81},
+    {"szOperator", Ty::Text, 82, 61},      {"Conc", Ty::Text, 143, 41},
+    {"iShod_ChromCount", Ty::I32, 184, 4}, {"iShod_CompCount", Ty::I32, 3004, 4},
+    {"iPrinter_Index", Ty::I32, 3008, 4},  {"bOrientation", Ty::U8, 3012, 1},
+    {"iPage_Fields", Ty::I32, 3013, 4},
 };
 const Field kShodComp[] = {{"ComponentName", Ty::Text, 0, 51}, {"dShod_Value", Ty::F64, 51, 8}};
 const Field kPeak[] = {
-    {"szNameFile", Ty::Text, 0, 260}, {"szComp_Name", Ty::Text, 260, 51}, {"szNameDet", Ty::Text, 311, 10},
-    {"wNumPeak", Ty::U16, 321, 2},    {"dTimeBeg", Ty::F64, 323, 8},      {"dTimeTop", Ty::F64, 331, 8},
-    {"dTimeEnd", Ty::F64, 339, 8},    {"dBeg", Ty::F64, 347, 8},          {"dTop", Ty::F64, 355, 8},
-    {"dEnd", Ty::F64, 363, 8},        {"dWidthHalfHeigth", Ty::F64, 371, 8}, {"dLengthColumn", Ty::F64, 379, 8},
-    {"dDeadTime", Ty::F64, 387, 8},   {"dNumTT", Ty::F64, 395, 8},        {"dNumET", Ty::F64, 403, 8},
-    {"dHeigthTT", Ty::F64, 411, 8},   {"dNumTTOneM", Ty::F64, 419, 8},    {"dNumETOneM", Ty::F64, 427, 8},
-    {"dResolve", Ty::F64, 435, 8},    {"dAssimetry", Ty::F64, 443, 8},    {"iPrinter_Index", Ty::I32, 451, 4},
-    {"bOrientation", Ty::U8, 455, 1}, {"bPrint_Mono", Ty::U8, 456, 1},    {"iPage_Fields", Ty::I32, 457, 4},
+    {"szNameFile", Ty::Text, 0, 260},
+    {"szComp_Name", Ty::Text, 260, 51},
+    {"szNameDet", Ty::Text, 311, 10},
+    {"wNumPeak", Ty::U16, 321, 2},
+    {"dTimeBeg", Ty::F64, 323, 8},
+    {"dTimeTop", Ty::F64, 331, 8},
+    {"dTimeEnd", Ty::F64, 339, 8},
+    {"dBeg", Ty::F64, 347, 8},
+    {"dTop", Ty::F64, 355, 8},
+    {"dEnd", Ty::F64, 363, 8},
+    {"dWidthHalfHeigth", Ty::F64, 371, 8},
+    {"dLengthColumn", Ty::F64, 379, 8},
+    {"dDeadTime", Ty::F64, 387, 8},
+    {"dNumTT", Ty::F64, 395, 8},
+    {"dNumET", Ty::F64, 403, 8},
+    {"dHeigthTT", Ty::F64, 411, 8},
+    {"dNumTTOneM", Ty::F64, 419, 8},
+    {"dNumETOneM", Ty::F64, 427, 8},
+    {"dResolve", Ty::F64, 435, 8},
+    {"dAssimetry", Ty::F64, 443, 8},
+    {"iPrinter_Index", Ty::I32, 451, 4},
+    {"bOrientation", Ty::U8, 455, 1},
+    {"bPrint_Mono", Ty::U8, 456, 1},
+    {"iPage_Fields", Ty::I32, 457, 4},
 };
 
-template <class T> void put(QByteArray& b, int offset, T v) { std::memcpy(b.data() + offset, &v, sizeof v); }
+template <class T> void put(QByteArray& b, int offset, T v) {
+    std::memcpy(b.data() + offset, &v, sizeof v);
+}
 
 // Writes the fields `area` gives into `record` at `base`; fields it does not give stay zero.
-template <std::size_t N> void encode(const Field (&fields)[N], const QJsonObject& area, QByteArray& record, int base = 0) {
+template <std::size_t N>
+void encode(const Field (&fields)[N], const QJsonObject& area, QByteArray& record, int base = 0) {
     for (const Field& f : fields) {
         const QJsonValue v = area.value(QLatin1String(f.name));
         if (v.isUndefined())
@@ -106,7 +139,8 @@ QByteArray packet(QJsonObject a) {
     for (qsizetype i = 0; itemSize > 0 && i < items.size(); ++i) {
         QByteArray item(std::max(itemSize, 265), '\0');
         encode(kPacketItem, items[i].toObject(), item);
-        std::memcpy(b.data() + headerSize + i * itemSize, item.constData(), static_cast<std::size_t>(std::min<qsizetype>(itemSize, item.size())));
+        std::memcpy(b.data() + headerSize + i * itemSize, item.constData(),
+                    static_cast<std::size_t>(std::min<qsizetype>(itemSize, item.size())));
     }
     return b;
 }

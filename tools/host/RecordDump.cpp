@@ -29,24 +29,17 @@ double shortest(float value) {
 QJsonValue element(const std::uint8_t* base, const FieldInfo& f, int i) {
     const std::uint8_t* at = base + f.offset + i * f.width;
     switch (f.kind) {
-    case Kind::U8:
-        return static_cast<int>(tarvex::wire::load<std::uint8_t>(at, 0));
+    case Kind::U8: return static_cast<int>(tarvex::wire::load<std::uint8_t>(at, 0));
     case Kind::Char: {
         const char c = tarvex::wire::load<char>(at, 0);
         return c == 0 ? QString() : tarvex::decodeText(&c, 1);
     }
-    case Kind::U16:
-        return static_cast<int>(tarvex::wire::load<std::uint16_t>(at, 0));
-    case Kind::I16:
-        return static_cast<int>(tarvex::wire::load<std::int16_t>(at, 0));
-    case Kind::I32:
-        return tarvex::wire::load<std::int32_t>(at, 0);
-    case Kind::F32:
-        return shortest(tarvex::wire::load<float>(at, 0));
-    case Kind::F64:
-        return tarvex::wire::load<double>(at, 0);
-    case Kind::Text:
-        return tarvex::wire::text(at, 0, f.width);
+    case Kind::U16: return static_cast<int>(tarvex::wire::load<std::uint16_t>(at, 0));
+    case Kind::I16: return static_cast<int>(tarvex::wire::load<std::int16_t>(at, 0));
+    case Kind::I32: return tarvex::wire::load<std::int32_t>(at, 0);
+    case Kind::F32: return shortest(tarvex::wire::load<float>(at, 0));
+    case Kind::F64: return tarvex::wire::load<double>(at, 0);
+    case Kind::Text: return tarvex::wire::text(at, 0, f.width);
     }
     return {};
 }
@@ -71,7 +64,8 @@ template <class View> QJsonObject rowOf(const View& view) {
     return row;
 }
 
-template <class View> QJsonArray pointsOf(const TChromModule& rec, int count, View (TChromModule::*point)(int, int) const, int i) {
+template <class View>
+QJsonArray pointsOf(const TChromModule& rec, int count, View (TChromModule::*point)(int, int) const, int i) {
     QJsonArray points;
     for (int p = 0; p < count; ++p)
         points.append(rowOf((rec.*point)(i, p)));
@@ -97,9 +91,9 @@ QJsonObject dumpRecord(const TChromModule& rec, const TPrintSettings* settings) 
         QJsonArray list;
         for (int e = 0; e < std::clamp(rec.iProc_EventCount(k), 0, 50); ++e) {
             const int slot = TChromModule::EventSlot(e, k);
-            list.append(QJsonObject {{QStringLiteral("time"), rec.dProc_TimeEvent(slot)},
-                                     {QStringLiteral("value"), rec.dProc_ValueEvent(slot)},
-                                     {QStringLiteral("type"), rec.bProc_TypeEvent(slot)}});
+            list.append(QJsonObject{{QStringLiteral("time"), rec.dProc_TimeEvent(slot)},
+                                    {QStringLiteral("value"), rec.dProc_ValueEvent(slot)},
+                                    {QStringLiteral("type"), rec.bProc_TypeEvent(slot)}});
         }
         events.append(list);
     }
@@ -154,7 +148,8 @@ QJsonObject dumpRecord(const TChromModule& rec, const TPrintSettings* settings) 
         QJsonObject row = rowOf(rec.AddCalcGraph(g));
         QJsonArray points;
         for (int p = 0; p < rec.AddCalcGraph(g).iGraph_PointCount(); ++p)
-            points.append(QJsonArray {rec.AddCalcGraphPoint(g, p).dGraph_X(), rec.AddCalcGraphPoint(g, p).dGraph_Y()});
+            points.append(
+                QJsonArray{rec.AddCalcGraphPoint(g, p).dGraph_X(), rec.AddCalcGraphPoint(g, p).dGraph_Y()});
         row.insert(QStringLiteral("points"), points);
         graphs.append(row);
     }
@@ -173,16 +168,19 @@ QJsonObject dumpRecord(const TChromModule& rec, const TPrintSettings* settings) 
     QJsonArray detectors;
     for (int k = 0; k < rec.iDet_Count(); ++k) {
         const TDetectorEntry& e = rec.DetectorEntry(k);
-        detectors.append(QJsonObject {
-            {QStringLiteral("szDet_Name"), e.szDet_Name},         {QStringLiteral("iDet_Channel"), e.iDet_Channel},
-            {QStringLiteral("iDet_PeakList"), e.iDet_PeakList},   {QStringLiteral("iDet_FirstPeak"), e.iDet_FirstPeak},
-            {QStringLiteral("iDet_PeakCount"), e.iDet_PeakCount}, {QStringLiteral("bDet_Print"), e.bDet_Print},
+        detectors.append(QJsonObject{
+            {QStringLiteral("szDet_Name"), e.szDet_Name},
+            {QStringLiteral("iDet_Channel"), e.iDet_Channel},
+            {QStringLiteral("iDet_PeakList"), e.iDet_PeakList},
+            {QStringLiteral("iDet_FirstPeak"), e.iDet_FirstPeak},
+            {QStringLiteral("iDet_PeakCount"), e.iDet_PeakCount},
+            {QStringLiteral("bDet_Print"), e.bDet_Print},
             {QStringLiteral("bDet_On"), e.bDet_On},
         });
     }
     out.insert(QStringLiteral("detectors"), detectors);
     out.insert(QStringLiteral("derived"),
-               QJsonObject {
+               QJsonObject{
                    {QStringLiteral("channelNames"), QJsonArray::fromStringList(rec.ChannelNames())},
                    {QStringLiteral("joinedDetectorNames"), rec.JoinedDetectorNames()},
                    {QStringLiteral("calcMethodName"), rec.CalcMethodName(QString())},
@@ -235,7 +233,7 @@ bool inspectPublished(TChromModule& rec, QJsonObject* out, QString* error) {
     TMemoryWorker worker;
     if (worker.readBlock(TMemoryWorker::kHeaderKind) && worker.readBlock(9)) {
         const TMemoryBuffer& bmp = worker.buffer();
-        QJsonObject picture {{QStringLiteral("bytes"), static_cast<qint64>(bmp.size())}};
+        QJsonObject picture{{QStringLiteral("bytes"), static_cast<qint64>(bmp.size())}};
         if (bmp.size() >= 26 && bmp.data()[0] == 'B' && bmp.data()[1] == 'M') {
             std::int32_t w = 0, h = 0;
             std::memcpy(&w, bmp.data() + 18, 4);

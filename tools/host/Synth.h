@@ -8,11 +8,11 @@ namespace host {
 
 struct SynthSize {
     int channels = 2;
-    int points = 6000;       // per channel
-    int peaks = 30;          // over all channels
-    int ident = 20;          // identification records (and component statistics)
+    int points = 6000; // per channel
+    int peaks = 30;    // over all channels
+    int ident = 20;    // identification records (and component statistics)
     int components = 20;
-    int calibPoints = 3;     // per component and group
+    int calibPoints = 3; // per component and group
     int groups = 4;
     int groupResults = 4;
     int journal = 3;

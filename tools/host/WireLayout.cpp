@@ -534,7 +534,7 @@ bPrint_AddCalcGraphs u8 1264
 )";
 
 WireArea parse(const char* name, int size, const char* text) {
-    WireArea area {QString::fromLatin1(name), size, {}};
+    WireArea area{QString::fromLatin1(name), size, {}};
     const QStringList lines = QString::fromLatin1(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const QString& line : lines) {
         const QStringList parts = line.split(QLatin1Char(' '));
@@ -547,7 +547,7 @@ WireArea parse(const char* name, int size, const char* text) {
             count = type.mid(x + 1).toInt();
             type = type.left(x);
         }
-        WireField field {parts[0], WireType::U8, parts[2].toInt(), count, 1};
+        WireField field{parts[0], WireType::U8, parts[2].toInt(), count, 1};
         if (type == QLatin1String("u8")) {
             field.type = WireType::U8;
         } else if (type == QLatin1String("c")) {
@@ -585,13 +585,20 @@ const WireField* WireArea::find(QStringView field) const {
 
 const WireArea& wireArea(Area area) {
     static const std::array<WireArea, 14> kAreas = {
-        parse("chromatogram", 8283, kChromHeader), parse("method", 11992, kMethodHeader),
-        parse("peaks", 127, kPeak),                parse("ident", 29, kIdent),
-        parse("groupResults", 29, kGroupRes),      parse("compStat", 72, kCompStat),
-        parse("journal", 66, kJournal),            parse("graphs", 386, kGraph),
-        parse("graphPoints", 16, kGraphPoint),     parse("components", 728, kComp),
-        parse("groups", 702, kGroup),              parse("calib", 1548, kCalib),
-        parse("points", 302, kCalibPoint),         parse("printSettings", 1265, kPrintSettings),
+        parse("chromatogram", 8283, kChromHeader),
+        parse("method", 11992, kMethodHeader),
+        parse("peaks", 127, kPeak),
+        parse("ident", 29, kIdent),
+        parse("groupResults", 29, kGroupRes),
+        parse("compStat", 72, kCompStat),
+        parse("journal", 66, kJournal),
+        parse("graphs", 386, kGraph),
+        parse("graphPoints", 16, kGraphPoint),
+        parse("components", 728, kComp),
+        parse("groups", 702, kGroup),
+        parse("calib", 1548, kCalib),
+        parse("points", 302, kCalibPoint),
+        parse("printSettings", 1265, kPrintSettings),
     };
     return kAreas[static_cast<std::size_t>(area)];
 }

@@ -27,8 +27,20 @@ struct WireArea {
 };
 
 enum class Area {
-    ChromHeader, MethodHeader, Peak, Ident, GroupRes, CompStat, Journal, Graph, GraphPoint,
-    Comp, Group, Calib, CalibPoint, PrintSettings
+    ChromHeader,
+    MethodHeader,
+    Peak,
+    Ident,
+    GroupRes,
+    CompStat,
+    Journal,
+    Graph,
+    GraphPoint,
+    Comp,
+    Group,
+    Calib,
+    CalibPoint,
+    PrintSettings
 };
 
 const WireArea& wireArea(Area area);

@@ -1,13 +1,13 @@
 // tarvex-host: stands in for the chromatography host. It publishes print jobs in shared memory
 // the way the host does, starts tarvexprint on them and shows what the program left behind.
 
-#include "AuxEncoders.h"
 #include "AndiImport.h"
 #include "AndiToJob.h"
+#include "AuxEncoders.h"
 #include "HostBlocks.h"
 #include "JobEncoder.h"
-#include "PacketShodBlocks.h"
 #include "NamedLock.h"
+#include "PacketShodBlocks.h"
 #include "RecordDump.h"
 #include "Synth.h"
 #include "TChromModule.h"
@@ -149,7 +149,7 @@ bool loadJob(const QString& path, QJsonObject* job, QString* error) {
         *error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
         return false;
     }
-    QJsonParseError parse {};
+    QJsonParseError parse{};
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parse);
     if (parse.error != QJsonParseError::NoError || !doc.isObject()) {
         *error = QStringLiteral("%1: not a job (JSON object): %2 at byte %3")
@@ -223,13 +223,15 @@ int publishJob(QJsonObject job, const QString& label) {
     if (!host::encodeJob(host::withoutReportAreas(job), &blocks, &error))
         return fail(QStringLiteral("%1: %2").arg(label, error));
     // A job of auxiliary reports alone: its print settings, and no empty chromatogram.
-    const bool mainJob = job.contains(QStringLiteral("chromatogram")) || job.contains(QStringLiteral("method"));
+    const bool mainJob =
+        job.contains(QStringLiteral("chromatogram")) || job.contains(QStringLiteral("method"));
     const bool reportOnly = host::isReportOnlyJob(job) || (!aux.empty() && !mainJob);
     const std::pair<int, const QByteArray*> order[] = {
-        {10, &blocks.printSettings}, {2, &blocks.method}, {9, &blocks.picture}, {11, &blocks.compGraphs},
-        {12, &blocks.groupGraphs}, {1, &blocks.chromatogram}};
+        {10, &blocks.printSettings}, {2, &blocks.method},       {9, &blocks.picture},
+        {11, &blocks.compGraphs},    {12, &blocks.groupGraphs}, {1, &blocks.chromatogram}};
     for (const auto& [kind, bytes] : order) {
-        if (((kind == 9 || kind == 10 || kind == 11 || kind == 12) && bytes->isEmpty()) || (reportOnly && kind != 10))
+        if (((kind == 9 || kind == 10 || kind == 11 || kind == 12) && bytes->isEmpty()) ||
+            (reportOnly && kind != 10))
             continue;
         if (!host::publishBlock(kind, *bytes, &error))
             return fail(error);
@@ -261,11 +263,16 @@ int cmdInspect(const QStringList& args) {
 int cmdSynth(const QStringList& args) {
     host::SynthSize size;
     const std::pair<const char*, int*> options[] = {
-        {"--channels", &size.channels},     {"--points", &size.points},
-        {"--peaks", &size.peaks},           {"--ident", &size.ident},
-        {"--components", &size.components}, {"--calib-points", &size.calibPoints},
-        {"--groups", &size.groups},         {"--group-results", &size.groupResults},
-        {"--journal", &size.journal},       {"--graphs", &size.graphs},
+        {"--channels", &size.channels},
+        {"--points", &size.points},
+        {"--peaks", &size.peaks},
+        {"--ident", &size.ident},
+        {"--components", &size.components},
+        {"--calib-points", &size.calibPoints},
+        {"--groups", &size.groups},
+        {"--group-results", &size.groupResults},
+        {"--journal", &size.journal},
+        {"--graphs", &size.graphs},
         {"--graph-points", &size.graphPoints},
     };
     QString outPath;
@@ -307,9 +314,9 @@ int cmdEncode(const QStringList& args) {
     QString error;
     if (!encodeFile(args[0], &blocks, &error))
         return fail(error);
-    const QByteArray* bytes = kind == 1 ? &blocks.chromatogram
-                              : kind == 2 ? &blocks.method
-                              : kind == 9 ? &blocks.picture
+    const QByteArray* bytes = kind == 1    ? &blocks.chromatogram
+                              : kind == 2  ? &blocks.method
+                              : kind == 9  ? &blocks.picture
                               : kind == 10 ? &blocks.printSettings
                               : kind == 11 ? &blocks.compGraphs
                               : kind == 12 ? &blocks.groupGraphs
@@ -323,8 +330,8 @@ int cmdEncode(const QStringList& args) {
 }
 
 int cmdImport(const QStringList& args) {
-    const QString usage = QStringLiteral(
-        "usage: import RUN.cdf [-o JOB.json] [--publish] [--units declared|trace] [--set AREA.FIELD=VALUE ...]");
+    const QString usage = QStringLiteral("usage: import RUN.cdf [-o JOB.json] [--publish] [--units "
+                                         "declared|trace] [--set AREA.FIELD=VALUE ...]");
     QString input, output, units = QStringLiteral("declared"), error;
     bool publish = false;
     QStringList sets;
@@ -351,18 +358,20 @@ int cmdImport(const QStringList& args) {
         return 2;
     }
     if (!run.unitKnown)
-        std::fprintf(stderr, "tarvex-host: %s: detector unit \"%s\" is not a voltage; the signal is printed as mV\n",
+        std::fprintf(stderr,
+                     "tarvex-host: %s: detector unit \"%s\" is not a voltage; the signal is printed as mV\n",
                      qUtf8Printable(input), qUtf8Printable(run.detectorUnit));
     const host::AndiUnitCheck check = host::checkAndiUnits(run);
     const std::pair<const char*, int> found[] = {{"heights", check.heightPower}, {"areas", check.areaPower}};
     for (const auto& [what, power] : found)
         if (power != 0)
-            std::fprintf(stderr,
-                         "tarvex-host: %s: the peak %s in the declared unit differ from the signal by a factor "
-                         "of 1e%d; %s\n",
-                         qUtf8Printable(input), what, power,
-                         units == QStringLiteral("trace") ? "rescaled to the signal (--units trace)"
-                                                          : "printed as declared (--units trace rescales them)");
+            std::fprintf(
+                stderr,
+                "tarvex-host: %s: the peak %s in the declared unit differ from the signal by a factor "
+                "of 1e%d; %s\n",
+                qUtf8Printable(input), what, power,
+                units == QStringLiteral("trace") ? "rescaled to the signal (--units trace)"
+                                                 : "printed as declared (--units trace rescales them)");
     if (units == QStringLiteral("trace"))
         host::rescaleAndiPeaks(&run, check);
     QJsonObject job = host::andiJob(run);
@@ -391,9 +400,9 @@ int main(int argc, char** argv) {
     }
     const QString command = args.takeFirst();
     const std::pair<const char*, std::function<int(const QStringList&)>> commands[] = {
-        {"put", cmdPut},         {"show", cmdShow},       {"clear", cmdClear},   {"hold-lock", cmdHoldLock},
-        {"run", cmdRun},         {"publish", cmdPublish}, {"inspect", cmdInspect}, {"synth", cmdSynth},
-        {"encode", cmdEncode},   {"import", cmdImport},
+        {"put", cmdPut},       {"show", cmdShow},       {"clear", cmdClear},     {"hold-lock", cmdHoldLock},
+        {"run", cmdRun},       {"publish", cmdPublish}, {"inspect", cmdInspect}, {"synth", cmdSynth},
+        {"encode", cmdEncode}, {"import", cmdImport},
     };
     for (const auto& [name, fn] : commands)
         if (command == QLatin1String(name))

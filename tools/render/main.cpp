@@ -27,18 +27,16 @@ public:
     std::optional<Value> fieldValue(const QString&) const override { return Value(); }
 };
 
-void err(const QString& s)
-{
+void err(const QString& s) {
     std::fprintf(stderr, "%s\n", s.toLocal8Bit().constData());
 }
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     // Drawing needs fonts but no screen: run headless unless a display is there.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
-        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("report-render"));
@@ -52,32 +50,43 @@ int main(int argc, char** argv)
     cli.addVersionOption();
     cli.addPositionalArgument(QStringLiteral("TEMPLATE.fr3"), QStringLiteral("The report template."));
     const QCommandLineOption varOpt(QStringLiteral("var"),
-                                    QStringLiteral("Set a report variable; the value is an expression, so texts need quotes: --var \"Title='Run 5'\"."),
+                                    QStringLiteral("Set a report variable; the value is an expression, so "
+                                                   "texts need quotes: --var \"Title='Run 5'\"."),
                                     QStringLiteral("name=expression"));
-    const QCommandLineOption dataOpt(QStringLiteral("data"),
-                                     QStringLiteral("Bind a CSV file (first line: field names) as the data set of that name."),
-                                     QStringLiteral("name=file.csv"));
-    const QCommandLineOption outOpt(QStringList{QStringLiteral("o"), QStringLiteral("output")},
-                                    QStringLiteral("Output file: .pdf, or .png/.jpg/.bmp for one picture per page (out-1.png, out-2.png ...)."),
-                                    QStringLiteral("file"));
-    const QCommandLineOption missingOpt(QStringLiteral("missing-rows"),
-                                        QStringLiteral("Records of each data set not given with --data (default 1; 0 hides those bands)."),
-                                        QStringLiteral("n"), QStringLiteral("1"));
-    const QCommandLineOption dpiOpt(QStringLiteral("dpi"), QStringLiteral("Resolution of page pictures (default 96)."),
+    const QCommandLineOption dataOpt(
+        QStringLiteral("data"),
+        QStringLiteral("Bind a CSV file (first line: field names) as the data set of that name."),
+        QStringLiteral("name=file.csv"));
+    const QCommandLineOption outOpt(
+        QStringList{QStringLiteral("o"), QStringLiteral("output")},
+        QStringLiteral(
+            "Output file: .pdf, or .png/.jpg/.bmp for one picture per page (out-1.png, out-2.png ...)."),
+        QStringLiteral("file"));
+    const QCommandLineOption missingOpt(
+        QStringLiteral("missing-rows"),
+        QStringLiteral("Records of each data set not given with --data (default 1; 0 hides those bands)."),
+        QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption dpiOpt(QStringLiteral("dpi"),
+                                    QStringLiteral("Resolution of page pictures (default 96)."),
                                     QStringLiteral("dpi"), QStringLiteral("96"));
     const QCommandLineOption monoOpt(QStringLiteral("mono"), QStringLiteral("Draw in shades of grey."));
     const QCommandLineOption warnOpt(QStringLiteral("quiet"), QStringLiteral("Do not list warnings."));
-    const QCommandLineOption strictOpt(QStringLiteral("strict"),
-                                       QStringLiteral("Exit with status 5 when the template gave warnings (something not drawn or evaluated)."));
-    const QCommandLineOption parentOpt(QStringLiteral("parent-dir"),
-                                       QStringLiteral("A folder where parents of inherited templates are looked for after the template's own."),
-                                       QStringLiteral("folder"));
+    const QCommandLineOption strictOpt(
+        QStringLiteral("strict"),
+        QStringLiteral(
+            "Exit with status 5 when the template gave warnings (something not drawn or evaluated)."));
+    const QCommandLineOption parentOpt(
+        QStringLiteral("parent-dir"),
+        QStringLiteral(
+            "A folder where parents of inherited templates are looked for after the template's own."),
+        QStringLiteral("folder"));
     cli.addOptions({varOpt, dataOpt, outOpt, missingOpt, dpiOpt, monoOpt, warnOpt, strictOpt, parentOpt});
     cli.process(app);
 
     const QStringList args = cli.positionalArguments();
     if (args.size() != 1 || !cli.isSet(outOpt)) {
-        err(QStringLiteral("usage: report-render TEMPLATE.fr3 [--var name=expression] [--data name=file.csv] -o out.pdf|out.png"));
+        err(QStringLiteral("usage: report-render TEMPLATE.fr3 [--var name=expression] [--data name=file.csv] "
+                           "-o out.pdf|out.png"));
         return 1;
     }
     Report report;
@@ -132,7 +141,8 @@ int main(int argc, char** argv)
     PdfPageWriter pdfWriter(out, options);
     PreparedReport prepared;
     QString error;
-    const bool preparedOk = pdf ? report.prepare(prepared, pdfWriter.sink(), &error) : report.prepare(prepared, &error);
+    const bool preparedOk =
+        pdf ? report.prepare(prepared, pdfWriter.sink(), &error) : report.prepare(prepared, &error);
     if (!cli.isSet(warnOpt))
         for (const QString& w : report.warnings())
             err(QStringLiteral("warning: %1").arg(w));
@@ -150,7 +160,8 @@ int main(int argc, char** argv)
             err(error);
             return 4;
         }
-        std::printf("%s: %d page(s)%s\n", out.toLocal8Bit().constData(), pdfWriter.pageCount(), warned.toLocal8Bit().constData());
+        std::printf("%s: %d page(s)%s\n", out.toLocal8Bit().constData(), pdfWriter.pageCount(),
+                    warned.toLocal8Bit().constData());
         return doneStatus;
     }
     const int dpi = cli.value(dpiOpt).toInt(&ok);

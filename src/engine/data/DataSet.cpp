@@ -4,8 +4,7 @@ namespace tarvex::engine {
 
 DataSet::~DataSet() = default;
 
-std::optional<Value> DataSet::fieldValue(const QString& field) const
-{
+std::optional<Value> DataSet::fieldValue(const QString& field) const {
     (void)field;
     return std::nullopt;
 }

@@ -14,8 +14,7 @@ namespace {
 
 // One line of a CSV text split at `sep`; a field in double quotes may hold the separator, and a
 // doubled quote inside it stands for one. Unquoted fields are taken as slices of the line.
-void splitCsvLine(QStringView line, QChar sep, std::vector<QString>& out)
-{
+void splitCsvLine(QStringView line, QChar sep, std::vector<QString>& out) {
     out.clear();
     QString cur;
     bool quoted = false;
@@ -54,8 +53,7 @@ void splitCsvLine(QStringView line, QChar sep, std::vector<QString>& out)
 // A plain decimal number ([+-]digits[.digits][e[+-]digits], blanks around it allowed) converted
 // without the locale machinery; anything else is left to the general conversion. Both round
 // correctly, so they give the same value for the texts this path takes.
-std::optional<Value> plainNumber(QStringView s)
-{
+std::optional<Value> plainNumber(QStringView s) {
     s = s.trimmed();
     char buf[64];
     if (s.isEmpty() || s.size() >= qsizetype(sizeof buf))
@@ -109,8 +107,7 @@ std::optional<Value> plainNumber(QStringView s)
     return std::nullopt;
 }
 
-Value typedValue(const QString& s)
-{
+Value typedValue(const QString& s) {
     if (auto v = plainNumber(s))
         return *v;
     bool ok = false;
@@ -125,8 +122,7 @@ Value typedValue(const QString& s)
 
 } // namespace
 
-void TableDataSet::parseCsv(const QString& text)
-{
+void TableDataSet::parseCsv(const QString& text) {
     columns_.clear();
     rows_.clear();
     rec_ = 0;
@@ -139,7 +135,8 @@ void TableDataSet::parseCsv(const QString& text)
     if (lines.isEmpty())
         return;
     const QChar sep = lines.first().count(QLatin1Char(';')) > lines.first().count(QLatin1Char(','))
-                          ? QLatin1Char(';') : QLatin1Char(',');
+                          ? QLatin1Char(';')
+                          : QLatin1Char(',');
     std::vector<QString> fields;
     splitCsvLine(lines.first(), sep, fields);
     for (const QString& h : fields)
@@ -155,8 +152,7 @@ void TableDataSet::parseCsv(const QString& text)
     }
 }
 
-bool TableDataSet::loadCsv(const QString& path, QString* error)
-{
+bool TableDataSet::loadCsv(const QString& path, QString* error) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         if (error)
@@ -167,8 +163,7 @@ bool TableDataSet::loadCsv(const QString& path, QString* error)
     return true;
 }
 
-std::optional<Value> TableDataSet::fieldValue(const QString& field) const
-{
+std::optional<Value> TableDataSet::fieldValue(const QString& field) const {
     const qsizetype col = columns_.indexOf(field, 0);
     qsizetype c = col;
     if (c < 0) {

@@ -23,8 +23,14 @@ public:
     void parseCsv(const QString& text);
 
     void first() override { rec_ = 0; }
-    void next() override { if (rec_ < int(rows_.size())) ++rec_; }
-    void prior() override { if (rec_ > 0) --rec_; }
+    void next() override {
+        if (rec_ < int(rows_.size()))
+            ++rec_;
+    }
+    void prior() override {
+        if (rec_ > 0)
+            --rec_;
+    }
     bool eof() const override { return rec_ >= int(rows_.size()); }
     int recNo() const override { return rec_; }
     int recordCount() const override { return int(rows_.size()); }

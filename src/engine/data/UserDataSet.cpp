@@ -2,15 +2,13 @@
 
 namespace tarvex::engine {
 
-void UserDataSet::first()
-{
+void UserDataSet::first() {
     recNo_ = 0;
     if (count_ > 0 && onFirst)
         onFirst();
 }
 
-void UserDataSet::next()
-{
+void UserDataSet::next() {
     if (recNo_ >= count_)
         return;
     ++recNo_;
@@ -18,8 +16,7 @@ void UserDataSet::next()
         onNext();
 }
 
-void UserDataSet::prior()
-{
+void UserDataSet::prior() {
     if (recNo_ <= 0)
         return;
     --recNo_;

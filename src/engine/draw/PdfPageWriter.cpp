@@ -11,17 +11,17 @@ namespace {
 // Fine enough for any position a report unit can express; the page content is scaled to it once per page.
 constexpr int kDpi = 600;
 
-QPageSize pageSizeOf(const PreparedPage& p)
-{
-    return QPageSize(QSizeF(p.size.width() / kUnitsPerMm, p.size.height() / kUnitsPerMm), QPageSize::Millimeter);
+QPageSize pageSizeOf(const PreparedPage& p) {
+    return QPageSize(QSizeF(p.size.width() / kUnitsPerMm, p.size.height() / kUnitsPerMm),
+                     QPageSize::Millimeter);
 }
 
 } // namespace
 
-PdfPageWriter::PdfPageWriter(QString path, RenderOptions options) : path_(std::move(path)), options_(options) {}
+PdfPageWriter::PdfPageWriter(QString path, RenderOptions options)
+    : path_(std::move(path)), options_(options) {}
 
-PdfPageWriter::~PdfPageWriter()
-{
+PdfPageWriter::~PdfPageWriter() {
     if (finished_ || !writer_)
         return;
     if (painter_.isActive())
@@ -30,13 +30,11 @@ PdfPageWriter::~PdfPageWriter()
     QFile::remove(partialPath());
 }
 
-QString PdfPageWriter::partialPath() const
-{
+QString PdfPageWriter::partialPath() const {
     return path_ + QStringLiteral(".partial");
 }
 
-void PdfPageWriter::addPage(const PreparedPage& page)
-{
+void PdfPageWriter::addPage(const PreparedPage& page) {
     if (failed_ || finished_)
         return;
     if (!writer_) {
@@ -63,13 +61,11 @@ void PdfPageWriter::addPage(const PreparedPage& page)
     ++pages_;
 }
 
-PageSink PdfPageWriter::sink()
-{
+PageSink PdfPageWriter::sink() {
     return [this](PreparedPage&& page) { addPage(page); };
 }
 
-bool PdfPageWriter::finish(QString* error)
-{
+bool PdfPageWriter::finish(QString* error) {
     if (finished_)
         return !failed_;
     auto fail = [&](const QString& message) {

@@ -13,16 +13,14 @@ namespace tarvex::engine {
 
 namespace {
 
-QColor shade(const QColor& c, bool mono)
-{
+QColor shade(const QColor& c, bool mono) {
     if (!mono || !c.isValid())
         return c;
     const int g = qGray(c.rgb());
     return QColor(g, g, g, c.alpha());
 }
 
-QPen framePen(const QColor& color, double width, Qt::PenStyle style, bool mono)
-{
+QPen framePen(const QColor& color, double width, Qt::PenStyle style, bool mono) {
     QPen pen(shade(color, mono));
     pen.setWidthF(std::max(0.1, width));
     pen.setStyle(style);
@@ -37,8 +35,7 @@ struct PageState {
     TextFont font;
     QFont qfont;
     std::optional<QFontMetricsF> metrics;
-    const QFontMetricsF& use(QPainter& p, const TextFont& f)
-    {
+    const QFontMetricsF& use(QPainter& p, const TextFont& f) {
         if (!haveFont || !(f == font)) {
             font = f;
             qfont = toQFont(f);
@@ -48,16 +45,15 @@ struct PageState {
         }
         return *metrics;
     }
-    void pen(QPainter& p, const QPen& pen)
-    {
+    void pen(QPainter& p, const QPen& pen) {
         if (p.pen() != pen)
             p.setPen(pen);
     }
     /// Text needs only the colour of the pen; any pen of that colour will do.
-    void textColor(QPainter& p, const QColor& c)
-    {
+    void textColor(QPainter& p, const QColor& c) {
         const QPen& current = p.pen();
-        if (current.style() == Qt::NoPen || current.color() != c || current.brush().style() != Qt::SolidPattern)
+        if (current.style() == Qt::NoPen || current.color() != c ||
+            current.brush().style() != Qt::SolidPattern)
             p.setPen(QPen(c));
     }
 };
@@ -70,8 +66,8 @@ struct LinePlan {
     double gap = 0;
 };
 
-bool planText(const TextItem& t, const QRectF& box, const QFontMetricsF& measure, std::vector<LinePlan>& plan)
-{
+bool planText(const TextItem& t, const QRectF& box, const QFontMetricsF& measure,
+              std::vector<LinePlan>& plan) {
     const QRectF inner = box.adjusted(t.gapX, t.gapY, -t.gapX, -t.gapY);
     const double textHeight = t.lines.size() * t.lineHeight;
     double y = inner.top();
@@ -104,7 +100,8 @@ bool planText(const TextItem& t, const QRectF& box, const QFontMetricsF& measure
             const QString next = t.lines[i + 1].section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
             const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
             const double space = measure.horizontalAdvance(QLatin1Char(' '));
-            const bool wrapped = !next.isEmpty() && w + space + measure.horizontalAdvance(next) > inner.width();
+            const bool wrapped =
+                !next.isEmpty() && w + space + measure.horizontalAdvance(next) > inner.width();
             if (wrapped && words.size() > 1 && w < inner.width()) {
                 double wordsWidth = 0;
                 for (const QString& word : words)
@@ -113,7 +110,8 @@ bool planText(const TextItem& t, const QRectF& box, const QFontMetricsF& measure
                 lp.words = words;
             }
         }
-        if (!line.isEmpty() && lp.words.isEmpty() && (x < box.left() - kSlack || x + w > box.right() + kSlack))
+        if (!line.isEmpty() && lp.words.isEmpty() &&
+            (x < box.left() - kSlack || x + w > box.right() + kSlack))
             spills = true;
         lp.at = QPointF(x, y + ascent);
         plan.push_back(std::move(lp));
@@ -122,8 +120,7 @@ bool planText(const TextItem& t, const QRectF& box, const QFontMetricsF& measure
     return spills;
 }
 
-void drawText(QPainter& p, const TextItem& t, bool mono, PageState& state)
-{
+void drawText(QPainter& p, const TextItem& t, bool mono, PageState& state) {
     const QFontMetricsF& measure = state.use(p, t.font);
     state.textColor(p, shade(t.color.isValid() ? t.color : QColor(Qt::black), mono));
     QRectF box = t.rect;
@@ -163,8 +160,7 @@ void drawText(QPainter& p, const TextItem& t, bool mono, PageState& state)
         p.restore();
 }
 
-void drawRect(QPainter& p, const RectItem& r, bool mono, PageState& state)
-{
+void drawRect(QPainter& p, const RectItem& r, bool mono, PageState& state) {
     if (r.fill.isValid())
         p.fillRect(r.rect, shade(r.fill, mono));
     if (r.frameSides == 0 || !r.frameColor.isValid())
@@ -191,8 +187,7 @@ void drawRect(QPainter& p, const RectItem& r, bool mono, PageState& state)
         p.drawLine(q.bottomLeft(), q.bottomRight());
 }
 
-void drawShape(QPainter& p, const ShapeItem& s, bool mono)
-{
+void drawShape(QPainter& p, const ShapeItem& s, bool mono) {
     p.setPen(s.pen.isValid() ? framePen(s.pen, s.penWidth, Qt::SolidLine, mono) : QPen(Qt::NoPen));
     p.setBrush(s.fill.isValid() ? QBrush(shade(s.fill, mono)) : QBrush(Qt::NoBrush));
     switch (s.kind) {
@@ -204,20 +199,19 @@ void drawShape(QPainter& p, const ShapeItem& s, bool mono)
     p.setBrush(Qt::NoBrush);
 }
 
-QString pagePath(const QString& pattern, int page)
-{
+QString pagePath(const QString& pattern, int page) {
     if (pattern.contains(QLatin1String("%1")))
         return pattern.arg(page);
     const QFileInfo fi(pattern);
     const QString suffix = fi.suffix();
     const QString base = suffix.isEmpty() ? pattern : pattern.left(pattern.size() - suffix.size() - 1);
-    return base + QLatin1Char('-') + QString::number(page) + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+    return base + QLatin1Char('-') + QString::number(page) +
+           (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
 }
 
 } // namespace
 
-void render(const PreparedPage& page, QPainter& painter, const RenderOptions& options)
-{
+void render(const PreparedPage& page, QPainter& painter, const RenderOptions& options) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
@@ -227,42 +221,44 @@ void render(const PreparedPage& page, QPainter& painter, const RenderOptions& op
     for (const PreparedElement& e : page.elements) {
         if (!e.printable && !options.includeNonPrintable)
             continue;
-        std::visit([&](const auto& item) {
-            using T = std::decay_t<decltype(item)>;
-            if constexpr (std::is_same_v<T, TextItem>) {
-                drawText(painter, item, mono, state);
-            } else if constexpr (std::is_same_v<T, RectItem>) {
-                drawRect(painter, item, mono, state);
-            } else if constexpr (std::is_same_v<T, LineItem>) {
-                if (item.color.isValid()) {
-                    state.pen(painter, framePen(item.color, item.width, item.style, mono));
-                    painter.drawLine(item.from, item.to);
+        std::visit(
+            [&](const auto& item) {
+                using T = std::decay_t<decltype(item)>;
+                if constexpr (std::is_same_v<T, TextItem>) {
+                    drawText(painter, item, mono, state);
+                } else if constexpr (std::is_same_v<T, RectItem>) {
+                    drawRect(painter, item, mono, state);
+                } else if constexpr (std::is_same_v<T, LineItem>) {
+                    if (item.color.isValid()) {
+                        state.pen(painter, framePen(item.color, item.width, item.style, mono));
+                        painter.drawLine(item.from, item.to);
+                    }
+                } else if constexpr (std::is_same_v<T, ImageItem>) {
+                    const QImage img =
+                        mono ? item.image.convertToFormat(QImage::Format_Grayscale8) : item.image;
+                    if (item.source.isNull())
+                        painter.drawImage(item.rect, img);
+                    else
+                        painter.drawImage(item.rect, img, item.source);
+                } else {
+                    drawShape(painter, item, mono);
                 }
-            } else if constexpr (std::is_same_v<T, ImageItem>) {
-                const QImage img = mono ? item.image.convertToFormat(QImage::Format_Grayscale8) : item.image;
-                if (item.source.isNull())
-                    painter.drawImage(item.rect, img);
-                else
-                    painter.drawImage(item.rect, img, item.source);
-            } else {
-                drawShape(painter, item, mono);
-            }
-        }, e.item);
+            },
+            e.item);
     }
     painter.restore();
 }
 
-bool exportPdf(const PreparedReport& report, const QString& path, QString* error, const RenderOptions& options)
-{
+bool exportPdf(const PreparedReport& report, const QString& path, QString* error,
+               const RenderOptions& options) {
     PdfPageWriter writer(path, options);
     for (const PreparedPage& page : report.pages)
         writer.addPage(page);
     return writer.finish(error);
 }
 
-QStringList exportImages(const PreparedReport& report, const QString& pathPattern, const QString& format, int dpi,
-                         QString* error, const RenderOptions& options)
-{
+QStringList exportImages(const PreparedReport& report, const QString& pathPattern, const QString& format,
+                         int dpi, QString* error, const RenderOptions& options) {
     QStringList written;
     QString fmt = format.toUpper();
     if (fmt == QLatin1String("JPG"))
@@ -276,7 +272,8 @@ QStringList exportImages(const PreparedReport& report, const QString& pathPatter
     const double scale = dpi / 96.0;
     for (size_t i = 0; i < report.pages.size(); ++i) {
         const PreparedPage& page = report.pages[i];
-        const QSize px(std::max(1, qRound(page.size.width() * scale)), std::max(1, qRound(page.size.height() * scale)));
+        const QSize px(std::max(1, qRound(page.size.width() * scale)),
+                       std::max(1, qRound(page.size.height() * scale)));
         QImage img(px, QImage::Format_RGB32);
         if (img.isNull()) {
             if (error)

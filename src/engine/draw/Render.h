@@ -10,7 +10,7 @@
 namespace tarvex::engine {
 
 struct RenderOptions {
-    bool monochrome = false;      ///< every colour becomes a grey of the same lightness
+    bool monochrome = false;          ///< every colour becomes a grey of the same lightness
     bool includeNonPrintable = false; ///< draw objects marked non-printable (previews)
 };
 

@@ -8,22 +8,21 @@ namespace tarvex::engine {
 
 namespace {
 
-bool sameRect(const QRectF& a, const QRectF& b)
-{
+bool sameRect(const QRectF& a, const QRectF& b) {
     constexpr double eps = 0.5;
     return std::abs(a.left() - b.left()) < eps && std::abs(a.top() - b.top()) < eps &&
            std::abs(a.width() - b.width()) < eps && std::abs(a.height() - b.height()) < eps;
 }
 
-
-bool holds(const QRectF& outer, const QRectF& inner)
-{
+bool holds(const QRectF& outer, const QRectF& inner) {
     constexpr double eps = 0.5;
     return inner.left() >= outer.left() - eps && inner.top() >= outer.top() - eps &&
            inner.right() <= outer.right() + eps && inner.bottom() <= outer.bottom() + eps;
 }
 
-bool near(double a, double b, double within) { return std::abs(a - b) <= within; }
+bool near(double a, double b, double within) {
+    return std::abs(a - b) <= within;
+}
 
 /**
  * Rectangles without text become part of what they hold. A rectangle round one text is that
@@ -32,8 +31,7 @@ bool near(double a, double b, double within) { return std::abs(a - b) <= within;
  * boxes along its edges, its fill to the boxes without one, and boxes that nearly reach its edges
  * are stretched to them, so that no sliver rows or columns appear. Rectangles of no size are rules.
  */
-std::vector<GridBox> settleRectangles(std::vector<GridBox> boxes)
-{
+std::vector<GridBox> settleRectangles(std::vector<GridBox> boxes) {
     constexpr double snap = 3.0;
     std::vector<bool> gone(boxes.size(), false);
     std::vector<size_t> rects;
@@ -42,7 +40,8 @@ std::vector<GridBox> settleRectangles(std::vector<GridBox> boxes)
             rects.push_back(i);
     // Smallest first, so that a cell's own frame is settled before the frame of its row.
     std::stable_sort(rects.begin(), rects.end(), [&](size_t a, size_t b) {
-        return boxes[a].rect.width() * boxes[a].rect.height() < boxes[b].rect.width() * boxes[b].rect.height();
+        return boxes[a].rect.width() * boxes[a].rect.height() <
+               boxes[b].rect.width() * boxes[b].rect.height();
     });
     for (size_t ri : rects) {
         const GridBox r = boxes[ri];
@@ -120,8 +119,7 @@ std::vector<GridBox> settleRectangles(std::vector<GridBox> boxes)
 
 /// Edges of boxes along one axis, merged when nearer than the tolerance. Each merged edge is the
 /// smallest of the values it stands for.
-std::vector<double> mergedEdges(std::vector<double> values, double tolerance)
-{
+std::vector<double> mergedEdges(std::vector<double> values, double tolerance) {
     std::sort(values.begin(), values.end());
     std::vector<double> edges;
     for (double v : values)
@@ -133,8 +131,7 @@ std::vector<double> mergedEdges(std::vector<double> values, double tolerance)
 }
 
 /// Index of the edge that `v` belongs to.
-int edgeIndex(const std::vector<double>& edges, double v, double tolerance)
-{
+int edgeIndex(const std::vector<double>& edges, double v, double tolerance) {
     const auto it = std::upper_bound(edges.begin(), edges.end(), v + tolerance);
     return std::max(0, int(it - edges.begin()) - 1);
 }
@@ -143,8 +140,7 @@ struct Span {
     int r0, c0, r1, c1; // half-open
 };
 
-int placingRank(const GridBox& b)
-{
+int placingRank(const GridBox& b) {
     if (b.hasText())
         return 0;
     return b.image.isNull() ? 2 : 1;
@@ -152,23 +148,20 @@ int placingRank(const GridBox& b)
 
 } // namespace
 
-QColor exportColor(const QColor& c, bool monochrome)
-{
+QColor exportColor(const QColor& c, bool monochrome) {
     if (!monochrome || !c.isValid())
         return c;
     const int g = qGray(c.rgb());
     return QColor(g, g, g, c.alpha());
 }
 
-int Grid::ownerAt(int row, int col) const
-{
+int Grid::ownerAt(int row, int col) const {
     if (row < 0 || col < 0 || row >= rowCount() || col >= columnCount())
         return -1;
     return owners[size_t(row) * columnWidths.size() + size_t(col)];
 }
 
-std::vector<GridBox> pageBoxes(const PreparedPage& page, bool monochrome)
-{
+std::vector<GridBox> pageBoxes(const PreparedPage& page, bool monochrome) {
     std::vector<GridBox> boxes;
     // A memo prints as its fill, its text and its frame, all on the same rectangle: they become one box.
     auto boxFor = [&](const QRectF& r, bool forText) -> GridBox* {
@@ -226,8 +219,7 @@ std::vector<GridBox> pageBoxes(const PreparedPage& page, bool monochrome)
     return settleRectangles(std::move(boxes));
 }
 
-Grid buildGrid(const std::vector<std::vector<GridBox>>& pages, const GridOptions& options)
-{
+Grid buildGrid(const std::vector<std::vector<GridBox>>& pages, const GridOptions& options) {
     Grid g;
     const double tol = options.tolerance;
     std::vector<double> xs;

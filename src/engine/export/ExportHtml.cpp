@@ -18,11 +18,14 @@ namespace tarvex::engine {
 
 namespace {
 
-QString num(double v) { return QString::number(v, 'f', 2); }
-QString px(double v) { return num(v) + QStringLiteral("px"); }
+QString num(double v) {
+    return QString::number(v, 'f', 2);
+}
+QString px(double v) {
+    return num(v) + QStringLiteral("px");
+}
 
-QString xmlSafe(const QString& s)
-{
+QString xmlSafe(const QString& s) {
     QString out;
     out.reserve(s.size());
     for (const QChar ch : s) {
@@ -33,10 +36,11 @@ QString xmlSafe(const QString& s)
     return out;
 }
 
-QString cssColor(const QColor& c) { return c.name(QColor::HexRgb); }
+QString cssColor(const QColor& c) {
+    return c.name(QColor::HexRgb);
+}
 
-QString dashes(Qt::PenStyle s, double width)
-{
+QString dashes(Qt::PenStyle s, double width) {
     const double w = std::max(1.0, width);
     switch (s) {
     case Qt::DashLine: return QStringLiteral("%1,%2").arg(num(4 * w), num(2 * w));
@@ -51,8 +55,7 @@ class HtmlPage {
 public:
     HtmlPage(QXmlStreamWriter& w, bool mono) : w_(w), mono_(mono) {}
 
-    void line(QPointF a, QPointF b, const QColor& color, double width, Qt::PenStyle style)
-    {
+    void line(QPointF a, QPointF b, const QColor& color, double width, Qt::PenStyle style) {
         w_.writeEmptyElement(QStringLiteral("line"));
         w_.writeAttribute(QStringLiteral("x1"), num(a.x()));
         w_.writeAttribute(QStringLiteral("y1"), num(a.y()));
@@ -61,8 +64,7 @@ public:
         stroke(color, width, style);
     }
 
-    void rect(const RectItem& r)
-    {
+    void rect(const RectItem& r) {
         if (r.fill.isValid()) {
             w_.writeEmptyElement(QStringLiteral("rect"));
             geometry(r.rect);
@@ -88,8 +90,7 @@ public:
             line(q.bottomLeft(), q.bottomRight(), r.frameColor, r.frameWidth, r.frameStyle);
     }
 
-    void shape(const ShapeItem& s)
-    {
+    void shape(const ShapeItem& s) {
         auto points = [&] {
             QStringList p;
             for (const QPointF& pt : s.points)
@@ -126,15 +127,13 @@ public:
     }
 
 private:
-    void geometry(const QRectF& r)
-    {
+    void geometry(const QRectF& r) {
         w_.writeAttribute(QStringLiteral("x"), num(r.left()));
         w_.writeAttribute(QStringLiteral("y"), num(r.top()));
         w_.writeAttribute(QStringLiteral("width"), num(r.width()));
         w_.writeAttribute(QStringLiteral("height"), num(r.height()));
     }
-    void stroke(const QColor& color, double width, Qt::PenStyle style)
-    {
+    void stroke(const QColor& color, double width, Qt::PenStyle style) {
         w_.writeAttribute(QStringLiteral("stroke"), cssColor(exportColor(color, mono_)));
         w_.writeAttribute(QStringLiteral("stroke-width"), num(std::max(0.1, width)));
         const QString d = dashes(style, width);
@@ -147,8 +146,7 @@ private:
 };
 
 /// Texts are placed as the page drawing places them: same padding, line distance and alignment.
-void writeText(QXmlStreamWriter& w, const TextItem& t, bool mono)
-{
+void writeText(QXmlStreamWriter& w, const TextItem& t, bool mono) {
     QRectF box = t.rect;
     const bool sideways = t.rotation == 90 || t.rotation == 270;
     QString transform;
@@ -174,11 +172,12 @@ void writeText(QXmlStreamWriter& w, const TextItem& t, bool mono)
         box.setTop(box.top() + offset);
         offset = 0;
     }
-    QString style = QStringLiteral("left:%1;top:%2;width:%3;height:%4;").arg(px(box.left()), px(box.top()), px(box.width()),
-                                                                            px(box.height()));
-    style += QStringLiteral("font-family:'%1';font-size:%2;line-height:%3;color:%4;")
-                 .arg(QString(t.font.family).remove(QLatin1Char('\'')), px(t.font.pixelSize), px(t.lineHeight),
-                      cssColor(exportColor(t.color.isValid() ? t.color : QColor(Qt::black), mono)));
+    QString style = QStringLiteral("left:%1;top:%2;width:%3;height:%4;")
+                        .arg(px(box.left()), px(box.top()), px(box.width()), px(box.height()));
+    style +=
+        QStringLiteral("font-family:'%1';font-size:%2;line-height:%3;color:%4;")
+            .arg(QString(t.font.family).remove(QLatin1Char('\'')), px(t.font.pixelSize), px(t.lineHeight),
+                 cssColor(exportColor(t.color.isValid() ? t.color : QColor(Qt::black), mono)));
     if (t.font.style & Font::Bold)
         style += QStringLiteral("font-weight:bold;");
     if (t.font.style & Font::Italic)
@@ -188,9 +187,10 @@ void writeText(QXmlStreamWriter& w, const TextItem& t, bool mono)
                      .arg((t.font.style & Font::Underline) ? QStringLiteral("underline ") : QString(),
                           (t.font.style & Font::StrikeOut) ? QStringLiteral("line-through") : QString());
     if (t.hAlign != HAlign::Left)
-        style += QStringLiteral("text-align:%1;").arg(t.hAlign == HAlign::Center  ? QStringLiteral("center")
-                                                      : t.hAlign == HAlign::Right ? QStringLiteral("right")
-                                                                                  : QStringLiteral("justify"));
+        style += QStringLiteral("text-align:%1;")
+                     .arg(t.hAlign == HAlign::Center  ? QStringLiteral("center")
+                          : t.hAlign == HAlign::Right ? QStringLiteral("right")
+                                                      : QStringLiteral("justify"));
     style += QStringLiteral("padding:%1 %2 0 %2;").arg(px(offset), px(t.gapX));
     if (!t.clip)
         style += QStringLiteral("overflow:visible;");
@@ -209,8 +209,7 @@ void writeText(QXmlStreamWriter& w, const TextItem& t, bool mono)
 }
 
 /// The style sheet: pages as on paper, one printed page each (the print size is the first page's).
-QString pageStyle(const PreparedReport& report)
-{
+QString pageStyle(const PreparedReport& report) {
     const QSizeF first = report.pages.front().size;
     return QStringLiteral("body{margin:0;background:#9a9a9a}"
                           ".page{position:relative;overflow:hidden;background:#fff;margin:12px}"
@@ -223,8 +222,8 @@ QString pageStyle(const PreparedReport& report)
 
 } // namespace
 
-bool exportHtml(const PreparedReport& report, const QString& path, const ExportOptions& options, QString* error)
-{
+bool exportHtml(const PreparedReport& report, const QString& path, const ExportOptions& options,
+                QString* error) {
     if (report.pages.empty())
         return exportFailed(error, noPagesMessage());
     const bool mono = options.render.monochrome;
@@ -250,8 +249,7 @@ bool exportHtml(const PreparedReport& report, const QString& path, const ExportO
     w.writeAttribute(QStringLiteral("name"), QStringLiteral("generator"));
     w.writeAttribute(QStringLiteral("content"), xmlSafe(options.creator));
     w.writeTextElement(QStringLiteral("title"), xmlSafe(title));
-    w.writeTextElement(QStringLiteral("style"),
-                       pageStyle(report));
+    w.writeTextElement(QStringLiteral("style"), pageStyle(report));
     w.writeEndElement(); // head
     w.writeStartElement(QStringLiteral("body"));
 
@@ -261,8 +259,9 @@ bool exportHtml(const PreparedReport& report, const QString& path, const ExportO
         w.writeStartElement(QStringLiteral("div"));
         w.writeAttribute(QStringLiteral("class"), QStringLiteral("page"));
         w.writeAttribute(QStringLiteral("id"), QStringLiteral("page%1").arg(i + 1));
-        w.writeAttribute(QStringLiteral("style"),
-                         QStringLiteral("width:%1;height:%2").arg(px(page.size.width()), px(page.size.height())));
+        w.writeAttribute(
+            QStringLiteral("style"),
+            QStringLiteral("width:%1;height:%2").arg(px(page.size.width()), px(page.size.height())));
         // Rectangles, lines and shapes first, as one drawing under the texts and pictures.
         w.writeStartElement(QStringLiteral("svg"));
         w.writeAttribute(QStringLiteral("xmlns"), QStringLiteral("http://www.w3.org/2000/svg"));
@@ -297,7 +296,8 @@ bool exportHtml(const PreparedReport& report, const QString& path, const ExportO
                                         .arg(mono);
                 QString file = written.value(key);
                 if (file.isEmpty()) {
-                    QImage part = img->source.isNull() ? img->image : img->image.copy(img->source.toAlignedRect());
+                    QImage part =
+                        img->source.isNull() ? img->image : img->image.copy(img->source.toAlignedRect());
                     if (mono)
                         part = part.convertToFormat(QImage::Format_Grayscale8);
                     file = QStringLiteral("img%1.png").arg(written.size() + 1);

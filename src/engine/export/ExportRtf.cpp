@@ -12,12 +12,13 @@ namespace tarvex::engine {
 namespace {
 
 /// Report units are 1/96 inch, twips 1/1440 inch.
-int twips(double units) { return qRound(units * 15.0); }
+int twips(double units) {
+    return qRound(units * 15.0);
+}
 
 class RtfDocument {
 public:
-    int font(const QString& family)
-    {
+    int font(const QString& family) {
         qsizetype i = fonts_.indexOf(family);
         if (i < 0) {
             fonts_ << family;
@@ -26,8 +27,7 @@ public:
         return int(i);
     }
     /// Colour table index; 0 is the automatic colour.
-    int color(const QColor& c)
-    {
+    int color(const QColor& c) {
         const QRgb rgb = c.rgb() & 0xFFFFFF;
         qsizetype i = colors_.indexOf(rgb);
         if (i < 0) {
@@ -37,21 +37,19 @@ public:
         return int(i) + 1;
     }
 
-    QByteArray header(const QString& author) const
-    {
+    QByteArray header(const QString& author) const {
         QByteArray out = "{\\rtf1\\ansi\\ansicpg1251\\deff0\\uc1\n{\\fonttbl";
         for (qsizetype i = 0; i < fonts_.size(); ++i)
             out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset204 " + escaped(fonts_[i]) + ";}";
         out += "}\n{\\colortbl;";
         for (QRgb c : colors_)
-            out += "\\red" + QByteArray::number(qRed(c)) + "\\green" + QByteArray::number(qGreen(c)) + "\\blue" +
-                   QByteArray::number(qBlue(c)) + ";";
+            out += "\\red" + QByteArray::number(qRed(c)) + "\\green" + QByteArray::number(qGreen(c)) +
+                   "\\blue" + QByteArray::number(qBlue(c)) + ";";
         out += "}\n{\\info{\\author " + escaped(author) + "}}\n";
         return out;
     }
 
-    static QByteArray escaped(const QString& text)
-    {
+    static QByteArray escaped(const QString& text) {
         QByteArray out;
         out.reserve(text.size());
         for (const QChar ch : text) {
@@ -80,15 +78,15 @@ private:
     QList<QRgb> colors_;
 };
 
-QByteArray picture(const QImage& image, double widthUnits, double heightUnits)
-{
+QByteArray picture(const QImage& image, double widthUnits, double heightUnits) {
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     QByteArray out = "{\\pict\\pngblip\\picw" + QByteArray::number(image.width()) + "\\pich" +
-                     QByteArray::number(image.height()) + "\\picwgoal" + QByteArray::number(twips(widthUnits)) +
-                     "\\pichgoal" + QByteArray::number(twips(heightUnits)) + "\n";
+                     QByteArray::number(image.height()) + "\\picwgoal" +
+                     QByteArray::number(twips(widthUnits)) + "\\pichgoal" +
+                     QByteArray::number(twips(heightUnits)) + "\n";
     const QByteArray hex = png.toHex();
     for (qsizetype i = 0; i < hex.size(); i += 128)
         out += hex.mid(i, 128) + '\n';
@@ -96,8 +94,7 @@ QByteArray picture(const QImage& image, double widthUnits, double heightUnits)
     return out;
 }
 
-QByteArray borderWord(const char* side, const GridBox& b, RtfDocument& doc)
-{
+QByteArray borderWord(const char* side, const GridBox& b, RtfDocument& doc) {
     QByteArray kind = "\\brdrs";
     if (b.frameStyle == Qt::DashLine)
         kind = "\\brdrdash";
@@ -119,8 +116,7 @@ struct RowPart {
     int c1 = 0;
 };
 
-QByteArray pageBody(const Grid& g, RtfDocument& doc)
-{
+QByteArray pageBody(const Grid& g, RtfDocument& doc) {
     QByteArray out;
     std::vector<double> colRight(g.columnWidths.size());
     double x = 0;
@@ -163,7 +159,9 @@ QByteArray pageBody(const Grid& g, RtfDocument& doc)
                 const GridBox& b = cell.box;
                 if (cell.rowSpan > 1)
                     out += cell.row == r ? "\\clvmgf" : "\\clvmrg";
-                out += b.vAlign == VAlign::Center ? "\\clvertalc" : b.vAlign == VAlign::Bottom ? "\\clvertalb" : "\\clvertalt";
+                out += b.vAlign == VAlign::Center   ? "\\clvertalc"
+                       : b.vAlign == VAlign::Bottom ? "\\clvertalb"
+                                                    : "\\clvertalt";
                 if (b.frameSides && b.frameColor.isValid()) {
                     if ((b.frameSides & Frame::Top) && cell.row == r)
                         out += borderWord("t", b, doc);
@@ -182,7 +180,8 @@ QByteArray pageBody(const Grid& g, RtfDocument& doc)
         out += '\n';
         for (const RowPart& p : parts) {
             out += "\\pard\\intbl\\plain";
-            const bool text = p.owner >= 0 && g.cells[size_t(p.owner)].row == r && g.cells[size_t(p.owner)].box.hasText();
+            const bool text =
+                p.owner >= 0 && g.cells[size_t(p.owner)].row == r && g.cells[size_t(p.owner)].box.hasText();
             // An empty cell's paragraph must not make its row taller than the page has it.
             if (!text)
                 out += "\\fs2";
@@ -224,8 +223,8 @@ QByteArray pageBody(const Grid& g, RtfDocument& doc)
 
 } // namespace
 
-bool exportRtf(const PreparedReport& report, const QString& path, const ExportOptions& options, QString* error)
-{
+bool exportRtf(const PreparedReport& report, const QString& path, const ExportOptions& options,
+               QString* error) {
     if (report.pages.empty())
         return exportFailed(error, noPagesMessage());
     RtfDocument doc;
@@ -248,8 +247,9 @@ bool exportRtf(const PreparedReport& report, const QString& path, const ExportOp
         if (i > 0)
             body += "\\sect";
         body += "\\sectd\\sbkpage\\pgwsxn" + QByteArray::number(twips(page.size.width())) + "\\pghsxn" +
-                QByteArray::number(twips(page.size.height())) + "\\marglsxn" + QByteArray::number(twips(left)) +
-                "\\margrsxn" + QByteArray::number(std::max(0, twips(page.size.width() - right))) + "\\margtsxn" +
+                QByteArray::number(twips(page.size.height())) + "\\marglsxn" +
+                QByteArray::number(twips(left)) + "\\margrsxn" +
+                QByteArray::number(std::max(0, twips(page.size.width() - right))) + "\\margtsxn" +
                 QByteArray::number(twips(top)) + "\\margbsxn" +
                 QByteArray::number(std::max(0, twips(page.size.height() - bottom) - 15));
         if (page.landscape)

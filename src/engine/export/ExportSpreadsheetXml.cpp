@@ -16,11 +16,12 @@ namespace {
 const QString kSs = QStringLiteral("urn:schemas-microsoft-com:office:spreadsheet");
 
 /// Report units (1/96 inch) to points.
-QString points(double units) { return QString::number(units * 0.75, 'f', 2); }
+QString points(double units) {
+    return QString::number(units * 0.75, 'f', 2);
+}
 
 /// XML 1.0 cannot carry most control characters; they are not part of any printed text.
-QString xmlSafe(const QString& s)
-{
+QString xmlSafe(const QString& s) {
     QString out;
     out.reserve(s.size());
     for (const QChar ch : s) {
@@ -31,10 +32,11 @@ QString xmlSafe(const QString& s)
     return out;
 }
 
-QString hexColor(const QColor& c) { return c.name(QColor::HexRgb).toUpper(); }
+QString hexColor(const QColor& c) {
+    return c.name(QColor::HexRgb).toUpper();
+}
 
-QString lineStyle(Qt::PenStyle s)
-{
+QString lineStyle(Qt::PenStyle s) {
     switch (s) {
     case Qt::DashLine: return QStringLiteral("Dash");
     case Qt::DotLine: return QStringLiteral("Dot");
@@ -45,24 +47,25 @@ QString lineStyle(Qt::PenStyle s)
 }
 
 /// The look of a cell as one key, so that equal looks share one style.
-QString styleKey(const GridBox& b)
-{
+QString styleKey(const GridBox& b) {
     return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
-        .arg(int(b.hAlign))
-        .arg(int(b.vAlign))
-        .arg(b.font.family)
-        .arg(b.font.pixelSize)
-        .arg(b.font.style)
-        .arg(b.color.isValid() ? hexColor(b.color) : QString())
-        .arg(b.fill.isValid() ? hexColor(b.fill) : QString())
-        .arg(b.frameSides && b.frameColor.isValid() ? b.frameSides : 0)
-        .arg(b.frameSides ? QStringLiteral("%1/%2/%3").arg(b.frameWidth).arg(hexColor(b.frameColor)).arg(int(b.frameStyle))
-                          : QString()) +
+               .arg(int(b.hAlign))
+               .arg(int(b.vAlign))
+               .arg(b.font.family)
+               .arg(b.font.pixelSize)
+               .arg(b.font.style)
+               .arg(b.color.isValid() ? hexColor(b.color) : QString())
+               .arg(b.fill.isValid() ? hexColor(b.fill) : QString())
+               .arg(b.frameSides && b.frameColor.isValid() ? b.frameSides : 0)
+               .arg(b.frameSides ? QStringLiteral("%1/%2/%3")
+                                       .arg(b.frameWidth)
+                                       .arg(hexColor(b.frameColor))
+                                       .arg(int(b.frameStyle))
+                                 : QString()) +
            QStringLiteral("|%1").arg(b.rotation);
 }
 
-void writeStyle(QXmlStreamWriter& w, const QString& id, const GridBox& b)
-{
+void writeStyle(QXmlStreamWriter& w, const QString& id, const GridBox& b) {
     w.writeStartElement(QStringLiteral("Style"));
     w.writeAttribute(QStringLiteral("ss:ID"), id);
     w.writeEmptyElement(QStringLiteral("Alignment"));
@@ -83,7 +86,9 @@ void writeStyle(QXmlStreamWriter& w, const QString& id, const GridBox& b)
             w.writeEmptyElement(QStringLiteral("Border"));
             w.writeAttribute(QStringLiteral("ss:Position"), QString::fromLatin1(name));
             w.writeAttribute(QStringLiteral("ss:LineStyle"), lineStyle(b.frameStyle));
-            w.writeAttribute(QStringLiteral("ss:Weight"), QString::number(b.frameWidth >= 2.5 ? 3 : b.frameWidth >= 1.5 ? 2 : 1));
+            w.writeAttribute(QStringLiteral("ss:Weight"), QString::number(b.frameWidth >= 2.5   ? 3
+                                                                          : b.frameWidth >= 1.5 ? 2
+                                                                                                : 1));
             w.writeAttribute(QStringLiteral("ss:Color"), hexColor(b.frameColor));
         }
         w.writeEndElement();
@@ -110,8 +115,7 @@ void writeStyle(QXmlStreamWriter& w, const QString& id, const GridBox& b)
 }
 
 /// A worksheet name Excel accepts: at most 31 characters, none of []:*?/\ .
-QString sheetName()
-{
+QString sheetName() {
     QString name = uiText("export.sheetName", "Report");
     static const QString forbidden = QStringLiteral("[]:*?/\\");
     for (QChar& ch : name)
@@ -124,8 +128,7 @@ QString sheetName()
 } // namespace
 
 bool exportSpreadsheetXml(const PreparedReport& report, const QString& path, const ExportOptions& options,
-                          QString* error)
-{
+                          QString* error) {
     if (report.pages.empty())
         return exportFailed(error, noPagesMessage());
     const int total = report.pageCount();
@@ -224,8 +227,9 @@ bool exportSpreadsheetXml(const PreparedReport& report, const QString& path, con
     w.writeAttribute(QStringLiteral("xmlns"), excel);
     w.writeStartElement(QStringLiteral("PageSetup"));
     w.writeEmptyElement(QStringLiteral("Layout"));
-    w.writeAttribute(QStringLiteral("x:Orientation"),
-                     report.pages.front().landscape ? QStringLiteral("Landscape") : QStringLiteral("Portrait"));
+    w.writeAttribute(QStringLiteral("x:Orientation"), report.pages.front().landscape
+                                                          ? QStringLiteral("Landscape")
+                                                          : QStringLiteral("Portrait"));
     w.writeEndElement();
     w.writeEndElement();
     w.writeEndElement(); // Worksheet

@@ -10,7 +10,7 @@ namespace tarvex::engine {
  * page layout kept as column widths, row heights and merged cells. Rows that nothing touches are
  * left out. Cell texts are strings as printed.
  */
-bool exportSpreadsheetXml(const PreparedReport& report, const QString& path, const ExportOptions& options = {},
-                          QString* error = nullptr);
+bool exportSpreadsheetXml(const PreparedReport& report, const QString& path,
+                          const ExportOptions& options = {}, QString* error = nullptr);
 
 } // namespace tarvex::engine

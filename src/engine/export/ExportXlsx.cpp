@@ -27,16 +27,20 @@ constexpr int kMaxRows = 1048576;
 constexpr int kMaxColumns = 16384;
 constexpr qsizetype kMaxCellText = 32767;
 
-lxw_color_t rgb(const QColor& c) { return lxw_color_t(c.rgb() & 0xFFFFFF); }
+lxw_color_t rgb(const QColor& c) {
+    return lxw_color_t(c.rgb() & 0xFFFFFF);
+}
 
-uint8_t borderStyle(const GridBox& b)
-{
+uint8_t borderStyle(const GridBox& b) {
     switch (b.frameStyle) {
     case Qt::DashLine: return LXW_BORDER_DASHED;
     case Qt::DotLine: return LXW_BORDER_DOTTED;
     case Qt::DashDotLine: return LXW_BORDER_DASH_DOT;
     case Qt::DashDotDotLine: return LXW_BORDER_DASH_DOT_DOT;
-    default: return b.frameWidth >= 2.5 ? LXW_BORDER_THICK : b.frameWidth >= 1.5 ? LXW_BORDER_MEDIUM : LXW_BORDER_THIN;
+    default:
+        return b.frameWidth >= 2.5   ? LXW_BORDER_THICK
+               : b.frameWidth >= 1.5 ? LXW_BORDER_MEDIUM
+                                     : LXW_BORDER_THIN;
     }
 }
 
@@ -48,9 +52,9 @@ struct NumberText {
     QByteArray format;
 };
 
-NumberText numberOf(const QString& text)
-{
-    static const QRegularExpression plain(QStringLiteral("^-?(0|[1-9][0-9]*)(?:\\.([0-9]+))?(?:[eE]([-+]?[0-9]+))?$"));
+NumberText numberOf(const QString& text) {
+    static const QRegularExpression plain(
+        QStringLiteral("^-?(0|[1-9][0-9]*)(?:\\.([0-9]+))?(?:[eE]([-+]?[0-9]+))?$"));
     NumberText n;
     const QRegularExpressionMatch m = plain.match(text);
     if (!m.hasMatch() || text.size() > 24)
@@ -71,8 +75,7 @@ class Formats {
 public:
     explicit Formats(lxw_workbook* wb) : wb_(wb) {}
 
-    lxw_format* get(const GridBox& b, const QByteArray& numberFormat)
-    {
+    lxw_format* get(const GridBox& b, const QByteArray& numberFormat) {
         const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
                                 .arg(int(b.hAlign))
                                 .arg(int(b.vAlign))
@@ -153,10 +156,11 @@ private:
     std::deque<QByteArray> names_; // the library keeps pointers to these until the workbook is closed
 };
 
-QString libraryError(lxw_error e) { return QString::fromLocal8Bit(lxw_strerror(e)); }
+QString libraryError(lxw_error e) {
+    return QString::fromLocal8Bit(lxw_strerror(e));
+}
 
-QString sheetName()
-{
+QString sheetName() {
     QString name = uiText("export.sheetName", "Report");
     static const QString forbidden = QStringLiteral("[]:*?/\\'");
     for (QChar& ch : name)
@@ -168,8 +172,8 @@ QString sheetName()
 
 } // namespace
 
-bool exportXlsx(const PreparedReport& report, const QString& path, const ExportOptions& options, QString* error)
-{
+bool exportXlsx(const PreparedReport& report, const QString& path, const ExportOptions& options,
+                QString* error) {
     if (report.pages.empty())
         return exportFailed(error, noPagesMessage());
     const int total = report.pageCount();
@@ -182,20 +186,22 @@ bool exportXlsx(const PreparedReport& report, const QString& path, const ExportO
     }
     const Grid g = buildGrid(pages);
     if (g.rowCount() > kMaxRows || g.columnCount() > kMaxColumns)
-        return exportFailed(error, cannotWriteMessage(path, uiText("export.tooLargeForSheet",
-                                                                   "the report does not fit on a worksheet")));
+        return exportFailed(error,
+                            cannotWriteMessage(path, uiText("export.tooLargeForSheet",
+                                                            "the report does not fit on a worksheet")));
 
     // The workbook is written beside the target and moved over it only when complete.
     const QFileInfo target(path);
     if (!target.dir().exists())
-        return exportFailed(error, cannotWriteMessage(path, uiText("export.noFolder", "the folder does not exist")));
+        return exportFailed(error,
+                            cannotWriteMessage(path, uiText("export.noFolder", "the folder does not exist")));
     const QString temp = target.dir().filePath(QStringLiteral(".%1.part").arg(target.fileName()));
     const QByteArray tempName = QFile::encodeName(temp);
     lxw_workbook* wb = workbook_new(tempName.constData());
     if (!wb)
         return exportFailed(error, cannotWriteMessage(path, QString()));
     const QByteArray author = options.creator.toUtf8();
-    lxw_doc_properties props {};
+    lxw_doc_properties props{};
     props.author = const_cast<char*>(author.constData());
     workbook_set_properties(wb, &props);
     const QByteArray name = sheetName().toUtf8();
@@ -208,9 +214,11 @@ bool exportXlsx(const PreparedReport& report, const QString& path, const ExportO
     std::deque<QByteArray> keep; // texts and pictures live until the workbook is closed
 
     for (int c = 0; c < g.columnCount(); ++c)
-        worksheet_set_column_pixels(ws, lxw_col_t(c), lxw_col_t(c), uint32_t(std::max(1, qRound(g.columnWidths[size_t(c)]))), nullptr);
+        worksheet_set_column_pixels(ws, lxw_col_t(c), lxw_col_t(c),
+                                    uint32_t(std::max(1, qRound(g.columnWidths[size_t(c)]))), nullptr);
     for (int r = 0; r < g.rowCount(); ++r)
-        worksheet_set_row_pixels(ws, lxw_row_t(r), uint32_t(std::max(1, qRound(g.rowHeights[size_t(r)]))), nullptr);
+        worksheet_set_row_pixels(ws, lxw_row_t(r), uint32_t(std::max(1, qRound(g.rowHeights[size_t(r)]))),
+                                 nullptr);
 
     lxw_error failure = LXW_NO_ERROR;
     auto check = [&](lxw_error e) {
@@ -227,19 +235,21 @@ bool exportXlsx(const PreparedReport& report, const QString& path, const ExportO
         if (!image.save(&buffer, "PNG"))
             return;
         keep.push_back(png);
-        lxw_image_options o {};
+        lxw_image_options o{};
         o.x_scale = width / std::max(1, image.width());
         o.y_scale = height / std::max(1, image.height());
         o.object_position = LXW_OBJECT_MOVE_AND_SIZE;
-        check(worksheet_insert_image_buffer_opt(ws, row, col, reinterpret_cast<const unsigned char*>(keep.back().constData()),
-                                                size_t(keep.back().size()), &o));
+        check(worksheet_insert_image_buffer_opt(
+            ws, row, col, reinterpret_cast<const unsigned char*>(keep.back().constData()),
+            size_t(keep.back().size()), &o));
     };
     size_t page = 0;
     for (const GridCell& cell : g.cells) {
         const GridBox& b = cell.box;
         const lxw_row_t r = lxw_row_t(cell.row);
         const lxw_col_t c = lxw_col_t(cell.col);
-        const NumberText number = b.hasText() && b.lines.size() == 1 ? numberOf(b.lines.front()) : NumberText {};
+        const NumberText number =
+            b.hasText() && b.lines.size() == 1 ? numberOf(b.lines.front()) : NumberText{};
         lxw_format* f = formats.get(b, number.format);
         if (cell.rowSpan > 1 || cell.colSpan > 1)
             check(worksheet_merge_range(ws, r, c, lxw_row_t(cell.row + cell.rowSpan - 1),

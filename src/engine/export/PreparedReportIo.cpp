@@ -29,11 +29,12 @@ constexpr int kMaxOutlineDepth = 64;
 constexpr double kMaxCoordinate = 1e7;
 constexpr int kMaxPictureSide = 30000;
 
-QString number(double v) { return QString::number(v, 'g', 17); }
+QString number(double v) {
+    return QString::number(v, 'g', 17);
+}
 
 /// Lines are stored as text unless they hold characters XML cannot carry; those go as base64 of UTF-8.
-bool xmlCarries(const QString& s)
-{
+bool xmlCarries(const QString& s) {
     for (qsizetype i = 0; i < s.size(); ++i) {
         const char16_t u = s[i].unicode();
         if (u < 0x20 && u != '\t' && u != '\n' && u != '\r')
@@ -55,8 +56,7 @@ class Writer {
 public:
     explicit Writer(QIODevice* device) : w_(device) {}
 
-    bool write(const PreparedReport& report, const ProgressFn& progress)
-    {
+    bool write(const PreparedReport& report, const ProgressFn& progress) {
         w_.writeStartDocument();
         w_.writeStartElement(kRoot);
         w_.writeAttribute(QStringLiteral("version"), QString::number(kVersion));
@@ -80,8 +80,7 @@ public:
     }
 
 private:
-    void writePictures(const PreparedReport& report)
-    {
+    void writePictures(const PreparedReport& report) {
         bool any = false;
         for (const PreparedPage& p : report.pages)
             for (const PreparedElement& e : p.elements)
@@ -108,8 +107,7 @@ private:
             w_.writeEndElement();
     }
 
-    void writeOutline(const OutlineEntry& e)
-    {
+    void writeOutline(const OutlineEntry& e) {
         w_.writeStartElement(QStringLiteral("item"));
         w_.writeAttribute(QStringLiteral("page"), QString::number(e.page));
         w_.writeAttribute(QStringLiteral("y"), number(e.y));
@@ -119,8 +117,7 @@ private:
         w_.writeEndElement();
     }
 
-    void writeText(const QString& element, const QString& text)
-    {
+    void writeText(const QString& element, const QString& text) {
         w_.writeStartElement(element);
         if (xmlCarries(text)) {
             w_.writeCharacters(text);
@@ -131,99 +128,99 @@ private:
         w_.writeEndElement();
     }
 
-    void rect(const QRectF& r)
-    {
+    void rect(const QRectF& r) {
         w_.writeAttribute(QStringLiteral("x"), number(r.x()));
         w_.writeAttribute(QStringLiteral("y"), number(r.y()));
         w_.writeAttribute(QStringLiteral("w"), number(r.width()));
         w_.writeAttribute(QStringLiteral("h"), number(r.height()));
     }
 
-    void color(const QString& name, const QColor& c)
-    {
+    void color(const QString& name, const QColor& c) {
         if (c.isValid())
             w_.writeAttribute(name, c.name(QColor::HexArgb));
     }
 
-    void writePage(const PreparedPage& page)
-    {
+    void writePage(const PreparedPage& page) {
         w_.writeStartElement(QStringLiteral("page"));
         w_.writeAttribute(QStringLiteral("width"), number(page.size.width()));
         w_.writeAttribute(QStringLiteral("height"), number(page.size.height()));
         if (page.landscape)
             w_.writeAttribute(QStringLiteral("landscape"), QStringLiteral("1"));
         for (const PreparedElement& e : page.elements) {
-            std::visit([&](const auto& item) {
-                using T = std::decay_t<decltype(item)>;
-                if constexpr (std::is_same_v<T, TextItem>) {
-                    w_.writeStartElement(QStringLiteral("text"));
-                    rect(item.rect);
-                    w_.writeAttribute(QStringLiteral("font"), item.font.family);
-                    w_.writeAttribute(QStringLiteral("size"), number(item.font.pixelSize));
-                    w_.writeAttribute(QStringLiteral("style"), QString::number(item.font.style));
-                    color(QStringLiteral("color"), item.color);
-                    w_.writeAttribute(QStringLiteral("halign"), QString::number(int(item.hAlign)));
-                    w_.writeAttribute(QStringLiteral("valign"), QString::number(int(item.vAlign)));
-                    w_.writeAttribute(QStringLiteral("gapx"), number(item.gapX));
-                    w_.writeAttribute(QStringLiteral("gapy"), number(item.gapY));
-                    w_.writeAttribute(QStringLiteral("lineheight"), number(item.lineHeight));
-                    w_.writeAttribute(QStringLiteral("rotation"), QString::number(item.rotation));
-                    w_.writeAttribute(QStringLiteral("clip"), item.clip ? QStringLiteral("1") : QStringLiteral("0"));
-                    printable(e);
-                    for (const QString& l : item.lines)
-                        writeText(QStringLiteral("l"), l);
-                    w_.writeEndElement();
-                } else if constexpr (std::is_same_v<T, RectItem>) {
-                    w_.writeEmptyElement(QStringLiteral("rect"));
-                    rect(item.rect);
-                    color(QStringLiteral("fill"), item.fill);
-                    w_.writeAttribute(QStringLiteral("sides"), QString::number(item.frameSides));
-                    w_.writeAttribute(QStringLiteral("fw"), number(item.frameWidth));
-                    color(QStringLiteral("fc"), item.frameColor);
-                    w_.writeAttribute(QStringLiteral("fs"), QString::number(int(item.frameStyle)));
-                    printable(e);
-                } else if constexpr (std::is_same_v<T, LineItem>) {
-                    w_.writeEmptyElement(QStringLiteral("line"));
-                    w_.writeAttribute(QStringLiteral("x1"), number(item.from.x()));
-                    w_.writeAttribute(QStringLiteral("y1"), number(item.from.y()));
-                    w_.writeAttribute(QStringLiteral("x2"), number(item.to.x()));
-                    w_.writeAttribute(QStringLiteral("y2"), number(item.to.y()));
-                    w_.writeAttribute(QStringLiteral("width"), number(item.width));
-                    color(QStringLiteral("color"), item.color);
-                    w_.writeAttribute(QStringLiteral("style"), QString::number(int(item.style)));
-                    printable(e);
-                } else if constexpr (std::is_same_v<T, ImageItem>) {
-                    w_.writeEmptyElement(QStringLiteral("image"));
-                    rect(item.rect);
-                    w_.writeAttribute(QStringLiteral("picture"), QString::number(pictures_.value(item.image.cacheKey())));
-                    if (!item.source.isNull()) {
-                        w_.writeAttribute(QStringLiteral("sx"), number(item.source.x()));
-                        w_.writeAttribute(QStringLiteral("sy"), number(item.source.y()));
-                        w_.writeAttribute(QStringLiteral("sw"), number(item.source.width()));
-                        w_.writeAttribute(QStringLiteral("sh"), number(item.source.height()));
+            std::visit(
+                [&](const auto& item) {
+                    using T = std::decay_t<decltype(item)>;
+                    if constexpr (std::is_same_v<T, TextItem>) {
+                        w_.writeStartElement(QStringLiteral("text"));
+                        rect(item.rect);
+                        w_.writeAttribute(QStringLiteral("font"), item.font.family);
+                        w_.writeAttribute(QStringLiteral("size"), number(item.font.pixelSize));
+                        w_.writeAttribute(QStringLiteral("style"), QString::number(item.font.style));
+                        color(QStringLiteral("color"), item.color);
+                        w_.writeAttribute(QStringLiteral("halign"), QString::number(int(item.hAlign)));
+                        w_.writeAttribute(QStringLiteral("valign"), QString::number(int(item.vAlign)));
+                        w_.writeAttribute(QStringLiteral("gapx"), number(item.gapX));
+                        w_.writeAttribute(QStringLiteral("gapy"), number(item.gapY));
+                        w_.writeAttribute(QStringLiteral("lineheight"), number(item.lineHeight));
+                        w_.writeAttribute(QStringLiteral("rotation"), QString::number(item.rotation));
+                        w_.writeAttribute(QStringLiteral("clip"),
+                                          item.clip ? QStringLiteral("1") : QStringLiteral("0"));
+                        printable(e);
+                        for (const QString& l : item.lines)
+                            writeText(QStringLiteral("l"), l);
+                        w_.writeEndElement();
+                    } else if constexpr (std::is_same_v<T, RectItem>) {
+                        w_.writeEmptyElement(QStringLiteral("rect"));
+                        rect(item.rect);
+                        color(QStringLiteral("fill"), item.fill);
+                        w_.writeAttribute(QStringLiteral("sides"), QString::number(item.frameSides));
+                        w_.writeAttribute(QStringLiteral("fw"), number(item.frameWidth));
+                        color(QStringLiteral("fc"), item.frameColor);
+                        w_.writeAttribute(QStringLiteral("fs"), QString::number(int(item.frameStyle)));
+                        printable(e);
+                    } else if constexpr (std::is_same_v<T, LineItem>) {
+                        w_.writeEmptyElement(QStringLiteral("line"));
+                        w_.writeAttribute(QStringLiteral("x1"), number(item.from.x()));
+                        w_.writeAttribute(QStringLiteral("y1"), number(item.from.y()));
+                        w_.writeAttribute(QStringLiteral("x2"), number(item.to.x()));
+                        w_.writeAttribute(QStringLiteral("y2"), number(item.to.y()));
+                        w_.writeAttribute(QStringLiteral("width"), number(item.width));
+                        color(QStringLiteral("color"), item.color);
+                        w_.writeAttribute(QStringLiteral("style"), QString::number(int(item.style)));
+                        printable(e);
+                    } else if constexpr (std::is_same_v<T, ImageItem>) {
+                        w_.writeEmptyElement(QStringLiteral("image"));
+                        rect(item.rect);
+                        w_.writeAttribute(QStringLiteral("picture"),
+                                          QString::number(pictures_.value(item.image.cacheKey())));
+                        if (!item.source.isNull()) {
+                            w_.writeAttribute(QStringLiteral("sx"), number(item.source.x()));
+                            w_.writeAttribute(QStringLiteral("sy"), number(item.source.y()));
+                            w_.writeAttribute(QStringLiteral("sw"), number(item.source.width()));
+                            w_.writeAttribute(QStringLiteral("sh"), number(item.source.height()));
+                        }
+                        printable(e);
+                    } else {
+                        w_.writeEmptyElement(QStringLiteral("shape"));
+                        w_.writeAttribute(QStringLiteral("kind"), QString::number(int(item.kind)));
+                        rect(item.rect);
+                        color(QStringLiteral("fill"), item.fill);
+                        color(QStringLiteral("pen"), item.pen);
+                        w_.writeAttribute(QStringLiteral("pw"), number(item.penWidth));
+                        QStringList pts;
+                        pts.reserve(item.points.size());
+                        for (const QPointF& p : item.points)
+                            pts << number(p.x()) + QLatin1Char(',') + number(p.y());
+                        w_.writeAttribute(QStringLiteral("points"), pts.join(QLatin1Char(' ')));
+                        printable(e);
                     }
-                    printable(e);
-                } else {
-                    w_.writeEmptyElement(QStringLiteral("shape"));
-                    w_.writeAttribute(QStringLiteral("kind"), QString::number(int(item.kind)));
-                    rect(item.rect);
-                    color(QStringLiteral("fill"), item.fill);
-                    color(QStringLiteral("pen"), item.pen);
-                    w_.writeAttribute(QStringLiteral("pw"), number(item.penWidth));
-                    QStringList pts;
-                    pts.reserve(item.points.size());
-                    for (const QPointF& p : item.points)
-                        pts << number(p.x()) + QLatin1Char(',') + number(p.y());
-                    w_.writeAttribute(QStringLiteral("points"), pts.join(QLatin1Char(' ')));
-                    printable(e);
-                }
-            }, e.item);
+                },
+                e.item);
         }
         w_.writeEndElement();
     }
 
-    void printable(const PreparedElement& e)
-    {
+    void printable(const PreparedElement& e) {
         if (!e.printable)
             w_.writeAttribute(QStringLiteral("np"), QStringLiteral("1"));
     }
@@ -237,12 +234,13 @@ class Reader {
 public:
     explicit Reader(QIODevice* device) : r_(device) {}
 
-    bool read(PreparedReport& out, QString* error)
-    {
+    bool read(PreparedReport& out, QString* error) {
         if (!r_.readNextStartElement() || r_.name() != kRoot)
             fail(uiText("prepared.notPrepared", "This is not a prepared-report file"));
-        else if (const int v = r_.attributes().value(QStringLiteral("version")).toInt(); v < 1 || v > kVersion)
-            fail(uiText("prepared.version", "The prepared-report file was written by another version of the program"));
+        else if (const int v = r_.attributes().value(QStringLiteral("version")).toInt();
+                 v < 1 || v > kVersion)
+            fail(uiText("prepared.version",
+                        "The prepared-report file was written by another version of the program"));
         while (ok() && r_.readNextStartElement()) {
             const auto name = r_.name();
             if (name == QLatin1String("pictures"))
@@ -261,12 +259,13 @@ public:
         if (ok()) {
             // The outline may only point at pages the file has.
             const int pages = out.pageCount();
-            std::function<bool(const std::vector<OutlineEntry>&)> valid = [&](const std::vector<OutlineEntry>& items) {
-                for (const OutlineEntry& e : items)
-                    if (e.page < 0 || e.page >= pages || !valid(e.children))
-                        return false;
-                return true;
-            };
+            std::function<bool(const std::vector<OutlineEntry>&)> valid =
+                [&](const std::vector<OutlineEntry>& items) {
+                    for (const OutlineEntry& e : items)
+                        if (e.page < 0 || e.page >= pages || !valid(e.children))
+                            return false;
+                    return true;
+                };
             if (!valid(out.outline))
                 fail(uiText("prepared.damaged", "Damaged value: %1").arg(QStringLiteral("outline")));
         }
@@ -281,8 +280,7 @@ public:
 private:
     bool ok() const { return message_.isEmpty(); }
 
-    void fail(const QString& message)
-    {
+    void fail(const QString& message) {
         if (!ok())
             return;
         message_ = message;
@@ -290,10 +288,12 @@ private:
         column_ = r_.columnNumber();
     }
 
-    void damaged(QStringView what) { fail(uiText("prepared.damaged", "Damaged value: %1").arg(what.toString())); }
+    void damaged(QStringView what) {
+        fail(uiText("prepared.damaged", "Damaged value: %1").arg(what.toString()));
+    }
 
-    double real(QStringView name, double fallback = 0, double min = -kMaxCoordinate, double max = kMaxCoordinate)
-    {
+    double real(QStringView name, double fallback = 0, double min = -kMaxCoordinate,
+                double max = kMaxCoordinate) {
         const auto v = r_.attributes().value(name.toString());
         if (v.isNull())
             return fallback;
@@ -306,8 +306,7 @@ private:
         return d;
     }
 
-    int integer(QStringView name, int fallback, int min, int max)
-    {
+    int integer(QStringView name, int fallback, int min, int max) {
         const auto v = r_.attributes().value(name.toString());
         if (v.isNull())
             return fallback;
@@ -320,8 +319,7 @@ private:
         return i;
     }
 
-    QColor color(QStringView name)
-    {
+    QColor color(QStringView name) {
         const auto v = r_.attributes().value(name.toString());
         if (v.isNull())
             return QColor();
@@ -331,8 +329,7 @@ private:
         return c;
     }
 
-    QRectF rect()
-    {
+    QRectF rect() {
         const double x = real(u"x"), y = real(u"y");
         const double w = real(u"w", 0, 0), h = real(u"h", 0, 0);
         return QRectF(x, y, w, h);
@@ -340,20 +337,19 @@ private:
 
     bool printable() { return r_.attributes().value(QStringLiteral("np")) != QLatin1String("1"); }
 
-    QString text()
-    {
+    QString text() {
         const bool b64 = r_.attributes().value(QStringLiteral("b64")) == QLatin1String("1");
         const QString t = r_.readElementText();
         if (!b64)
             return t;
-        const auto decoded = QByteArray::fromBase64Encoding(t.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        const auto decoded =
+            QByteArray::fromBase64Encoding(t.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded)
             damaged(u"b64");
         return QString::fromUtf8(decoded.decoded);
     }
 
-    void readPictures()
-    {
+    void readPictures() {
         while (ok() && r_.readNextStartElement()) {
             if (r_.name() != QLatin1String("picture")) {
                 r_.skipCurrentElement();
@@ -365,7 +361,8 @@ private:
                 return;
             if (id < 0 || pictures_.contains(id))
                 return damaged(u"picture id");
-            const auto png = QByteArray::fromBase64Encoding(data.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+            const auto png =
+                QByteArray::fromBase64Encoding(data.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
             if (!png)
                 return damaged(u"picture");
             QImage image;
@@ -385,8 +382,7 @@ private:
         }
     }
 
-    void readOutline(std::vector<OutlineEntry>& into, int depth)
-    {
+    void readOutline(std::vector<OutlineEntry>& into, int depth) {
         while (ok() && r_.readNextStartElement()) {
             if (r_.name() == QLatin1String("item"))
                 readOutlineItem(into, depth);
@@ -396,8 +392,7 @@ private:
     }
 
     /// Reads the item the reader stands on, with the items under it.
-    void readOutlineItem(std::vector<OutlineEntry>& into, int depth)
-    {
+    void readOutlineItem(std::vector<OutlineEntry>& into, int depth) {
         if (depth > kMaxOutlineDepth)
             return damaged(u"outline");
         OutlineEntry e;
@@ -414,8 +409,7 @@ private:
         into.push_back(std::move(e));
     }
 
-    void readPage(PreparedReport& out)
-    {
+    void readPage(PreparedReport& out) {
         if (out.pageCount() >= kMaxPages)
             return fail(uiText("prepared.tooLarge", "The prepared report is too large"));
         PreparedPage page;
@@ -496,8 +490,8 @@ private:
                     bool gx = false, gy = false;
                     const double x = xy.size() == 2 ? xy[0].toDouble(&gx) : 0;
                     const double y = xy.size() == 2 ? xy[1].toDouble(&gy) : 0;
-                    if (!gx || !gy || !std::isfinite(x) || !std::isfinite(y) || std::abs(x) > kMaxCoordinate ||
-                        std::abs(y) > kMaxCoordinate)
+                    if (!gx || !gy || !std::isfinite(x) || !std::isfinite(y) ||
+                        std::abs(x) > kMaxCoordinate || std::abs(y) > kMaxCoordinate)
                         damaged(u"points");
                     s.points << QPointF(x, y);
                 }
@@ -522,8 +516,7 @@ private:
 
 } // namespace
 
-QByteArray preparedReportToData(const PreparedReport& report)
-{
+QByteArray preparedReportToData(const PreparedReport& report) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -531,8 +524,8 @@ QByteArray preparedReportToData(const PreparedReport& report)
     return bytes;
 }
 
-bool savePreparedReport(const PreparedReport& report, const QString& path, QString* error, const ProgressFn& progress)
-{
+bool savePreparedReport(const PreparedReport& report, const QString& path, QString* error,
+                        const ProgressFn& progress) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return exportFailed(error, cannotWriteMessage(path, file.errorString()));
@@ -553,8 +546,7 @@ bool savePreparedReport(const PreparedReport& report, const QString& path, QStri
     return true;
 }
 
-bool preparedReportFromData(const QByteArray& bytes, PreparedReport& out, QString* error)
-{
+bool preparedReportFromData(const QByteArray& bytes, PreparedReport& out, QString* error) {
     out = PreparedReport();
     QBuffer buffer;
     buffer.setData(bytes);
@@ -562,14 +554,13 @@ bool preparedReportFromData(const QByteArray& bytes, PreparedReport& out, QStrin
     return Reader(&buffer).read(out, error);
 }
 
-bool loadPreparedReport(const QString& path, PreparedReport& out, QString* error)
-{
+bool loadPreparedReport(const QString& path, PreparedReport& out, QString* error) {
     out = PreparedReport();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = uiText("prepared.cannotOpen", "Cannot open the file %1").arg(path) + QStringLiteral(": ") +
-                     file.errorString();
+            *error = uiText("prepared.cannotOpen", "Cannot open the file %1").arg(path) +
+                     QStringLiteral(": ") + file.errorString();
         return false;
     }
     return Reader(&file).read(out, error);

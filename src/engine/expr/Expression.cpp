@@ -17,13 +17,11 @@ struct EvalError {
     QString message;
 };
 
-[[noreturn]] void fail(const QString& message)
-{
+[[noreturn]] void fail(const QString& message) {
     throw EvalError{message};
 }
 
-double toNumber(const Value& v, const char* what)
-{
+double toNumber(const Value& v, const char* what) {
     bool ok = false;
     const double d = v.toReal(&ok);
     if (!ok)
@@ -31,23 +29,22 @@ double toNumber(const Value& v, const char* what)
     return d;
 }
 
-bool bothIntegral(const Value& a, const Value& b)
-{
+bool bothIntegral(const Value& a, const Value& b) {
     auto integral = [](const Value& v) {
         return v.type() == Value::Type::Int || v.type() == Value::Type::Bool;
     };
     return integral(a) && integral(b);
 }
 
-int compareValues(const Value& a, const Value& b)
-{
+int compareValues(const Value& a, const Value& b) {
     if (a.type() == Value::Type::DateTime && b.type() == Value::Type::DateTime) {
         const QDateTime x = a.toDateTime(), y = b.toDateTime();
         return x < y ? -1 : (y < x ? 1 : 0);
     }
     bool okA = false, okB = false;
     double x = 0, y = 0;
-    if (a.isNumber() || b.isNumber() || a.type() == Value::Type::DateTime || b.type() == Value::Type::DateTime) {
+    if (a.isNumber() || b.isNumber() || a.type() == Value::Type::DateTime ||
+        b.type() == Value::Type::DateTime) {
         x = a.toReal(&okA);
         y = b.toReal(&okB);
         if (a.isNull())
@@ -65,8 +62,7 @@ class Evaluator {
 public:
     explicit Evaluator(ExpressionContext& ctx) : ctx_(ctx) {}
 
-    Value eval(const Node& n)
-    {
+    Value eval(const Node& n) {
         switch (n.kind) {
         case Node::Kind::Literal: return n.literal;
         case Node::Kind::Name: {
@@ -106,8 +102,7 @@ public:
     }
 
 private:
-    Value binary(const Node& n)
-    {
+    Value binary(const Node& n) {
         const QString& op = n.name;
         if (op == QLatin1String("and")) {
             const Value l = eval(*n.args[0]);
@@ -192,16 +187,14 @@ private:
         fail(QStringLiteral("unknown operator %1").arg(op));
     }
 
-    void needArgs(const Node& n, size_t min, size_t max)
-    {
+    void needArgs(const Node& n, size_t min, size_t max) {
         if (n.args.size() < min || n.args.size() > max)
             fail(QStringLiteral("%1: wrong number of arguments").arg(n.name));
     }
 
     Value arg(const Node& n, size_t i) { return eval(*n.args[i]); }
 
-    Value call(const Node& n)
-    {
+    Value call(const Node& n) {
         const QString& f = n.name;
         if (detail::isAggregateFunction(f)) {
             AggregateCall c;
@@ -362,8 +355,7 @@ private:
     ExpressionContext& ctx_;
 };
 
-void collectAggregates(const Node& n, std::vector<AggregateCall>& out)
-{
+void collectAggregates(const Node& n, std::vector<AggregateCall>& out) {
     if (n.kind == Node::Kind::Call && detail::isAggregateFunction(n.name)) {
         AggregateCall c;
         c.function = n.name;
@@ -389,8 +381,7 @@ Expression::~Expression() = default;
 Expression::Expression(const Expression&) = default;
 Expression& Expression::operator=(const Expression&) = default;
 
-Expression Expression::parse(const QString& text, QString* error)
-{
+Expression Expression::parse(const QString& text, QString* error) {
     Expression e;
     e.text_ = text;
     QString err;
@@ -405,8 +396,8 @@ Expression Expression::parse(const QString& text, QString* error)
     while (!stack.empty()) {
         Node* n = stack.back();
         stack.pop_back();
-        if (n->kind == Node::Kind::Call && detail::isAggregateFunction(n->name) && n->name != QLatin1String("COUNT")
-            && !n->args.empty()) {
+        if (n->kind == Node::Kind::Call && detail::isAggregateFunction(n->name) &&
+            n->name != QLatin1String("COUNT") && !n->args.empty()) {
             auto arg = std::make_shared<Expression>();
             arg->root_ = n->args[0];
             n->aggregateArgument = arg;
@@ -420,8 +411,7 @@ Expression Expression::parse(const QString& text, QString* error)
     return e;
 }
 
-Value Expression::evaluate(ExpressionContext& context, QString* error) const
-{
+Value Expression::evaluate(ExpressionContext& context, QString* error) const {
     if (!root_) {
         if (error)
             *error = QStringLiteral("invalid expression");
@@ -440,16 +430,14 @@ Value Expression::evaluate(ExpressionContext& context, QString* error) const
     }
 }
 
-std::vector<AggregateCall> Expression::aggregates() const
-{
+std::vector<AggregateCall> Expression::aggregates() const {
     std::vector<AggregateCall> out;
     if (root_)
         collectAggregates(*root_, out);
     return out;
 }
 
-QString quoteText(const QString& text)
-{
+QString quoteText(const QString& text) {
     QString s = text;
     s.replace(QLatin1Char('\''), QLatin1String("''"));
     return QLatin1Char('\'') + s + QLatin1Char('\'');

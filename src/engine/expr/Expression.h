@@ -21,9 +21,9 @@ class Expression;
 /// One aggregate call (SUM, COUNT, MIN, MAX, AVG) found in an expression. `site` identifies the call
 /// within its parsed expression and stays valid as long as the Expression is alive.
 struct AggregateCall {
-    QString function;            ///< upper case: SUM, COUNT, MIN, MAX, AVG
+    QString function;                           ///< upper case: SUM, COUNT, MIN, MAX, AVG
     std::shared_ptr<const Expression> argument; ///< the summed expression; null for COUNT
-    QString bandName;            ///< the data band named as second argument (COUNT: the only one); may be empty
+    QString bandName; ///< the data band named as second argument (COUNT: the only one); may be empty
     const void* site = nullptr;
 };
 
@@ -37,23 +37,22 @@ public:
     /// A data-set field (<DataSet."Field">). nullopt when the data set or field is unknown.
     virtual std::optional<Value> field(const QString& dataSet, const QString& fieldName) = 0;
     /// The running value of an aggregate call. nullopt when aggregates are not available here.
-    virtual std::optional<Value> aggregate(const AggregateCall& call)
-    {
+    virtual std::optional<Value> aggregate(const AggregateCall& call) {
         (void)call;
         return std::nullopt;
     }
     /// A function the language does not know itself (one a template's script defines, Engine.X(...)).
     /// `upperName` is as parsed (upper case). nullopt when unknown; a failed call sets `error`.
-    virtual std::optional<Value> call(const QString& upperName, const std::vector<Value>& args, QString& error)
-    {
+    virtual std::optional<Value> call(const QString& upperName, const std::vector<Value>& args,
+                                      QString& error) {
         (void)upperName;
         (void)args;
         (void)error;
         return std::nullopt;
     }
     /// An element of an array or list: Name[index]. nullopt when unknown.
-    virtual std::optional<Value> element(const QString& name, const std::vector<Value>& indices, QString& error)
-    {
+    virtual std::optional<Value> element(const QString& name, const std::vector<Value>& indices,
+                                         QString& error) {
         (void)name;
         (void)indices;
         (void)error;

@@ -14,8 +14,8 @@ struct Node {
     enum class Kind { Literal, Name, Field, Unary, Binary, Call, Index };
     Kind kind = Kind::Literal;
     Value literal;
-    QString name;      // Name: the name (dotted for properties: obj.Prop); Field: the data set; Call: upper-case function name;
-                       // Index: the indexed name; Unary/Binary: operator
+    QString name; // Name: the name (dotted for properties: obj.Prop); Field: the data set; Call: upper-case
+                  // function name; Index: the indexed name; Unary/Binary: operator
     QString fieldName; // Field only
     std::vector<std::shared_ptr<Node>> args;
     int depth = 1; // height of the subtree, bounded by the parser

@@ -20,8 +20,7 @@ class Parser {
 public:
     explicit Parser(const QString& text) : s_(text) {}
 
-    std::shared_ptr<Node> parseAll()
-    {
+    std::shared_ptr<Node> parseAll() {
         auto n = parseOr();
         skipSpace();
         if (pos_ < s_.size())
@@ -30,18 +29,19 @@ public:
     }
 
 private:
-    [[noreturn]] void fail(const QString& what) const
-    {
+    [[noreturn]] void fail(const QString& what) const {
         throw ParseError{QStringLiteral("%1 at position %2").arg(what).arg(pos_ + 1)};
     }
 
-    void skipSpace()
-    {
+    void skipSpace() {
         while (pos_ < s_.size() && s_[pos_].isSpace())
             ++pos_;
     }
 
-    bool atEnd() { skipSpace(); return pos_ >= s_.size(); }
+    bool atEnd() {
+        skipSpace();
+        return pos_ >= s_.size();
+    }
 
     QChar peek(qsizetype ahead = 0) const { return pos_ + ahead < s_.size() ? s_[pos_ + ahead] : QChar(); }
 
@@ -49,8 +49,7 @@ private:
     static bool identChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
 
     // Matches a keyword operator (and, or, not, div, mod, xor) as a whole word.
-    bool acceptWord(const char* word)
-    {
+    bool acceptWord(const char* word) {
         skipSpace();
         const QLatin1String w(word);
         if (s_.mid(pos_, w.size()).compare(w, Qt::CaseInsensitive) != 0)
@@ -61,8 +60,7 @@ private:
         return true;
     }
 
-    bool accept(const char* op)
-    {
+    bool accept(const char* op) {
         skipSpace();
         const QLatin1String o(op);
         if (s_.mid(pos_, o.size()) != o)
@@ -72,8 +70,7 @@ private:
     }
 
     struct DepthGuard {
-        explicit DepthGuard(Parser& p) : p_(p)
-        {
+        explicit DepthGuard(Parser& p) : p_(p) {
             if (++p_.depth_ > kMaxDepth)
                 p_.fail(QStringLiteral("expression nested too deeply"));
         }
@@ -81,8 +78,7 @@ private:
         Parser& p_;
     };
 
-    std::shared_ptr<Node> binary(const QString& op, std::shared_ptr<Node> l, std::shared_ptr<Node> r)
-    {
+    std::shared_ptr<Node> binary(const QString& op, std::shared_ptr<Node> l, std::shared_ptr<Node> r) {
         // Long operator chains build deep trees; their depth is bounded like nesting so that evaluating
         // and freeing them stays within the stack.
         const int d = std::max(l->depth, r->depth) + 1;
@@ -96,8 +92,7 @@ private:
         return n;
     }
 
-    std::shared_ptr<Node> parseOr()
-    {
+    std::shared_ptr<Node> parseOr() {
         DepthGuard g(*this);
         auto l = parseAnd();
         for (;;) {
@@ -110,16 +105,14 @@ private:
         }
     }
 
-    std::shared_ptr<Node> parseAnd()
-    {
+    std::shared_ptr<Node> parseAnd() {
         auto l = parseNot();
         while (acceptWord("and"))
             l = binary(QStringLiteral("and"), l, parseNot());
         return l;
     }
 
-    std::shared_ptr<Node> parseNot()
-    {
+    std::shared_ptr<Node> parseNot() {
         DepthGuard g(*this);
         if (acceptWord("not")) {
             auto n = std::make_shared<Node>();
@@ -132,8 +125,7 @@ private:
         return parseComparison();
     }
 
-    std::shared_ptr<Node> parseComparison()
-    {
+    std::shared_ptr<Node> parseComparison() {
         auto l = parseAdditive();
         for (;;) {
             const char* ops[] = {"<>", "<=", ">=", "=", "<", ">"};
@@ -150,8 +142,7 @@ private:
         }
     }
 
-    std::shared_ptr<Node> parseAdditive()
-    {
+    std::shared_ptr<Node> parseAdditive() {
         auto l = parseMultiplicative();
         for (;;) {
             if (accept("+"))
@@ -163,8 +154,7 @@ private:
         }
     }
 
-    std::shared_ptr<Node> parseMultiplicative()
-    {
+    std::shared_ptr<Node> parseMultiplicative() {
         auto l = parseUnary();
         for (;;) {
             if (accept("*"))
@@ -180,8 +170,7 @@ private:
         }
     }
 
-    std::shared_ptr<Node> parseUnary()
-    {
+    std::shared_ptr<Node> parseUnary() {
         DepthGuard g(*this);
         if (accept("-") || (peek() == QLatin1Char('+') && accept("+"))) {
             const bool minus = s_[pos_ - 1] == QLatin1Char('-');
@@ -208,16 +197,14 @@ private:
         return parsePrimary();
     }
 
-    std::shared_ptr<Node> literal(const Value& v)
-    {
+    std::shared_ptr<Node> literal(const Value& v) {
         auto n = std::make_shared<Node>();
         n->kind = Node::Kind::Literal;
         n->literal = v;
         return n;
     }
 
-    QString readQuoted(QChar quote)
-    {
+    QString readQuoted(QChar quote) {
         // pos_ is on the opening quote; a doubled quote stands for one.
         ++pos_;
         QString out;
@@ -237,8 +224,7 @@ private:
         }
     }
 
-    std::shared_ptr<Node> parseString()
-    {
+    std::shared_ptr<Node> parseString() {
         // Pascal strings: 'text' pieces and #13 character codes glued together.
         QString out;
         bool any = false;
@@ -264,8 +250,7 @@ private:
         return literal(Value(out));
     }
 
-    std::shared_ptr<Node> parseNumber()
-    {
+    std::shared_ptr<Node> parseNumber() {
         const qsizetype start = pos_;
         while (pos_ < s_.size() && s_[pos_].isDigit())
             ++pos_;
@@ -292,8 +277,9 @@ private:
             while (pos_ < s_.size() && s_[pos_].isDigit())
                 ++pos_;
         }
-        if ((peek() == QLatin1Char('e') || peek() == QLatin1Char('E'))
-            && (peek(1).isDigit() || ((peek(1) == QLatin1Char('+') || peek(1) == QLatin1Char('-')) && peek(2).isDigit()))) {
+        if ((peek() == QLatin1Char('e') || peek() == QLatin1Char('E')) &&
+            (peek(1).isDigit() ||
+             ((peek(1) == QLatin1Char('+') || peek(1) == QLatin1Char('-')) && peek(2).isDigit()))) {
             real = true;
             pos_ += 2;
             while (pos_ < s_.size() && s_[pos_].isDigit())
@@ -312,8 +298,7 @@ private:
         return literal(Value(d));
     }
 
-    std::shared_ptr<Node> nameOrField(const QString& inner)
-    {
+    std::shared_ptr<Node> nameOrField(const QString& inner) {
         // "DataSet."Field"" or a plain name (which may hold blanks inside < >).
         const qsizetype dq = inner.indexOf(QLatin1String(".\""));
         auto n = std::make_shared<Node>();
@@ -334,8 +319,7 @@ private:
         return n;
     }
 
-    std::shared_ptr<Node> parsePrimary()
-    {
+    std::shared_ptr<Node> parsePrimary() {
         skipSpace();
         if (pos_ >= s_.size())
             fail(QStringLiteral("operand expected"));
@@ -440,8 +424,8 @@ private:
                 return literal(Value(true));
             if (name.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
                 return literal(Value(false));
-            if (name.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0
-                || name.compare(QLatin1String("nil"), Qt::CaseInsensitive) == 0)
+            if (name.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0 ||
+                name.compare(QLatin1String("nil"), Qt::CaseInsensitive) == 0)
                 return literal(Value());
             if (peek() == QLatin1Char('[')) {
                 // An element of a script array: Names[2].
@@ -479,14 +463,13 @@ private:
 
 } // namespace
 
-bool isAggregateFunction(const QString& upperName)
-{
-    return upperName == QLatin1String("SUM") || upperName == QLatin1String("COUNT") || upperName == QLatin1String("MIN")
-           || upperName == QLatin1String("MAX") || upperName == QLatin1String("AVG");
+bool isAggregateFunction(const QString& upperName) {
+    return upperName == QLatin1String("SUM") || upperName == QLatin1String("COUNT") ||
+           upperName == QLatin1String("MIN") || upperName == QLatin1String("MAX") ||
+           upperName == QLatin1String("AVG");
 }
 
-std::shared_ptr<Node> parseExpression(const QString& text, QString& error)
-{
+std::shared_ptr<Node> parseExpression(const QString& text, QString& error) {
     Parser p(text);
     try {
         if (text.trimmed().isEmpty()) {

@@ -8,8 +8,7 @@ namespace tarvex::engine {
 
 namespace {
 
-QString groupThousands(const QString& digits, QChar thousands)
-{
+QString groupThousands(const QString& digits, QChar thousands) {
     QString out;
     const int n = int(digits.size());
     for (int i = 0; i < n; ++i) {
@@ -21,8 +20,7 @@ QString groupThousands(const QString& digits, QChar thousands)
 }
 
 // Splits a FormatFloat picture into sections, respecting quoted literals.
-QStringList pictureSections(const QString& picture)
-{
+QStringList pictureSections(const QString& picture) {
     QStringList sections;
     QString cur;
     QChar quote;
@@ -45,8 +43,7 @@ QStringList pictureSections(const QString& picture)
     return sections;
 }
 
-QString formatSection(const QString& pic, double value, const NumberSeparators& sep)
-{
+QString formatSection(const QString& pic, double value, const NumberSeparators& sep) {
     // Analyse the picture: digit places before and after the point, thousands, exponent.
     int intZeros = 0, intPlaces = 0, fracZeros = 0, fracPlaces = 0;
     bool seenPoint = false, thousands = false;
@@ -78,8 +75,8 @@ QString formatSection(const QString& pic, double value, const NumberSeparators& 
             seenPoint = true;
         } else if (c == QLatin1Char(',') && expPos < 0) {
             thousands = true;
-        } else if ((c == QLatin1Char('E') || c == QLatin1Char('e')) && expPos < 0 && i + 1 < pic.size()
-                   && (pic[i + 1] == QLatin1Char('+') || pic[i + 1] == QLatin1Char('-'))) {
+        } else if ((c == QLatin1Char('E') || c == QLatin1Char('e')) && expPos < 0 && i + 1 < pic.size() &&
+                   (pic[i + 1] == QLatin1Char('+') || pic[i + 1] == QLatin1Char('-'))) {
             expPos = i;
             expPlus = pic[i + 1] == QLatin1Char('+');
             int j = i + 2;
@@ -148,10 +145,11 @@ QString formatSection(const QString& pic, double value, const NumberSeparators& 
             quote = c;
             continue;
         }
-        const bool numberChar = c == QLatin1Char('0') || c == QLatin1Char('#') || c == QLatin1Char('.')
-                                || c == QLatin1Char(',');
+        const bool numberChar =
+            c == QLatin1Char('0') || c == QLatin1Char('#') || c == QLatin1Char('.') || c == QLatin1Char(',');
         if (expPos >= 0 && i >= expPos) {
-            if (i == expPos || pic[i] == QLatin1Char('+') || pic[i] == QLatin1Char('-') || c == QLatin1Char('0'))
+            if (i == expPos || pic[i] == QLatin1Char('+') || pic[i] == QLatin1Char('-') ||
+                c == QLatin1Char('0'))
                 continue;
         }
         if (numberChar) {
@@ -170,10 +168,10 @@ QString formatSection(const QString& pic, double value, const NumberSeparators& 
 
 } // namespace
 
-QString formatFloat(const QString& picture, double value, const NumberSeparators& sep)
-{
+QString formatFloat(const QString& picture, double value, const NumberSeparators& sep) {
     if (!std::isfinite(value))
-        return std::isnan(value) ? QStringLiteral("NAN") : (value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF"));
+        return std::isnan(value) ? QStringLiteral("NAN")
+                                 : (value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF"));
     if (picture.isEmpty()) {
         QString s = Value(value).toString();
         s.replace(QLatin1Char('.'), sep.decimal);
@@ -197,14 +195,15 @@ QString formatFloat(const QString& picture, double value, const NumberSeparators
     return s;
 }
 
-QString formatDateTime(const QString& picture, const QDateTime& value)
-{
+QString formatDateTime(const QString& picture, const QDateTime& value) {
     static const char* const shortDays[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
-    static const char* const longDays[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+    static const char* const longDays[] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
+                                           "Friday", "Saturday", "Sunday"};
     static const char* const shortMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    static const char* const longMonths[] = {"January", "February", "March",     "April",   "May",      "June",
-                                             "July",    "August",   "September", "October", "November", "December"};
+    static const char* const longMonths[] = {"January",   "February", "March",    "April",
+                                             "May",       "June",     "July",     "August",
+                                             "September", "October",  "November", "December"};
     const QDate d = value.date();
     const QTime t = value.time();
     QString out;
@@ -289,8 +288,7 @@ QString formatDateTime(const QString& picture, const QDateTime& value)
     return out;
 }
 
-QString formatPercent(const QString& format, const Value& value, const NumberSeparators& sep)
-{
+QString formatPercent(const QString& format, const Value& value, const NumberSeparators& sep) {
     const int pct = int(format.indexOf(QLatin1Char('%')));
     if (pct < 0)
         return format.isEmpty() ? value.toString() : format;
@@ -326,9 +324,16 @@ QString formatPercent(const QString& format, const Value& value, const NumberSep
     QString body;
     const double d = value.toReal();
     switch (kind.unicode()) {
-    case 'd': body = QString::number(value.toInt()); if (prec > 0) body = body.rightJustified(prec, QLatin1Char('0')); break;
+    case 'd':
+        body = QString::number(value.toInt());
+        if (prec > 0)
+            body = body.rightJustified(prec, QLatin1Char('0'));
+        break;
     case 'f':
-    case 'm': body = QString::number(d, 'f', prec < 0 ? 2 : std::min(prec, 18)); body.replace(QLatin1Char('.'), sep.decimal); break;
+    case 'm':
+        body = QString::number(d, 'f', prec < 0 ? 2 : std::min(prec, 18));
+        body.replace(QLatin1Char('.'), sep.decimal);
+        break;
     case 'n': {
         const QString fixed = QString::number(std::fabs(d), 'f', prec < 0 ? 2 : std::min(prec, 18));
         const QString ip = fixed.section(QLatin1Char('.'), 0, 0);
@@ -336,12 +341,19 @@ QString formatPercent(const QString& format, const Value& value, const NumberSep
         body = groupThousands(ip, sep.thousands);
         if (!fp.isEmpty())
             body += sep.decimal + fp;
-        if (d < 0 && std::any_of(fixed.begin(), fixed.end(), [](QChar c) { return c.isDigit() && c != QLatin1Char('0'); }))
+        if (d < 0 && std::any_of(fixed.begin(), fixed.end(),
+                                 [](QChar c) { return c.isDigit() && c != QLatin1Char('0'); }))
             body.prepend(QLatin1Char('-'));
         break;
     }
-    case 'e': body = QString::number(d, 'E', prec < 0 ? 14 : std::max(0, std::min(prec, 18) - 1)); body.replace(QLatin1Char('.'), sep.decimal); break;
-    case 'g': body = QString::number(d, 'g', prec < 0 ? 15 : std::max(1, std::min(prec, 18))); body.replace(QLatin1Char('.'), sep.decimal); break;
+    case 'e':
+        body = QString::number(d, 'E', prec < 0 ? 14 : std::max(0, std::min(prec, 18) - 1));
+        body.replace(QLatin1Char('.'), sep.decimal);
+        break;
+    case 'g':
+        body = QString::number(d, 'g', prec < 0 ? 15 : std::max(1, std::min(prec, 18)));
+        body.replace(QLatin1Char('.'), sep.decimal);
+        break;
     case 'x': body = QString::number(value.toInt(), 16).toUpper(); break;
     default: body = value.toString(); break;
     }

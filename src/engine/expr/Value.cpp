@@ -6,8 +6,7 @@
 
 namespace tarvex::engine {
 
-QString realText(double d)
-{
+QString realText(double d) {
     // Qt rounds the shortest decimal form to 15 digits. When that form has no more than 15 digits
     // (what data and arithmetic on it usually give) it is the answer, laid out as "%g" lays out a
     // number: plain from 1e-4 up to 1e15, with an exponent outside. The shortest form is many times
@@ -36,7 +35,8 @@ QString realText(double d)
     int exponent = 0;
     std::from_chars(p + (p[1] == '+' ? 2 : 1), r.ptr, exponent);
     if (exponent < -4 || exponent >= 15)
-        return QString::fromLatin1(sci, r.ptr - sci); // already in "%g" form: no trailing zeros, two exponent digits
+        return QString::fromLatin1(
+            sci, r.ptr - sci); // already in "%g" form: no trailing zeros, two exponent digits
     char out[40];
     int o = 0;
     if (negative)
@@ -60,8 +60,7 @@ QString realText(double d)
     return QString::fromLatin1(out, o);
 }
 
-bool Value::toBool() const
-{
+bool Value::toBool() const {
     switch (type()) {
     case Type::Null: return false;
     case Type::Bool: return std::get<bool>(v_);
@@ -76,8 +75,7 @@ bool Value::toBool() const
     return false;
 }
 
-qint64 Value::toInt(bool* ok) const
-{
+qint64 Value::toInt(bool* ok) const {
     if (ok)
         *ok = true;
     switch (type()) {
@@ -111,8 +109,7 @@ qint64 Value::toInt(bool* ok) const
     return 0;
 }
 
-double Value::toReal(bool* ok) const
-{
+double Value::toReal(bool* ok) const {
     if (ok)
         *ok = true;
     switch (type()) {
@@ -143,8 +140,7 @@ double Value::toReal(bool* ok) const
     return 0.0;
 }
 
-QString Value::toString() const
-{
+QString Value::toString() const {
     switch (type()) {
     case Type::Null: return QString();
     case Type::Bool: return std::get<bool>(v_) ? QStringLiteral("True") : QStringLiteral("False");
@@ -166,13 +162,13 @@ QString Value::toString() const
     return QString();
 }
 
-QDateTime Value::toDateTime() const
-{
+QDateTime Value::toDateTime() const {
     switch (type()) {
     case Type::DateTime: return std::get<QDateTime>(v_);
     case Type::String: {
         const QString s = std::get<QString>(v_).trimmed();
-        for (const char* f : {"dd.MM.yyyy hh:mm:ss", "dd.MM.yyyy", "yyyy-MM-dd hh:mm:ss", "yyyy-MM-dd", "dd/MM/yyyy"}) {
+        for (const char* f :
+             {"dd.MM.yyyy hh:mm:ss", "dd.MM.yyyy", "yyyy-MM-dd hh:mm:ss", "yyyy-MM-dd", "dd/MM/yyyy"}) {
             QDateTime dt = QDateTime::fromString(s, QLatin1String(f));
             if (dt.isValid())
                 return dt;

@@ -2,8 +2,7 @@
 
 namespace tarvex::engine {
 
-void Variables::set(const QString& name, const QString& expression)
-{
+void Variables::set(const QString& name, const QString& expression) {
     const QString key = name.toLower();
     auto it = index_.constFind(key);
     if (it != index_.constEnd()) {
@@ -14,8 +13,7 @@ void Variables::set(const QString& name, const QString& expression)
     items_.push_back({name, expression});
 }
 
-const QString* Variables::expression(const QString& name) const
-{
+const QString* Variables::expression(const QString& name) const {
     auto it = index_.constFind(name.toLower());
     if (it == index_.constEnd())
         return nullptr;
@@ -23,8 +21,7 @@ const QString* Variables::expression(const QString& name) const
     return v.isCategory() ? nullptr : &v.expression;
 }
 
-void Variables::remove(const QString& name)
-{
+void Variables::remove(const QString& name) {
     const QString key = name.toLower();
     for (auto it = items_.begin(); it != items_.end(); ++it) {
         if (!it->isCategory() && it->name.toLower() == key) {
@@ -35,22 +32,19 @@ void Variables::remove(const QString& name)
     }
 }
 
-void Variables::clear()
-{
+void Variables::clear() {
     items_.clear();
     index_.clear();
 }
 
-void Variables::addCategory(const QString& category)
-{
+void Variables::addCategory(const QString& category) {
     QString n = category;
     if (!n.startsWith(QLatin1Char(' ')))
         n.prepend(QLatin1Char(' '));
     items_.push_back({n, QString()});
 }
 
-QStringList Variables::namesInCategory(const QString& category) const
-{
+QStringList Variables::namesInCategory(const QString& category) const {
     QStringList out;
     bool inside = false;
     const QString want = category.trimmed();
@@ -63,8 +57,7 @@ QStringList Variables::namesInCategory(const QString& category) const
     return out;
 }
 
-void Variables::rebuildIndex()
-{
+void Variables::rebuildIndex() {
     index_.clear();
     for (size_t i = 0; i < items_.size(); ++i)
         if (!items_[i].isCategory())

@@ -23,8 +23,7 @@ namespace {
 // Deeper element nesting than any template has is refused rather than followed.
 constexpr int kMaxDepth = 64;
 
-QString stripDigits(const QString& name)
-{
+QString stripDigits(const QString& name) {
     QString s = name;
     while (!s.isEmpty() && s.back().isDigit())
         s.chop(1);
@@ -32,10 +31,9 @@ QString stripDigits(const QString& name)
 }
 
 // A view for the class `cls`, stored under the element name `typeName` (they differ for inherited objects).
-std::unique_ptr<Object> viewFor(const QString& cls, const QString& typeName)
-{
-    if (cls == QLatin1String("TfrxMemoView") || cls == QLatin1String("TfrxSysMemoView")
-        || cls == QLatin1String("TfrxDMPMemoView"))
+std::unique_ptr<Object> viewFor(const QString& cls, const QString& typeName) {
+    if (cls == QLatin1String("TfrxMemoView") || cls == QLatin1String("TfrxSysMemoView") ||
+        cls == QLatin1String("TfrxDMPMemoView"))
         return std::make_unique<MemoView>(typeName);
     if (cls == QLatin1String("TfrxPictureView"))
         return std::make_unique<PictureView>(typeName);
@@ -62,17 +60,16 @@ std::unique_ptr<Object> viewFor(const QString& cls, const QString& typeName)
 
 // Dot-matrix memos name no font: the printer's own prints 10 characters to the inch, which a fixed-pitch
 // screen font of 16 units matches. FontStyle bits: 1 bold, 2 italic, 4 underline.
-void applyDotMatrixFont(MemoView& memo, const AttributeBag& bag)
-{
+void applyDotMatrixFont(MemoView& memo, const AttributeBag& bag) {
     const int bits = bag.value(QStringLiteral("FontStyle")).value_or(QString()).toInt();
     memo.font.name = QStringLiteral("Courier New");
     memo.font.height = -16;
-    memo.font.style = (bits & 1 ? Font::Bold : 0) | (bits & 2 ? Font::Italic : 0) | (bits & 4 ? Font::Underline : 0);
+    memo.font.style =
+        (bits & 1 ? Font::Bold : 0) | (bits & 2 ? Font::Italic : 0) | (bits & 4 ? Font::Underline : 0);
     memo.parentFont = false;
 }
 
-void readStyles(Report& report, const Object& stylesElement, std::vector<Style>& out)
-{
+void readStyles(Report& report, const Object& stylesElement, std::vector<Style>& out) {
     (void)report;
     for (const auto& item : stylesElement.children()) {
         AttributeBag bag = item->extra;
@@ -96,8 +93,7 @@ void readStyles(Report& report, const Object& stylesElement, std::vector<Style>&
 } // namespace
 
 std::unique_ptr<Object> Fr3Reader::createObject(const QString& typeName, const QString& name, int depth,
-                                                const Object* parent)
-{
+                                                const Object* parent) {
     QString effective = typeName;
     if (typeName == QLatin1String("inherited")) {
         // Inherited templates name the element only; its class comes from the parent template, which may
@@ -108,18 +104,20 @@ std::unique_ptr<Object> Fr3Reader::createObject(const QString& typeName, const Q
         else if (depth == 2 && parent && parent->kind() == ObjectKind::Page)
             effective = QStringLiteral("Tfrx") + base;
         else if (depth == 3 && parent && parent->kind() == ObjectKind::Band) {
-            static const char* const views[][2] = {{"Memo", "TfrxMemoView"},       {"SysMemo", "TfrxSysMemoView"},
-                                                   {"Picture", "TfrxPictureView"}, {"Line", "TfrxLineView"},
-                                                   {"Shape", "TfrxShapeView"},     {"Rich", "TfrxRichView"},
-                                                   {"Chart", "TfrxChartView"},     {"Subreport", "TfrxSubreport"},
-                                                   {"BarCode", "TfrxBarCodeView"}, {"Gradient", "TfrxGradientView"}};
+            static const char* const views[][2] = {
+                {"Memo", "TfrxMemoView"},       {"SysMemo", "TfrxSysMemoView"},
+                {"Picture", "TfrxPictureView"}, {"Line", "TfrxLineView"},
+                {"Shape", "TfrxShapeView"},     {"Rich", "TfrxRichView"},
+                {"Chart", "TfrxChartView"},     {"Subreport", "TfrxSubreport"},
+                {"BarCode", "TfrxBarCodeView"}, {"Gradient", "TfrxGradientView"}};
             for (const auto& v : views)
                 if (base == QLatin1String(v[0]))
                     effective = QLatin1String(v[1]);
         }
     }
     std::unique_ptr<Object> obj;
-    if (depth == 1 && (effective == QLatin1String("TfrxReportPage") || effective == QLatin1String("TfrxDMPPage"))) {
+    if (depth == 1 &&
+        (effective == QLatin1String("TfrxReportPage") || effective == QLatin1String("TfrxDMPPage"))) {
         // Dot-matrix pages are laid out like report pages; their memos print in a fixed-pitch font.
         obj = std::make_unique<Page>(typeName);
     } else if (depth == 2 && parent && parent->kind() == ObjectKind::Page) {
@@ -131,8 +129,8 @@ std::unique_ptr<Object> Fr3Reader::createObject(const QString& typeName, const Q
         obj = viewFor(effective, typeName);
     } else if (parent && parent->kind() == ObjectKind::Table) {
         obj = TableView::createPart(typeName);
-    } else if (parent && parent->kind() == ObjectKind::Other && parent->parent()
-               && parent->parent()->kind() == ObjectKind::Table) {
+    } else if (parent && parent->kind() == ObjectKind::Other && parent->parent() &&
+               parent->parent()->kind() == ObjectKind::Table) {
         obj = TableView::createPart(typeName);
     }
     if (!obj)
@@ -140,8 +138,7 @@ std::unique_ptr<Object> Fr3Reader::createObject(const QString& typeName, const Q
     return obj;
 }
 
-bool Fr3Reader::read(Report& report, const QByteArray& bytes, LoadError* error)
-{
+bool Fr3Reader::read(Report& report, const QByteArray& bytes, LoadError* error) {
     // Declared encodings other than UTF-8 are taken as Windows-1251, the only other one seen in templates.
     QString text;
     const QByteArray head = bytes.left(200);
@@ -183,7 +180,8 @@ bool Fr3Reader::read(Report& report, const QByteArray& bytes, LoadError* error)
                 root = report.root_.get();
                 report.scriptText = bag.takeString(QStringLiteral("ScriptText.Text"));
                 report.options.doublePass = bag.takeBool(QStringLiteral("EngineOptions.DoublePass"), false);
-                report.options.printIfEmpty = bag.takeBool(QStringLiteral("EngineOptions.PrintIfEmpty"), true);
+                report.options.printIfEmpty =
+                    bag.takeBool(QStringLiteral("EngineOptions.PrintIfEmpty"), true);
                 report.root_->extra = bag;
                 if (typeName != QLatin1String("TfrxReport")) {
                     auto fresh = std::make_unique<Object>(typeName, ObjectKind::Other);
@@ -208,8 +206,8 @@ bool Fr3Reader::read(Report& report, const QByteArray& bytes, LoadError* error)
                 stack.push_back(root->addChild(std::move(marker)));
                 continue;
             }
-            if (parent->typeName() == QLatin1String("Variables") && parent->parent() == root
-                && typeName == QLatin1String("item")) {
+            if (parent->typeName() == QLatin1String("Variables") && parent->parent() == root &&
+                typeName == QLatin1String("item")) {
                 QString name = bag.takeString(QStringLiteral("Name"));
                 if (name.isEmpty())
                     name = bag.takeString(QStringLiteral("InheritedName"));
@@ -223,7 +221,8 @@ bool Fr3Reader::read(Report& report, const QByteArray& bytes, LoadError* error)
                 continue;
             }
             if (auto* chart = dynamic_cast<ChartView*>(parent);
-                chart && (bag.contains(QStringLiteral("Source1")) || bag.contains(QStringLiteral("Source2")))) {
+                chart &&
+                (bag.contains(QStringLiteral("Source1")) || bag.contains(QStringLiteral("Source2")))) {
                 ChartSeries s;
                 s.typeName = typeName;
                 s.source1 = bag.takeString(QStringLiteral("Source1"));
@@ -240,13 +239,18 @@ bool Fr3Reader::read(Report& report, const QByteArray& bytes, LoadError* error)
                 // Uninterpreted elements keep every attribute as read; only the name and geometry are
                 // looked at (an unknown object with a size is drawn as an empty frame).
                 obj->name = name;
-                obj->hasGeometry = bag.contains(QStringLiteral("Width")) && bag.contains(QStringLiteral("Height"));
+                obj->hasGeometry =
+                    bag.contains(QStringLiteral("Width")) && bag.contains(QStringLiteral("Height"));
                 if (obj->hasGeometry) {
-                    obj->left = AttributeBag::parseReal(bag.value(QStringLiteral("Left")).value_or(QString())).value_or(0);
-                    obj->top = AttributeBag::parseReal(bag.value(QStringLiteral("Top")).value_or(QString())).value_or(0);
+                    obj->left = AttributeBag::parseReal(bag.value(QStringLiteral("Left")).value_or(QString()))
+                                    .value_or(0);
+                    obj->top = AttributeBag::parseReal(bag.value(QStringLiteral("Top")).value_or(QString()))
+                                   .value_or(0);
                     obj->width = AttributeBag::parseReal(*bag.value(QStringLiteral("Width"))).value_or(0);
                     obj->height = AttributeBag::parseReal(*bag.value(QStringLiteral("Height"))).value_or(0);
-                    obj->visible = AttributeBag::parseBool(bag.value(QStringLiteral("Visible")).value_or(QStringLiteral("True"))).value_or(true);
+                    obj->visible = AttributeBag::parseBool(
+                                       bag.value(QStringLiteral("Visible")).value_or(QStringLiteral("True")))
+                                       .value_or(true);
                 }
                 obj->extra = bag;
             } else {

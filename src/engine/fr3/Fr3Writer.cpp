@@ -9,14 +9,12 @@ namespace tarvex::engine {
 
 namespace {
 
-void writeBag(QXmlStreamWriter& w, const AttributeBag& bag)
-{
+void writeBag(QXmlStreamWriter& w, const AttributeBag& bag) {
     for (const auto& it : bag.items())
         w.writeAttribute(it.first, it.second);
 }
 
-void writeObject(QXmlStreamWriter& w, const Object& o)
-{
+void writeObject(QXmlStreamWriter& w, const Object& o) {
     w.writeStartElement(o.typeName());
     if (o.kind() == ObjectKind::Other) {
         // Uninterpreted elements are written as read, except geometry that was changed since (a
@@ -56,8 +54,7 @@ void writeObject(QXmlStreamWriter& w, const Object& o)
     w.writeEndElement();
 }
 
-void writeVariables(QXmlStreamWriter& w, const Variables& vars, const AttributeBag& attrs)
-{
+void writeVariables(QXmlStreamWriter& w, const Variables& vars, const AttributeBag& attrs) {
     w.writeStartElement(QStringLiteral("Variables"));
     writeBag(w, attrs);
     for (const auto& v : vars.items()) {
@@ -72,8 +69,7 @@ void writeVariables(QXmlStreamWriter& w, const Variables& vars, const AttributeB
 
 } // namespace
 
-QByteArray Fr3Writer::write(const Report& report)
-{
+QByteArray Fr3Writer::write(const Report& report) {
     QByteArray out("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\n");
     QBuffer buf(&out);
     buf.open(QIODevice::WriteOnly | QIODevice::Append);

@@ -26,15 +26,13 @@ struct Node {
     QList<QPair<QString, QString>> attrs;
     std::vector<std::unique_ptr<Node>> children;
 
-    std::optional<QString> attr(const QString& name) const
-    {
+    std::optional<QString> attr(const QString& name) const {
         for (const auto& a : attrs)
             if (a.first == name)
                 return a.second;
         return std::nullopt;
     }
-    void setAttr(const QString& name, const QString& value)
-    {
+    void setAttr(const QString& name, const QString& value) {
         for (auto& a : attrs)
             if (a.first == name) {
                 a.second = value;
@@ -42,8 +40,7 @@ struct Node {
             }
         attrs.append({name, value});
     }
-    std::unique_ptr<Node> clone() const
-    {
+    std::unique_ptr<Node> clone() const {
         auto n = std::make_unique<Node>();
         n->tag = tag;
         n->attrs = attrs;
@@ -53,8 +50,7 @@ struct Node {
     }
 };
 
-QString decode(const QByteArray& bytes)
-{
+QString decode(const QByteArray& bytes) {
     static const QRegularExpression encodingRe(QStringLiteral("encoding=[\"']([^\"']+)[\"']"));
     const auto m = encodingRe.match(QString::fromLatin1(bytes.left(200)));
     const QString enc = m.hasMatch() ? m.captured(1).toLower() : QStringLiteral("utf-8");
@@ -67,8 +63,7 @@ QString decode(const QByteArray& bytes)
     return text;
 }
 
-std::unique_ptr<Node> parse(const QByteArray& bytes, QString* error)
-{
+std::unique_ptr<Node> parse(const QByteArray& bytes, QString* error) {
     QXmlStreamReader xml(decode(bytes));
     std::unique_ptr<Node> root;
     std::vector<Node*> stack;
@@ -101,8 +96,7 @@ std::unique_ptr<Node> parse(const QByteArray& bytes, QString* error)
     return root;
 }
 
-Node* findNamed(Node& in, const QString& name)
-{
+Node* findNamed(Node& in, const QString& name) {
     for (auto& c : in.children) {
         if (c->attr(QStringLiteral("Name")) == name)
             return c.get();
@@ -114,8 +108,7 @@ Node* findNamed(Node& in, const QString& name)
 
 // How an unnamed element is matched with one of the parent's: containers by their tag, list items by
 // the attribute that names them.
-Node* findUnnamed(Node& container, const Node& c)
-{
+Node* findUnnamed(Node& container, const Node& c) {
     for (const char* key : {"Name", "InheritedName", "DataSetName", "DataSet"}) {
         const auto v = c.attr(QLatin1String(key));
         if (!v)
@@ -133,8 +126,7 @@ Node* findUnnamed(Node& container, const Node& c)
     return nullptr;
 }
 
-void mergeInto(Node& root, Node& target, const Node& child)
-{
+void mergeInto(Node& root, Node& target, const Node& child) {
     for (const auto& a : child.attrs)
         if (a.first != QLatin1String("ParentReport"))
             target.setAttr(a.first, a.second);
@@ -151,8 +143,7 @@ void mergeInto(Node& root, Node& target, const Node& child)
     }
 }
 
-void write(QXmlStreamWriter& w, const Node& n)
-{
+void write(QXmlStreamWriter& w, const Node& n) {
     w.writeStartElement(n.tag);
     for (const auto& a : n.attrs)
         w.writeAttribute(a.first, a.second);
@@ -161,8 +152,7 @@ void write(QXmlStreamWriter& w, const Node& n)
     w.writeEndElement();
 }
 
-QString findParentFile(const QString& parentName, const QString& childFolder, const QStringList& folders)
-{
+QString findParentFile(const QString& parentName, const QString& childFolder, const QStringList& folders) {
     // "C:\Reports\Base.fr3" and "Base.fr3" both come down to the file name.
     QString fileName = parentName;
     fileName.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -185,9 +175,8 @@ QString findParentFile(const QString& parentName, const QString& childFolder, co
     return QString();
 }
 
-std::unique_ptr<Node> resolve(const QByteArray& bytes, const QString& folder, const QStringList& folders, int depth,
-                              QString* error)
-{
+std::unique_ptr<Node> resolve(const QByteArray& bytes, const QString& folder, const QStringList& folders,
+                              int depth, QString* error) {
     auto child = parse(bytes, error);
     if (!child)
         return nullptr;
@@ -199,7 +188,9 @@ std::unique_ptr<Node> resolve(const QByteArray& bytes, const QString& folder, co
         return nullptr;
     }
     if (depth >= kMaxParents) {
-        *error = QStringLiteral("parent template '%1': too many levels of inheritance (do the parents name each other?)").arg(parentName);
+        *error = QStringLiteral(
+                     "parent template '%1': too many levels of inheritance (do the parents name each other?)")
+                     .arg(parentName);
         return nullptr;
     }
     const QString path = findParentFile(parentName, folder, folders);
@@ -224,8 +215,7 @@ std::unique_ptr<Node> resolve(const QByteArray& bytes, const QString& folder, co
 
 } // namespace
 
-bool isInheritedTemplate(const QByteArray& bytes)
-{
+bool isInheritedTemplate(const QByteArray& bytes) {
     QXmlStreamReader xml(bytes.left(64 * 1024));
     while (!xml.atEnd()) {
         if (xml.readNext() == QXmlStreamReader::StartElement)
@@ -234,9 +224,8 @@ bool isInheritedTemplate(const QByteArray& bytes)
     return false;
 }
 
-QByteArray resolveInheritedTemplate(const QByteArray& child, const QString& childFolder, const QStringList& folders,
-                                    QString* error)
-{
+QByteArray resolveInheritedTemplate(const QByteArray& child, const QString& childFolder,
+                                    const QStringList& folders, QString* error) {
     QString e;
     auto merged = resolve(child, childFolder, folders, 0, &e);
     if (!merged) {

@@ -16,7 +16,7 @@ bool isInheritedTemplate(const QByteArray& bytes);
 /// is looked for by its file name (a Windows path is reduced to it) in `childFolder` first, then in
 /// `folders`; a parent may itself be inherited. Returns an empty array with *error set when a parent is
 /// missing, unreadable or malformed, or parents name each other in a ring.
-QByteArray resolveInheritedTemplate(const QByteArray& child, const QString& childFolder, const QStringList& folders,
-                                    QString* error);
+QByteArray resolveInheritedTemplate(const QByteArray& child, const QString& childFolder,
+                                    const QStringList& folders, QString* error);
 
 } // namespace tarvex::engine

@@ -7,22 +7,31 @@ namespace tarvex::engine {
 namespace {
 
 // Value kinds of the property stream that we can step over.
-enum : quint8 { vaNull = 0, vaList = 1, vaInt8 = 2, vaInt16 = 3, vaInt32 = 4, vaString = 6, vaFalse = 8,
-                vaTrue = 9, vaBinary = 10, vaLString = 12, vaUTF8String = 20 };
+enum : quint8 {
+    vaNull = 0,
+    vaList = 1,
+    vaInt8 = 2,
+    vaInt16 = 3,
+    vaInt32 = 4,
+    vaString = 6,
+    vaFalse = 8,
+    vaTrue = 9,
+    vaBinary = 10,
+    vaLString = 12,
+    vaUTF8String = 20
+};
 
 class Reader {
 public:
     explicit Reader(const QByteArray& d) : d_(d) {}
     bool atEnd() const { return pos_ >= d_.size(); }
-    bool u8(quint8& v)
-    {
+    bool u8(quint8& v) {
         if (pos_ + 1 > d_.size())
             return false;
         v = static_cast<quint8>(d_[pos_++]);
         return true;
     }
-    bool u32(quint32& v)
-    {
+    bool u32(quint32& v) {
         if (pos_ + 4 > d_.size())
             return false;
         v = 0;
@@ -31,8 +40,7 @@ public:
         pos_ += 4;
         return true;
     }
-    bool bytes(qsizetype n, QByteArray& out)
-    {
+    bool bytes(qsizetype n, QByteArray& out) {
         if (n < 0 || n > d_.size() - pos_)
             return false;
         out = d_.mid(pos_, n);
@@ -47,8 +55,7 @@ private:
 
 } // namespace
 
-bool PropData::decodeHex(const QString& hex)
-{
+bool PropData::decodeHex(const QString& hex) {
     entries_.clear();
     const QByteArray raw = QByteArray::fromHex(hex.toLatin1());
     Reader r(raw);
@@ -90,18 +97,15 @@ bool PropData::decodeHex(const QString& hex)
             break;
         case vaFalse:
         case vaTrue:
-        case vaNull:
-            break;
-        default:
-            return false; // a kind we cannot step over: stop here
+        case vaNull: break;
+        default: return false; // a kind we cannot step over: stop here
         }
         entries_.append({QString::fromLatin1(name), value});
     }
     return true;
 }
 
-QString PropData::encodeHex() const
-{
+QString PropData::encodeHex() const {
     QByteArray out;
     for (const auto& e : entries_) {
         const QByteArray name = e.first.toLatin1().left(255);
@@ -117,16 +121,14 @@ QString PropData::encodeHex() const
     return QString::fromLatin1(out.toHex().toUpper());
 }
 
-QByteArray PropData::value(const QString& name) const
-{
+QByteArray PropData::value(const QString& name) const {
     for (const auto& e : entries_)
         if (e.first == name)
             return e.second;
     return QByteArray();
 }
 
-void PropData::setValue(const QString& name, const QByteArray& data)
-{
+void PropData::setValue(const QString& name, const QByteArray& data) {
     for (auto& e : entries_) {
         if (e.first == name) {
             e.second = data;
@@ -136,8 +138,7 @@ void PropData::setValue(const QString& name, const QByteArray& data)
     entries_.append({name, data});
 }
 
-QImage PropData::imageFromBlob(const QByteArray& blob)
-{
+QImage PropData::imageFromBlob(const QByteArray& blob) {
     if (blob.isEmpty())
         return QImage();
     const int nameLen = static_cast<quint8>(blob[0]);
@@ -145,13 +146,15 @@ QImage PropData::imageFromBlob(const QByteArray& blob)
         return QImage();
     const QByteArray rest = blob.mid(nameLen + 1);
     // The image follows the class name, for some classes after a 4-byte size: find its signature.
-    static const QByteArray signatures[] = {QByteArray("BM"), QByteArray("\x89PNG", 4), QByteArray("\xFF\xD8", 2),
-                                            QByteArray("GIF8"), QByteArray("\xD7\xCD\xC6\x9A", 4)};
+    static const QByteArray signatures[] = {QByteArray("BM"), QByteArray("\x89PNG", 4),
+                                            QByteArray("\xFF\xD8", 2), QByteArray("GIF8"),
+                                            QByteArray("\xD7\xCD\xC6\x9A", 4)};
     for (qsizetype off : {qsizetype(0), qsizetype(4)}) {
         for (const QByteArray& sig : signatures) {
             if (rest.mid(off, sig.size()) == sig) {
                 QImage img;
-                if (img.loadFromData(reinterpret_cast<const uchar*>(rest.constData() + off), int(rest.size() - off)))
+                if (img.loadFromData(reinterpret_cast<const uchar*>(rest.constData() + off),
+                                     int(rest.size() - off)))
                     return img;
             }
         }
@@ -161,8 +164,7 @@ QImage PropData::imageFromBlob(const QByteArray& blob)
     return img;
 }
 
-QByteArray PropData::blobFromImage(const QImage& image)
-{
+QByteArray PropData::blobFromImage(const QImage& image) {
     QByteArray png;
     QBuffer buf(&png);
     buf.open(QIODevice::WriteOnly);

@@ -23,8 +23,7 @@ constexpr char16_t kCp1252High[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x
 
 } // namespace
 
-QChar decodeSingleByte(char byte, int codePage)
-{
+QChar decodeSingleByte(char byte, int codePage) {
     const auto b = static_cast<unsigned char>(byte);
     if (b < 0x80)
         return QChar(char16_t(b));
@@ -38,8 +37,7 @@ QChar decodeSingleByte(char byte, int codePage)
     return QChar(char16_t(b));
 }
 
-QString decodeLenientUtf8(const QByteArray& bytes)
-{
+QString decodeLenientUtf8(const QByteArray& bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
     const qsizetype n = bytes.size();
     qsizetype i = 0;
@@ -48,7 +46,8 @@ QString decodeLenientUtf8(const QByteArray& bytes)
     // Texts that are plain ASCII or wholly valid UTF-8 (nearly all of them) are decoded in one go;
     // only a text with stray single-byte characters goes through the loop below.
     const QByteArrayView rest(bytes.constData() + i, n - i);
-    if (std::all_of(rest.begin(), rest.end(), [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; }))
+    if (std::all_of(rest.begin(), rest.end(),
+                    [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; }))
         return QString::fromLatin1(rest);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString whole = utf8.decode(rest);

@@ -5,8 +5,7 @@ namespace tarvex::engine {
 namespace {
 
 // The usual system colours of a light desktop theme, by index.
-QColor systemColor(int index)
-{
+QColor systemColor(int index) {
     switch (index) {
     case 0: return QColor(0xC8, 0xC8, 0xC8);  // scroll bar
     case 1: return QColor(0x00, 0x00, 0x00);  // background
@@ -34,19 +33,18 @@ QColor systemColor(int index)
 
 } // namespace
 
-QColor toQColor(FrColor c)
-{
+QColor toQColor(FrColor c) {
     if (c == kColorNone || c == 0x1FFFFFFF)
         return QColor();
     const quint32 u = static_cast<quint32>(c);
     const quint32 high = u >> 24;
     if (high == 0xFF || high == 0x80)
         return systemColor(static_cast<int>(u & 0xFF));
-    return QColor(static_cast<int>(u & 0xFF), static_cast<int>((u >> 8) & 0xFF), static_cast<int>((u >> 16) & 0xFF));
+    return QColor(static_cast<int>(u & 0xFF), static_cast<int>((u >> 8) & 0xFF),
+                  static_cast<int>((u >> 16) & 0xFF));
 }
 
-FrColor fromQColor(const QColor& c)
-{
+FrColor fromQColor(const QColor& c) {
     if (!c.isValid() || c.alpha() == 0)
         return kColorNone;
     return c.red() | (c.green() << 8) | (c.blue() << 16);

@@ -37,8 +37,8 @@ struct Font {
 /// Frame lines around an object.
 struct Frame {
     enum Side { Left = 1, Right = 2, Top = 4, Bottom = 8, All = 15 };
-    int sides = 0;              ///< bit mask of Side
-    double width = 1.0;         ///< line width in report units
+    int sides = 0;      ///< bit mask of Side
+    double width = 1.0; ///< line width in report units
     FrColor color = kColorBlack;
     QString style = QStringLiteral("fsSolid"); ///< fsSolid, fsDash, fsDot, fsDashDot, fsDashDotDot, fsDouble
     bool operator==(const Frame&) const = default;

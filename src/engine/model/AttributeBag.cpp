@@ -4,8 +4,7 @@
 
 namespace tarvex::engine {
 
-void AttributeBag::set(const QString& name, const QString& value)
-{
+void AttributeBag::set(const QString& name, const QString& value) {
     for (auto& it : items_) {
         if (it.first == name) {
             it.second = value;
@@ -15,21 +14,18 @@ void AttributeBag::set(const QString& name, const QString& value)
     add(name, value);
 }
 
-bool AttributeBag::contains(const QString& name) const
-{
+bool AttributeBag::contains(const QString& name) const {
     return value(name).has_value();
 }
 
-std::optional<QString> AttributeBag::value(const QString& name) const
-{
+std::optional<QString> AttributeBag::value(const QString& name) const {
     for (const auto& it : items_)
         if (it.first == name)
             return it.second;
     return std::nullopt;
 }
 
-void AttributeBag::remove(const QString& name)
-{
+void AttributeBag::remove(const QString& name) {
     for (qsizetype i = 0; i < items_.size(); ++i) {
         if (items_[i].first == name) {
             items_.removeAt(i);
@@ -38,8 +34,7 @@ void AttributeBag::remove(const QString& name)
     }
 }
 
-std::optional<QString> AttributeBag::take(const QString& name)
-{
+std::optional<QString> AttributeBag::take(const QString& name) {
     for (qsizetype i = 0; i < items_.size(); ++i) {
         if (items_[i].first == name) {
             QString v = items_[i].second;
@@ -50,14 +45,12 @@ std::optional<QString> AttributeBag::take(const QString& name)
     return std::nullopt;
 }
 
-QString AttributeBag::takeString(const QString& name, const QString& fallback)
-{
+QString AttributeBag::takeString(const QString& name, const QString& fallback) {
     auto v = take(name);
     return v ? *v : fallback;
 }
 
-std::optional<double> AttributeBag::parseReal(const QString& s)
-{
+std::optional<double> AttributeBag::parseReal(const QString& s) {
     QString t = s.trimmed();
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
@@ -67,8 +60,7 @@ std::optional<double> AttributeBag::parseReal(const QString& s)
     return d;
 }
 
-std::optional<bool> AttributeBag::parseBool(const QString& s)
-{
+std::optional<bool> AttributeBag::parseBool(const QString& s) {
     const QString t = s.trimmed();
     if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || t == QLatin1String("1"))
         return true;
@@ -77,8 +69,7 @@ std::optional<bool> AttributeBag::parseBool(const QString& s)
     return std::nullopt;
 }
 
-double AttributeBag::takeReal(const QString& name, double fallback)
-{
+double AttributeBag::takeReal(const QString& name, double fallback) {
     auto v = value(name);
     if (!v)
         return fallback;
@@ -89,8 +80,7 @@ double AttributeBag::takeReal(const QString& name, double fallback)
     return *d;
 }
 
-int AttributeBag::takeInt(const QString& name, int fallback)
-{
+int AttributeBag::takeInt(const QString& name, int fallback) {
     auto v = value(name);
     if (!v)
         return fallback;
@@ -102,8 +92,7 @@ int AttributeBag::takeInt(const QString& name, int fallback)
     return i;
 }
 
-bool AttributeBag::takeBool(const QString& name, bool fallback)
-{
+bool AttributeBag::takeBool(const QString& name, bool fallback) {
     auto v = value(name);
     if (!v)
         return fallback;
@@ -114,8 +103,7 @@ bool AttributeBag::takeBool(const QString& name, bool fallback)
     return *b;
 }
 
-FrColor AttributeBag::takeColor(const QString& name, FrColor fallback)
-{
+FrColor AttributeBag::takeColor(const QString& name, FrColor fallback) {
     auto v = value(name);
     if (!v)
         return fallback;
@@ -128,9 +116,10 @@ FrColor AttributeBag::takeColor(const QString& name, FrColor fallback)
         static const struct {
             const char* name;
             FrColor color;
-        } names[] = {{"clBlack", 0}, {"clWhite", 0xFFFFFF}, {"clRed", 0x0000FF}, {"clGreen", 0x008000},
-                     {"clBlue", 0xFF0000}, {"clGray", 0x808080}, {"clSilver", 0xC0C0C0}, {"clNone", kColorNone},
-                     {"clYellow", 0x00FFFF}, {"clNavy", 0x800000}, {"clMaroon", 0x000080}};
+        } names[] = {{"clBlack", 0},         {"clWhite", 0xFFFFFF},  {"clRed", 0x0000FF},
+                     {"clGreen", 0x008000},  {"clBlue", 0xFF0000},   {"clGray", 0x808080},
+                     {"clSilver", 0xC0C0C0}, {"clNone", kColorNone}, {"clYellow", 0x00FFFF},
+                     {"clNavy", 0x800000},   {"clMaroon", 0x000080}};
         for (const auto& n : names) {
             if (t.compare(QLatin1String(n.name), Qt::CaseInsensitive) == 0) {
                 take(name);
@@ -143,8 +132,7 @@ FrColor AttributeBag::takeColor(const QString& name, FrColor fallback)
     return static_cast<FrColor>(static_cast<qint32>(static_cast<quint32>(c & 0xFFFFFFFF)));
 }
 
-QString AttributeBag::formatReal(double v)
-{
+QString AttributeBag::formatReal(double v) {
     if (v == std::floor(v) && std::fabs(v) < 1e15)
         return QString::number(static_cast<qint64>(v));
     QString s = QString::number(v, 'f', 5);

@@ -39,7 +39,9 @@ public:
     void putString(const QString& name, const QString& v) { add(name, v); }
     void putReal(const QString& name, double v) { add(name, formatReal(v)); }
     void putInt(const QString& name, int v) { add(name, QString::number(v)); }
-    void putBool(const QString& name, bool v) { add(name, v ? QStringLiteral("True") : QStringLiteral("False")); }
+    void putBool(const QString& name, bool v) {
+        add(name, v ? QStringLiteral("True") : QStringLiteral("False"));
+    }
 
     static QString formatReal(double v);
     static std::optional<double> parseReal(const QString& s);

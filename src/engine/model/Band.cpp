@@ -12,44 +12,49 @@ struct KindName {
 };
 
 constexpr KindName kNames[] = {
-    {BandKind::ReportTitle, "TfrxReportTitle"},     {BandKind::ReportSummary, "TfrxReportSummary"},
-    {BandKind::PageHeader, "TfrxPageHeader"},       {BandKind::PageFooter, "TfrxPageFooter"},
-    {BandKind::Header, "TfrxHeader"},               {BandKind::Footer, "TfrxFooter"},
-    {BandKind::MasterData, "TfrxMasterData"},       {BandKind::DetailData, "TfrxDetailData"},
-    {BandKind::SubdetailData, "TfrxSubdetailData"}, {BandKind::DataBand4, "TfrxDataBand4"},
-    {BandKind::DataBand5, "TfrxDataBand5"},         {BandKind::DataBand6, "TfrxDataBand6"},
-    {BandKind::GroupHeader, "TfrxGroupHeader"},     {BandKind::GroupFooter, "TfrxGroupFooter"},
-    {BandKind::Child, "TfrxChild"},                 {BandKind::ColumnHeader, "TfrxColumnHeader"},
-    {BandKind::ColumnFooter, "TfrxColumnFooter"},   {BandKind::Overlay, "TfrxOverlay"},
+    {BandKind::ReportTitle, "TfrxReportTitle"},
+    {BandKind::ReportSummary, "TfrxReportSummary"},
+    {BandKind::PageHeader, "TfrxPageHeader"},
+    {BandKind::PageFooter, "TfrxPageFooter"},
+    {BandKind::Header, "TfrxHeader"},
+    {BandKind::Footer, "TfrxFooter"},
+    {BandKind::MasterData, "TfrxMasterData"},
+    {BandKind::DetailData, "TfrxDetailData"},
+    {BandKind::SubdetailData, "TfrxSubdetailData"},
+    {BandKind::DataBand4, "TfrxDataBand4"},
+    {BandKind::DataBand5, "TfrxDataBand5"},
+    {BandKind::DataBand6, "TfrxDataBand6"},
+    {BandKind::GroupHeader, "TfrxGroupHeader"},
+    {BandKind::GroupFooter, "TfrxGroupFooter"},
+    {BandKind::Child, "TfrxChild"},
+    {BandKind::ColumnHeader, "TfrxColumnHeader"},
+    {BandKind::ColumnFooter, "TfrxColumnFooter"},
+    {BandKind::Overlay, "TfrxOverlay"},
 };
 
 } // namespace
 
 Band::Band(const QString& typeName, BandKind kind) : Object(typeName, ObjectKind::Band), bandKind_(kind) {}
 
-std::optional<BandKind> Band::kindForTypeName(const QString& typeName)
-{
+std::optional<BandKind> Band::kindForTypeName(const QString& typeName) {
     for (const auto& k : kNames)
         if (typeName == QLatin1String(k.name))
             return k.kind;
     return std::nullopt;
 }
 
-QString Band::typeNameForKind(BandKind kind)
-{
+QString Band::typeNameForKind(BandKind kind) {
     for (const auto& k : kNames)
         if (k.kind == kind)
             return QLatin1String(k.name);
     return QString();
 }
 
-bool Band::isDataBand() const
-{
+bool Band::isDataBand() const {
     return dataLevel() > 0;
 }
 
-int Band::dataLevel() const
-{
+int Band::dataLevel() const {
     switch (bandKind_) {
     case BandKind::MasterData: return 1;
     case BandKind::DetailData: return 2;
@@ -61,8 +66,7 @@ int Band::dataLevel() const
     }
 }
 
-void Band::readAttributes(AttributeBag& bag)
-{
+void Band::readAttributes(AttributeBag& bag) {
     Object::readAttributes(bag);
     dataSetName = bag.takeString(QStringLiteral("DataSetName"));
     dataSetComponent = bag.takeString(QStringLiteral("DataSet"));
@@ -87,8 +91,7 @@ void Band::readAttributes(AttributeBag& bag)
         fillColor = bag.takeColor(QStringLiteral("Color"), fillColor);
 }
 
-void Band::writeAttributes(AttributeBag& out) const
-{
+void Band::writeAttributes(AttributeBag& out) const {
     Object::writeAttributes(out);
     if (fillColor != kColorNone)
         out.putInt(QStringLiteral("Color"), fillColor);

@@ -6,9 +6,24 @@
 namespace tarvex::engine {
 
 enum class BandKind {
-    ReportTitle, ReportSummary, PageHeader, PageFooter, Header, Footer,
-    MasterData, DetailData, SubdetailData, DataBand4, DataBand5, DataBand6,
-    GroupHeader, GroupFooter, Child, ColumnHeader, ColumnFooter, Overlay
+    ReportTitle,
+    ReportSummary,
+    PageHeader,
+    PageFooter,
+    Header,
+    Footer,
+    MasterData,
+    DetailData,
+    SubdetailData,
+    DataBand4,
+    DataBand5,
+    DataBand6,
+    GroupHeader,
+    GroupFooter,
+    Child,
+    ColumnHeader,
+    ColumnFooter,
+    Overlay
 };
 
 /// A band. Its children are the objects printed with it (coordinates relative to the band).
@@ -25,12 +40,12 @@ public:
     /// Nesting level of a data band: 1 master, 2 detail, 3 sub-detail, 4..6 deeper; 0 for other bands.
     int dataLevel() const;
 
-    QString dataSetName;       ///< the user name of the data set the band walks (DataSetName)
-    QString dataSetComponent;  ///< the component name (DataSet); used when DataSetName is absent
-    int rowCount = 0;          ///< records to print when no data set is bound
-    bool stretched = false;    ///< height follows the stretched objects
-    QString childName;         ///< a child band printed right after this one
-    bool vertical = false;     ///< a column of a cross table instead of a row
+    QString dataSetName;      ///< the user name of the data set the band walks (DataSetName)
+    QString dataSetComponent; ///< the component name (DataSet); used when DataSetName is absent
+    int rowCount = 0;         ///< records to print when no data set is bound
+    bool stretched = false;   ///< height follows the stretched objects
+    QString childName;        ///< a child band printed right after this one
+    bool vertical = false;    ///< a column of a cross table instead of a row
     bool startNewPage = false;
     bool reprintOnNewPage = false;
     bool printOnFirstPage = true; ///< page headers and footers
@@ -45,8 +60,8 @@ public:
     /// Data bands with detail bands: the record prints even when none of its details has a record.
     bool printIfDetailEmpty = false;
     bool printChildIfInvisible = false;
-    QString condition;         ///< group condition (group headers)
-    Font font;                 ///< the font memos with ParentFont inherit
+    QString condition; ///< group condition (group headers)
+    Font font;         ///< the font memos with ParentFont inherit
     bool hasFont = false;
     FrColor fillColor = kColorNone;
 

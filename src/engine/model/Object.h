@@ -10,7 +10,22 @@
 
 namespace tarvex::engine {
 
-enum class ObjectKind { Page, Band, Memo, Picture, Line, Shape, Rich, Chart, Subreport, Table, Barcode, Gradient, Cross, Other };
+enum class ObjectKind {
+    Page,
+    Band,
+    Memo,
+    Picture,
+    Line,
+    Shape,
+    Rich,
+    Chart,
+    Subreport,
+    Table,
+    Barcode,
+    Gradient,
+    Cross,
+    Other
+};
 
 /// A template element. Owns its children. Geometry is in report units (1/96 inch); Left and Top are
 /// relative to the parent band. Every property is public and may be changed, also from the

@@ -2,21 +2,18 @@
 
 namespace tarvex::engine {
 
-Page::Page(const QString& typeName) : Object(typeName, ObjectKind::Page)
-{
+Page::Page(const QString& typeName) : Object(typeName, ObjectKind::Page) {
     hasGeometry = false;
 }
 
-void Page::setLandscape(bool on)
-{
+void Page::setLandscape(bool on) {
     if (on == landscape)
         return;
     landscape = on;
     std::swap(paperWidth, paperHeight);
 }
 
-std::vector<Band*> Page::bands() const
-{
+std::vector<Band*> Page::bands() const {
     std::vector<Band*> out;
     for (const auto& c : children())
         if (c->kind() == ObjectKind::Band)
@@ -24,8 +21,7 @@ std::vector<Band*> Page::bands() const
     return out;
 }
 
-void Page::readAttributes(AttributeBag& bag)
-{
+void Page::readAttributes(AttributeBag& bag) {
     Object::readAttributes(bag);
     paperWidth = bag.takeReal(QStringLiteral("PaperWidth"), paperWidth);
     paperHeight = bag.takeReal(QStringLiteral("PaperHeight"), paperHeight);
@@ -42,7 +38,9 @@ void Page::readAttributes(AttributeBag& bag)
     }
     titleBeforeHeader = bag.takeBool(QStringLiteral("TitleBeforeHeader"), true);
     // Absurd paper sizes from a damaged file are brought back to something printable.
-    auto sane = [](double v, double lo, double hi, double fallback) { return v >= lo && v <= hi ? v : fallback; };
+    auto sane = [](double v, double lo, double hi, double fallback) {
+        return v >= lo && v <= hi ? v : fallback;
+    };
     paperWidth = sane(paperWidth, 10, 5000, 210);
     paperHeight = sane(paperHeight, 10, 5000, 297);
     leftMargin = sane(leftMargin, 0, paperWidth / 2, 10);
@@ -51,8 +49,7 @@ void Page::readAttributes(AttributeBag& bag)
     bottomMargin = sane(bottomMargin, 0, paperHeight / 2, 10);
 }
 
-void Page::writeAttributes(AttributeBag& out) const
-{
+void Page::writeAttributes(AttributeBag& out) const {
     Object::writeAttributes(out);
     if (landscape)
         out.putString(QStringLiteral("Orientation"), QStringLiteral("poLandscape"));

@@ -5,8 +5,8 @@
 #include "Fr3Writer.h"
 #include "Inheritance.h"
 #include "MemoView.h"
-#include "Preparer_p.h"
 #include "PreparedReport.h"
+#include "Preparer_p.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,8 +20,7 @@ namespace {
 // Template files larger than this are refused: real ones are well under a few megabytes.
 constexpr qint64 kMaxTemplateBytes = 256LL * 1024 * 1024;
 
-void collectMemos(Object& o, std::vector<MemoView*>& out)
-{
+void collectMemos(Object& o, std::vector<MemoView*>& out) {
     if (o.kind() == ObjectKind::Memo)
         out.push_back(static_cast<MemoView*>(&o));
     for (const auto& c : o.children())
@@ -30,22 +29,19 @@ void collectMemos(Object& o, std::vector<MemoView*>& out)
 
 } // namespace
 
-QString LoadError::toString() const
-{
+QString LoadError::toString() const {
     if (line > 0)
         return QStringLiteral("line %1, column %2: %3").arg(line).arg(column).arg(message);
     return message;
 }
 
-Report::Report() : root_(std::make_unique<Object>(QStringLiteral("TfrxReport"), ObjectKind::Other))
-{
+Report::Report() : root_(std::make_unique<Object>(QStringLiteral("TfrxReport"), ObjectKind::Other)) {
     root_->hasGeometry = false;
 }
 
 Report::~Report() = default;
 
-void Report::clear()
-{
+void Report::clear() {
     root_ = std::make_unique<Object>(QStringLiteral("TfrxReport"), ObjectKind::Other);
     root_->hasGeometry = false;
     variables_.clear();
@@ -55,8 +51,7 @@ void Report::clear()
     warnings_.clear();
 }
 
-bool Report::load(const QString& path, LoadError* error)
-{
+bool Report::load(const QString& path, LoadError* error) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         clear();
@@ -73,13 +68,11 @@ bool Report::load(const QString& path, LoadError* error)
     return loadData(f.readAll(), QFileInfo(path).absolutePath(), error);
 }
 
-bool Report::loadFromData(const QByteArray& bytes, LoadError* error)
-{
+bool Report::loadFromData(const QByteArray& bytes, LoadError* error) {
     return loadData(bytes, QString(), error);
 }
 
-bool Report::loadData(const QByteArray& bytes, const QString& folder, LoadError* error)
-{
+bool Report::loadData(const QByteArray& bytes, const QString& folder, LoadError* error) {
     clear();
     LoadError e;
     QByteArray merged;
@@ -106,8 +99,7 @@ bool Report::loadData(const QByteArray& bytes, const QString& folder, LoadError*
     return false;
 }
 
-bool Report::save(const QString& path, QString* error) const
-{
+bool Report::save(const QString& path, QString* error) const {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
         if (error)
@@ -123,20 +115,17 @@ bool Report::save(const QString& path, QString* error) const
     return true;
 }
 
-QByteArray Report::saveToData() const
-{
+QByteArray Report::saveToData() const {
     return Fr3Writer::write(*this);
 }
 
-Object* Report::findObject(const QString& name) const
-{
+Object* Report::findObject(const QString& name) const {
     if (name.isEmpty())
         return nullptr;
     return root_->findDescendant(name);
 }
 
-std::vector<Page*> Report::pages() const
-{
+std::vector<Page*> Report::pages() const {
     std::vector<Page*> out;
     for (const auto& c : root_->children())
         if (c->kind() == ObjectKind::Page)
@@ -144,29 +133,25 @@ std::vector<Page*> Report::pages() const
     return out;
 }
 
-Page* Report::addPage(const QString& name)
-{
+Page* Report::addPage(const QString& name) {
     auto p = std::make_unique<Page>();
     p->name = name;
     return static_cast<Page*>(root_->addChild(std::move(p)));
 }
 
-void Report::addDataSet(DataSet* dataSet)
-{
+void Report::addDataSet(DataSet* dataSet) {
     if (dataSet && std::find(dataSets_.begin(), dataSets_.end(), dataSet) == dataSets_.end())
         dataSets_.push_back(dataSet);
 }
 
-void Report::adoptDataSet(std::unique_ptr<DataSet> dataSet)
-{
+void Report::adoptDataSet(std::unique_ptr<DataSet> dataSet) {
     if (!dataSet)
         return;
     addDataSet(dataSet.get());
     ownedDataSets_.push_back(std::move(dataSet));
 }
 
-void Report::removeDataSet(DataSet* dataSet)
-{
+void Report::removeDataSet(DataSet* dataSet) {
     dataSets_.erase(std::remove(dataSets_.begin(), dataSets_.end(), dataSet), dataSets_.end());
     for (auto it = ownedDataSets_.begin(); it != ownedDataSets_.end(); ++it) {
         if (it->get() == dataSet) {
@@ -176,8 +161,7 @@ void Report::removeDataSet(DataSet* dataSet)
     }
 }
 
-DataSet* Report::findDataSet(const QString& userName) const
-{
+DataSet* Report::findDataSet(const QString& userName) const {
     if (userName.isEmpty())
         return nullptr;
     for (DataSet* d : dataSets_)
@@ -189,8 +173,7 @@ DataSet* Report::findDataSet(const QString& userName) const
     return nullptr;
 }
 
-QStringList Report::referencedDataSets() const
-{
+QStringList Report::referencedDataSets() const {
     QStringList out;
     // Fields named in memo texts: <DataSet."Field"> and DataSet."Field".
     static const QRegularExpression fieldRe(QStringLiteral("(?:<([^<>\"\\[\\]]+)|\\b([\\w]+))\\.\""));
@@ -199,8 +182,9 @@ QStringList Report::referencedDataSets() const
         const Object* o = stack.back();
         stack.pop_back();
         if (o->kind() == ObjectKind::Band || o->kind() == ObjectKind::Cross) {
-            const QString n = o->kind() == ObjectKind::Band ? static_cast<const Band*>(o)->boundDataSetName()
-                                                            : static_cast<const CrossView*>(o)->boundDataSetName();
+            const QString n = o->kind() == ObjectKind::Band
+                                  ? static_cast<const Band*>(o)->boundDataSetName()
+                                  : static_cast<const CrossView*>(o)->boundDataSetName();
             if (!n.isEmpty() && !out.contains(n))
                 out << n;
         } else if (o->kind() == ObjectKind::Memo) {
@@ -218,16 +202,14 @@ QStringList Report::referencedDataSets() const
     return out;
 }
 
-const Style* Report::findStyle(const QString& name) const
-{
+const Style* Report::findStyle(const QString& name) const {
     for (const auto& s : styles_)
         if (s.name == name)
             return &s;
     return nullptr;
 }
 
-void Report::translateMemoLines(const std::function<std::optional<QString>(const QString&)>& translate)
-{
+void Report::translateMemoLines(const std::function<std::optional<QString>(const QString&)>& translate) {
     if (!translate)
         return;
     std::vector<MemoView*> memos;
@@ -246,23 +228,20 @@ void Report::translateMemoLines(const std::function<std::optional<QString>(const
     }
 }
 
-bool Report::prepare(PreparedReport& out, QString* error)
-{
+bool Report::prepare(PreparedReport& out, QString* error) {
     warnings_.clear();
     Preparer p(*this);
     return p.run(out, error);
 }
 
-bool Report::prepare(PreparedReport& out, const PageSink& sink, QString* error)
-{
+bool Report::prepare(PreparedReport& out, const PageSink& sink, QString* error) {
     warnings_.clear();
     Preparer p(*this);
     p.setPageSink(sink);
     return p.run(out, error);
 }
 
-void Report::addWarning(const QString& w)
-{
+void Report::addWarning(const QString& w) {
     if (!warnings_.contains(w) && warnings_.size() < 1000)
         warnings_ << w;
 }

@@ -33,12 +33,13 @@ struct LoadError {
 
 /// Settings of the preparing run.
 struct EngineOptions {
-    bool doublePass = false;    ///< prepare twice so that TotalPages is known on every page
-    bool printIfEmpty = true;   ///< keep the pages even when no data band printed a record
-    int maxPages = 5000;        ///< preparing stops with an error beyond this many pages
+    bool doublePass = false;          ///< prepare twice so that TotalPages is known on every page
+    bool printIfEmpty = true;         ///< keep the pages even when no data band printed a record
+    int maxPages = 5000;              ///< preparing stops with an error beyond this many pages
     qint64 maxBandPrints = 5'000'000; ///< and beyond this many band printings (a data set that never ends)
     QChar decimalSeparator = QLatin1Char('.'); ///< for display formats that do not name one
-    qint64 maxScriptSteps = 1'000'000; ///< steps one call of a template script may take (an endless loop ends there)
+    qint64 maxScriptSteps =
+        1'000'000; ///< steps one call of a template script may take (an endless loop ends there)
 };
 
 /// A named look (font, fill, frame) that memos refer to by their Style attribute.

@@ -2,8 +2,7 @@
 
 namespace tarvex::engine {
 
-bool View::readFont(AttributeBag& bag, const QString& prefix, Font& font)
-{
+bool View::readFont(AttributeBag& bag, const QString& prefix, Font& font) {
     const QString p = prefix + QLatin1Char('.');
     bool any = false;
     if (auto v = bag.take(p + QStringLiteral("Name"))) {
@@ -26,10 +25,14 @@ bool View::readFont(AttributeBag& bag, const QString& prefix, Font& font)
             int bits = 0;
             for (const QString& part : s.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
                 const QString t = part.trimmed();
-                if (t == QLatin1String("fsBold")) bits |= Font::Bold;
-                else if (t == QLatin1String("fsItalic")) bits |= Font::Italic;
-                else if (t == QLatin1String("fsUnderline")) bits |= Font::Underline;
-                else if (t == QLatin1String("fsStrikeOut")) bits |= Font::StrikeOut;
+                if (t == QLatin1String("fsBold"))
+                    bits |= Font::Bold;
+                else if (t == QLatin1String("fsItalic"))
+                    bits |= Font::Italic;
+                else if (t == QLatin1String("fsUnderline"))
+                    bits |= Font::Underline;
+                else if (t == QLatin1String("fsStrikeOut"))
+                    bits |= Font::StrikeOut;
             }
             font.style = bits;
             bag.take(p + QStringLiteral("Style"));
@@ -47,8 +50,7 @@ bool View::readFont(AttributeBag& bag, const QString& prefix, Font& font)
     return any;
 }
 
-void View::writeFont(AttributeBag& out, const QString& prefix, const Font& font, const Font& defaults)
-{
+void View::writeFont(AttributeBag& out, const QString& prefix, const Font& font, const Font& defaults) {
     const QString p = prefix + QLatin1Char('.');
     if (font == defaults)
         return;
@@ -59,8 +61,7 @@ void View::writeFont(AttributeBag& out, const QString& prefix, const Font& font,
     out.putInt(p + QStringLiteral("Style"), font.style);
 }
 
-void View::readFrame(AttributeBag& bag, Frame& frame)
-{
+void View::readFrame(AttributeBag& bag, Frame& frame) {
     if (auto t = bag.value(QStringLiteral("Frame.Typ"))) {
         bool ok = false;
         const int bits = t->toInt(&ok);
@@ -70,10 +71,14 @@ void View::readFrame(AttributeBag& bag, Frame& frame)
             int b = 0;
             for (const QString& part : t->split(QLatin1Char(','), Qt::SkipEmptyParts)) {
                 const QString s = part.trimmed();
-                if (s == QLatin1String("ftLeft")) b |= Frame::Left;
-                else if (s == QLatin1String("ftRight")) b |= Frame::Right;
-                else if (s == QLatin1String("ftTop")) b |= Frame::Top;
-                else if (s == QLatin1String("ftBottom")) b |= Frame::Bottom;
+                if (s == QLatin1String("ftLeft"))
+                    b |= Frame::Left;
+                else if (s == QLatin1String("ftRight"))
+                    b |= Frame::Right;
+                else if (s == QLatin1String("ftTop"))
+                    b |= Frame::Top;
+                else if (s == QLatin1String("ftBottom"))
+                    b |= Frame::Bottom;
             }
             frame.sides = b;
         }
@@ -85,8 +90,7 @@ void View::readFrame(AttributeBag& bag, Frame& frame)
         frame.style = *s;
 }
 
-void View::writeFrame(AttributeBag& out, const Frame& frame)
-{
+void View::writeFrame(AttributeBag& out, const Frame& frame) {
     const Frame def;
     if (frame.color != def.color)
         out.putInt(QStringLiteral("Frame.Color"), frame.color);
@@ -98,8 +102,7 @@ void View::writeFrame(AttributeBag& out, const Frame& frame)
         out.putReal(QStringLiteral("Frame.Width"), frame.width);
 }
 
-void View::readAttributes(AttributeBag& bag)
-{
+void View::readAttributes(AttributeBag& bag) {
     Object::readAttributes(bag);
     readFrame(bag, frame);
     if (bag.contains(QStringLiteral("Fill.BackColor"))) {
@@ -121,11 +124,11 @@ void View::readAttributes(AttributeBag& bag)
     }
 }
 
-void View::writeAttributes(AttributeBag& out) const
-{
+void View::writeAttributes(AttributeBag& out) const {
     Object::writeAttributes(out);
     if (fillColor != kColorNone)
-        out.putInt(fillAsFillBackColor_ ? QStringLiteral("Fill.BackColor") : QStringLiteral("Color"), fillColor);
+        out.putInt(fillAsFillBackColor_ ? QStringLiteral("Fill.BackColor") : QStringLiteral("Color"),
+                   fillColor);
     writeFrame(out, frame);
     if (shiftMode == ShiftMode::Never)
         out.putString(QStringLiteral("ShiftMode"), QStringLiteral("smDontShift"));

@@ -4,15 +4,13 @@ namespace tarvex::engine {
 
 BarcodeView::BarcodeView(const QString& typeName) : View(typeName, ObjectKind::Barcode) {}
 
-QString BarcodeView::effectiveType() const
-{
+QString BarcodeView::effectiveType() const {
     if (!barType.isEmpty())
         return barType;
     return is2D() ? QStringLiteral("bcCodeQR") : QStringLiteral("bcCode39");
 }
 
-void BarcodeView::readAttributes(AttributeBag& bag)
-{
+void BarcodeView::readAttributes(AttributeBag& bag) {
     View::readAttributes(bag);
     barType = bag.takeString(QStringLiteral("BarType"));
     expression = bag.takeString(QStringLiteral("Expression"));
@@ -30,8 +28,7 @@ void BarcodeView::readAttributes(AttributeBag& bag)
     barColor = bag.takeColor(QStringLiteral("ColorBar"), kColorBlack);
 }
 
-void BarcodeView::writeAttributes(AttributeBag& out) const
-{
+void BarcodeView::writeAttributes(AttributeBag& out) const {
     View::writeAttributes(out);
     if (!barType.isEmpty())
         out.putString(QStringLiteral("BarType"), barType);

@@ -11,18 +11,18 @@ class BarcodeView : public View {
 public:
     explicit BarcodeView(const QString& typeName = QStringLiteral("TfrxBarCodeView"));
 
-    QString barType;            ///< "bcCode39", "bcCode128B", "bcCodeQR" ...; empty: the element's default
-    QString expression;         ///< evaluated for the encoded text when not empty
-    QString text;               ///< the encoded text otherwise; [expressions] inside are expanded
-    QString dataSetName;        ///< with dataField: the field encoded when there is no expression
+    QString barType;     ///< "bcCode39", "bcCode128B", "bcCodeQR" ...; empty: the element's default
+    QString expression;  ///< evaluated for the encoded text when not empty
+    QString text;        ///< the encoded text otherwise; [expressions] inside are expanded
+    QString dataSetName; ///< with dataField: the field encoded when there is no expression
     QString dataSetComponent;
     QString dataField;
-    int rotation = 0;           ///< degrees: 0, 90, 180, 270
-    bool showText = true;       ///< the human-readable text under the bars
-    double zoom = 1;            ///< module width factor
-    bool calcCheckSum = false;  ///< append the symbology's check digit to the text
-    double wideBarRatio = 2;    ///< wide to narrow element ratio of the two-width symbologies
-    bool autoSize = true;       ///< modules drawn at their zoomed width; false: the bars fill the object
+    int rotation = 0;          ///< degrees: 0, 90, 180, 270
+    bool showText = true;      ///< the human-readable text under the bars
+    double zoom = 1;           ///< module width factor
+    bool calcCheckSum = false; ///< append the symbology's check digit to the text
+    double wideBarRatio = 2;   ///< wide to narrow element ratio of the two-width symbologies
+    bool autoSize = true;      ///< modules drawn at their zoomed width; false: the bars fill the object
     Font font;
     FrColor barColor = kColorBlack;
 

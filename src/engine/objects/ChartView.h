@@ -13,13 +13,13 @@ namespace tarvex::engine {
 /// One series of fixed data. Values are lists separated by ';' (the template notation).
 struct ChartSeries {
     QString typeName = QStringLiteral("TfrxSeriesItem"); ///< element name in the file
-    QString source1;      ///< labels (not drawn)
-    QString source2;      ///< Y values
-    QString source3;      ///< X values; when empty the points are numbered 0, 1, 2 ...
+    QString source1;                                     ///< labels (not drawn)
+    QString source2;                                     ///< Y values
+    QString source3; ///< X values; when empty the points are numbered 0, 1, 2 ...
     bool active = true;
     bool pointMarkers = false; ///< circles at the points
     FrColor color = kColorBlack;
-    AttributeBag extra;   ///< uninterpreted attributes of the element
+    AttributeBag extra; ///< uninterpreted attributes of the element
 
     /// The points of the series (pairs up to the shorter list; unreadable numbers skipped).
     std::vector<QPointF> points() const;
@@ -28,10 +28,10 @@ struct ChartSeries {
 struct ChartAxis {
     QString title;
     bool titleVisible = true;
-    bool automatic = true;     ///< scale from the data; otherwise minimum/maximum
+    bool automatic = true; ///< scale from the data; otherwise minimum/maximum
     double minimum = 0;
     double maximum = 0;
-    double increment = 0;      ///< 0: chosen from the range
+    double increment = 0; ///< 0: chosen from the range
 };
 
 class ChartView : public View {

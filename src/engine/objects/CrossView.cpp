@@ -9,8 +9,7 @@ namespace tarvex::engine {
 
 namespace {
 
-QStringList lines(const QString& text)
-{
+QStringList lines(const QString& text) {
     QStringList out;
     for (const QString& l : text.split(QLatin1Char('\n'))) {
         const QString t = l.trimmed();
@@ -22,8 +21,7 @@ QStringList lines(const QString& text)
 
 // The numbers of a list in the Memos document, written as <name><item 1/><item 0/></name> (the items are
 // not well-formed XML, so they are read from the text).
-QList<int> itemList(const QByteArray& xml, const char* name)
-{
+QList<int> itemList(const QByteArray& xml, const char* name) {
     QList<int> out;
     const QByteArray open = QByteArray("<") + name + '>';
     const qsizetype from = xml.indexOf(open);
@@ -31,7 +29,8 @@ QList<int> itemList(const QByteArray& xml, const char* name)
         return out;
     const qsizetype to = xml.indexOf(QByteArray("</") + name + '>', from);
     static const QRegularExpression item(QStringLiteral("<item\\s+(-?\\d+)\\s*/>"));
-    const QString body = QString::fromUtf8(xml.mid(from + open.size(), to < 0 ? -1 : to - from - open.size()));
+    const QString body =
+        QString::fromUtf8(xml.mid(from + open.size(), to < 0 ? -1 : to - from - open.size()));
     for (auto it = item.globalMatch(body); it.hasNext() && out.size() < 1000;)
         out << it.next().captured(1).toInt();
     return out;
@@ -41,16 +40,14 @@ QList<int> itemList(const QByteArray& xml, const char* name)
 
 CrossView::CrossView(const QString& typeName) : View(typeName, ObjectKind::Cross) {}
 
-const MemoView* CrossView::sample(const QString& kind) const
-{
+const MemoView* CrossView::sample(const QString& kind) const {
     for (const auto& [k, memo] : samples)
         if (k == kind)
             return memo.get();
     return nullptr;
 }
 
-void CrossView::readAttributes(AttributeBag& bag)
-{
+void CrossView::readAttributes(AttributeBag& bag) {
     View::readAttributes(bag);
     dataSetName = bag.takeString(QStringLiteral("DataSetName"));
     dataSetComponent = bag.takeString(QStringLiteral("DataSet"));
@@ -89,8 +86,7 @@ void CrossView::readAttributes(AttributeBag& bag)
     }
 }
 
-void CrossView::writeAttributes(AttributeBag& out) const
-{
+void CrossView::writeAttributes(AttributeBag& out) const {
     View::writeAttributes(out);
     if (!dataSetName.isEmpty())
         out.putString(QStringLiteral("DataSetName"), dataSetName);

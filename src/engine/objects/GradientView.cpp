@@ -19,8 +19,7 @@ const std::array<std::pair<const char*, GradientView::Style>, 6> kStyles{{
 
 GradientView::GradientView(const QString& typeName) : View(typeName, ObjectKind::Gradient) {}
 
-void GradientView::readAttributes(AttributeBag& bag)
-{
+void GradientView::readAttributes(AttributeBag& bag) {
     View::readAttributes(bag);
     beginColor = bag.takeColor(QStringLiteral("BeginColor"), kColorWhite);
     endColor = bag.takeColor(QStringLiteral("EndColor"), 0x808080);
@@ -30,8 +29,7 @@ void GradientView::readAttributes(AttributeBag& bag)
             style = value;
 }
 
-void GradientView::writeAttributes(AttributeBag& out) const
-{
+void GradientView::writeAttributes(AttributeBag& out) const {
     View::writeAttributes(out);
     if (beginColor != kColorWhite)
         out.putInt(QStringLiteral("BeginColor"), beginColor);

@@ -4,23 +4,28 @@ namespace tarvex::engine {
 
 namespace {
 
-HAlign parseHAlign(const QString& s, bool& ok)
-{
+HAlign parseHAlign(const QString& s, bool& ok) {
     ok = true;
-    if (s == QLatin1String("haLeft")) return HAlign::Left;
-    if (s == QLatin1String("haCenter")) return HAlign::Center;
-    if (s == QLatin1String("haRight")) return HAlign::Right;
-    if (s == QLatin1String("haBlock")) return HAlign::Block;
+    if (s == QLatin1String("haLeft"))
+        return HAlign::Left;
+    if (s == QLatin1String("haCenter"))
+        return HAlign::Center;
+    if (s == QLatin1String("haRight"))
+        return HAlign::Right;
+    if (s == QLatin1String("haBlock"))
+        return HAlign::Block;
     ok = false;
     return HAlign::Left;
 }
 
-VAlign parseVAlign(const QString& s, bool& ok)
-{
+VAlign parseVAlign(const QString& s, bool& ok) {
     ok = true;
-    if (s == QLatin1String("vaTop")) return VAlign::Top;
-    if (s == QLatin1String("vaCenter")) return VAlign::Center;
-    if (s == QLatin1String("vaBottom")) return VAlign::Bottom;
+    if (s == QLatin1String("vaTop"))
+        return VAlign::Top;
+    if (s == QLatin1String("vaCenter"))
+        return VAlign::Center;
+    if (s == QLatin1String("vaBottom"))
+        return VAlign::Bottom;
     ok = false;
     return VAlign::Top;
 }
@@ -29,8 +34,7 @@ VAlign parseVAlign(const QString& s, bool& ok)
 
 MemoView::MemoView(const QString& typeName) : View(typeName, ObjectKind::Memo) {}
 
-void MemoView::readAttributes(AttributeBag& bag)
-{
+void MemoView::readAttributes(AttributeBag& bag) {
     View::readAttributes(bag);
     if (auto t = bag.take(QStringLiteral("Text")))
         text = *t;
@@ -52,20 +56,29 @@ void MemoView::readAttributes(AttributeBag& bag)
     wordWrap = bag.takeBool(QStringLiteral("WordWrap"), true);
     if (auto s = bag.value(QStringLiteral("StretchMode"))) {
         ok = true;
-        if (*s == QLatin1String("smDontStretch")) stretchMode = StretchMode::DontStretch;
-        else if (*s == QLatin1String("smActualHeight")) stretchMode = StretchMode::ActualHeight;
-        else if (*s == QLatin1String("smMaxHeight")) stretchMode = StretchMode::MaxHeight;
-        else ok = false;
+        if (*s == QLatin1String("smDontStretch"))
+            stretchMode = StretchMode::DontStretch;
+        else if (*s == QLatin1String("smActualHeight"))
+            stretchMode = StretchMode::ActualHeight;
+        else if (*s == QLatin1String("smMaxHeight"))
+            stretchMode = StretchMode::MaxHeight;
+        else
+            ok = false;
         if (ok)
             bag.take(QStringLiteral("StretchMode"));
     }
     if (auto k = bag.value(QStringLiteral("DisplayFormat.Kind"))) {
         ok = true;
-        if (*k == QLatin1String("fkText")) displayFormat.kind = DisplayFormat::Kind::Text;
-        else if (*k == QLatin1String("fkNumeric")) displayFormat.kind = DisplayFormat::Kind::Numeric;
-        else if (*k == QLatin1String("fkDateTime")) displayFormat.kind = DisplayFormat::Kind::DateTime;
-        else if (*k == QLatin1String("fkBoolean")) displayFormat.kind = DisplayFormat::Kind::Boolean;
-        else ok = false;
+        if (*k == QLatin1String("fkText"))
+            displayFormat.kind = DisplayFormat::Kind::Text;
+        else if (*k == QLatin1String("fkNumeric"))
+            displayFormat.kind = DisplayFormat::Kind::Numeric;
+        else if (*k == QLatin1String("fkDateTime"))
+            displayFormat.kind = DisplayFormat::Kind::DateTime;
+        else if (*k == QLatin1String("fkBoolean"))
+            displayFormat.kind = DisplayFormat::Kind::Boolean;
+        else
+            ok = false;
         if (ok)
             bag.take(QStringLiteral("DisplayFormat.Kind"));
     }
@@ -89,8 +102,7 @@ void MemoView::readAttributes(AttributeBag& bag)
     dataField = bag.takeString(QStringLiteral("DataField"));
 }
 
-void MemoView::writeAttributes(AttributeBag& out) const
-{
+void MemoView::writeAttributes(AttributeBag& out) const {
     View::writeAttributes(out);
     if (autoWidth)
         out.putBool(QStringLiteral("AutoWidth"), true);

@@ -6,8 +6,7 @@ namespace tarvex::engine {
 
 PictureView::PictureView(const QString& typeName) : View(typeName, ObjectKind::Picture) {}
 
-void PictureView::readAttributes(AttributeBag& bag)
-{
+void PictureView::readAttributes(AttributeBag& bag) {
     View::readAttributes(bag);
     center = bag.takeBool(QStringLiteral("Center"), false);
     stretched = bag.takeBool(QStringLiteral("Stretched"), true);
@@ -26,8 +25,7 @@ void PictureView::readAttributes(AttributeBag& bag)
     }
 }
 
-void PictureView::writeAttributes(AttributeBag& out) const
-{
+void PictureView::writeAttributes(AttributeBag& out) const {
     View::writeAttributes(out);
     if (center)
         out.putBool(QStringLiteral("Center"), true);

@@ -11,9 +11,9 @@ class PictureView : public View {
 public:
     explicit PictureView(const QString& typeName = QStringLiteral("TfrxPictureView"));
 
-    QImage picture;             ///< the image drawn; a null image draws nothing
-    bool center = false;        ///< centre the image in the object when it is not stretched
-    bool stretched = true;      ///< scale the image to the object
+    QImage picture;        ///< the image drawn; a null image draws nothing
+    bool center = false;   ///< centre the image in the object when it is not stretched
+    bool stretched = true; ///< scale the image to the object
     bool keepAspectRatio = true;
     bool transparent = false;
 

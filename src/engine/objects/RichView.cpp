@@ -7,17 +7,17 @@ namespace tarvex::engine {
 
 RichView::RichView(const QString& typeName) : View(typeName, ObjectKind::Rich) {}
 
-QString RichView::plainText() const
-{
+QString RichView::plainText() const {
     return rtfToPlainText(richText);
 }
 
-void RichView::readAttributes(AttributeBag& bag)
-{
+void RichView::readAttributes(AttributeBag& bag) {
     View::readAttributes(bag);
     if (auto s = bag.value(QStringLiteral("StretchMode"))) {
-        if (*s == QLatin1String("smActualHeight")) stretchMode = StretchMode::ActualHeight;
-        else if (*s == QLatin1String("smMaxHeight")) stretchMode = StretchMode::MaxHeight;
+        if (*s == QLatin1String("smActualHeight"))
+            stretchMode = StretchMode::ActualHeight;
+        else if (*s == QLatin1String("smMaxHeight"))
+            stretchMode = StretchMode::MaxHeight;
         bag.take(QStringLiteral("StretchMode"));
     }
     gapX = bag.takeReal(QStringLiteral("GapX"), gapX);
@@ -36,8 +36,7 @@ void RichView::readAttributes(AttributeBag& bag)
     }
 }
 
-void RichView::writeAttributes(AttributeBag& out) const
-{
+void RichView::writeAttributes(AttributeBag& out) const {
     View::writeAttributes(out);
     if (gapX != 2)
         out.putReal(QStringLiteral("GapX"), gapX);
@@ -56,8 +55,7 @@ void RichView::writeAttributes(AttributeBag& out) const
     }
 }
 
-QString rtfToPlainText(const QString& rtf)
-{
+QString rtfToPlainText(const QString& rtf) {
     if (!rtf.trimmed().startsWith(QLatin1String("{\\rtf")))
         return rtf;
     return richPlainText(parseRichText(rtf));

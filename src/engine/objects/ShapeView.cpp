@@ -3,14 +3,13 @@
 namespace tarvex::engine {
 
 namespace {
-const char* const kShapeNames[] = {"skRectangle", "skRoundRectangle", "skEllipse", "skTriangle",
+const char* const kShapeNames[] = {"skRectangle", "skRoundRectangle", "skEllipse",  "skTriangle",
                                    "skDiamond",   "skDiagonal1",      "skDiagonal2"};
 }
 
 ShapeView::ShapeView(const QString& typeName) : View(typeName, ObjectKind::Shape) {}
 
-void ShapeView::readAttributes(AttributeBag& bag)
-{
+void ShapeView::readAttributes(AttributeBag& bag) {
     View::readAttributes(bag);
     if (auto s = bag.value(QStringLiteral("Shape"))) {
         for (int i = 0; i < 7; ++i) {
@@ -23,8 +22,7 @@ void ShapeView::readAttributes(AttributeBag& bag)
     }
 }
 
-void ShapeView::writeAttributes(AttributeBag& out) const
-{
+void ShapeView::writeAttributes(AttributeBag& out) const {
     View::writeAttributes(out);
     if (shape != Shape::Rectangle)
         out.putString(QStringLiteral("Shape"), QLatin1String(kShapeNames[int(shape)]));

@@ -4,14 +4,12 @@ namespace tarvex::engine {
 
 SubreportView::SubreportView(const QString& typeName) : Object(typeName, ObjectKind::Subreport) {}
 
-void SubreportView::readAttributes(AttributeBag& bag)
-{
+void SubreportView::readAttributes(AttributeBag& bag) {
     Object::readAttributes(bag);
     pageName = bag.takeString(QStringLiteral("Page"));
 }
 
-void SubreportView::writeAttributes(AttributeBag& out) const
-{
+void SubreportView::writeAttributes(AttributeBag& out) const {
     Object::writeAttributes(out);
     out.putString(QStringLiteral("Page"), pageName);
 }

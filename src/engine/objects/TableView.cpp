@@ -4,8 +4,7 @@ namespace tarvex::engine {
 
 namespace {
 
-double attributeReal(const Object& o, const char* name)
-{
+double attributeReal(const Object& o, const char* name) {
     return AttributeBag::parseReal(o.extra.value(QLatin1String(name)).value_or(QString())).value_or(0);
 }
 
@@ -13,15 +12,13 @@ double attributeReal(const Object& o, const char* name)
 
 TableView::TableView(const QString& typeName) : Object(typeName, ObjectKind::Table) {}
 
-std::unique_ptr<Object> TableView::createPart(const QString& typeName)
-{
+std::unique_ptr<Object> TableView::createPart(const QString& typeName) {
     if (typeName == QLatin1String("TfrxTableCell"))
         return std::make_unique<MemoView>(typeName);
     return nullptr;
 }
 
-std::vector<double> TableView::columnWidths() const
-{
+std::vector<double> TableView::columnWidths() const {
     std::vector<double> out;
     for (const auto& c : children())
         if (c->typeName() == QLatin1String("TfrxTableColumn"))
@@ -29,8 +26,7 @@ std::vector<double> TableView::columnWidths() const
     return out;
 }
 
-std::vector<double> TableView::rowHeights() const
-{
+std::vector<double> TableView::rowHeights() const {
     std::vector<double> out;
     for (const auto& c : children())
         if (c->typeName() == QLatin1String("TfrxTableRow"))
@@ -38,8 +34,7 @@ std::vector<double> TableView::rowHeights() const
     return out;
 }
 
-std::vector<MemoView*> TableView::rowCells(size_t row) const
-{
+std::vector<MemoView*> TableView::rowCells(size_t row) const {
     std::vector<MemoView*> out;
     size_t r = 0;
     for (const auto& c : children()) {

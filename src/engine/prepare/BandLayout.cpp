@@ -16,24 +16,26 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <map>
 #include <cmath>
+#include <map>
 
 namespace tarvex::engine {
 
 namespace {
 
-Qt::PenStyle penStyle(const QString& s)
-{
-    if (s == QLatin1String("fsDash")) return Qt::DashLine;
-    if (s == QLatin1String("fsDot")) return Qt::DotLine;
-    if (s == QLatin1String("fsDashDot")) return Qt::DashDotLine;
-    if (s == QLatin1String("fsDashDotDot")) return Qt::DashDotDotLine;
+Qt::PenStyle penStyle(const QString& s) {
+    if (s == QLatin1String("fsDash"))
+        return Qt::DashLine;
+    if (s == QLatin1String("fsDot"))
+        return Qt::DotLine;
+    if (s == QLatin1String("fsDashDot"))
+        return Qt::DashDotLine;
+    if (s == QLatin1String("fsDashDotDot"))
+        return Qt::DashDotDotLine;
     return Qt::SolidLine;
 }
 
-RectItem boxOf(const View& v, const QRectF& r, FrColor fill)
-{
+RectItem boxOf(const View& v, const QRectF& r, FrColor fill) {
     RectItem b;
     b.rect = r;
     b.fill = toQColor(fill);
@@ -48,24 +50,21 @@ RectItem boxOf(const View& v, const QRectF& r, FrColor fill)
 
 struct BandLayout::Placed {
     Object* obj = nullptr;
-    QRectF rect;          // relative to the band, after stretching (before shifting)
+    QRectF rect; // relative to the band, after stretching (before shifting)
     double tplTop = 0;
     double tplBottom = 0;
     double growth = 0;
     double shift = 0;
     StretchMode stretch = StretchMode::DontStretch;
-    double needed = 0;    // content height for stretching
+    double needed = 0;                     // content height for stretching
     std::vector<PreparedElement> elements; // positioned relative to the band at the template top
     bool isSubreport = false;
 };
 
 BandLayout::BandLayout(Report& report, ReportContext& context, Hook hook)
-    : report_(report), ctx_(context), hook_(std::move(hook))
-{
-}
+    : report_(report), ctx_(context), hook_(std::move(hook)) {}
 
-TextFont BandLayout::textFont(const Font& f) const
-{
+TextFont BandLayout::textFont(const Font& f) const {
     TextFont t;
     t.family = f.name.isEmpty() ? QStringLiteral("Arial") : f.name;
     t.pixelSize = f.pixelHeight();
@@ -73,8 +72,7 @@ TextFont BandLayout::textFont(const Font& f) const
     return t;
 }
 
-void BandLayout::placeObject(Object& o, Band& band, double x, std::vector<Placed>& out)
-{
+void BandLayout::placeObject(Object& o, Band& band, double x, std::vector<Placed>& out) {
     if (hook_)
         hook_(o);
     if (!o.visible)
@@ -119,8 +117,10 @@ void BandLayout::placeObject(Object& o, Band& band, double x, std::vector<Placed
             // Tags are dropped (their text stays); the usual entities are decoded.
             static const QRegularExpression tag(QStringLiteral("<[^<>]*>"));
             text.remove(tag);
-            text.replace(QLatin1String("&lt;"), QLatin1String("<")).replace(QLatin1String("&gt;"), QLatin1String(">"))
-                .replace(QLatin1String("&nbsp;"), QLatin1String(" ")).replace(QLatin1String("&amp;"), QLatin1String("&"));
+            text.replace(QLatin1String("&lt;"), QLatin1String("<"))
+                .replace(QLatin1String("&gt;"), QLatin1String(">"))
+                .replace(QLatin1String("&nbsp;"), QLatin1String(" "))
+                .replace(QLatin1String("&amp;"), QLatin1String("&"));
         }
         TextItem t;
         t.font = textFont(font);
@@ -163,8 +163,9 @@ void BandLayout::placeObject(Object& o, Band& band, double x, std::vector<Placed
     case ObjectKind::Rich: {
         auto& r = static_cast<RichView&>(o);
         std::vector<TextItem> lines;
-        const double textHeight = layoutRichText(parseRichText(r.richText), textFont(r.font), toQColor(r.font.color),
-                                                 p.rect.width() - 2 * r.gapX, measurer_, lines);
+        const double textHeight =
+            layoutRichText(parseRichText(r.richText), textFont(r.font), toQColor(r.font.color),
+                           p.rect.width() - 2 * r.gapX, measurer_, lines);
         p.needed = textHeight + 2 * r.gapY;
         p.stretch = r.stretchMode;
         const RectItem box = boxOf(r, p.rect, r.fillColor);
@@ -190,8 +191,10 @@ void BandLayout::placeObject(Object& o, Band& band, double x, std::vector<Placed
     case ObjectKind::Picture: {
         auto& pic = static_cast<PictureView&>(o);
         if (pic.pictureUnreadable())
-            report_.addWarning(QStringLiteral("%1 (%2): its picture data is not an image the engine reads; only its frame is drawn")
-                                   .arg(o.name, o.typeName()));
+            report_.addWarning(
+                QStringLiteral(
+                    "%1 (%2): its picture data is not an image the engine reads; only its frame is drawn")
+                    .arg(o.name, o.typeName()));
         const RectItem box = boxOf(pic, p.rect, pic.fillColor);
         if (box.fill.isValid())
             add(RectItem{p.rect, box.fill, 0, 0, QColor(), Qt::SolidLine});
@@ -213,8 +216,9 @@ void BandLayout::placeObject(Object& o, Band& band, double x, std::vector<Placed
             if (!visible.isEmpty()) {
                 const double sx = pic.picture.width() / target.width();
                 const double sy = pic.picture.height() / target.height();
-                img.source = QRectF((visible.left() - target.left()) * sx, (visible.top() - target.top()) * sy,
-                                    visible.width() * sx, visible.height() * sy);
+                img.source =
+                    QRectF((visible.left() - target.left()) * sx, (visible.top() - target.top()) * sy,
+                           visible.width() * sx, visible.height() * sy);
                 img.rect = visible;
                 add(img);
             }
@@ -244,7 +248,10 @@ void BandLayout::placeObject(Object& o, Band& band, double x, std::vector<Placed
         si.penWidth = s.frame.width;
         const QRectF& r = p.rect;
         switch (s.shape) {
-        case ShapeView::Shape::Rectangle: si.points = QPolygonF(r); si.points.removeLast(); break;
+        case ShapeView::Shape::Rectangle:
+            si.points = QPolygonF(r);
+            si.points.removeLast();
+            break;
         case ShapeView::Shape::RoundRectangle: si.kind = ShapeItem::Kind::RoundRect; break;
         case ShapeView::Shape::Ellipse: si.kind = ShapeItem::Kind::Ellipse; break;
         case ShapeView::Shape::Triangle:
@@ -283,7 +290,8 @@ void BandLayout::placeObject(Object& o, Band& band, double x, std::vector<Placed
             add(RectItem{p.rect, box.fill, 0, 0, QColor(), Qt::SolidLine});
         if (!why.isEmpty()) {
             // The value stays readable where the bars would be.
-            report_.addWarning(QStringLiteral("%1 (%2): %3; its text is printed instead of bars").arg(o.name, o.typeName(), why));
+            report_.addWarning(QStringLiteral("%1 (%2): %3; its text is printed instead of bars")
+                                   .arg(o.name, o.typeName(), why));
             TextItem t;
             t.rect = p.rect;
             t.lines = QStringList{data};
@@ -313,7 +321,8 @@ void BandLayout::placeObject(Object& o, Band& band, double x, std::vector<Placed
         QString why;
         auto cells = buildCrossCells(static_cast<CrossView&>(o), report_, &why);
         if (!why.isEmpty())
-            report_.addWarning(QStringLiteral("%1 (%2): %3; the cross-tab prints nothing").arg(o.name, o.typeName(), why));
+            report_.addWarning(
+                QStringLiteral("%1 (%2): %3; the cross-tab prints nothing").arg(o.name, o.typeName(), why));
         // Columns widen to their longest printed text, as the designer's cross-tabs size themselves.
         for (auto& cell : cells) {
             cell.memo->text = ctx_.expandMemo(*cell.memo);
@@ -332,11 +341,13 @@ void BandLayout::placeObject(Object& o, Band& band, double x, std::vector<Placed
             for (auto& cp : tmp) {
                 grid |= cp.rect;
                 for (auto& e : cp.elements) {
-                    std::visit([&](auto& item) {
-                        using T = std::decay_t<decltype(item)>;
-                        if constexpr (std::is_same_v<T, TextItem> || std::is_same_v<T, RectItem>)
-                            item.rect.translate(0, o.top);
-                    }, e.item);
+                    std::visit(
+                        [&](auto& item) {
+                            using T = std::decay_t<decltype(item)>;
+                            if constexpr (std::is_same_v<T, TextItem> || std::is_same_v<T, RectItem>)
+                                item.rect.translate(0, o.top);
+                        },
+                        e.item);
                     p.elements.push_back(std::move(e));
                 }
             }
@@ -348,9 +359,7 @@ void BandLayout::placeObject(Object& o, Band& band, double x, std::vector<Placed
         }
         break;
     }
-    case ObjectKind::Subreport:
-        p.isSubreport = true;
-        break;
+    case ObjectKind::Subreport: p.isSubreport = true; break;
     case ObjectKind::Table: {
         auto& t = static_cast<TableView&>(o);
         const auto widths = t.columnWidths();
@@ -369,11 +378,13 @@ void BandLayout::placeObject(Object& o, Band& band, double x, std::vector<Placed
                 placeObject(*cell, band, cx, tmp);
                 for (auto& cp : tmp)
                     for (auto& e : cp.elements) {
-                        std::visit([&](auto& item) {
-                            using T = std::decay_t<decltype(item)>;
-                            if constexpr (std::is_same_v<T, TextItem> || std::is_same_v<T, RectItem>)
-                                item.rect.translate(0, o.top);
-                        }, e.item);
+                        std::visit(
+                            [&](auto& item) {
+                                using T = std::decay_t<decltype(item)>;
+                                if constexpr (std::is_same_v<T, TextItem> || std::is_same_v<T, RectItem>)
+                                    item.rect.translate(0, o.top);
+                            },
+                            e.item);
                         p.elements.push_back(std::move(e));
                     }
                 cx += widths[c];
@@ -386,8 +397,10 @@ void BandLayout::placeObject(Object& o, Band& band, double x, std::vector<Placed
         if (o.hasGeometry && o.width > 0 && o.height > 0) {
             // An object this engine cannot draw keeps its place as an empty frame.
             add(RectItem{p.rect, QColor(), Frame::All, 0.5, QColor(0x80, 0x80, 0x80), Qt::DotLine});
-            report_.addWarning(QStringLiteral("%1 (%2) is drawn as an empty frame: the engine does not draw this kind of object")
-                                   .arg(o.name, o.typeName()));
+            report_.addWarning(
+                QStringLiteral(
+                    "%1 (%2) is drawn as an empty frame: the engine does not draw this kind of object")
+                    .arg(o.name, o.typeName()));
         } else {
             return;
         }
@@ -396,8 +409,7 @@ void BandLayout::placeObject(Object& o, Band& band, double x, std::vector<Placed
     out.push_back(std::move(p));
 }
 
-QString BandLayout::barcodeData(const BarcodeView& b)
-{
+QString BandLayout::barcodeData(const BarcodeView& b) {
     if (!b.expression.trimmed().isEmpty()) {
         const auto v = ctx_.evaluate(b.expression, b.name);
         return v ? v->toString() : QString();
@@ -415,15 +427,15 @@ QString BandLayout::barcodeData(const BarcodeView& b)
     return ctx_.expandMemo(m);
 }
 
-BandImage BandLayout::layoutObjects(const std::vector<Object*>& objects, Band& context)
-{
+BandImage BandLayout::layoutObjects(const std::vector<Object*>& objects, Band& context) {
     std::vector<Placed> placed;
     for (Object* o : objects)
         placeObject(*o, context, o->left, placed);
     BandImage img;
     for (Placed& p : placed) {
         if (p.isSubreport) {
-            report_.addWarning(QStringLiteral("%1 (%2) is not printed: sub-reports print only from a band").arg(p.obj->name, p.obj->typeName()));
+            report_.addWarning(QStringLiteral("%1 (%2) is not printed: sub-reports print only from a band")
+                                   .arg(p.obj->name, p.obj->typeName()));
             continue;
         }
         for (PreparedElement& e : p.elements)
@@ -432,8 +444,7 @@ BandImage BandLayout::layoutObjects(const std::vector<Object*>& objects, Band& c
     return img;
 }
 
-BandImage BandLayout::layout(Band& band, const PageStructure& structure)
-{
+BandImage BandLayout::layout(Band& band, const PageStructure& structure) {
     ctx_.currentBand = &band;
     std::vector<Placed> placed;
     std::vector<std::vector<Object*>> cellsOf(structure.verticals.size());
@@ -492,7 +503,8 @@ BandImage BandLayout::layout(Band& band, const PageStructure& structure)
                     for (int r = 0; r < vband.rowCount && r < kMaxColumns; ++r)
                         placeCells();
                 } else if (!vband.boundDataSetName().isEmpty()) {
-                    report_.addWarning(QStringLiteral("%1: data set '%2' is not bound").arg(vband.name, vband.boundDataSetName()));
+                    report_.addWarning(QStringLiteral("%1: data set '%2' is not bound")
+                                           .arg(vband.name, vband.boundDataSetName()));
                 }
                 continue;
             }
@@ -505,9 +517,13 @@ BandImage BandLayout::layout(Band& band, const PageStructure& structure)
         ctx_.currentBand = &band;
         crossPlaced = std::max(crossPlaced, dataPlaced);
         const Page& page = *structure.page;
-        const double room = crossRoom > 0 ? crossRoom : (page.paperWidth - page.leftMargin - page.rightMargin) * kUnitsPerMm;
+        const double room =
+            crossRoom > 0 ? crossRoom : (page.paperWidth - page.leftMargin - page.rightMargin) * kUnitsPerMm;
         if (cursor > room + 0.5)
-            report_.addWarning(QStringLiteral("%1: the cross table runs past the right edge of the page; what lies beyond is cut off").arg(band.name));
+            report_.addWarning(
+                QStringLiteral(
+                    "%1: the cross table runs past the right edge of the page; what lies beyond is cut off")
+                    .arg(band.name));
     }
 
     // Stretching, then shifting what lies below a grown object.
@@ -526,7 +542,8 @@ BandImage BandLayout::layout(Band& band, const PageStructure& structure)
             std::vector<Placed*> order;
             for (Placed& p : placed)
                 order.push_back(&p);
-            std::stable_sort(order.begin(), order.end(), [](const Placed* a, const Placed* b) { return a->tplTop < b->tplTop; });
+            std::stable_sort(order.begin(), order.end(),
+                             [](const Placed* a, const Placed* b) { return a->tplTop < b->tplTop; });
             for (Placed* p : order) {
                 const auto* view = dynamic_cast<const View*>(p->obj);
                 if (view && view->shiftMode == ShiftMode::Never)
@@ -536,11 +553,12 @@ BandImage BandLayout::layout(Band& band, const PageStructure& structure)
                         continue;
                     if (q->growth == 0 && q->shift == 0)
                         continue;
-                    const bool overlap = q->rect.left() < p->rect.right() - 0.01 && p->rect.left() < q->rect.right() - 0.01;
+                    const bool overlap =
+                        q->rect.left() < p->rect.right() - 0.01 && p->rect.left() < q->rect.right() - 0.01;
                     if (!overlap)
                         continue;
-                    if (view && view->shiftMode == ShiftMode::WhenOverlapped
-                        && q->tplTop + q->shift + q->rect.height() <= p->tplTop)
+                    if (view && view->shiftMode == ShiftMode::WhenOverlapped &&
+                        q->tplTop + q->shift + q->rect.height() <= p->tplTop)
                         continue;
                     p->shift = std::max(p->shift, q->shift + q->growth);
                 }
@@ -569,104 +587,113 @@ BandImage BandLayout::layout(Band& band, const PageStructure& structure)
     img.elements.reserve(total);
     for (Placed& p : placed) {
         if (p.isSubreport) {
-            img.subreports.push_back({static_cast<SubreportView*>(p.obj), p.rect.left(), p.rect.top() + p.shift});
+            img.subreports.push_back(
+                {static_cast<SubreportView*>(p.obj), p.rect.left(), p.rect.top() + p.shift});
             continue;
         }
         for (PreparedElement& e : p.elements) {
-            std::visit([&](auto& item) {
-                using T = std::decay_t<decltype(item)>;
-                if constexpr (std::is_same_v<T, LineItem>) {
-                    item.from.ry() += p.shift;
-                    item.to.ry() += p.shift;
-                } else if constexpr (std::is_same_v<T, ShapeItem>) {
-                    item.rect.translate(0, p.shift);
-                    item.points.translate(0, p.shift);
-                } else {
-                    if (p.growth != 0 && item.rect.top() == p.tplTop && item.rect.height() == p.rect.height() - p.growth)
-                        item.rect.setHeight(p.rect.height());
-                    item.rect.translate(0, p.shift);
-                }
-            }, e.item);
+            std::visit(
+                [&](auto& item) {
+                    using T = std::decay_t<decltype(item)>;
+                    if constexpr (std::is_same_v<T, LineItem>) {
+                        item.from.ry() += p.shift;
+                        item.to.ry() += p.shift;
+                    } else if constexpr (std::is_same_v<T, ShapeItem>) {
+                        item.rect.translate(0, p.shift);
+                        item.points.translate(0, p.shift);
+                    } else {
+                        if (p.growth != 0 && item.rect.top() == p.tplTop &&
+                            item.rect.height() == p.rect.height() - p.growth)
+                            item.rect.setHeight(p.rect.height());
+                        item.rect.translate(0, p.shift);
+                    }
+                },
+                e.item);
             img.elements.push_back(std::move(e));
         }
     }
     return img;
 }
 
-BandImage BandImage::splitAt(double y)
-{
+BandImage BandImage::splitAt(double y) {
     BandImage rest;
     rest.height = std::max(0.0, height - y);
     height = y;
     std::vector<PreparedElement> keep;
     for (PreparedElement& e : elements) {
-        std::visit([&](auto& item) {
-            using T = std::decay_t<decltype(item)>;
-            if constexpr (std::is_same_v<T, LineItem>) {
-                const double top = std::min(item.from.y(), item.to.y());
-                const double bottom = std::max(item.from.y(), item.to.y());
-                if (bottom <= y + 0.01) {
-                    keep.push_back(e);
-                } else if (top >= y - 0.01) {
-                    LineItem m = item;
-                    m.from.ry() -= y;
-                    m.to.ry() -= y;
-                    rest.elements.push_back({m, e.printable});
+        std::visit(
+            [&](auto& item) {
+                using T = std::decay_t<decltype(item)>;
+                if constexpr (std::is_same_v<T, LineItem>) {
+                    const double top = std::min(item.from.y(), item.to.y());
+                    const double bottom = std::max(item.from.y(), item.to.y());
+                    if (bottom <= y + 0.01) {
+                        keep.push_back(e);
+                    } else if (top >= y - 0.01) {
+                        LineItem m = item;
+                        m.from.ry() -= y;
+                        m.to.ry() -= y;
+                        rest.elements.push_back({m, e.printable});
+                    } else {
+                        // A line crossing the cut continues on the next page.
+                        const double t = (y - item.from.y()) / (item.to.y() - item.from.y());
+                        const QPointF mid = item.from + (item.to - item.from) * t;
+                        LineItem a = item, b = item;
+                        a.to = mid;
+                        b.from = mid - QPointF(0, y);
+                        b.to = item.to - QPointF(0, y);
+                        keep.push_back({a, e.printable});
+                        rest.elements.push_back({b, e.printable});
+                    }
+                } else if constexpr (std::is_same_v<T, ShapeItem>) {
+                    if (item.rect.top() < y - 0.01 || item.points.boundingRect().top() < y - 0.01) {
+                        keep.push_back(e);
+                    } else {
+                        ShapeItem m = item;
+                        m.rect.translate(0, -y);
+                        m.points.translate(0, -y);
+                        rest.elements.push_back({m, e.printable});
+                    }
                 } else {
-                    // A line crossing the cut continues on the next page.
-                    const double t = (y - item.from.y()) / (item.to.y() - item.from.y());
-                    const QPointF mid = item.from + (item.to - item.from) * t;
-                    LineItem a = item, b = item;
-                    a.to = mid;
-                    b.from = mid - QPointF(0, y);
-                    b.to = item.to - QPointF(0, y);
+                    const QRectF r = item.rect;
+                    if (r.bottom() <= y + 0.01) {
+                        keep.push_back(e);
+                        return;
+                    }
+                    if (r.top() >= y - 0.01) {
+                        T m = item;
+                        m.rect.translate(0, -y);
+                        rest.elements.push_back({m, e.printable});
+                        return;
+                    }
+                    T a = item, b = item;
+                    a.rect.setBottom(y);
+                    b.rect = QRectF(r.left(), 0, r.width(), r.bottom() - y);
+                    if constexpr (std::is_same_v<T, RectItem>) {
+                        a.frameSides &= ~Frame::Bottom;
+                        b.frameSides &= ~Frame::Top;
+                    } else if constexpr (std::is_same_v<T, TextItem>) {
+                        const int fit =
+                            std::max(0, int(std::floor((y - r.top() - item.gapY) / item.lineHeight)));
+                        a.lines = item.lines.mid(0, fit);
+                        b.lines = item.lines.mid(fit);
+                        a.vAlign = VAlign::Top;
+                        b.vAlign = VAlign::Top;
+                        b.gapY = 0;
+                    } else if constexpr (std::is_same_v<T, ImageItem>) {
+                        const double frac = (y - r.top()) / r.height();
+                        const QRectF src = item.source.isNull()
+                                               ? QRectF(0, 0, item.image.width(), item.image.height())
+                                               : item.source;
+                        a.source = QRectF(src.left(), src.top(), src.width(), src.height() * frac);
+                        b.source = QRectF(src.left(), src.top() + src.height() * frac, src.width(),
+                                          src.height() * (1 - frac));
+                    }
                     keep.push_back({a, e.printable});
                     rest.elements.push_back({b, e.printable});
                 }
-            } else if constexpr (std::is_same_v<T, ShapeItem>) {
-                if (item.rect.top() < y - 0.01 || item.points.boundingRect().top() < y - 0.01) {
-                    keep.push_back(e);
-                } else {
-                    ShapeItem m = item;
-                    m.rect.translate(0, -y);
-                    m.points.translate(0, -y);
-                    rest.elements.push_back({m, e.printable});
-                }
-            } else {
-                const QRectF r = item.rect;
-                if (r.bottom() <= y + 0.01) {
-                    keep.push_back(e);
-                    return;
-                }
-                if (r.top() >= y - 0.01) {
-                    T m = item;
-                    m.rect.translate(0, -y);
-                    rest.elements.push_back({m, e.printable});
-                    return;
-                }
-                T a = item, b = item;
-                a.rect.setBottom(y);
-                b.rect = QRectF(r.left(), 0, r.width(), r.bottom() - y);
-                if constexpr (std::is_same_v<T, RectItem>) {
-                    a.frameSides &= ~Frame::Bottom;
-                    b.frameSides &= ~Frame::Top;
-                } else if constexpr (std::is_same_v<T, TextItem>) {
-                    const int fit = std::max(0, int(std::floor((y - r.top() - item.gapY) / item.lineHeight)));
-                    a.lines = item.lines.mid(0, fit);
-                    b.lines = item.lines.mid(fit);
-                    a.vAlign = VAlign::Top;
-                    b.vAlign = VAlign::Top;
-                    b.gapY = 0;
-                } else if constexpr (std::is_same_v<T, ImageItem>) {
-                    const double frac = (y - r.top()) / r.height();
-                    const QRectF src = item.source.isNull() ? QRectF(0, 0, item.image.width(), item.image.height()) : item.source;
-                    a.source = QRectF(src.left(), src.top(), src.width(), src.height() * frac);
-                    b.source = QRectF(src.left(), src.top() + src.height() * frac, src.width(), src.height() * (1 - frac));
-                }
-                keep.push_back({a, e.printable});
-                rest.elements.push_back({b, e.printable});
-            }
-        }, e.item);
+            },
+            e.item);
     }
     elements = std::move(keep);
     // Sub-reports start on the part where their top lies.

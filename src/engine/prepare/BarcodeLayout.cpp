@@ -51,24 +51,21 @@ constexpr std::array<Symbology, 30> kSymbologies{{
     {"bcCodeMaxiCode", BARCODE_MAXICODE, true},
 }};
 
-const Symbology* findSymbology(const QString& name)
-{
+const Symbology* findSymbology(const QString& name) {
     for (const Symbology& s : kSymbologies)
         if (name.compare(QLatin1String(s.name), Qt::CaseInsensitive) == 0)
             return &s;
     return nullptr;
 }
 
-bool moduleSet(const zint_symbol& s, int row, int col)
-{
+bool moduleSet(const zint_symbol& s, int row, int col) {
     return (s.encoded_data[row][col >> 3] >> (col & 7)) & 1;
 }
 
 // The text a symbology takes, from the text the template gives: start and stop characters Codabar needs,
 // the check digit asked for, the number-system digit of UPC-E1, GS1-128 data without application-identifier
 // brackets (its first two digits are the identifier: the same bars either way).
-QString prepareData(const QString& type, const QString& data, bool calcCheckSum, zint_symbol& s)
-{
+QString prepareData(const QString& type, const QString& data, bool calcCheckSum, zint_symbol& s) {
     QString d = data;
     const QString t = type.toLower();
     if (t == QLatin1String("bccodecodabar")) {
@@ -89,8 +86,9 @@ QString prepareData(const QString& type, const QString& data, bool calcCheckSum,
             s.input_mode |= GS1PARENS_MODE;
     }
     if (calcCheckSum) {
-        if (s.symbology == BARCODE_C25INTER || s.symbology == BARCODE_C25IND || s.symbology == BARCODE_C25STANDARD
-            || s.symbology == BARCODE_CODE39 || s.symbology == BARCODE_EXCODE39)
+        if (s.symbology == BARCODE_C25INTER || s.symbology == BARCODE_C25IND ||
+            s.symbology == BARCODE_C25STANDARD || s.symbology == BARCODE_CODE39 ||
+            s.symbology == BARCODE_EXCODE39)
             s.option_2 = 1;
         else if (s.symbology == BARCODE_MSI_PLESSEY)
             s.option_2 = 1; // modulo 10
@@ -100,28 +98,23 @@ QString prepareData(const QString& type, const QString& data, bool calcCheckSum,
 
 // The width in modules libzint gives a wide element of the symbologies built from two widths of bar and
 // space; 0 for the others, whose elements are whole modules of one width.
-int zintWideModules(int symbology)
-{
+int zintWideModules(int symbology) {
     switch (symbology) {
     case BARCODE_CODE39:
     case BARCODE_EXCODE39:
-    case BARCODE_CODABAR:
-        return 2;
+    case BARCODE_CODABAR: return 2;
     case BARCODE_C25INTER:
     case BARCODE_C25IND:
     case BARCODE_C25STANDARD:
     case BARCODE_C25IATA:
-    case BARCODE_C25LOGIC:
-        return 3;
-    default:
-        return 0;
+    case BARCODE_C25LOGIC: return 3;
+    default: return 0;
     }
 }
 
 // The left edge of every module boundary of row 0, in narrow-element widths: a narrow element is one
 // wide, a wide element `ratio` wide. Elements of one width only map module for module.
-std::vector<double> moduleEdges(const zint_symbol& s, int wideModules, double ratio)
-{
+std::vector<double> moduleEdges(const zint_symbol& s, int wideModules, double ratio) {
     std::vector<double> x(size_t(s.width) + 1);
     for (int c = 0; c < s.width;) {
         int end = c;
@@ -141,8 +134,7 @@ std::vector<double> moduleEdges(const zint_symbol& s, int wideModules, double ra
 } // namespace
 
 std::vector<PreparedItem> layoutBarcode(const BarcodeView& barcode, const QString& data, const QRectF& rect,
-                                        TextMeasurer& measurer, QString* error, QString* note)
-{
+                                        TextMeasurer& measurer, QString* error, QString* note) {
     std::vector<PreparedItem> items;
     const QString type = barcode.effectiveType();
     const Symbology* sym = findSymbology(type);
@@ -163,10 +155,12 @@ std::vector<PreparedItem> layoutBarcode(const BarcodeView& barcode, const QStrin
     s->input_mode = UNICODE_MODE;
     s->show_hrt = 0;
     const QByteArray bytes = prepareData(type, data, barcode.calcCheckSum, *s).toUtf8();
-    const int rc = ZBarcode_Encode(s.get(), reinterpret_cast<const unsigned char*>(bytes.constData()), int(bytes.size()));
+    const int rc = ZBarcode_Encode(s.get(), reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                   int(bytes.size()));
     if (rc >= ZINT_ERROR || s->rows <= 0 || s->width <= 0) {
         if (error)
-            *error = QStringLiteral("'%1' cannot be encoded as %2: %3").arg(data, type, QString::fromUtf8(s->errtxt));
+            *error = QStringLiteral("'%1' cannot be encoded as %2: %3")
+                         .arg(data, type, QString::fromUtf8(s->errtxt));
         return items;
     }
 
@@ -206,7 +200,8 @@ std::vector<PreparedItem> layoutBarcode(const BarcodeView& barcode, const QStrin
             // Readers take wide elements of two to three narrow ones; outside that the bars do not scan.
             if (note)
                 *note = QStringLiteral("WideBarRatio %1 is outside 2 to 3; the bars are drawn with %2")
-                            .arg(ratio).arg(ratio > 3 ? 3 : 2);
+                            .arg(ratio)
+                            .arg(ratio > 3 ? 3 : 2);
             ratio = ratio > 3 ? 3 : 2;
         }
         edges = moduleEdges(*s, wide, ratio);

@@ -15,8 +15,7 @@ struct Range {
 };
 
 // The smallest step of 1, 2 or 5 times a power of ten not below `raw`.
-double niceStep(double raw)
-{
+double niceStep(double raw) {
     const double mag = std::pow(10.0, std::floor(std::log10(raw)));
     const double f = raw / mag;
     return (f <= 1 + 1e-9 ? 1 : f <= 2 + 1e-9 ? 2 : f <= 5 + 1e-9 ? 5 : 10) * mag;
@@ -24,8 +23,7 @@ double niceStep(double raw)
 
 // At most `maxIntervals` intervals between ticks: a given step is kept while its labels have room,
 // otherwise a step of 1, 2 or 5 times a power of ten is chosen.
-Range axisRange(const ChartAxis& axis, double dataLo, double dataHi, int maxIntervals)
-{
+Range axisRange(const ChartAxis& axis, double dataLo, double dataHi, int maxIntervals) {
     Range r;
     if (!axis.automatic && axis.maximum > axis.minimum) {
         r.lo = axis.minimum;
@@ -50,8 +48,7 @@ Range axisRange(const ChartAxis& axis, double dataLo, double dataHi, int maxInte
     return r;
 }
 
-std::vector<double> ticksOf(const Range& r)
-{
+std::vector<double> ticksOf(const Range& r) {
     std::vector<double> t;
     const double first = std::ceil(r.lo / r.step - 1e-9);
     for (int i = 0; i < 200; ++i) {
@@ -64,8 +61,7 @@ std::vector<double> ticksOf(const Range& r)
 }
 
 // Decimals that write every multiple of `step` exactly (0.005 needs 3, 0.25 needs 2).
-int decimalsOf(double step)
-{
+int decimalsOf(double step) {
     for (int d = 0; d < 10; ++d) {
         const double scaled = step * std::pow(10.0, d);
         if (std::fabs(scaled - std::round(scaled)) < 1e-6 * std::max(1.0, scaled))
@@ -76,8 +72,7 @@ int decimalsOf(double step)
 
 // Labels in the chart's format; when it writes two neighbouring ticks alike (0.975 and 0.98 both as
 // "0.98") or rounds a tick visibly, every label gets the decimals the step needs instead.
-QStringList tickLabels(const QString& format, const std::vector<double>& ticks, double step)
-{
+QStringList tickLabels(const QString& format, const std::vector<double>& ticks, double step) {
     QStringList labels;
     bool inexact = false;
     for (double v : ticks) {
@@ -95,15 +90,15 @@ QStringList tickLabels(const QString& format, const std::vector<double>& ticks, 
     if (!inexact)
         return labels;
     const int decimals = decimalsOf(step);
-    const QString picture = decimals > 0 ? QStringLiteral("0.") + QString(decimals, QLatin1Char('0')) : QStringLiteral("0");
+    const QString picture =
+        decimals > 0 ? QStringLiteral("0.") + QString(decimals, QLatin1Char('0')) : QStringLiteral("0");
     labels.clear();
     for (double v : ticks)
         labels << formatFloat(picture, v);
     return labels;
 }
 
-TextItem label(const QString& text, const QRectF& rect, HAlign h, VAlign v, double size, int style = 0)
-{
+TextItem label(const QString& text, const QRectF& rect, HAlign h, VAlign v, double size, int style = 0) {
     TextItem t;
     t.rect = rect;
     t.lines = QStringList{text};
@@ -120,8 +115,7 @@ TextItem label(const QString& text, const QRectF& rect, HAlign h, VAlign v, doub
 
 } // namespace
 
-std::vector<PreparedElement> layoutChart(const ChartView& chart, const QRectF& rect, TextMeasurer& measurer)
-{
+std::vector<PreparedElement> layoutChart(const ChartView& chart, const QRectF& rect, TextMeasurer& measurer) {
     (void)measurer;
     std::vector<PreparedElement> out;
     RectItem box;
@@ -136,15 +130,14 @@ std::vector<PreparedElement> layoutChart(const ChartView& chart, const QRectF& r
     const double fontSize = 11;
     double top = rect.top() + 4;
     if (chart.titleVisible && !chart.title.isEmpty()) {
-        out.push_back({label(chart.title, QRectF(rect.left(), top, rect.width(), fontSize * 1.4), HAlign::Center,
-                             VAlign::Top, fontSize + 1, Font::Bold),
+        out.push_back({label(chart.title, QRectF(rect.left(), top, rect.width(), fontSize * 1.4),
+                             HAlign::Center, VAlign::Top, fontSize + 1, Font::Bold),
                        true});
         top += fontSize * 1.6;
     }
     const bool leftTitle = chart.leftAxis.titleVisible && !chart.leftAxis.title.isEmpty();
     const bool bottomTitle = chart.bottomAxis.titleVisible && !chart.bottomAxis.title.isEmpty();
-    QRectF plot(rect.left() + 50 + (leftTitle ? fontSize * 1.5 : 0), top + 6,
-                0, 0);
+    QRectF plot(rect.left() + 50 + (leftTitle ? fontSize * 1.5 : 0), top + 6, 0, 0);
     plot.setRight(rect.right() - 12);
     plot.setBottom(rect.bottom() - 22 - (bottomTitle ? fontSize * 1.5 : 0));
     if (plot.width() < 10 || plot.height() < 10)
@@ -181,7 +174,9 @@ std::vector<PreparedElement> layoutChart(const ChartView& chart, const QRectF& r
     for (size_t i = 0; i < xTicks.size(); ++i) {
         const double x = mapX(xTicks[i]);
         if (chart.gridVisible)
-            out.push_back({LineItem{QPointF(x, plot.top()), QPointF(x, plot.bottom()), 0.5, gridColor, Qt::SolidLine}, true});
+            out.push_back(
+                {LineItem{QPointF(x, plot.top()), QPointF(x, plot.bottom()), 0.5, gridColor, Qt::SolidLine},
+                 true});
         if (chart.labelsVisible)
             out.push_back({label(xLabels[qsizetype(i)], QRectF(x - 30, plot.bottom() + 3, 60, fontSize * 1.3),
                                  HAlign::Center, VAlign::Top, fontSize),
@@ -192,9 +187,12 @@ std::vector<PreparedElement> layoutChart(const ChartView& chart, const QRectF& r
     for (size_t i = 0; i < yTicks.size(); ++i) {
         const double y = mapY(yTicks[i]);
         if (chart.gridVisible)
-            out.push_back({LineItem{QPointF(plot.left(), y), QPointF(plot.right(), y), 0.5, gridColor, Qt::SolidLine}, true});
+            out.push_back(
+                {LineItem{QPointF(plot.left(), y), QPointF(plot.right(), y), 0.5, gridColor, Qt::SolidLine},
+                 true});
         if (chart.labelsVisible)
-            out.push_back({label(yLabels[qsizetype(i)], QRectF(plot.left() - 48, y - fontSize * 0.65, 44, fontSize * 1.3),
+            out.push_back({label(yLabels[qsizetype(i)],
+                                 QRectF(plot.left() - 48, y - fontSize * 0.65, 44, fontSize * 1.3),
                                  HAlign::Right, VAlign::Center, fontSize),
                            true});
     }
@@ -203,12 +201,15 @@ std::vector<PreparedElement> layoutChart(const ChartView& chart, const QRectF& r
     frame.frameSides = Frame::All;
     out.push_back({frame, true});
     if (bottomTitle)
-        out.push_back({label(chart.bottomAxis.title, QRectF(plot.left(), rect.bottom() - fontSize * 1.6, plot.width(), fontSize * 1.4),
-                             HAlign::Center, VAlign::Top, fontSize),
-                       true});
+        out.push_back(
+            {label(chart.bottomAxis.title,
+                   QRectF(plot.left(), rect.bottom() - fontSize * 1.6, plot.width(), fontSize * 1.4),
+                   HAlign::Center, VAlign::Top, fontSize),
+             true});
     if (leftTitle) {
-        TextItem t = label(chart.leftAxis.title, QRectF(rect.left() + 2, plot.top(), fontSize * 1.4, plot.height()),
-                           HAlign::Center, VAlign::Center, fontSize);
+        TextItem t =
+            label(chart.leftAxis.title, QRectF(rect.left() + 2, plot.top(), fontSize * 1.4, plot.height()),
+                  HAlign::Center, VAlign::Center, fontSize);
         t.rotation = 90;
         out.push_back({t, true});
     }

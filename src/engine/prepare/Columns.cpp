@@ -13,32 +13,31 @@ namespace {
 // Templates never have more columns than this; more is a damaged file.
 constexpr int kMaxColumns = 100;
 
-double real(const Object& o, const QString& name, double fallback)
-{
+double real(const Object& o, const QString& name, double fallback) {
     const auto v = o.extra.value(name);
     return v ? AttributeBag::parseReal(*v).value_or(fallback) : fallback;
 }
 
-void translate(PreparedElement& e, double dx)
-{
-    std::visit([&](auto& item) {
-        using T = std::decay_t<decltype(item)>;
-        if constexpr (std::is_same_v<T, LineItem>) {
-            item.from.rx() += dx;
-            item.to.rx() += dx;
-        } else if constexpr (std::is_same_v<T, ShapeItem>) {
-            item.rect.translate(dx, 0);
-            item.points.translate(dx, 0);
-        } else {
-            item.rect.translate(dx, 0);
-        }
-    }, e.item);
+void translate(PreparedElement& e, double dx) {
+    std::visit(
+        [&](auto& item) {
+            using T = std::decay_t<decltype(item)>;
+            if constexpr (std::is_same_v<T, LineItem>) {
+                item.from.rx() += dx;
+                item.to.rx() += dx;
+            } else if constexpr (std::is_same_v<T, ShapeItem>) {
+                item.rect.translate(dx, 0);
+                item.points.translate(dx, 0);
+            } else {
+                item.rect.translate(dx, 0);
+            }
+        },
+        e.item);
 }
 
 } // namespace
 
-std::vector<double> pageColumnPositions(const Page& page)
-{
+std::vector<double> pageColumnPositions(const Page& page) {
     const int count = int(real(page, QStringLiteral("Columns"), 1));
     if (count <= 1 || count > kMaxColumns)
         return {};
@@ -59,8 +58,7 @@ std::vector<double> pageColumnPositions(const Page& page)
     return positions;
 }
 
-BandColumns bandColumns(const Band& band)
-{
+BandColumns bandColumns(const Band& band) {
     BandColumns c;
     c.count = int(real(band, QStringLiteral("Columns"), 1));
     if (c.count <= 1 || c.count > kMaxColumns || band.vertical) {
@@ -74,8 +72,7 @@ BandColumns bandColumns(const Band& band)
     return c;
 }
 
-bool Preparer::nextColumn()
-{
+bool Preparer::nextColumn() {
     // Sub-reports keep to the column they started in; the last column goes on to a new page.
     if (!activeSubreports_.empty() || column_ + 1 >= int(columnX_.size()))
         return false;
@@ -84,8 +81,9 @@ bool Preparer::nextColumn()
     ++column_;
     // What was kept together cannot move sideways into the new column: it stays where it is.
     const int page = out_->pageCount();
-    keeps_.erase(std::remove_if(keeps_.begin(), keeps_.end(), [page](const Keep& k) { return k.at.page == page; }),
-                 keeps_.end());
+    keeps_.erase(
+        std::remove_if(keeps_.begin(), keeps_.end(), [page](const Keep& k) { return k.at.page == page; }),
+        keeps_.end());
     pendingKeeps_.clear();
     bodyStarted_ = false;
     if (ps.columnHeader) {
@@ -105,26 +103,22 @@ bool Preparer::nextColumn()
     return true;
 }
 
-double Preparer::columnLeft() const
-{
+double Preparer::columnLeft() const {
     return left_ + xOffset_ + (columnX_.empty() ? 0 : columnX_[size_t(column_)]);
 }
 
-double Preparer::pageColumnLeft() const
-{
+double Preparer::pageColumnLeft() const {
     return left_ + (columnX_.empty() ? 0 : columnX_[size_t(column_)]);
 }
 
-void Preparer::printColumnHeader(PageStructure& ps)
-{
+void Preparer::printColumnHeader(PageStructure& ps) {
     // Printed where the column starts: once at the top of the page for the first column, then again at
     // the same height as each further column begins (printBand puts it at the current column's left).
     columnHeaderTop_ = y_;
     printBand(*ps.columnHeader, ps);
 }
 
-void Preparer::printColumnFooter(PageStructure& ps)
-{
+void Preparer::printColumnFooter(PageStructure& ps) {
     // Under the column's last band, in room kept free for it above the page footer.
     if (!ps.columnFooter)
         return;
@@ -141,8 +135,7 @@ void Preparer::printColumnFooter(PageStructure& ps)
     ctx_.resetAggregates(ps.columnFooter, ctx_.excludeLastRow);
 }
 
-void Preparer::addToColumnRow(BandImage image, Band& band, PageStructure& ps)
-{
+void Preparer::addToColumnRow(BandImage image, Band& band, PageStructure& ps) {
     if (columnBand_ != &band)
         flushColumnRow(ps);
     columnBand_ = &band;
@@ -154,13 +147,13 @@ void Preparer::addToColumnRow(BandImage image, Band& band, PageStructure& ps)
     }
     columnRow_.height = std::max(columnRow_.height, image.height);
     if (!image.subreports.empty())
-        report_.addWarning(QStringLiteral("%1: sub-reports of a band printed in columns are not printed").arg(band.name));
+        report_.addWarning(
+            QStringLiteral("%1: sub-reports of a band printed in columns are not printed").arg(band.name));
     if (++columnIndex_ >= spec.count)
         flushColumnRow(ps);
 }
 
-void Preparer::flushColumnRow(PageStructure& ps)
-{
+void Preparer::flushColumnRow(PageStructure& ps) {
     if (!columnBand_)
         return;
     BandImage row = std::move(columnRow_);

@@ -31,8 +31,7 @@ struct Acc {
 
     bool numeric() const { return numbers == count; }
 
-    void add(const Value& v)
-    {
+    void add(const Value& v) {
         if (v.isNull())
             return;
         const QString text = v.toString();
@@ -52,8 +51,7 @@ struct Acc {
         lastNumber = ok ? d : 0;
     }
 
-    void merge(const Acc& o)
-    {
+    void merge(const Acc& o) {
         if (o.count == 0)
             return;
         if (o.numbers > 0) {
@@ -71,8 +69,7 @@ struct Acc {
     }
 };
 
-std::shared_ptr<MemoView> cellLike(const MemoView* sample, double top, double width, double height)
-{
+std::shared_ptr<MemoView> cellLike(const MemoView* sample, double top, double width, double height) {
     auto m = std::make_shared<MemoView>();
     if (sample) {
         AttributeBag bag;
@@ -90,8 +87,7 @@ std::shared_ptr<MemoView> cellLike(const MemoView* sample, double top, double wi
     return m;
 }
 
-QStringList keyOf(const DataSet& ds, const QStringList& fields)
-{
+QStringList keyOf(const DataSet& ds, const QStringList& fields) {
     QStringList parts;
     for (const QString& f : fields) {
         const auto v = ds.fieldValue(f);
@@ -101,8 +97,7 @@ QStringList keyOf(const DataSet& ds, const QStringList& fields)
 }
 
 // Header values in the order the template asks, field by field: numbers by value, texts as words sort.
-void sortKeys(std::vector<QStringList>& keys, const QList<int>& order)
-{
+void sortKeys(std::vector<QStringList>& keys, const QList<int>& order) {
     auto less = [&](const QStringList& a, const QStringList& b) {
         for (qsizetype i = 0; i < a.size() && i < b.size(); ++i) {
             const int dir = order.value(i, 0);
@@ -122,8 +117,7 @@ void sortKeys(std::vector<QStringList>& keys, const QList<int>& order)
 }
 
 // The printed value of an aggregate. Numbers go through the memo's display format as an expression.
-void setValue(MemoView& m, const Acc& a, int function, bool total)
-{
+void setValue(MemoView& m, const Acc& a, int function, bool total) {
     auto number = [&m](double d) {
         m.text = QStringLiteral("[%1]").arg(QString::number(d, 'g', 15));
         m.allowExpressions = true;
@@ -132,15 +126,9 @@ void setValue(MemoView& m, const Acc& a, int function, bool total)
     if (a.count == 0)
         return;
     switch (function) {
-    case Count:
-        m.text = QString::number(a.count);
-        break;
-    case Min:
-        a.numeric() ? number(a.min) : void(m.text = a.minText);
-        break;
-    case Max:
-        a.numeric() ? number(a.max) : void(m.text = a.maxText);
-        break;
+    case Count: m.text = QString::number(a.count); break;
+    case Min: a.numeric() ? number(a.min) : void(m.text = a.minText); break;
+    case Max: a.numeric() ? number(a.max) : void(m.text = a.maxText); break;
     case None:
         if (!total)
             a.lastNumeric ? number(a.lastNumber) : void(m.text = a.last);
@@ -148,14 +136,11 @@ void setValue(MemoView& m, const Acc& a, int function, bool total)
     case Average:
         a.numeric() ? number(a.sum / double(a.count)) : void(m.text = QString::number(a.count));
         break;
-    default:
-        a.numeric() ? number(a.sum) : void(m.text = QString::number(a.count));
-        break;
+    default: a.numeric() ? number(a.sum) : void(m.text = QString::number(a.count)); break;
     }
 }
 
-QString functionName(int f)
-{
+QString functionName(int f) {
     switch (f) {
     case None: return QStringLiteral("none");
     case Sum: return QStringLiteral("sum");
@@ -167,15 +152,13 @@ QString functionName(int f)
     }
 }
 
-QSizeF sizeOf(const MemoView* m, double w, double h)
-{
+QSizeF sizeOf(const MemoView* m, double w, double h) {
     return QSizeF(m && m->width > 0 ? m->width : w, m && m->height > 0 ? m->height : h);
 }
 
 } // namespace
 
-std::vector<CrossCell> buildCrossCells(const CrossView& cross, Report& report, QString* warning)
-{
+std::vector<CrossCell> buildCrossCells(const CrossView& cross, Report& report, QString* warning) {
     std::vector<CrossCell> out;
     DataSet* ds = report.findDataSet(cross.boundDataSetName());
     if (!ds) {
@@ -190,7 +173,9 @@ std::vector<CrossCell> buildCrossCells(const CrossView& cross, Report& report, Q
     if (fields.isEmpty())
         fields << QString();
     if (fields.size() > kMaxCellFields) {
-        warn(QStringLiteral("%1 cell fields; the first %2 are printed").arg(fields.size()).arg(kMaxCellFields));
+        warn(QStringLiteral("%1 cell fields; the first %2 are printed")
+                 .arg(fields.size())
+                 .arg(kMaxCellFields));
         fields = fields.mid(0, kMaxCellFields);
     }
     const int n = int(fields.size());
@@ -199,7 +184,9 @@ std::vector<CrossCell> buildCrossCells(const CrossView& cross, Report& report, Q
         const int f = cross.cellFunctions.value(k, Sum);
         functions[size_t(k)] = f >= None && f <= Count ? f : Sum;
         if (f != functions[size_t(k)])
-            warn(QStringLiteral("the aggregate %1 of cell field %2 is not known; its cells show the sum").arg(f).arg(fields[k]));
+            warn(QStringLiteral("the aggregate %1 of cell field %2 is not known; its cells show the sum")
+                     .arg(f)
+                     .arg(fields[k]));
     }
     if (cross.rowFields.size() > 1 || cross.columnFields.size() > 1)
         warn(QStringLiteral("header fields on several levels print as one joined header, without subtotals"));
@@ -241,7 +228,8 @@ std::vector<CrossCell> buildCrossCells(const CrossView& cross, Report& report, Q
                 accs[size_t(k)].add(*v);
     }
     if (tooMany)
-        warn(QStringLiteral("more than %1 row or column values; the records of the others are left out").arg(kMaxKeys));
+        warn(QStringLiteral("more than %1 row or column values; the records of the others are left out")
+                 .arg(kMaxKeys));
     if (n0 >= kMaxRecords && !ds->eof())
         warn(QStringLiteral("only the first %1 records are counted").arg(kMaxRecords));
     if (rowKeys.empty())
@@ -256,10 +244,13 @@ std::vector<CrossCell> buildCrossCells(const CrossView& cross, Report& report, Q
             const Acc& a = accs[size_t(k)];
             const int f = functions[size_t(k)];
             if ((f == Sum || f == Average) && !a.numeric())
-                warn(QStringLiteral("cell field %1 holds text; in place of its %2 the cells show how many records there are")
+                warn(QStringLiteral("cell field %1 holds text; in place of its %2 the cells show how many "
+                                    "records there are")
                          .arg(fields[k], functionName(f)));
             if (f == None && a.count > 1)
-                warn(QStringLiteral("cell field %1 has no aggregate and several records in one cell; the last is shown").arg(fields[k]));
+                warn(QStringLiteral(
+                         "cell field %1 has no aggregate and several records in one cell; the last is shown")
+                         .arg(fields[k]));
         }
     }
 
@@ -276,8 +267,10 @@ std::vector<CrossCell> buildCrossCells(const CrossView& cross, Report& report, Q
             return nullptr;
         if (cellSamples.size() != size_t(n) * size_t(levelsC + 1) * size_t(levelsR + 1))
             return cellSamples[std::min(size_t(k), cellSamples.size() - 1)];
-        return cellSamples[(size_t(totalColumn ? levelsC : 0) * size_t(levelsR + 1) + size_t(totalRow ? levelsR : 0)) * size_t(n)
-                           + size_t(k)];
+        return cellSamples[(size_t(totalColumn ? levelsC : 0) * size_t(levelsR + 1) +
+                            size_t(totalRow ? levelsR : 0)) *
+                               size_t(n) +
+                           size_t(k)];
     };
     std::vector<const MemoView*> nameSamples;
     std::vector<const MemoView*> cornerSamples;
@@ -305,7 +298,8 @@ std::vector<CrossCell> buildCrossCells(const CrossView& cross, Report& report, Q
     const double headerH = sizeOf(columnSample, cell.width(), cell.height()).height();
     const bool hasRowHeaders = !cross.rowFields.isEmpty();
     const double rowHeaderW = hasRowHeaders ? sizeOf(rowSample, 80, cell.height()).width() : 0;
-    const bool columnTotals = cross.showColumnTotal && (!columnTotal || columnTotal->visible) && !cross.columnFields.isEmpty();
+    const bool columnTotals =
+        cross.showColumnTotal && (!columnTotal || columnTotal->visible) && !cross.columnFields.isEmpty();
     const bool rowTotals = cross.showRowTotal && (!rowTotal || rowTotal->visible) && hasRowHeaders;
     // Several cell fields: one under another in each cell, named in a column after the row headers, or
     // side by side (PlainCells), named in a row under the column headers.
@@ -322,10 +316,13 @@ std::vector<CrossCell> buildCrossCells(const CrossView& cross, Report& report, Q
     const double topH = headerH + namesH;
     const double rowH = sideBySide ? cell.height() : n * cell.height();
 
-    auto put = [&](std::shared_ptr<MemoView> m, int column, int span) { out.push_back({std::move(m), column, span}); };
+    auto put = [&](std::shared_ptr<MemoView> m, int column, int span) {
+        out.push_back({std::move(m), column, span});
+    };
     auto nameCells = [&](int column0, double y, bool across) {
         for (int k = 0; k < n; ++k) {
-            auto m = cellLike(nameSample, across ? y : y + k * cell.height(), sizeOf(nameSample, cell.width(), 0).width(), cell.height());
+            auto m = cellLike(nameSample, across ? y : y + k * cell.height(),
+                              sizeOf(nameSample, cell.width(), 0).width(), cell.height());
             m->text = nameOf(k);
             put(m, across ? column0 + k : column0, 1);
         }
@@ -337,9 +334,11 @@ std::vector<CrossCell> buildCrossCells(const CrossView& cross, Report& report, Q
         if (c == totalC && !columnTotals)
             break;
         const bool total = c == totalC;
-        auto m = cellLike(total ? columnTotal : columnSample, 0, total ? sizeOf(columnTotal, cell.width(), 0).width() : cell.width(), headerH);
-        m->text = !total ? columns[c].join(QStringLiteral(", "))
-                  : columnTotal && !columnTotal->text.isEmpty() ? columnTotal->text : QStringLiteral("Total");
+        auto m = cellLike(total ? columnTotal : columnSample, 0,
+                          total ? sizeOf(columnTotal, cell.width(), 0).width() : cell.width(), headerH);
+        m->text = !total                                        ? columns[c].join(QStringLiteral(", "))
+                  : columnTotal && !columnTotal->text.isEmpty() ? columnTotal->text
+                                                                : QStringLiteral("Total");
         put(m, dataCol(c, 0), per);
         if (sideBySide)
             nameCells(dataCol(c, 0), headerH, true);
@@ -348,15 +347,18 @@ std::vector<CrossCell> buildCrossCells(const CrossView& cross, Report& report, Q
     // One row of values at y: per column, then the row's total, each cell field in its own memo.
     std::vector<std::vector<Acc>> perColumn(columns.size(), std::vector<Acc>(size_t(n)));
     std::vector<Acc> grand(static_cast<size_t>(n));
-    auto valueCells = [&](const std::vector<std::vector<Acc>>& accs, const std::vector<Acc>& rowAcc, double y, bool totalRow) {
+    auto valueCells = [&](const std::vector<std::vector<Acc>>& accs, const std::vector<Acc>& rowAcc, double y,
+                          bool totalRow) {
         for (size_t c = 0; c <= totalC; ++c) {
             if (c == totalC && !columnTotals)
                 break;
             const bool totalColumn = c == totalC;
             for (int k = 0; k < n; ++k) {
                 const MemoView* s = cellSample(totalColumn, totalRow, k);
-                auto m = cellLike(s, sideBySide ? y : y + k * cell.height(), sizeOf(s, cell.width(), 0).width(), cell.height());
-                setValue(*m, totalColumn ? rowAcc[size_t(k)] : accs[c][size_t(k)], functions[size_t(k)], totalColumn || totalRow);
+                auto m = cellLike(s, sideBySide ? y : y + k * cell.height(),
+                                  sizeOf(s, cell.width(), 0).width(), cell.height());
+                setValue(*m, totalColumn ? rowAcc[size_t(k)] : accs[c][size_t(k)], functions[size_t(k)],
+                         totalColumn || totalRow);
                 if (totalColumn || totalRow)
                     m->font.style |= Font::Bold;
                 put(m, dataCol(c, k), 1);
@@ -401,8 +403,8 @@ std::vector<CrossCell> buildCrossCells(const CrossView& cross, Report& report, Q
     return out;
 }
 
-void fitCrossColumns(std::vector<CrossCell>& cells, const std::function<double(const MemoView&)>& neededWidth)
-{
+void fitCrossColumns(std::vector<CrossCell>& cells,
+                     const std::function<double(const MemoView&)>& neededWidth) {
     int count = 0;
     for (const CrossCell& c : cells)
         count = std::max(count, c.column + c.span);

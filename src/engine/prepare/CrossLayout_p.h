@@ -29,6 +29,7 @@ std::vector<CrossCell> buildCrossCells(const CrossView& cross, Report& report, Q
 
 /// Sizes the grid columns to the widest text they hold (`neededWidth` of a memo with its final text)
 /// and never below the sample widths, then sets each memo's left and width.
-void fitCrossColumns(std::vector<CrossCell>& cells, const std::function<double(const MemoView&)>& neededWidth);
+void fitCrossColumns(std::vector<CrossCell>& cells,
+                     const std::function<double(const MemoView&)>& neededWidth);
 
 } // namespace tarvex::engine

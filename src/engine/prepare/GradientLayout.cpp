@@ -7,17 +7,16 @@ namespace tarvex::engine {
 
 namespace {
 
-QRgb mix(const QColor& a, const QColor& b, double t)
-{
+QRgb mix(const QColor& a, const QColor& b, double t) {
     t = std::clamp(t, 0.0, 1.0);
-    return qRgb(int(std::lround(a.red() + (b.red() - a.red()) * t)), int(std::lround(a.green() + (b.green() - a.green()) * t)),
+    return qRgb(int(std::lround(a.red() + (b.red() - a.red()) * t)),
+                int(std::lround(a.green() + (b.green() - a.green()) * t)),
                 int(std::lround(a.blue() + (b.blue() - a.blue()) * t)));
 }
 
 } // namespace
 
-ImageItem layoutGradient(const GradientView& view, const QRectF& rect)
-{
+ImageItem layoutGradient(const GradientView& view, const QRectF& rect) {
     QColor from = toQColor(view.beginColor);
     QColor to = toQColor(view.endColor);
     if (!from.isValid())
@@ -58,7 +57,8 @@ ImageItem layoutGradient(const GradientView& view, const QRectF& rect)
             for (int x = 0; x < kSquare; ++x) {
                 const double dx = std::abs(2.0 * x / (kSquare - 1) - 1);
                 const double dy = std::abs(2.0 * y / (kSquare - 1) - 1);
-                const double d = view.style == S::Elliptic ? std::min(1.0, std::hypot(dx, dy)) : std::max(dx, dy);
+                const double d =
+                    view.style == S::Elliptic ? std::min(1.0, std::hypot(dx, dy)) : std::max(dx, dy);
                 img.setPixel(x, y, mix(from, to, 1 - d));
             }
         }

@@ -5,15 +5,15 @@
 
 namespace tarvex::engine {
 
-std::vector<PreparedElement> pageDecoration(const Page& page, bool* unreadable)
-{
+std::vector<PreparedElement> pageDecoration(const Page& page, bool* unreadable) {
     std::vector<PreparedElement> out;
     const QSizeF paper = page.paperSizeUnits();
     auto flag = [&](const char* name, bool fallback) {
         const auto v = page.extra.value(QLatin1String(name));
         return v ? AttributeBag::parseBool(*v).value_or(fallback) : fallback;
     };
-    if (const auto hex = page.extra.value(QStringLiteral("BackPicture.PropData")); hex && flag("BackPictureVisible", true)) {
+    if (const auto hex = page.extra.value(QStringLiteral("BackPicture.PropData"));
+        hex && flag("BackPictureVisible", true)) {
         PropData pd;
         pd.decodeHex(*hex);
         QImage img = PropData::imageFromBlob(pd.value(QStringLiteral("Data")));

@@ -4,8 +4,7 @@
 
 namespace tarvex::engine {
 
-std::unique_ptr<PageStructure> PageStructure::build(Page& page)
-{
+std::unique_ptr<PageStructure> PageStructure::build(Page& page) {
     auto ps = std::make_unique<PageStructure>();
     ps->page = &page;
     std::vector<Band*> flow;
@@ -20,20 +19,41 @@ std::unique_ptr<PageStructure> PageStructure::build(Page& page)
             v.band = b;
             v.left = b->left;
             v.width = b->width;
-            v.role = b->bandKind() == BandKind::Header ? VerticalBand::Role::Header
+            v.role = b->bandKind() == BandKind::Header   ? VerticalBand::Role::Header
                      : b->bandKind() == BandKind::Footer ? VerticalBand::Role::Footer
-                                                          : VerticalBand::Role::Data;
+                                                         : VerticalBand::Role::Data;
             ps->verticals.push_back(v);
             continue;
         }
         switch (b->bandKind()) {
-        case BandKind::ReportTitle: if (!ps->title) ps->title = b; break;
-        case BandKind::ReportSummary: if (!ps->summary) ps->summary = b; break;
-        case BandKind::PageHeader: if (!ps->pageHeader) ps->pageHeader = b; break;
-        case BandKind::PageFooter: if (!ps->pageFooter) ps->pageFooter = b; break;
-        case BandKind::ColumnHeader: if (!ps->columnHeader) ps->columnHeader = b; break;
-        case BandKind::ColumnFooter: if (!ps->columnFooter) ps->columnFooter = b; break;
-        case BandKind::Overlay: if (!ps->overlay) ps->overlay = b; break;
+        case BandKind::ReportTitle:
+            if (!ps->title)
+                ps->title = b;
+            break;
+        case BandKind::ReportSummary:
+            if (!ps->summary)
+                ps->summary = b;
+            break;
+        case BandKind::PageHeader:
+            if (!ps->pageHeader)
+                ps->pageHeader = b;
+            break;
+        case BandKind::PageFooter:
+            if (!ps->pageFooter)
+                ps->pageFooter = b;
+            break;
+        case BandKind::ColumnHeader:
+            if (!ps->columnHeader)
+                ps->columnHeader = b;
+            break;
+        case BandKind::ColumnFooter:
+            if (!ps->columnFooter)
+                ps->columnFooter = b;
+            break;
+        case BandKind::Overlay:
+            if (!ps->overlay)
+                ps->overlay = b;
+            break;
         case BandKind::Child: break; // printed through the band that names it
         default: flow.push_back(b); break;
         }
@@ -111,7 +131,8 @@ std::unique_ptr<PageStructure> PageStructure::build(Page& page)
             for (const auto& o : b->children()) {
                 for (size_t i = 0; i < ps->verticals.size(); ++i) {
                     const VerticalBand& v = ps->verticals[i];
-                    if (o->left >= v.left - 0.5 && o->left + o->width <= v.left + v.width + 0.5 && v.width > 0) {
+                    if (o->left >= v.left - 0.5 && o->left + o->width <= v.left + v.width + 0.5 &&
+                        v.width > 0) {
                         ps->cellColumn.insert(o.get(), int(i));
                         break;
                     }

@@ -2,8 +2,7 @@
 
 namespace tarvex::engine {
 
-QStringList PreparedReport::pageTexts(int page) const
-{
+QStringList PreparedReport::pageTexts(int page) const {
     QStringList out;
     if (page < 0 || page >= pageCount())
         return out;
@@ -13,8 +12,7 @@ QStringList PreparedReport::pageTexts(int page) const
     return out;
 }
 
-QStringList PreparedReport::allTexts() const
-{
+QStringList PreparedReport::allTexts() const {
     QStringList out;
     for (int i = 0; i < pageCount(); ++i)
         out << pageTexts(i);

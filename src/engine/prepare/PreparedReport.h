@@ -42,8 +42,8 @@ struct TextItem {
 /// A rectangle with an optional fill and frame sides.
 struct RectItem {
     QRectF rect;
-    QColor fill;            ///< invalid: no fill
-    int frameSides = 0;     ///< Frame::Side bits
+    QColor fill;        ///< invalid: no fill
+    int frameSides = 0; ///< Frame::Side bits
     double frameWidth = 1;
     QColor frameColor = Qt::black;
     Qt::PenStyle frameStyle = Qt::SolidLine;
@@ -85,7 +85,7 @@ struct PreparedElement {
 
 /// A prepared page. Coordinates are report units from the top-left corner of the paper.
 struct PreparedPage {
-    QSizeF size;                 ///< paper size in report units
+    QSizeF size; ///< paper size in report units
     bool landscape = false;
     std::vector<PreparedElement> elements;
 };
@@ -96,8 +96,8 @@ using PageSink = std::function<void(PreparedPage&&)>;
 /// A heading of a report's outline: its text, where it prints, and the headings under it.
 struct OutlineEntry {
     QString text;
-    int page = 0;  ///< from 0
-    double y = 0;  ///< report units from the top of the page
+    int page = 0; ///< from 0
+    double y = 0; ///< report units from the top of the page
     std::vector<OutlineEntry> children;
 };
 

@@ -13,8 +13,7 @@ namespace {
 // Child bands naming each other in a ring stop here.
 constexpr int kMaxChildChain = 32;
 
-void collectMemos(const Object& o, std::vector<const MemoView*>& out)
-{
+void collectMemos(const Object& o, std::vector<const MemoView*>& out) {
     if (o.kind() == ObjectKind::Memo)
         out.push_back(static_cast<const MemoView*>(&o));
     for (const auto& c : o.children())
@@ -24,42 +23,37 @@ void collectMemos(const Object& o, std::vector<const MemoView*>& out)
 } // namespace
 
 Preparer::Preparer(Report& report)
-    : report_(report), ctx_(report), layout_(report, ctx_, [this](Object& o) { hook(o); })
-{
+    : report_(report), ctx_(report), layout_(report, ctx_, [this](Object& o) { hook(o); }) {
     script_ = std::make_unique<ReportScript>(report_, ctx_, static_cast<ScriptEngineHost*>(this));
     ctx_.extension = script_.get();
 }
 
-void Preparer::hook(Object& o)
-{
+void Preparer::hook(Object& o) {
     // The template's own handler first; the program's adjustments have the last word.
     script_->beforePrint(o);
     if (report_.onBeforePrint)
         report_.onBeforePrint(o);
 }
 
-void Preparer::countPrint()
-{
+void Preparer::countPrint() {
     if (++prints_ > report_.options.maxBandPrints)
-        throw Abort{QStringLiteral("more than %1 bands printed; a data set does not end").arg(report_.options.maxBandPrints)};
+        throw Abort{QStringLiteral("more than %1 bands printed; a data set does not end")
+                        .arg(report_.options.maxBandPrints)};
 }
 
-PageStructure& Preparer::structureOf(Page& page)
-{
+PageStructure& Preparer::structureOf(Page& page) {
     auto it = structures_.find(&page);
     if (it == structures_.end())
         it = structures_.emplace(&page, PageStructure::build(page)).first;
     return *it->second;
 }
 
-Band* Preparer::findBand(const QString& name)
-{
+Band* Preparer::findBand(const QString& name) {
     Object* o = report_.findObject(name);
     return o && o->kind() == ObjectKind::Band ? static_cast<Band*>(o) : nullptr;
 }
 
-void Preparer::registerAggregates()
-{
+void Preparer::registerAggregates() {
     for (Page* page : report_.pages()) {
         PageStructure& ps = structureOf(*page);
         for (Band* band : page->bands()) {
@@ -84,9 +78,11 @@ void Preparer::registerAggregates()
                     from = close + 1;
                 }
                 for (const QString& e : exprs) {
-                    if (!e.contains(QLatin1String("SUM"), Qt::CaseInsensitive) && !e.contains(QLatin1String("COUNT"), Qt::CaseInsensitive)
-                        && !e.contains(QLatin1String("AVG"), Qt::CaseInsensitive) && !e.contains(QLatin1String("MIN"), Qt::CaseInsensitive)
-                        && !e.contains(QLatin1String("MAX"), Qt::CaseInsensitive))
+                    if (!e.contains(QLatin1String("SUM"), Qt::CaseInsensitive) &&
+                        !e.contains(QLatin1String("COUNT"), Qt::CaseInsensitive) &&
+                        !e.contains(QLatin1String("AVG"), Qt::CaseInsensitive) &&
+                        !e.contains(QLatin1String("MIN"), Qt::CaseInsensitive) &&
+                        !e.contains(QLatin1String("MAX"), Qt::CaseInsensitive))
                         continue;
                     const Expression& parsed = ctx_.parsed(e.trimmed(), nullptr);
                     for (const AggregateCall& call : parsed.aggregates()) {
@@ -108,8 +104,7 @@ void Preparer::registerAggregates()
     }
 }
 
-bool Preparer::run(PreparedReport& out, QString* error)
-{
+bool Preparer::run(PreparedReport& out, QString* error) {
     out_ = &out;
     out.pages.clear();
     // TotalPages needs a first pass to count the pages.
@@ -180,8 +175,7 @@ bool Preparer::run(PreparedReport& out, QString* error)
     return true;
 }
 
-void Preparer::startPage(PageStructure& ps, bool withPageHeader)
-{
+void Preparer::startPage(PageStructure& ps, bool withPageHeader) {
     if (pageCount() >= report_.options.maxPages)
         throw Abort{QStringLiteral("more than %1 pages; preparing stopped").arg(report_.options.maxPages)};
     handOnFinishedPages();
@@ -206,7 +200,8 @@ void Preparer::startPage(PageStructure& ps, bool withPageHeader)
     for (PreparedElement& e : pageDecoration(page, &unreadable))
         out_->pages.back().elements.push_back(std::move(e));
     if (unreadable)
-        report_.addWarning(QStringLiteral("%1 (%2): its background picture is not an image the engine reads").arg(page.name, page.typeName()));
+        report_.addWarning(QStringLiteral("%1 (%2): its background picture is not an image the engine reads")
+                               .arg(page.name, page.typeName()));
     if (!ps.pageObjects.empty()) {
         BandImage objects = layout_.layoutObjects(ps.pageObjects, *ps.pageObjectBand);
         emitImage(objects, left_, y_);
@@ -229,8 +224,7 @@ void Preparer::startPage(PageStructure& ps, bool withPageHeader)
     columnTop_ = y_;
 }
 
-void Preparer::finishPage(PageStructure& ps, bool lastPage)
-{
+void Preparer::finishPage(PageStructure& ps, bool lastPage) {
     if (!pageOpen_)
         return;
     pageOpen_ = false;
@@ -251,25 +245,22 @@ void Preparer::finishPage(PageStructure& ps, bool lastPage)
     xOffset_ = saveX;
 }
 
-Preparer::Mark Preparer::mark() const
-{
+Preparer::Mark Preparer::mark() const {
     return Mark{pageCount(), out_->pages.empty() ? 0 : out_->pages.back().elements.size(), y_};
 }
 
-int Preparer::beginKeep(const Mark& at)
-{
+int Preparer::beginKeep(const Mark& at) {
     const int id = nextKeepId_++;
     keeps_.push_back({id, at});
     return id;
 }
 
-void Preparer::endKeep(int id)
-{
-    keeps_.erase(std::remove_if(keeps_.begin(), keeps_.end(), [id](const Keep& k) { return k.id == id; }), keeps_.end());
+void Preparer::endKeep(int id) {
+    keeps_.erase(std::remove_if(keeps_.begin(), keeps_.end(), [id](const Keep& k) { return k.id == id; }),
+                 keeps_.end());
 }
 
-Preparer::Mark Preparer::unitStart() const
-{
+Preparer::Mark Preparer::unitStart() const {
     // A heading still waiting for what follows it belongs to the unit that starts now: when the
     // unit moves to the next page, the heading goes with it rather than stay behind alone.
     if (!pendingKeeps_.empty())
@@ -279,33 +270,33 @@ Preparer::Mark Preparer::unitStart() const
     return mark();
 }
 
-void Preparer::closePendingKeeps()
-{
+void Preparer::closePendingKeeps() {
     for (int id : pendingKeeps_)
         endKeep(id);
     pendingKeeps_.clear();
 }
 
-void Preparer::carryKept(const Mark& from, const std::vector<PreparedElement>& elements)
-{
+void Preparer::carryKept(const Mark& from, const std::vector<PreparedElement>& elements) {
     const double dy = y_ - from.y;
     const int page = pageCount();
     auto& target = out_->pages.back().elements;
     const size_t base = target.size();
     for (const PreparedElement& e : elements) {
         PreparedElement moved = e;
-        std::visit([&](auto& item) {
-            using T = std::decay_t<decltype(item)>;
-            if constexpr (std::is_same_v<T, LineItem>) {
-                item.from.ry() += dy;
-                item.to.ry() += dy;
-            } else if constexpr (std::is_same_v<T, ShapeItem>) {
-                item.rect.translate(0, dy);
-                item.points.translate(0, dy);
-            } else {
-                item.rect.translate(0, dy);
-            }
-        }, moved.item);
+        std::visit(
+            [&](auto& item) {
+                using T = std::decay_t<decltype(item)>;
+                if constexpr (std::is_same_v<T, LineItem>) {
+                    item.from.ry() += dy;
+                    item.to.ry() += dy;
+                } else if constexpr (std::is_same_v<T, ShapeItem>) {
+                    item.rect.translate(0, dy);
+                    item.points.translate(0, dy);
+                } else {
+                    item.rect.translate(0, dy);
+                }
+            },
+            moved.item);
         target.push_back(std::move(moved));
     }
     // Keeps and sub-report anchors inside the moved part move with it.
@@ -322,8 +313,7 @@ void Preparer::carryKept(const Mark& from, const std::vector<PreparedElement>& e
         follow(a);
 }
 
-void Preparer::breakPage(PageStructure& ps)
-{
+void Preparer::breakPage(PageStructure& ps) {
     (void)ps;
     if (nextColumn())
         return;
@@ -372,29 +362,29 @@ void Preparer::breakPage(PageStructure& ps)
     }
 }
 
-void Preparer::emitImage(BandImage& image, double x, double y)
-{
+void Preparer::emitImage(BandImage& image, double x, double y) {
     auto& elements = out_->pages.back().elements;
     for (PreparedElement& e : image.elements) {
         PreparedElement moved = std::move(e);
-        std::visit([&](auto& item) {
-            using T = std::decay_t<decltype(item)>;
-            if constexpr (std::is_same_v<T, LineItem>) {
-                item.from += QPointF(x, y);
-                item.to += QPointF(x, y);
-            } else if constexpr (std::is_same_v<T, ShapeItem>) {
-                item.rect.translate(x, y);
-                item.points.translate(x, y);
-            } else {
-                item.rect.translate(x, y);
-            }
-        }, moved.item);
+        std::visit(
+            [&](auto& item) {
+                using T = std::decay_t<decltype(item)>;
+                if constexpr (std::is_same_v<T, LineItem>) {
+                    item.from += QPointF(x, y);
+                    item.to += QPointF(x, y);
+                } else if constexpr (std::is_same_v<T, ShapeItem>) {
+                    item.rect.translate(x, y);
+                    item.points.translate(x, y);
+                } else {
+                    item.rect.translate(x, y);
+                }
+            },
+            moved.item);
         elements.push_back(std::move(moved));
     }
 }
 
-void Preparer::place(BandImage image, PageStructure& ps, bool heading)
-{
+void Preparer::place(BandImage image, PageStructure& ps, bool heading) {
     if (image.height > freeSpace() + 0.01 && bodyStarted_)
         breakPage(ps);
     // A band taller than the room left is cut across pages.
@@ -434,8 +424,7 @@ void Preparer::place(BandImage image, PageStructure& ps, bool heading)
     }
 }
 
-void Preparer::printSubreports(const BandImage& image, size_t anchor, PageStructure& ps)
-{
+void Preparer::printSubreports(const BandImage& image, size_t anchor, PageStructure& ps) {
     (void)ps;
     // The band may move to a new page with the first rows of its sub-reports: its place is read from
     // the anchor each time.
@@ -447,12 +436,14 @@ void Preparer::printSubreports(const BandImage& image, size_t anchor, PageStruct
             if (p->name == sub.view->pageName)
                 target = p;
         if (!target) {
-            report_.addWarning(QStringLiteral("%1: page '%2' not found").arg(sub.view->name, sub.view->pageName));
+            report_.addWarning(
+                QStringLiteral("%1: page '%2' not found").arg(sub.view->name, sub.view->pageName));
             continue;
         }
         Page* page = static_cast<Page*>(target);
         if (activeSubreports_.count(page)) {
-            report_.addWarning(QStringLiteral("%1: page '%2' contains itself").arg(sub.view->name, page->name));
+            report_.addWarning(
+                QStringLiteral("%1: page '%2' contains itself").arg(sub.view->name, page->name));
             continue;
         }
         hook(*sub.view);
@@ -486,13 +477,13 @@ void Preparer::printSubreports(const BandImage& image, size_t anchor, PageStruct
         y_ = std::max(y_, endY);
 }
 
-void Preparer::printReportPage(Page& page)
-{
+void Preparer::printReportPage(Page& page) {
     // A cross table wider than the page prints the page again for the columns left over, until all
     // are printed.
     PageStructure& ps = structureOf(page);
     layout_.crossSkip = 0;
-    layout_.crossRoom = ps.verticals.empty() ? 0 : (page.paperWidth - page.leftMargin - page.rightMargin) * kUnitsPerMm;
+    layout_.crossRoom =
+        ps.verticals.empty() ? 0 : (page.paperWidth - page.leftMargin - page.rightMargin) * kUnitsPerMm;
     for (int slice = 0; slice < BandLayout::kMaxColumns; ++slice) {
         layout_.crossCut = false;
         layout_.crossPlaced = 0;
@@ -505,8 +496,7 @@ void Preparer::printReportPage(Page& page)
     layout_.crossRoom = 0;
 }
 
-void Preparer::printReportPageOnce(Page& page)
-{
+void Preparer::printReportPageOnce(Page& page) {
     PageStructure& ps = structureOf(page);
     pageStructure_ = &ps;
     xOffset_ = 0;
@@ -534,14 +524,12 @@ void Preparer::printReportPageOnce(Page& page)
     pendingKeeps_.clear();
 }
 
-void Preparer::printBody(PageStructure& ps)
-{
+void Preparer::printBody(PageStructure& ps) {
     for (const auto& root : ps.roots)
         printData(*root, ps);
 }
 
-void Preparer::printData(const DataNode& node, PageStructure& ps)
-{
+void Preparer::printData(const DataNode& node, PageStructure& ps) {
     Band& band = *node.band;
     DataSet* ds = nullptr;
     std::unique_ptr<UserDataSet> counted;
@@ -549,7 +537,8 @@ void Preparer::printData(const DataNode& node, PageStructure& ps)
     if (!dsName.isEmpty()) {
         ds = report_.findDataSet(dsName);
         if (!ds) {
-            report_.addWarning(QStringLiteral("%1: data set '%2' is not bound; the band prints nothing").arg(band.name, dsName));
+            report_.addWarning(QStringLiteral("%1: data set '%2' is not bound; the band prints nothing")
+                                   .arg(band.name, dsName));
             return;
         }
     } else if (band.rowCount > 0) {
@@ -648,8 +637,7 @@ void Preparer::printData(const DataNode& node, PageStructure& ps)
     ctx_.line = outerLine;
 }
 
-bool Preparer::hasDetailRecords(const DataNode& node)
-{
+bool Preparer::hasDetailRecords(const DataNode& node) {
     for (const auto& d : node.details) {
         const Band& detail = *d->band;
         const QString name = detail.boundDataSetName();
@@ -667,12 +655,12 @@ bool Preparer::hasDetailRecords(const DataNode& node)
     return false;
 }
 
-bool Preparer::printBand(Band& band, PageStructure& ps, bool isDataRow)
-{
+bool Preparer::printBand(Band& band, PageStructure& ps, bool isDataRow) {
     Band* current = &band;
     bool printedFirst = false;
     const BandKind kind = band.bandKind();
-    const bool heading = kind == BandKind::Header || kind == BandKind::GroupHeader || kind == BandKind::ReportTitle;
+    const bool heading =
+        kind == BandKind::Header || kind == BandKind::GroupHeader || kind == BandKind::ReportTitle;
     const int keep = band.keepChild && !band.childName.isEmpty() ? beginKeep(unitStart()) : -1;
     for (int chain = 0; current && chain < kMaxChildChain; ++chain) {
         Band& b = *current;
@@ -713,8 +701,7 @@ bool Preparer::printBand(Band& band, PageStructure& ps, bool isDataRow)
     return printedFirst;
 }
 
-void Preparer::handOnFinishedPages()
-{
+void Preparer::handOnFinishedPages() {
     if (out_->pages.empty())
         return;
     // Pages of a report that may yet turn out empty stay until a record prints.

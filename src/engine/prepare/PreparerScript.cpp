@@ -11,23 +11,19 @@ constexpr int kMaxShownBands = 2000;
 
 } // namespace
 
-Preparer::~Preparer()
-{
+Preparer::~Preparer() {
     ctx_.extension = nullptr;
 }
 
-void Preparer::afterPrint(Band& band)
-{
+void Preparer::afterPrint(Band& band) {
     script_->afterPrint(band);
 }
 
-double Preparer::curY()
-{
+double Preparer::curY() {
     return pageOpen_ && pageStructure_ ? y_ - pageStructure_->page->topMargin * kUnitsPerMm : 0.0;
 }
 
-void Preparer::setCurY(double y)
-{
+void Preparer::setCurY(double y) {
     if (!pageOpen_ || !pageStructure_)
         return;
     // The place may move within the body of the page, never above its top or below its end.
@@ -35,34 +31,29 @@ void Preparer::setCurY(double y)
     y_ = std::clamp(top + y, bodyTop_, bottomLimit_);
 }
 
-double Preparer::pageHeight()
-{
+double Preparer::pageHeight() {
     if (!pageStructure_)
         return 0.0;
     const Page& p = *pageStructure_->page;
     return (p.paperHeight - p.topMargin - p.bottomMargin) * kUnitsPerMm;
 }
 
-double Preparer::pageWidth()
-{
+double Preparer::pageWidth() {
     if (!pageStructure_)
         return 0.0;
     const Page& p = *pageStructure_->page;
     return (p.paperWidth - p.leftMargin - p.rightMargin) * kUnitsPerMm;
 }
 
-double Preparer::spaceLeft()
-{
+double Preparer::spaceLeft() {
     return pageOpen_ ? freeSpace() : 0.0;
 }
 
-bool Preparer::finalPass()
-{
+bool Preparer::finalPass() {
     return finalPass_;
 }
 
-bool Preparer::showBand(Band& band, QString& why)
-{
+bool Preparer::showBand(Band& band, QString& why) {
     if (!pageOpen_ || !pageStructure_) {
         why = QStringLiteral("no page is being built");
         return false;
@@ -90,8 +81,7 @@ bool Preparer::showBand(Band& band, QString& why)
     return true;
 }
 
-bool Preparer::newPage(QString& why)
-{
+bool Preparer::newPage(QString& why) {
     if (!pageOpen_ || !pageStructure_) {
         why = QStringLiteral("no page is being built");
         return false;

@@ -57,8 +57,8 @@ private:
     // it is open, everything printed since the earliest open mark moves to the new page (once: on the
     // new page it starts at the top of the body and is cut as usual if it is still too long).
     struct Mark {
-        int page = 0;        ///< 1-based prepared page
-        size_t element = 0;  ///< index of the first element printed after the mark
+        int page = 0;       ///< 1-based prepared page
+        size_t element = 0; ///< index of the first element printed after the mark
         double y = 0;
     };
     Mark mark() const;
@@ -128,9 +128,9 @@ private:
     qint64 prints_ = 0;
     std::vector<double> columnX_; ///< left edges of the page's columns; empty for one column
     int column_ = 0;
-    double columnTop_ = 0;        ///< where the body starts in every column of the current page
-    double columnHeaderTop_ = 0;  ///< where the column header prints in every column of the current page
-    BandImage columnRow_;         ///< records of a band with columns waiting for their row to fill
+    double columnTop_ = 0;       ///< where the body starts in every column of the current page
+    double columnHeaderTop_ = 0; ///< where the column header prints in every column of the current page
+    BandImage columnRow_;        ///< records of a band with columns waiting for their row to fill
     Band* columnBand_ = nullptr;
     int columnIndex_ = 0;
     PageSink sink_;

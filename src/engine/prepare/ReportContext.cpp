@@ -18,8 +18,7 @@ constexpr int kMaxCachedExpressions = 200000;
 
 } // namespace
 
-void Accumulator::add(double v)
-{
+void Accumulator::add(double v) {
     beforeRow = now;
     if (now.count == 0) {
         now.min = v;
@@ -32,8 +31,7 @@ void Accumulator::add(double v)
     ++now.count;
 }
 
-Value Accumulator::value(bool excludeLastRow) const
-{
+Value Accumulator::value(bool excludeLastRow) const {
     const Sums& s = excludeLastRow ? beforeRow : now;
     if (function == QLatin1String("COUNT"))
         return Value(s.count);
@@ -48,8 +46,7 @@ Value Accumulator::value(bool excludeLastRow) const
 
 ReportContext::ReportContext(Report& report) : startTime(QDateTime::currentDateTime()), report_(report) {}
 
-std::optional<Value> ReportContext::variable(const QString& name)
-{
+std::optional<Value> ReportContext::variable(const QString& name) {
     const QString u = name.toUpper();
     if (u == QLatin1String("DATE"))
         return Value(QDateTime(startTime.date(), QTime(0, 0)));
@@ -111,34 +108,32 @@ std::optional<Value> ReportContext::variable(const QString& name)
     return v;
 }
 
-std::optional<Value> ReportContext::field(const QString& dataSet, const QString& fieldName)
-{
+std::optional<Value> ReportContext::field(const QString& dataSet, const QString& fieldName) {
     DataSet* ds = report_.findDataSet(dataSet);
     if (!ds)
         return std::nullopt;
     return ds->fieldValue(fieldName);
 }
 
-std::optional<Value> ReportContext::aggregate(const AggregateCall& call)
-{
+std::optional<Value> ReportContext::aggregate(const AggregateCall& call) {
     auto it = accumulators_.constFind(qMakePair(call.site, currentBand));
     if (it == accumulators_.constEnd())
         return std::nullopt;
     return (*it)->value(excludeLastRow && (*it)->dataBand == lastRowBand);
 }
 
-std::optional<Value> ReportContext::call(const QString& upperName, const std::vector<Value>& args, QString& error)
-{
+std::optional<Value> ReportContext::call(const QString& upperName, const std::vector<Value>& args,
+                                         QString& error) {
     return extension ? extension->call(upperName, args, error) : std::nullopt;
 }
 
-std::optional<Value> ReportContext::element(const QString& name, const std::vector<Value>& indices, QString& error)
-{
+std::optional<Value> ReportContext::element(const QString& name, const std::vector<Value>& indices,
+                                            QString& error) {
     return extension ? extension->element(name, indices, error) : std::nullopt;
 }
 
-void ReportContext::registerAggregate(const AggregateCall& call, const Band* container, const Band* dataBand)
-{
+void ReportContext::registerAggregate(const AggregateCall& call, const Band* container,
+                                      const Band* dataBand) {
     const auto key = qMakePair(call.site, container);
     if (accumulators_.contains(key))
         return;
@@ -151,8 +146,7 @@ void ReportContext::registerAggregate(const AggregateCall& call, const Band* con
     byContainer_[container].push_back(acc);
 }
 
-void ReportContext::accumulate(const Band* dataBand)
-{
+void ReportContext::accumulate(const Band* dataBand) {
     lastRowBand = dataBand;
     auto it = byDataBand_.find(dataBand);
     if (it == byDataBand_.end())
@@ -178,8 +172,7 @@ void ReportContext::accumulate(const Band* dataBand)
     }
 }
 
-void ReportContext::resetAggregates(const Band* container, bool keepLastRow)
-{
+void ReportContext::resetAggregates(const Band* container, bool keepLastRow) {
     auto it = byContainer_.find(container);
     if (it == byContainer_.end())
         return;
@@ -198,8 +191,7 @@ void ReportContext::resetAggregates(const Band* container, bool keepLastRow)
     }
 }
 
-const Expression& ReportContext::parsed(const QString& text, QString* error)
-{
+const Expression& ReportContext::parsed(const QString& text, QString* error) {
     auto it = exprCache_.constFind(text);
     if (it == exprCache_.constEnd()) {
         if (exprCache_.size() > kMaxCachedExpressions) {
@@ -217,8 +209,7 @@ const Expression& ReportContext::parsed(const QString& text, QString* error)
     return *it;
 }
 
-std::optional<Value> ReportContext::evaluate(const QString& text, const QString& where)
-{
+std::optional<Value> ReportContext::evaluate(const QString& text, const QString& where) {
     QString err;
     const Expression& e = parsed(text, &err);
     if (e.isValid()) {
@@ -230,8 +221,7 @@ std::optional<Value> ReportContext::evaluate(const QString& text, const QString&
     return std::nullopt;
 }
 
-std::optional<Value> ReportContext::evaluate(const Segment& seg, const QString& where)
-{
+std::optional<Value> ReportContext::evaluate(const Segment& seg, const QString& where) {
     if (!seg.parsed)
         seg.parsed = std::make_shared<const Expression>(parsed(seg.text, nullptr));
     if (!seg.parsed->isValid())
@@ -244,8 +234,7 @@ std::optional<Value> ReportContext::evaluate(const Segment& seg, const QString& 
     return std::nullopt;
 }
 
-const ReportContext::Segments& ReportContext::segments(const QString& text)
-{
+const ReportContext::Segments& ReportContext::segments(const QString& text) {
     auto it = segmentCache_.constFind(text);
     if (it != segmentCache_.constEnd())
         return **it;
@@ -319,8 +308,7 @@ const ReportContext::Segments& ReportContext::segments(const QString& text)
     return **inserted;
 }
 
-QString ReportContext::formatValue(const Value& v, const MemoView& memo, const Segment& seg)
-{
+QString ReportContext::formatValue(const Value& v, const MemoView& memo, const Segment& seg) {
     QChar kind = seg.formatKind;
     QString format = seg.format;
     NumberSeparators sep;
@@ -372,8 +360,7 @@ QString ReportContext::formatValue(const Value& v, const MemoView& memo, const S
     return v.toString();
 }
 
-QString ReportContext::expandMemo(const MemoView& memo)
-{
+QString ReportContext::expandMemo(const MemoView& memo) {
     QString text = memo.text;
     // A memo bound to a field shows the field; its text, when it holds no expression, only names the
     // field for the designer (dot-matrix memos write it without brackets).

@@ -39,8 +39,10 @@ public:
     std::optional<Value> variable(const QString& name) override;
     std::optional<Value> field(const QString& dataSet, const QString& fieldName) override;
     std::optional<Value> aggregate(const AggregateCall& call) override;
-    std::optional<Value> call(const QString& upperName, const std::vector<Value>& args, QString& error) override;
-    std::optional<Value> element(const QString& name, const std::vector<Value>& indices, QString& error) override;
+    std::optional<Value> call(const QString& upperName, const std::vector<Value>& args,
+                              QString& error) override;
+    std::optional<Value> element(const QString& name, const std::vector<Value>& indices,
+                                 QString& error) override;
 
     /// The parsed expression for a text (cached); invalid with *error on a syntax error.
     const Expression& parsed(const QString& text, QString* error);
@@ -62,7 +64,7 @@ public:
     int page = 1;
     int totalPages = 0;
     int line = 0;
-    bool excludeLastRow = false; ///< page footers printed because the current record did not fit
+    bool excludeLastRow = false;       ///< page footers printed because the current record did not fit
     const Band* lastRowBand = nullptr; ///< the data band of the record accumulated last
     /// Names the report does not know itself: the template script's variables and functions, object
     /// properties. Asked after the system variables and before the report variables.
@@ -74,7 +76,7 @@ public:
 private:
     struct Segment {
         bool isExpression = false;
-        QString text;   // literal text, or the expression without brackets and format suffix
+        QString text;     // literal text, or the expression without brackets and format suffix
         QChar formatKind; // display-format suffix kind ('n', 'd', 'b', 'f' ...), null when none
         QString format;
         /// The parsed expression, kept with the segment once it has been evaluated: a memo printed

@@ -16,8 +16,7 @@ constexpr qsizetype kMaxControlWord = 32;
 // Tab stops when tab-separated cells do not fit as a table: 1.25 cm.
 constexpr double kDefaultTabStop = 12.5 * kUnitsPerMm;
 
-bool isRtf(const QString& content)
-{
+bool isRtf(const QString& content) {
     return content.trimmed().startsWith(QLatin1String("{\\rtf"));
 }
 
@@ -26,8 +25,7 @@ class RtfReader {
 public:
     explicit RtfReader(const QString& rtf) : rtf_(rtf) {}
 
-    std::vector<RichParagraph> read()
-    {
+    std::vector<RichParagraph> read() {
         paragraphs_.emplace_back();
         std::vector<State> stack{State{}};
         const qsizetype n = rtf_.size();
@@ -71,8 +69,7 @@ private:
         double pixelSize = 0;
     };
 
-    void text(const State& s, QChar c)
-    {
+    void text(const State& s, QChar c) {
         if (s.skip)
             return;
         RichParagraph& p = paragraphs_.back();
@@ -82,8 +79,7 @@ private:
         p.runs.back().text += c;
     }
 
-    void endParagraph(const State& s)
-    {
+    void endParagraph(const State& s) {
         if (s.skip)
             return;
         paragraphs_.back().align = align_;
@@ -91,8 +87,7 @@ private:
     }
 
     // Reads the control word or symbol at `i` (a backslash); returns the index of its last character.
-    qsizetype control(qsizetype i, State& s)
-    {
+    qsizetype control(qsizetype i, State& s) {
         const qsizetype n = rtf_.size();
         if (i + 1 >= n)
             return n;
@@ -149,13 +144,34 @@ private:
         return k - 1;
     }
 
-    void apply(const QString& word, bool hasParam, int param, State& s)
-    {
-        static const char* const skipDestinations[] = {
-            "fonttbl", "colortbl", "stylesheet", "info", "pict", "header", "footer", "headerl", "headerr",
-            "headerf", "footerl", "footerr", "footerf", "object", "themedata", "latentstyles", "listtable",
-            "listoverridetable", "rsidtbl", "generator", "xmlnstbl", "datastore", "colorschememapping",
-            "fldinst", "bkmkstart", "bkmkend", "filetbl"};
+    void apply(const QString& word, bool hasParam, int param, State& s) {
+        static const char* const skipDestinations[] = {"fonttbl",
+                                                       "colortbl",
+                                                       "stylesheet",
+                                                       "info",
+                                                       "pict",
+                                                       "header",
+                                                       "footer",
+                                                       "headerl",
+                                                       "headerr",
+                                                       "headerf",
+                                                       "footerl",
+                                                       "footerr",
+                                                       "footerf",
+                                                       "object",
+                                                       "themedata",
+                                                       "latentstyles",
+                                                       "listtable",
+                                                       "listoverridetable",
+                                                       "rsidtbl",
+                                                       "generator",
+                                                       "xmlnstbl",
+                                                       "datastore",
+                                                       "colorschememapping",
+                                                       "fldinst",
+                                                       "bkmkstart",
+                                                       "bkmkend",
+                                                       "filetbl"};
         for (const char* dest : skipDestinations) {
             if (word == QLatin1String(dest)) {
                 s.skip = true;
@@ -175,8 +191,8 @@ private:
             if (cp > 0 && cp < 65536)
                 text(s, QChar(static_cast<char16_t>(cp)));
             pendingSkip_ = s.ucSkip;
-        } else if (word == QLatin1String("par") || word == QLatin1String("line") || word == QLatin1String("sect")
-                   || word == QLatin1String("page"))
+        } else if (word == QLatin1String("par") || word == QLatin1String("line") ||
+                   word == QLatin1String("sect") || word == QLatin1String("page"))
             endParagraph(s);
         else if (word == QLatin1String("row")) {
             // The last cell of a row ends with \cell too: no empty cell after it.
@@ -238,8 +254,7 @@ struct Piece {
     TextFont font;
 };
 
-TextFont fontOf(const RichRun& run, const TextFont& base)
-{
+TextFont fontOf(const RichRun& run, const TextFont& base) {
     TextFont f = base;
     f.style = base.style | run.style;
     if (run.pixelSize > 0)
@@ -248,8 +263,7 @@ TextFont fontOf(const RichRun& run, const TextFont& base)
 }
 
 // The cells of a paragraph: its runs cut at tabs.
-std::vector<std::vector<Piece>> cellsOf(const RichParagraph& p, const TextFont& base)
-{
+std::vector<std::vector<Piece>> cellsOf(const RichParagraph& p, const TextFont& base) {
     std::vector<std::vector<Piece>> cells(1);
     for (const RichRun& run : p.runs) {
         const TextFont f = fontOf(run, base);
@@ -268,12 +282,9 @@ std::vector<std::vector<Piece>> cellsOf(const RichParagraph& p, const TextFont& 
 class LinePlacer {
 public:
     LinePlacer(TextMeasurer& m, const TextFont& base, const QColor& color, std::vector<TextItem>& out)
-        : m_(m), base_(base), color_(color), out_(out)
-    {
-    }
+        : m_(m), base_(base), color_(color), out_(out) {}
 
-    double width(const std::vector<Piece>& cell)
-    {
+    double width(const std::vector<Piece>& cell) {
         double w = 0;
         for (const Piece& p : cell)
             w += m_.textWidth(p.text, p.font);
@@ -289,8 +300,7 @@ public:
     using Line = std::vector<Segment>;
 
     // Breaks `cell` into lines of at most `room` (unbroken when room <= 0), starting at `x`.
-    std::vector<Line> wrap(const std::vector<Piece>& cell, double x, double room)
-    {
+    std::vector<Line> wrap(const std::vector<Piece>& cell, double x, double room) {
         std::vector<Line> lines(1);
         double used = 0;
         auto append = [&](const QString& t, const TextFont& f, double w) {
@@ -331,8 +341,7 @@ public:
     }
 
     // Puts one line at `y` into the output; returns its height.
-    double put(const Line& line, double y, double shift)
-    {
+    double put(const Line& line, double y, double shift) {
         double ascent = m_.metrics(base_).ascent();
         double height = m_.lineHeight(base_, 2);
         std::vector<const Segment*> inked;
@@ -351,8 +360,8 @@ public:
         if (inked.size() == 1 && inked.front()->x + shift == 0 && merge_ >= 0) {
             TextItem& prev = out_[size_t(merge_)];
             const Segment& s = *inked.front();
-            if (prev.font == s.font && prev.lineHeight == height
-                && std::fabs(prev.rect.bottom() + blankLines_ * height - y) < 0.01) {
+            if (prev.font == s.font && prev.lineHeight == height &&
+                std::fabs(prev.rect.bottom() + blankLines_ * height - y) < 0.01) {
                 for (; blankLines_ > 0; --blankLines_)
                     prev.lines << QString();
                 prev.lines << s.text;
@@ -381,8 +390,7 @@ public:
         return height;
     }
 
-    double right(const Line& line)
-    {
+    double right(const Line& line) {
         double r = 0;
         for (const Segment& s : line)
             r = std::max(r, s.x + m_.textWidth(s.text, s.font));
@@ -400,8 +408,7 @@ private:
 
 } // namespace
 
-std::vector<RichParagraph> parseRichText(const QString& content)
-{
+std::vector<RichParagraph> parseRichText(const QString& content) {
     if (isRtf(content))
         return RtfReader(content).read();
     std::vector<RichParagraph> out;
@@ -418,8 +425,7 @@ std::vector<RichParagraph> parseRichText(const QString& content)
     return out;
 }
 
-QString richPlainText(const std::vector<RichParagraph>& paragraphs)
-{
+QString richPlainText(const std::vector<RichParagraph>& paragraphs) {
     QStringList lines;
     for (const RichParagraph& p : paragraphs) {
         QString line;
@@ -431,8 +437,7 @@ QString richPlainText(const std::vector<RichParagraph>& paragraphs)
 }
 
 double layoutRichText(const std::vector<RichParagraph>& paragraphs, const TextFont& base, const QColor& color,
-                      double width, TextMeasurer& measurer, std::vector<TextItem>& out)
-{
+                      double width, TextMeasurer& measurer, std::vector<TextItem>& out) {
     LinePlacer placer(measurer, base, color, out);
     const double gap = std::max(10.0, 3 * measurer.textWidth(QStringLiteral(" "), base));
     double y = 0;

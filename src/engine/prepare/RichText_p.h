@@ -13,8 +13,8 @@ namespace tarvex::engine {
 /// A piece of text in one format. A tab character separates the cells of a line.
 struct RichRun {
     QString text;
-    int style = 0;         ///< Font::Style bits
-    double pixelSize = 0;  ///< character height in report units; 0 keeps the object's font size
+    int style = 0;        ///< Font::Style bits
+    double pixelSize = 0; ///< character height in report units; 0 keeps the object's font size
 };
 
 struct RichParagraph {

@@ -4,8 +4,7 @@
 
 namespace tarvex::engine {
 
-QFont toQFont(const TextFont& f)
-{
+QFont toQFont(const TextFont& f) {
     QFont q(f.family);
     q.setPixelSize(std::max(1, qRound(f.pixelSize)));
     q.setBold(f.style & Font::Bold);
@@ -17,13 +16,12 @@ QFont toQFont(const TextFont& f)
     return q;
 }
 
-const QFontMetricsF& TextMeasurer::metrics(const TextFont& f)
-{
+const QFontMetricsF& TextMeasurer::metrics(const TextFont& f) {
     // Texts in a row mostly share their font: the last one is found without building a key.
     if (last_ && f == lastFont_)
         return *last_;
-    const QString key = f.family + QLatin1Char('|') + QString::number(f.pixelSize) + QLatin1Char('|')
-                        + QString::number(f.style);
+    const QString key = f.family + QLatin1Char('|') + QString::number(f.pixelSize) + QLatin1Char('|') +
+                        QString::number(f.style);
     auto it = cache_.constFind(key);
     if (it == cache_.constEnd())
         it = cache_.insert(key, std::make_shared<QFontMetricsF>(toQFont(f)));
@@ -32,8 +30,7 @@ const QFontMetricsF& TextMeasurer::metrics(const TextFont& f)
     return *last_;
 }
 
-double TextMeasurer::quickWidth(const QString& text, const QFontMetricsF& fm)
-{
+double TextMeasurer::quickWidth(const QString& text, const QFontMetricsF& fm) {
     // Kerning is off, so in Latin and Cyrillic text the advance of a string is the sum of its
     // characters' advances, or less where glyphs join into a ligature.
     constexpr char16_t kCovered = 0x0500;
@@ -53,8 +50,8 @@ double TextMeasurer::quickWidth(const QString& text, const QFontMetricsF& fm)
     return sum;
 }
 
-QStringList TextMeasurer::breakLines(const QString& text, const TextFont& f, double width, bool wordWrap, double* widest)
-{
+QStringList TextMeasurer::breakLines(const QString& text, const TextFont& f, double width, bool wordWrap,
+                                     double* widest) {
     if (widest)
         *widest = -1;
     const bool oneLine = !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'));
@@ -124,7 +121,8 @@ QStringList TextMeasurer::breakLines(const QString& text, const TextFont& f, dou
                     if (fm.horizontalAdvance(rest.left(i)) > width)
                         break;
                     const QChar c = rest[i - 1];
-                    if (c == QLatin1Char(',') || c == QLatin1Char('/') || c == QLatin1Char('-') || c == QLatin1Char(';'))
+                    if (c == QLatin1Char(',') || c == QLatin1Char('/') || c == QLatin1Char('-') ||
+                        c == QLatin1Char(';'))
                         n = i;
                 }
                 if (n == 0) {

@@ -25,7 +25,8 @@ public:
     /// lines break at blanks; a word wider than the width breaks after a comma, slash, hyphen or
     /// semicolon in it, between characters only where none of them fits. *widest, when given, gets a
     /// width no line exceeds, or -1 when the lines were not all measured.
-    QStringList breakLines(const QString& text, const TextFont& f, double width, bool wordWrap, double* widest = nullptr);
+    QStringList breakLines(const QString& text, const TextFont& f, double width, bool wordWrap,
+                           double* widest = nullptr);
     double lineHeight(const TextFont& f, double lineSpacing) { return metrics(f).height() + lineSpacing; }
     double textWidth(const QString& text, const TextFont& f) { return metrics(f).horizontalAdvance(text); }
 

@@ -11,8 +11,7 @@ namespace {
 constexpr double kGap = 12; // pixels around and between pages
 }
 
-PageView::PageView(QWidget* parent) : QAbstractScrollArea(parent)
-{
+PageView::PageView(QWidget* parent) : QAbstractScrollArea(parent) {
     // A page picture at a large zoom is several megabytes; keep about a dozen of them.
     cache_.setMaxCost(200 * 1024 * 1024);
     viewport()->setBackgroundRole(QPalette::Dark);
@@ -20,8 +19,7 @@ PageView::PageView(QWidget* parent) : QAbstractScrollArea(parent)
     setFocusPolicy(Qt::StrongFocus);
 }
 
-void PageView::setReport(const PreparedReport* report, const RenderOptions& options)
-{
+void PageView::setReport(const PreparedReport* report, const RenderOptions& options) {
     report_ = report;
     options_ = options;
     options_.includeNonPrintable = true;
@@ -32,8 +30,7 @@ void PageView::setReport(const PreparedReport* report, const RenderOptions& opti
     emit currentPageChanged(0);
 }
 
-void PageView::setZoom(ZoomMode mode, double factor)
-{
+void PageView::setZoom(ZoomMode mode, double factor) {
     const int page = currentPage();
     mode_ = mode;
     factor_ = std::clamp(factor, 0.1, 8.0);
@@ -41,8 +38,7 @@ void PageView::setZoom(ZoomMode mode, double factor)
     showPage(page);
 }
 
-void PageView::relayout()
-{
+void PageView::relayout() {
     cache_.clear();
     tops_.clear();
     if (!report_ || report_->pages.empty()) {
@@ -61,7 +57,8 @@ void PageView::relayout()
     switch (mode_) {
     case ZoomMode::FitWidth: scale_ = (vp.width() - 2 * kGap) / std::max(1.0, widest); break;
     case ZoomMode::WholePage:
-        scale_ = std::min((vp.width() - 2 * kGap) / std::max(1.0, widest), (vp.height() - 2 * kGap) / std::max(1.0, tallest));
+        scale_ = std::min((vp.width() - 2 * kGap) / std::max(1.0, widest),
+                          (vp.height() - 2 * kGap) / std::max(1.0, tallest));
         break;
     case ZoomMode::Percent: scale_ = factor_; break;
     }
@@ -82,18 +79,18 @@ void PageView::relayout()
     viewport()->update();
 }
 
-QRectF PageView::pageRect(int page) const
-{
+QRectF PageView::pageRect(int page) const {
     const PreparedPage& p = report_->pages[size_t(page)];
     const double w = p.size.width() * scale_;
     const double x = std::max(kGap, (std::max(contentWidth_, double(viewport()->width())) - w) / 2);
     return QRectF(x, tops_[size_t(page)], w, p.size.height() * scale_);
 }
 
-int PageView::currentPage() const { return std::max(0, lastPage_); }
+int PageView::currentPage() const {
+    return std::max(0, lastPage_);
+}
 
-int PageView::pageAtView() const
-{
+int PageView::pageAtView() const {
     if (tops_.empty())
         return 0;
     // The page that fills the upper part of the view.
@@ -102,8 +99,7 @@ int PageView::pageAtView() const
     return std::max(0, int(it - tops_.begin()) - 1);
 }
 
-void PageView::showPage(int page, double y)
-{
+void PageView::showPage(int page, double y) {
     if (tops_.empty())
         return;
     page = std::clamp(page, 0, int(tops_.size()) - 1);
@@ -113,15 +109,15 @@ void PageView::showPage(int page, double y)
     const QSignalBlocker quiet(verticalScrollBar());
     verticalScrollBar()->setValue(int(std::max(0.0, target)));
     viewport()->update();
-    // At the end of the report the last page may not reach the top of the view; it is still the one asked for.
+    // At the end of the report the last page may not reach the top of the view; it is still the one asked
+    // for.
     if (page != lastPage_) {
         lastPage_ = page;
         emit currentPageChanged(page);
     }
 }
 
-void PageView::markRect(int page, const QRectF& rect)
-{
+void PageView::markRect(int page, const QRectF& rect) {
     markedPage_ = rect.isEmpty() ? -1 : page;
     marked_ = rect;
     if (markedPage_ >= 0) {
@@ -143,13 +139,13 @@ void PageView::markRect(int page, const QRectF& rect)
     viewport()->update();
 }
 
-QPixmap PageView::pagePixmap(int page)
-{
+QPixmap PageView::pagePixmap(int page) {
     if (QPixmap* cached = cache_.object(page))
         return *cached;
     const PreparedPage& p = report_->pages[size_t(page)];
     const double dpr = devicePixelRatioF();
-    const QSize size(std::max(1, qRound(p.size.width() * scale_ * dpr)), std::max(1, qRound(p.size.height() * scale_ * dpr)));
+    const QSize size(std::max(1, qRound(p.size.width() * scale_ * dpr)),
+                     std::max(1, qRound(p.size.height() * scale_ * dpr)));
     QPixmap pixmap(size);
     pixmap.fill(Qt::white);
     {
@@ -163,8 +159,7 @@ QPixmap PageView::pagePixmap(int page)
     return pixmap;
 }
 
-void PageView::paintEvent(QPaintEvent* event)
-{
+void PageView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     if (!report_ || tops_.empty())
         return;
@@ -191,8 +186,7 @@ void PageView::paintEvent(QPaintEvent* event)
     }
 }
 
-void PageView::resizeEvent(QResizeEvent* event)
-{
+void PageView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     // The page the reader was on stays in view; the new size may change the scale.
     const int page = std::max(0, lastPage_);
@@ -200,8 +194,7 @@ void PageView::resizeEvent(QResizeEvent* event)
     showPage(page);
 }
 
-void PageView::scrollContentsBy(int, int)
-{
+void PageView::scrollContentsBy(int, int) {
     viewport()->update();
     const int page = pageAtView();
     if (page != lastPage_) {
@@ -210,8 +203,7 @@ void PageView::scrollContentsBy(int, int)
     }
 }
 
-void PageView::wheelEvent(QWheelEvent* event)
-{
+void PageView::wheelEvent(QWheelEvent* event) {
     if (event->modifiers() & Qt::ControlModifier) {
         emit zoomStep(event->angleDelta().y() > 0 ? 1 : -1);
         event->accept();

@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -27,8 +28,6 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStandardPaths>
-#include <QStyle>
-#include <QListWidget>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -58,17 +57,17 @@ const FormatInfo kFormats[] = {
     {PreviewFormat::PreparedReport, "preview.format.fp3", "Prepared report", kPreparedReportSuffix},
 };
 
-const FormatInfo& info(PreviewFormat f)
-{
+const FormatInfo& info(PreviewFormat f) {
     for (const FormatInfo& i : kFormats)
         if (i.format == f)
             return i;
     return kFormats[0];
 }
 
-QString formatName(const FormatInfo& i) { return uiText(i.id, i.english); }
-QString formatFilter(const FormatInfo& i)
-{
+QString formatName(const FormatInfo& i) {
+    return uiText(i.id, i.english);
+}
+QString formatFilter(const FormatInfo& i) {
     return formatName(i) + QStringLiteral(" (*.") + QString::fromLatin1(i.suffix) + QLatin1Char(')');
 }
 
@@ -104,8 +103,7 @@ struct PreviewWindow::Ui {
 };
 
 PreviewWindow::PreviewWindow(PreparedReport report, PreviewSettings settings, QWidget* parent)
-    : QDialog(parent), ui_(std::make_unique<Ui>())
-{
+    : QDialog(parent), ui_(std::make_unique<Ui>()) {
     ui_->report = std::move(report);
     ui_->settings = std::move(settings);
     buildUi();
@@ -116,27 +114,36 @@ PreviewWindow::PreviewWindow(PreparedReport report, PreviewSettings settings, QW
 
 PreviewWindow::~PreviewWindow() = default;
 
-const PreparedReport& PreviewWindow::report() const { return ui_->report; }
-int PreviewWindow::currentPage() const { return ui_->view->currentPage(); }
-void PreviewWindow::goToPage(int page) { ui_->view->showPage(page); }
-QAction* PreviewWindow::action(PreviewButton button) const { return ui_->actions.value(button, nullptr); }
-double PreviewWindow::zoomScale() const { return ui_->view->scale(); }
-std::pair<int, QRectF> PreviewWindow::lastFound() const { return {ui_->foundPage, ui_->foundRect}; }
+const PreparedReport& PreviewWindow::report() const {
+    return ui_->report;
+}
+int PreviewWindow::currentPage() const {
+    return ui_->view->currentPage();
+}
+void PreviewWindow::goToPage(int page) {
+    ui_->view->showPage(page);
+}
+QAction* PreviewWindow::action(PreviewButton button) const {
+    return ui_->actions.value(button, nullptr);
+}
+double PreviewWindow::zoomScale() const {
+    return ui_->view->scale();
+}
+std::pair<int, QRectF> PreviewWindow::lastFound() const {
+    return {ui_->foundPage, ui_->foundRect};
+}
 
-void PreviewWindow::zoomToFitWidth()
-{
+void PreviewWindow::zoomToFitWidth() {
     ui_->view->setZoom(PageView::ZoomMode::FitWidth);
     ui_->zoom->setCurrentIndex(0);
 }
 
-void PreviewWindow::zoomToWholePage()
-{
+void PreviewWindow::zoomToWholePage() {
     ui_->view->setZoom(PageView::ZoomMode::WholePage);
     ui_->zoom->setCurrentIndex(1);
 }
 
-void PreviewWindow::zoomToPercent(int percent)
-{
+void PreviewWindow::zoomToPercent(int percent) {
     ui_->view->setZoom(PageView::ZoomMode::Percent, percent / 100.0);
     const int index = ui_->zoom->findData(percent);
     if (index >= 0)
@@ -145,12 +152,11 @@ void PreviewWindow::zoomToPercent(int percent)
         ui_->zoom->setEditText(QStringLiteral("%1%").arg(percent));
 }
 
-void PreviewWindow::buildUi()
-{
+void PreviewWindow::buildUi() {
     const unsigned buttons = ui_->settings.buttons;
-    setWindowTitle(ui_->settings.title.isEmpty() ? uiText("preview.title", "Preview")
-                                                 : uiText("preview.title", "Preview") + QStringLiteral(" - ") +
-                                                       ui_->settings.title);
+    setWindowTitle(ui_->settings.title.isEmpty()
+                       ? uiText("preview.title", "Preview")
+                       : uiText("preview.title", "Preview") + QStringLiteral(" - ") + ui_->settings.title);
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
     setSizeGripEnabled(true);
 
@@ -162,8 +168,8 @@ void PreviewWindow::buildUi()
     ui_->toolbar->setIconSize(QSize(16, 16));
     layout->addWidget(ui_->toolbar);
 
-    auto addAction = [&](unsigned button, const QString& text, QStyle::StandardPixmap icon, const QKeySequence& key,
-                         auto slot) {
+    auto addAction = [&](unsigned button, const QString& text, QStyle::StandardPixmap icon,
+                         const QKeySequence& key, auto slot) {
         auto* a = ui_->toolbar->addAction(style()->standardIcon(icon), text);
         a->setToolTip(text);
         if (!key.isEmpty())
@@ -186,23 +192,24 @@ void PreviewWindow::buildUi()
         addAction(PreviewPrint, uiText("preview.print", "Print"), QStyle::SP_FileDialogDetailedView,
                   QKeySequence::Print, [this] { print(); });
     if (buttons & PreviewPageSetup)
-        addAction(PreviewPageSetup, uiText("preview.pageSetup", "Page setup"), QStyle::SP_FileDialogInfoView, {},
-                  [this] { pageSetup(); });
+        addAction(PreviewPageSetup, uiText("preview.pageSetup", "Page setup"), QStyle::SP_FileDialogInfoView,
+                  {}, [this] { pageSetup(); });
     if (buttons & (PreviewPrint | PreviewPageSetup))
         ui_->toolbar->addSeparator();
     if (buttons & PreviewLoad)
-        addAction(PreviewLoad, uiText("preview.load", "Open"), QStyle::SP_DialogOpenButton, QKeySequence::Open,
-                  [this] { askLoad(); });
+        addAction(PreviewLoad, uiText("preview.load", "Open"), QStyle::SP_DialogOpenButton,
+                  QKeySequence::Open, [this] { askLoad(); });
     if (buttons & PreviewSave)
-        addAction(PreviewSave, uiText("preview.save", "Save"), QStyle::SP_DialogSaveButton, QKeySequence::Save,
-                  [this] { askExport(PreviewFormat::PreparedReport); });
+        addAction(PreviewSave, uiText("preview.save", "Save"), QStyle::SP_DialogSaveButton,
+                  QKeySequence::Save, [this] { askExport(PreviewFormat::PreparedReport); });
     if (buttons & PreviewExport) {
         auto* menu = new QMenu(this);
         for (const FormatInfo& f : kFormats) {
             const PreviewFormat format = f.format;
             menu->addAction(formatName(f), this, [this, format] { askExport(format); });
         }
-        auto* a = addAction(PreviewExport, uiText("preview.export", "Export"), QStyle::SP_DriveFDIcon, {}, [] {});
+        auto* a =
+            addAction(PreviewExport, uiText("preview.export", "Export"), QStyle::SP_DriveFDIcon, {}, [] {});
         a->setMenu(menu);
         if (auto* b = qobject_cast<QToolButton*>(ui_->toolbar->widgetForAction(a)))
             b->setPopupMode(QToolButton::InstantPopup);
@@ -243,10 +250,10 @@ void PreviewWindow::buildUi()
             }
             zoomToPercent(next);
         };
-        iconOnly(addAction(PreviewZoom, uiText("preview.zoomIn", "Zoom in"), QStyle::SP_ArrowUp, QKeySequence::ZoomIn,
-                           [step] { step(1); }));
-        iconOnly(addAction(0, uiText("preview.zoomOut", "Zoom out"), QStyle::SP_ArrowDown, QKeySequence::ZoomOut,
-                           [step] { step(-1); }));
+        iconOnly(addAction(PreviewZoom, uiText("preview.zoomIn", "Zoom in"), QStyle::SP_ArrowUp,
+                           QKeySequence::ZoomIn, [step] { step(1); }));
+        iconOnly(addAction(0, uiText("preview.zoomOut", "Zoom out"), QStyle::SP_ArrowDown,
+                           QKeySequence::ZoomOut, [step] { step(-1); }));
         ui_->toolbar->addSeparator();
     } else {
         ui_->zoom->hide();
@@ -268,22 +275,24 @@ void PreviewWindow::buildUi()
         ui_->pageCountLabel = new QLabel(this);
         ui_->pageCountLabel->setContentsMargins(4, 0, 4, 0);
         ui_->toolbar->addWidget(ui_->pageCountLabel);
-        iconOnly(addAction(PreviewNavigator, uiText("preview.next", "Next page"), QStyle::SP_MediaSeekForward, {},
-                           [this] { goToPage(currentPage() + 1); }));
+        iconOnly(addAction(PreviewNavigator, uiText("preview.next", "Next page"), QStyle::SP_MediaSeekForward,
+                           {}, [this] { goToPage(currentPage() + 1); }));
         iconOnly(addAction(0, uiText("preview.last", "Last page"), QStyle::SP_MediaSkipForward,
-                           QKeySequence(Qt::CTRL | Qt::Key_End), [this] { goToPage(ui_->report.pageCount() - 1); }));
+                           QKeySequence(Qt::CTRL | Qt::Key_End),
+                           [this] { goToPage(ui_->report.pageCount() - 1); }));
         ui_->toolbar->addSeparator();
     }
     if (buttons & PreviewFind)
-        addAction(PreviewFind, uiText("preview.find", "Find"), QStyle::SP_FileDialogContentsView, QKeySequence::Find,
-                  [this] {
+        addAction(PreviewFind, uiText("preview.find", "Find"), QStyle::SP_FileDialogContentsView,
+                  QKeySequence::Find, [this] {
                       ui_->findBar->show();
                       ui_->findText->setFocus();
                       ui_->findText->selectAll();
                   });
     if (buttons & PreviewOutline) {
-        auto* a = addAction(PreviewOutline, uiText("preview.outline", "Outline"), QStyle::SP_FileDialogListView, {},
-                            [this](bool on) { ui_->outline->setVisible(on); });
+        auto* a =
+            addAction(PreviewOutline, uiText("preview.outline", "Outline"), QStyle::SP_FileDialogListView, {},
+                      [this](bool on) { ui_->outline->setVisible(on); });
         a->setCheckable(true);
     }
     auto* spacer = new QWidget(this);
@@ -374,12 +383,12 @@ void PreviewWindow::buildUi()
     }
     layout->addWidget(statusBar);
 
-    const QRect screen = QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry() : QRect(0, 0, 1280, 1024);
+    const QRect screen = QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry()
+                                                       : QRect(0, 0, 1280, 1024);
     resize(std::min(1100, screen.width() * 9 / 10), std::min(1000, screen.height() * 9 / 10));
 }
 
-void PreviewWindow::showOutline()
-{
+void PreviewWindow::showOutline() {
     ui_->outline->clear();
     std::function<void(QTreeWidgetItem*, const std::vector<OutlineEntry>&)> add =
         [&](QTreeWidgetItem* parent, const std::vector<OutlineEntry>& entries) {
@@ -401,8 +410,7 @@ void PreviewWindow::showOutline()
     }
 }
 
-void PreviewWindow::pageChanged(int page)
-{
+void PreviewWindow::pageChanged(int page) {
     const int count = ui_->report.pageCount();
     if (ui_->pageBox) {
         const QSignalBlocker block(ui_->pageBox);
@@ -414,8 +422,7 @@ void PreviewWindow::pageChanged(int page)
         ui_->status->setText(uiText("preview.pageStatus", "Page %1 of %2").arg(page + 1).arg(count));
 }
 
-bool PreviewWindow::findNext(const QString& text)
-{
+bool PreviewWindow::findNext(const QString& text) {
     const auto& pages = ui_->report.pages;
     if (text.isEmpty() || pages.empty())
         return false;
@@ -457,8 +464,7 @@ bool PreviewWindow::findNext(const QString& text)
     return false;
 }
 
-bool PreviewWindow::progress(int done, int total)
-{
+bool PreviewWindow::progress(int done, int total) {
     ui_->progress->setRange(0, std::max(1, total));
     ui_->progress->setValue(done);
     // Keep the window painted and the cancel button alive while the work runs.
@@ -468,8 +474,7 @@ bool PreviewWindow::progress(int done, int total)
     return !ui_->cancelRequested;
 }
 
-bool PreviewWindow::exportTo(PreviewFormat format, const QString& path)
-{
+bool PreviewWindow::exportTo(PreviewFormat format, const QString& path) {
     ui_->working = true;
     ui_->cancelRequested = false;
     ui_->progress->setValue(0);
@@ -491,11 +496,16 @@ bool PreviewWindow::exportTo(PreviewFormat format, const QString& path)
     case PreviewFormat::Png:
     case PreviewFormat::Jpeg:
     case PreviewFormat::Bmp: {
-        const char* name = format == PreviewFormat::Png ? "PNG" : format == PreviewFormat::Jpeg ? "JPEG" : "BMP";
-        ok = !exportImages(ui_->report, path, QString::fromLatin1(name), 150, &error, options.render).isEmpty();
+        const char* name = format == PreviewFormat::Png    ? "PNG"
+                           : format == PreviewFormat::Jpeg ? "JPEG"
+                                                           : "BMP";
+        ok = !exportImages(ui_->report, path, QString::fromLatin1(name), 150, &error, options.render)
+                  .isEmpty();
         break;
     }
-    case PreviewFormat::PreparedReport: ok = savePreparedReport(ui_->report, path, &error, options.progress); break;
+    case PreviewFormat::PreparedReport:
+        ok = savePreparedReport(ui_->report, path, &error, options.progress);
+        break;
     }
     ui_->working = false;
     ui_->progress->hide();
@@ -508,8 +518,7 @@ bool PreviewWindow::exportTo(PreviewFormat format, const QString& path)
     return ok;
 }
 
-void PreviewWindow::askExport(PreviewFormat format)
-{
+void PreviewWindow::askExport(PreviewFormat format) {
     const FormatInfo& f = info(format);
     QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (dir.isEmpty() || !QFileInfo(dir).isDir())
@@ -517,8 +526,8 @@ void PreviewWindow::askExport(PreviewFormat format)
     QString base = ui_->settings.title.isEmpty() ? uiText("export.sheetName", "Report") : ui_->settings.title;
     base.replace(QLatin1Char('/'), QLatin1Char('_'));
     const QString suggested = QDir(dir).filePath(base + QLatin1Char('.') + QString::fromLatin1(f.suffix));
-    QString path = QFileDialog::getSaveFileName(this, uiText("preview.exportTitle", "Save as: %1").arg(formatName(f)),
-                                                suggested, formatFilter(f));
+    QString path = QFileDialog::getSaveFileName(
+        this, uiText("preview.exportTitle", "Save as: %1").arg(formatName(f)), suggested, formatFilter(f));
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
@@ -526,8 +535,7 @@ void PreviewWindow::askExport(PreviewFormat format)
     exportTo(format, path);
 }
 
-bool PreviewWindow::loadFile(const QString& path)
-{
+bool PreviewWindow::loadFile(const QString& path) {
     PreparedReport loaded;
     QString error;
     if (!loadPreparedReport(path, loaded, &error)) {
@@ -544,17 +552,15 @@ bool PreviewWindow::loadFile(const QString& path)
     return true;
 }
 
-void PreviewWindow::askLoad()
-{
+void PreviewWindow::askLoad() {
     const FormatInfo& f = info(PreviewFormat::PreparedReport);
-    const QString path = QFileDialog::getOpenFileName(this, uiText("preview.loadTitle", "Open a prepared report"),
-                                                      QString(), formatFilter(f));
+    const QString path = QFileDialog::getOpenFileName(
+        this, uiText("preview.loadTitle", "Open a prepared report"), QString(), formatFilter(f));
     if (!path.isEmpty())
         loadFile(path);
 }
 
-QPrinter& PreviewWindow::printer()
-{
+QPrinter& PreviewWindow::printer() {
     if (!ui_->printer) {
         ui_->printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         matchPaperToReport(ui_->report, *ui_->printer);
@@ -567,14 +573,12 @@ QPrinter& PreviewWindow::printer()
     return *ui_->printer;
 }
 
-void PreviewWindow::pageSetup()
-{
+void PreviewWindow::pageSetup() {
     QPageSetupDialog dialog(&printer(), this);
     dialog.exec();
 }
 
-bool PreviewWindow::printTo(QPrinter& target)
-{
+bool PreviewWindow::printTo(QPrinter& target) {
     ui_->working = true;
     ui_->cancelRequested = false;
     ui_->progress->setValue(0);
@@ -582,8 +586,9 @@ bool PreviewWindow::printTo(QPrinter& target)
     ui_->cancel->show();
     ui_->status->setText(uiText("preview.printing", "Printing on %1").arg(target.printerName()));
     QString error;
-    const bool ok = printPages(ui_->report, target, ui_->settings.render,
-                               [this](int done, int total) { return progress(done, total); }, &error);
+    const bool ok = printPages(
+        ui_->report, target, ui_->settings.render,
+        [this](int done, int total) { return progress(done, total); }, &error);
     ui_->working = false;
     ui_->progress->hide();
     ui_->cancel->hide();
@@ -595,8 +600,7 @@ bool PreviewWindow::printTo(QPrinter& target)
     return ok;
 }
 
-void PreviewWindow::print()
-{
+void PreviewWindow::print() {
     QPrinter& p = printer();
     QPrintDialog dialog(&p, this);
     dialog.setMinMax(1, std::max(1, ui_->report.pageCount()));

@@ -10,8 +10,7 @@
 
 namespace tarvex::engine {
 
-void matchPaperToReport(const PreparedReport& report, QPrinter& printer)
-{
+void matchPaperToReport(const PreparedReport& report, QPrinter& printer) {
     if (report.pages.empty())
         return;
     const PreparedPage& first = report.pages.front();
@@ -25,8 +24,7 @@ void matchPaperToReport(const PreparedReport& report, QPrinter& printer)
 }
 
 bool printPages(const PreparedReport& report, QPrinter& printer, const RenderOptions& options,
-                const ProgressFn& progress, QString* error)
-{
+                const ProgressFn& progress, QString* error) {
     auto fail = [&](const QString& message) {
         if (error)
             *error = message;
@@ -43,14 +41,17 @@ bool printPages(const PreparedReport& report, QPrinter& printer, const RenderOpt
     printer.setFullPage(true);
     QPainter painter;
     if (!painter.begin(&printer))
-        return fail(uiText("print.cannotStart", "The printer %1 cannot start the job").arg(printer.printerName()));
+        return fail(
+            uiText("print.cannotStart", "The printer %1 cannot start the job").arg(printer.printerName()));
     const double dpi = printer.resolution();
     const QRectF paper = printer.pageLayout().fullRectPixels(printer.resolution());
     const int total = to - from + 1;
     for (int i = from; i <= to; ++i) {
         if (i > from && !printer.newPage()) {
             painter.end();
-            return fail(uiText("print.failed", "The printer %1 stopped at page %2").arg(printer.printerName()).arg(i));
+            return fail(uiText("print.failed", "The printer %1 stopped at page %2")
+                            .arg(printer.printerName())
+                            .arg(i));
         }
         const PreparedPage& page = report.pages[size_t(i - 1)];
         const double toDevice = dpi / 96.0;
@@ -68,7 +69,8 @@ bool printPages(const PreparedReport& report, QPrinter& printer, const RenderOpt
         }
     }
     if (!painter.end())
-        return fail(uiText("print.failed", "The printer %1 stopped at page %2").arg(printer.printerName()).arg(to));
+        return fail(
+            uiText("print.failed", "The printer %1 stopped at page %2").arg(printer.printerName()).arg(to));
     return true;
 }
 

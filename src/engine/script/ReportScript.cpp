@@ -14,14 +14,13 @@ using script::ScriptValue;
 namespace {
 
 // Events that need a person at the screen: never run while printing.
-const char* const kInteractiveEvents[] = {"OnPreviewClick", "OnPreviewDblClick", "OnClick", "OnDblClick",
-                                          "OnMouseDown", "OnMouseUp", "OnMouseMove", "OnMouseEnter", "OnMouseLeave",
-                                          "OnActivate", "OnShow", "OnManualBuild"};
+const char* const kInteractiveEvents[] = {
+    "OnPreviewClick", "OnPreviewDblClick", "OnClick",      "OnDblClick", "OnMouseDown", "OnMouseUp",
+    "OnMouseMove",    "OnMouseEnter",      "OnMouseLeave", "OnActivate", "OnShow",      "OnManualBuild"};
 // Events of bands and pages that a script may use to show other bands (nested this deep at most).
 constexpr int kMaxNestedEvents = 8;
 
-ScriptValue special(ScriptRef::Kind kind)
-{
+ScriptValue special(ScriptRef::Kind kind) {
     ScriptRef r;
     r.kind = kind;
     return ScriptValue::reference(r);
@@ -30,14 +29,11 @@ ScriptValue special(ScriptRef::Kind kind)
 } // namespace
 
 ReportScript::ReportScript(Report& report, ExpressionContext& outer, ScriptEngineHost* engine)
-    : report_(report), outer_(outer), engine_(engine), bridge_(report)
-{
-}
+    : report_(report), outer_(outer), engine_(engine), bridge_(report) {}
 
 ReportScript::~ReportScript() = default;
 
-void ReportScript::start()
-{
+void ReportScript::start() {
     if (started_)
         return;
     started_ = true;
@@ -55,21 +51,25 @@ void ReportScript::start()
             stack.push_back(it->get());
     }
     if (dialogs)
-        report_.addWarning(QStringLiteral("script: dialog pages are skipped (nothing can be asked while printing); "
-                                          "their handlers are not run"));
+        report_.addWarning(
+            QStringLiteral("script: dialog pages are skipped (nothing can be asked while printing); "
+                           "their handlers are not run"));
     const QString text = report_.scriptText;
     if (text.trimmed().isEmpty())
         return;
     script::ParseResult parsed = script::parseScript(text);
     if (!parsed.program) {
-        report_.addWarning(QStringLiteral("script: line %1: %2; the report prints without its script").arg(parsed.line).arg(parsed.error));
+        report_.addWarning(QStringLiteral("script: line %1: %2; the report prints without its script")
+                               .arg(parsed.line)
+                               .arg(parsed.error));
         return;
     }
     program_ = parsed.program;
     script::Limits limits;
     limits.stepsPerCall = std::max<qint64>(1000, report_.options.maxScriptSteps);
     limits.totalSteps = std::max(limits.totalSteps, limits.stepsPerCall * 20);
-    interpreter_ = std::make_unique<script::Interpreter>(program_, static_cast<script::ScriptHost&>(*this), limits);
+    interpreter_ =
+        std::make_unique<script::Interpreter>(program_, static_cast<script::ScriptHost&>(*this), limits);
     bindEvents();
     QString err;
     if (!interpreter_->runMain(&err))
@@ -78,16 +78,14 @@ void ReportScript::start()
         runHandler(*h, &report_.root(), "OnStartReport");
 }
 
-void ReportScript::stop()
-{
+void ReportScript::stop() {
     if (!interpreter_)
         return;
     if (auto h = report_.root().extra.value(QStringLiteral("OnStopReport")))
         runHandler(*h, &report_.root(), "OnStopReport");
 }
 
-void ReportScript::bindEvents()
-{
+void ReportScript::bindEvents() {
     for (auto it = objects_.constBegin(); it != objects_.constEnd(); ++it) {
         const Object* o = it.value();
         Handlers h;
@@ -98,15 +96,15 @@ void ReportScript::bindEvents()
             handlers_.insert(o, h);
         for (const char* ev : kInteractiveEvents) {
             const auto name = o->extra.value(QLatin1String(ev));
-            if (name && !name->trimmed().isEmpty() && o->typeName() != QLatin1String("TfrxDialogPage")
-                && !(o->parent() && o->parent()->typeName() == QLatin1String("TfrxDialogPage")))
-                report_.addWarning(QStringLiteral("script: %1 of %2 (%3) is not run when printing").arg(QLatin1String(ev), o->name, *name));
+            if (name && !name->trimmed().isEmpty() && o->typeName() != QLatin1String("TfrxDialogPage") &&
+                !(o->parent() && o->parent()->typeName() == QLatin1String("TfrxDialogPage")))
+                report_.addWarning(QStringLiteral("script: %1 of %2 (%3) is not run when printing")
+                                       .arg(QLatin1String(ev), o->name, *name));
         }
     }
 }
 
-void ReportScript::runHandler(const QString& handler, Object* sender, const char* event)
-{
+void ReportScript::runHandler(const QString& handler, Object* sender, const char* event) {
     if (!interpreter_ || handler.isEmpty())
         return;
     const QString key = handler.toLower();
@@ -137,8 +135,7 @@ void ReportScript::runHandler(const QString& handler, Object* sender, const char
     }
 }
 
-void ReportScript::beforePrint(Object& o)
-{
+void ReportScript::beforePrint(Object& o) {
     if (handlers_.isEmpty())
         return;
     auto it = handlers_.constFind(&o);
@@ -149,8 +146,7 @@ void ReportScript::beforePrint(Object& o)
     runHandler(h.afterData, &o, "OnAfterData");
 }
 
-void ReportScript::afterPrint(Object& band)
-{
+void ReportScript::afterPrint(Object& band) {
     if (handlers_.isEmpty())
         return;
     if (auto it = handlers_.constFind(&band); it != handlers_.constEnd() && !it->afterPrint.isEmpty())
@@ -163,16 +159,14 @@ void ReportScript::afterPrint(Object& band)
     }
 }
 
-bool ReportScript::senderIsBand() const
-{
+bool ReportScript::senderIsBand() const {
     const Band* band = senders_.empty() ? nullptr : dynamic_cast<const Band*>(senders_.back());
     return band && !band->vertical;
 }
 
 // ---- names for memo expressions
 
-std::optional<Value> ReportScript::variable(const QString& name)
-{
+std::optional<Value> ReportScript::variable(const QString& name) {
     if (askingOuter_ > 0)
         return std::nullopt;
     const QString key = name.toLower();
@@ -194,15 +188,14 @@ std::optional<Value> ReportScript::variable(const QString& name)
     return std::nullopt;
 }
 
-std::optional<Value> ReportScript::field(const QString& dataSet, const QString& fieldName)
-{
+std::optional<Value> ReportScript::field(const QString& dataSet, const QString& fieldName) {
     (void)dataSet;
     (void)fieldName;
     return std::nullopt;
 }
 
-std::optional<Value> ReportScript::call(const QString& upperName, const std::vector<Value>& args, QString& error)
-{
+std::optional<Value> ReportScript::call(const QString& upperName, const std::vector<Value>& args,
+                                        QString& error) {
     const QString key = upperName.toLower();
     std::vector<ScriptValue> sargs(args.begin(), args.end());
     if (interpreter_ && interpreter_->routine(key)) {
@@ -228,8 +221,8 @@ std::optional<Value> ReportScript::call(const QString& upperName, const std::vec
     return std::nullopt;
 }
 
-std::optional<Value> ReportScript::element(const QString& name, const std::vector<Value>& indices, QString& error)
-{
+std::optional<Value> ReportScript::element(const QString& name, const std::vector<Value>& indices,
+                                           QString& error) {
     if (!interpreter_)
         return std::nullopt;
     auto g = interpreter_->global(name.toLower());
@@ -249,8 +242,8 @@ std::optional<Value> ReportScript::element(const QString& name, const std::vecto
     return cur->scalar();
 }
 
-std::optional<ScriptValue> ReportScript::dotted(const QString& name, const std::vector<Value>* args, QString& error)
-{
+std::optional<ScriptValue> ReportScript::dotted(const QString& name, const std::vector<Value>* args,
+                                                QString& error) {
     const QStringList parts = name.split(QLatin1Char('.'));
     auto base = objectName(parts.first());
     if (!base) {
@@ -289,8 +282,7 @@ std::optional<ScriptValue> ReportScript::dotted(const QString& name, const std::
 
 // ---- ScriptHost
 
-std::optional<ScriptValue> ReportScript::objectName(const QString& name)
-{
+std::optional<ScriptValue> ReportScript::objectName(const QString& name) {
     const QString key = name.toLower();
     if (key == QLatin1String("engine"))
         return special(ScriptRef::Kind::Engine);
@@ -305,8 +297,7 @@ std::optional<ScriptValue> ReportScript::objectName(const QString& name)
     return std::nullopt;
 }
 
-std::optional<ScriptValue> ReportScript::name(const QString& name)
-{
+std::optional<ScriptValue> ReportScript::name(const QString& name) {
     if (auto v = objectName(name))
         return v;
     if (auto g = globalVariables_.constFind(name.toLower()); g != globalVariables_.constEnd())
@@ -319,8 +310,7 @@ std::optional<ScriptValue> ReportScript::name(const QString& name)
     return std::nullopt;
 }
 
-Value ReportScript::reference(const QString& name, const QString& field)
-{
+Value ReportScript::reference(const QString& name, const QString& field) {
     ++askingOuter_;
     std::optional<Value> v = field.isEmpty() ? outer_.variable(name) : outer_.field(name, field);
     --askingOuter_;
@@ -330,13 +320,14 @@ Value ReportScript::reference(const QString& name, const QString& field)
             v = g->scalar();
     }
     if (!v)
-        throw script::ScriptFault{field.isEmpty() ? QStringLiteral("unknown report variable <%1>").arg(name)
-                                                  : QStringLiteral("unknown data field <%1.\"%2\">").arg(name, field)};
+        throw script::ScriptFault{field.isEmpty()
+                                      ? QStringLiteral("unknown report variable <%1>").arg(name)
+                                      : QStringLiteral("unknown data field <%1.\"%2\">").arg(name, field)};
     return *v;
 }
 
-std::optional<ScriptValue> ReportScript::engineMember(const QString& key, const std::vector<ScriptValue>* args)
-{
+std::optional<ScriptValue> ReportScript::engineMember(const QString& key,
+                                                      const std::vector<ScriptValue>* args) {
     if (key == QLatin1String("totalpages") || key == QLatin1String("page") || key == QLatin1String("line")) {
         ++askingOuter_;
         auto v = outer_.variable(key);
@@ -389,13 +380,13 @@ std::optional<ScriptValue> ReportScript::engineMember(const QString& key, const 
     return std::nullopt;
 }
 
-std::optional<ScriptValue> ReportScript::member(const ScriptValue& base, const QString& name)
-{
+std::optional<ScriptValue> ReportScript::member(const ScriptValue& base, const QString& name) {
     const ScriptRef& r = base.ref();
     const QString key = name.toLower();
     switch (r.kind) {
     case ScriptRef::Kind::Engine:
-        if (key == QLatin1String("showband") || key == QLatin1String("newpage") || key == QLatin1String("getanchorpage"))
+        if (key == QLatin1String("showband") || key == QLatin1String("newpage") ||
+            key == QLatin1String("getanchorpage"))
             return std::nullopt; // methods
         return engineMember(key, nullptr);
     case ScriptRef::Kind::Report:
@@ -421,8 +412,7 @@ std::optional<ScriptValue> ReportScript::member(const ScriptValue& base, const Q
     return v;
 }
 
-bool ReportScript::setMember(const ScriptValue& base, const QString& name, const ScriptValue& value)
-{
+bool ReportScript::setMember(const ScriptValue& base, const QString& name, const ScriptValue& value) {
     const ScriptRef& r = base.ref();
     if (r.kind == ScriptRef::Kind::Engine) {
         if (name.compare(QLatin1String("CurY"), Qt::CaseInsensitive) == 0 && engine_) {
@@ -442,8 +432,8 @@ bool ReportScript::setMember(const ScriptValue& base, const QString& name, const
     return ok;
 }
 
-std::optional<ScriptValue> ReportScript::callMethod(const ScriptValue& base, const QString& name, const std::vector<ScriptValue>& args)
-{
+std::optional<ScriptValue> ReportScript::callMethod(const ScriptValue& base, const QString& name,
+                                                    const std::vector<ScriptValue>& args) {
     const ScriptRef& r = base.ref();
     const QString key = name.toLower();
     if (r.kind == ScriptRef::Kind::Engine)
@@ -465,8 +455,8 @@ std::optional<ScriptValue> ReportScript::callMethod(const ScriptValue& base, con
     return v;
 }
 
-std::optional<ScriptValue> ReportScript::index(const ScriptValue& base, const std::vector<ScriptValue>& indices)
-{
+std::optional<ScriptValue> ReportScript::index(const ScriptValue& base,
+                                               const std::vector<ScriptValue>& indices) {
     const ScriptRef& r = base.ref();
     if (indices.size() != 1)
         return std::nullopt;
@@ -482,8 +472,7 @@ std::optional<ScriptValue> ReportScript::index(const ScriptValue& base, const st
     return bridge_.index(r, indices);
 }
 
-void ReportScript::setReportVariable(const QString& name, const Value& v)
-{
+void ReportScript::setReportVariable(const QString& name, const Value& v) {
     // Variables hold expressions: a text is taken as one (scripts quote literal texts themselves), other
     // values are written as literals.
     QString expr;
@@ -496,8 +485,8 @@ void ReportScript::setReportVariable(const QString& name, const Value& v)
     report_.setVariable(name, expr);
 }
 
-bool ReportScript::setIndex(const ScriptValue& base, const std::vector<ScriptValue>& indices, const ScriptValue& value)
-{
+bool ReportScript::setIndex(const ScriptValue& base, const std::vector<ScriptValue>& indices,
+                            const ScriptValue& value) {
     const ScriptRef& r = base.ref();
     if (indices.size() != 1)
         return false;
@@ -513,8 +502,8 @@ bool ReportScript::setIndex(const ScriptValue& base, const std::vector<ScriptVal
     return bridge_.setIndex(r, indices, value);
 }
 
-std::optional<ScriptValue> ReportScript::callFunction(const QString& lowerName, const std::vector<ScriptValue>& args)
-{
+std::optional<ScriptValue> ReportScript::callFunction(const QString& lowerName,
+                                                      const std::vector<ScriptValue>& args) {
     if (lowerName == QLatin1String("set") && args.size() == 2) {
         setReportVariable(args[0].scalar().toString(), args[1].scalar());
         return ScriptValue();
@@ -528,8 +517,7 @@ std::optional<ScriptValue> ReportScript::callFunction(const QString& lowerName, 
     return std::nullopt;
 }
 
-void ReportScript::notice(const QString& message)
-{
+void ReportScript::notice(const QString& message) {
     report_.addWarning(QStringLiteral("script: %1").arg(message));
 }
 

@@ -22,7 +22,7 @@ class Report;
 namespace script {
 class Interpreter;
 struct Program;
-}
+} // namespace script
 
 /// What scripts may ask of the page being built (the Engine object). Implemented by the preparer.
 class ScriptEngineHost {
@@ -61,21 +61,26 @@ public:
     // properties (obj.Prop) and the built-in functions of the script language.
     std::optional<Value> variable(const QString& name) override;
     std::optional<Value> field(const QString& dataSet, const QString& fieldName) override;
-    std::optional<Value> call(const QString& upperName, const std::vector<Value>& args, QString& error) override;
-    std::optional<Value> element(const QString& name, const std::vector<Value>& indices, QString& error) override;
+    std::optional<Value> call(const QString& upperName, const std::vector<Value>& args,
+                              QString& error) override;
+    std::optional<Value> element(const QString& name, const std::vector<Value>& indices,
+                                 QString& error) override;
 
 private:
     // ScriptHost
     std::optional<script::ScriptValue> name(const QString& name) override;
     Value reference(const QString& name, const QString& field) override;
     std::optional<script::ScriptValue> member(const script::ScriptValue& base, const QString& name) override;
-    bool setMember(const script::ScriptValue& base, const QString& name, const script::ScriptValue& value) override;
+    bool setMember(const script::ScriptValue& base, const QString& name,
+                   const script::ScriptValue& value) override;
     std::optional<script::ScriptValue> callMethod(const script::ScriptValue& base, const QString& name,
                                                   const std::vector<script::ScriptValue>& args) override;
-    std::optional<script::ScriptValue> index(const script::ScriptValue& base, const std::vector<script::ScriptValue>& indices) override;
+    std::optional<script::ScriptValue> index(const script::ScriptValue& base,
+                                             const std::vector<script::ScriptValue>& indices) override;
     bool setIndex(const script::ScriptValue& base, const std::vector<script::ScriptValue>& indices,
                   const script::ScriptValue& value) override;
-    std::optional<script::ScriptValue> callFunction(const QString& lowerName, const std::vector<script::ScriptValue>& args) override;
+    std::optional<script::ScriptValue> callFunction(const QString& lowerName,
+                                                    const std::vector<script::ScriptValue>& args) override;
     void notice(const QString& message) override;
 
     struct Handlers {
@@ -84,9 +89,11 @@ private:
     void bindEvents();
     void runHandler(const QString& handler, Object* sender, const char* event);
     std::optional<script::ScriptValue> objectName(const QString& name);
-    std::optional<script::ScriptValue> engineMember(const QString& key, const std::vector<script::ScriptValue>* args);
+    std::optional<script::ScriptValue> engineMember(const QString& key,
+                                                    const std::vector<script::ScriptValue>* args);
     /// A dotted name of a memo expression (Engine.TotalPages, dtReport.Date) through the bridge.
-    std::optional<script::ScriptValue> dotted(const QString& name, const std::vector<Value>* args, QString& error);
+    std::optional<script::ScriptValue> dotted(const QString& name, const std::vector<Value>* args,
+                                              QString& error);
     void setReportVariable(const QString& name, const Value& v);
 
     Report& report_;
@@ -98,7 +105,7 @@ private:
     QHash<QString, Object*> objects_; // by lower-case name
     QHash<const Object*, Handlers> handlers_;
     QHash<QString, Value> globalVariables_; // frxGlobalVariables
-    QSet<QString> disabled_; // handlers stopped by a budget: not called again
+    QSet<QString> disabled_;                // handlers stopped by a budget: not called again
     std::vector<Object*> senders_;
     QString handlerName_;
     int askingOuter_ = 0;

@@ -41,7 +41,7 @@ struct Expr {
 struct TypeSpec {
     enum class Base { Variant, Integer, Real, String, Boolean, DateTime, Array };
     Base base = Base::Variant;
-    qint64 low = 0;  ///< arrays: bounds; a dynamic array has count -1
+    qint64 low = 0; ///< arrays: bounds; a dynamic array has count -1
     qint64 count = -1;
     std::shared_ptr<TypeSpec> element;
 };
@@ -61,22 +61,36 @@ struct CaseBranch {
 
 struct Stmt {
     enum class Kind {
-        Empty, Block, Assign, Call, If, Case, For, While, Repeat, With, Try, Exit, Break, Continue, Raise
+        Empty,
+        Block,
+        Assign,
+        Call,
+        If,
+        Case,
+        For,
+        While,
+        Repeat,
+        With,
+        Try,
+        Exit,
+        Break,
+        Continue,
+        Raise
     };
     Kind kind = Kind::Empty;
     int line = 0;
-    ExprPtr target;              ///< Assign: the place; Call: the call or designator; For: the counter
-    ExprPtr expr;                ///< Assign: the value; If/While/Repeat: condition; Case: selector; For: start; Exit: result
-    ExprPtr expr2;               ///< For: the end
+    ExprPtr target; ///< Assign: the place; Call: the call or designator; For: the counter
+    ExprPtr expr; ///< Assign: the value; If/While/Repeat: condition; Case: selector; For: start; Exit: result
+    ExprPtr expr2; ///< For: the end
     bool downTo = false;
-    std::vector<StmtPtr> body;   ///< Block, Repeat, Try (the guarded part)
-    StmtPtr then;                ///< If: then; For/While/With: the body
-    StmtPtr otherwise;           ///< If: else; Case: else
+    std::vector<StmtPtr> body; ///< Block, Repeat, Try (the guarded part)
+    StmtPtr then;              ///< If: then; For/While/With: the body
+    StmtPtr otherwise;         ///< If: else; Case: else
     std::vector<CaseBranch> branches;
     std::vector<ExprPtr> withObjects;
     std::vector<StmtPtr> handler; ///< Try: except or finally part
     bool finally = false;
-    QString exceptionName;        ///< Try: "on E: Exception do" names the message holder
+    QString exceptionName; ///< Try: "on E: Exception do" names the message holder
 };
 
 struct Routine {

@@ -25,10 +25,13 @@ public:
     virtual std::optional<ScriptValue> callMethod(const ScriptValue& base, const QString& name,
                                                   const std::vector<ScriptValue>& args) = 0;
     /// base[indices] of a reference (Lines[i], Variables['x']); nullopt when it cannot be indexed.
-    virtual std::optional<ScriptValue> index(const ScriptValue& base, const std::vector<ScriptValue>& indices) = 0;
-    virtual bool setIndex(const ScriptValue& base, const std::vector<ScriptValue>& indices, const ScriptValue& value) = 0;
+    virtual std::optional<ScriptValue> index(const ScriptValue& base,
+                                             const std::vector<ScriptValue>& indices) = 0;
+    virtual bool setIndex(const ScriptValue& base, const std::vector<ScriptValue>& indices,
+                          const ScriptValue& value) = 0;
     /// Functions of the report (Set, Get); nullopt when `lowerName` is not one of them.
-    virtual std::optional<ScriptValue> callFunction(const QString& lowerName, const std::vector<ScriptValue>& args) = 0;
+    virtual std::optional<ScriptValue> callFunction(const QString& lowerName,
+                                                    const std::vector<ScriptValue>& args) = 0;
     /// Something the script asked for was skipped (a dialog, a file): the report goes on.
     virtual void notice(const QString& message) = 0;
 };

@@ -20,10 +20,10 @@ struct StopFault {
     QString message;
 };
 
-bool isTypeCast(const QString& key)
-{
-    static const char* const types[] = {"integer", "string", "boolean", "double", "real", "extended", "variant",
-                                        "tobject", "tcomponent", "byte", "word", "int64", "cardinal", "char"};
+bool isTypeCast(const QString& key) {
+    static const char* const types[] = {"integer",  "string",  "boolean",  "double",     "real",
+                                        "extended", "variant", "tobject",  "tcomponent", "byte",
+                                        "word",     "int64",   "cardinal", "char"};
     if (key.startsWith(QLatin1String("tfrx")))
         return true;
     for (const char* t : types)
@@ -34,45 +34,40 @@ bool isTypeCast(const QString& key)
 
 } // namespace
 
-Interpreter::DepthGuard::DepthGuard(Interpreter& in) : in_(in)
-{
+Interpreter::DepthGuard::DepthGuard(Interpreter& in) : in_(in) {
     if (++in_.depth_ > kMaxDepth)
         throw StopFault{QStringLiteral("nested too deeply")};
 }
 
 Interpreter::Interpreter(std::shared_ptr<const Program> program, ScriptHost& host, Limits limits)
-    : program_(std::move(program)), host_(host), limits_(limits)
-{
-}
+    : program_(std::move(program)), host_(host), limits_(limits) {}
 
 Interpreter::~Interpreter() = default;
 
-void Interpreter::fault(const QString& message) const
-{
+void Interpreter::fault(const QString& message) const {
     throw ScriptFault{message};
 }
 
-void Interpreter::step()
-{
+void Interpreter::step() {
     ++steps_;
     if (steps_ - callStart_ > limits_.stepsPerCall)
-        throw StopFault{QStringLiteral("stopped after %1 steps (an endless loop?)").arg(limits_.stepsPerCall)};
+        throw StopFault{
+            QStringLiteral("stopped after %1 steps (an endless loop?)").arg(limits_.stepsPerCall)};
     if (steps_ > limits_.totalSteps) {
         exhausted_ = true;
-        throw StopFault{QStringLiteral("the report's scripts took more than %1 steps; they are stopped").arg(limits_.totalSteps)};
+        throw StopFault{QStringLiteral("the report's scripts took more than %1 steps; they are stopped")
+                            .arg(limits_.totalSteps)};
     }
 }
 
-void Interpreter::charge(qint64 steps)
-{
+void Interpreter::charge(qint64 steps) {
     if (steps <= 0)
         return;
     steps_ += steps - 1;
     step();
 }
 
-ScriptValue Interpreter::initialValue(const TypeSpec& t)
-{
+ScriptValue Interpreter::initialValue(const TypeSpec& t) {
     switch (t.base) {
     case TypeSpec::Base::Integer: return Value(qint64(0));
     case TypeSpec::Base::Real: return Value(0.0);
@@ -88,8 +83,7 @@ ScriptValue Interpreter::initialValue(const TypeSpec& t)
     return ScriptValue();
 }
 
-ScriptValue Interpreter::convert(const ScriptValue& v, TypeSpec::Base base)
-{
+ScriptValue Interpreter::convert(const ScriptValue& v, TypeSpec::Base base) {
     if (v.isArray())
         return v.deepCopy();
     if (v.isReference())
@@ -97,11 +91,13 @@ ScriptValue Interpreter::convert(const ScriptValue& v, TypeSpec::Base base)
     const Value& s = v.scalar();
     switch (base) {
     case TypeSpec::Base::Integer:
-        if (s.type() == Value::Type::Real || s.type() == Value::Type::String || s.type() == Value::Type::Bool) {
+        if (s.type() == Value::Type::Real || s.type() == Value::Type::String ||
+            s.type() == Value::Type::Bool) {
             bool ok = false;
             const qint64 i = s.toInt(&ok);
             if (!ok)
-                throw ScriptFault{QStringLiteral("type mismatch: '%1' is not a whole number").arg(s.toString())};
+                throw ScriptFault{
+                    QStringLiteral("type mismatch: '%1' is not a whole number").arg(s.toString())};
             return Value(i);
         }
         return s.isNull() ? Value(qint64(0)) : v;
@@ -120,8 +116,7 @@ ScriptValue Interpreter::convert(const ScriptValue& v, TypeSpec::Base base)
     }
 }
 
-void Interpreter::declare(QHash<QString, Slot>& vars, const VarDecl& d)
-{
+void Interpreter::declare(QHash<QString, Slot>& vars, const VarDecl& d) {
     line_ = d.line;
     Slot slot;
     slot.base = d.type.base;
@@ -129,8 +124,7 @@ void Interpreter::declare(QHash<QString, Slot>& vars, const VarDecl& d)
     vars.insert(d.key, slot);
 }
 
-bool Interpreter::runMain(QString* error)
-{
+bool Interpreter::runMain(QString* error) {
     frames_.clear();
     callStart_ = steps_;
     try {
@@ -151,28 +145,26 @@ bool Interpreter::runMain(QString* error)
     return false;
 }
 
-QString Interpreter::where() const
-{
+QString Interpreter::where() const {
     // The innermost routine still on the stack is the one that failed.
-    return !frames_.empty() && frames_.back().routine ? frames_.back().routine->name : QStringLiteral("main block");
+    return !frames_.empty() && frames_.back().routine ? frames_.back().routine->name
+                                                      : QStringLiteral("main block");
 }
 
-const Routine* Interpreter::routine(const QString& lowerName) const
-{
+const Routine* Interpreter::routine(const QString& lowerName) const {
     auto it = program_->routines.constFind(lowerName);
     return it == program_->routines.constEnd() ? nullptr : it->get();
 }
 
-std::optional<ScriptValue> Interpreter::global(const QString& lowerName) const
-{
+std::optional<ScriptValue> Interpreter::global(const QString& lowerName) const {
     auto it = globals_.constFind(lowerName);
     if (it == globals_.constEnd())
         return std::nullopt;
     return it->value;
 }
 
-bool Interpreter::call(const QString& lowerName, const std::vector<ScriptValue>& args, ScriptValue* result, QString* error)
-{
+bool Interpreter::call(const QString& lowerName, const std::vector<ScriptValue>& args, ScriptValue* result,
+                       QString* error) {
     const Routine* r = routine(lowerName);
     if (!r) {
         if (error)
@@ -223,10 +215,11 @@ bool Interpreter::call(const QString& lowerName, const std::vector<ScriptValue>&
     return ok;
 }
 
-ScriptValue Interpreter::invoke(const Routine& r, const Expr* call, const std::vector<ScriptValue>& args)
-{
+ScriptValue Interpreter::invoke(const Routine& r, const Expr* call, const std::vector<ScriptValue>& args) {
     if (callDepth_ >= limits_.maxCallDepth)
-        throw StopFault{QStringLiteral("%1: calls nested more than %2 deep (endless recursion?)").arg(r.name).arg(limits_.maxCallDepth)};
+        throw StopFault{QStringLiteral("%1: calls nested more than %2 deep (endless recursion?)")
+                            .arg(r.name)
+                            .arg(limits_.maxCallDepth)};
     step();
     Frame f;
     f.routine = &r;
@@ -267,8 +260,7 @@ ScriptValue Interpreter::invoke(const Routine& r, const Expr* call, const std::v
     return r.isFunction ? done.vars.value(QStringLiteral("result")).value : ScriptValue();
 }
 
-Interpreter::Slot* Interpreter::findSlot(const QString& key)
-{
+Interpreter::Slot* Interpreter::findSlot(const QString& key) {
     if (!frames_.empty()) {
         Frame& f = frames_.back();
         auto it = f.vars.find(key);
@@ -285,8 +277,7 @@ Interpreter::Slot* Interpreter::findSlot(const QString& key)
     return g == globals_.end() ? nullptr : &*g;
 }
 
-Interpreter::Flow Interpreter::execList(const std::vector<StmtPtr>& list)
-{
+Interpreter::Flow Interpreter::execList(const std::vector<StmtPtr>& list) {
     for (const StmtPtr& s : list) {
         const Flow f = exec(*s);
         if (f != Flow::Normal)
@@ -295,8 +286,7 @@ Interpreter::Flow Interpreter::execList(const std::vector<StmtPtr>& list)
     return Flow::Normal;
 }
 
-Interpreter::Flow Interpreter::exec(const Stmt& s)
-{
+Interpreter::Flow Interpreter::exec(const Stmt& s) {
     DepthGuard guard(*this);
     line_ = s.line;
     step();
@@ -365,7 +355,8 @@ Interpreter::Flow Interpreter::exec(const Stmt& s)
             for (const ExprPtr& label : b.labels) {
                 bool hit = false;
                 if (label->kind == Expr::Kind::Binary && label->key == QLatin1String(".."))
-                    hit = compareValues(sel, evalScalar(*label->args[0])) >= 0 && compareValues(sel, evalScalar(*label->args[1])) <= 0;
+                    hit = compareValues(sel, evalScalar(*label->args[0])) >= 0 &&
+                          compareValues(sel, evalScalar(*label->args[1])) <= 0;
                 else
                     hit = compareValues(sel, evalScalar(*label)) == 0;
                 if (hit)
@@ -418,7 +409,8 @@ Interpreter::Flow Interpreter::exec(const Stmt& s)
                 frames_.back().with.resize(withCount);
             callDepth_ = saveCallDepth;
             if (!s.exceptionName.isEmpty() && !frames_.empty())
-                frames_.back().vars.insert(s.exceptionName, Slot{Value(fault.message), TypeSpec::Base::Variant});
+                frames_.back().vars.insert(s.exceptionName,
+                                           Slot{Value(fault.message), TypeSpec::Base::Variant});
             return execList(s.handler);
         }
     }
@@ -440,8 +432,7 @@ Interpreter::Flow Interpreter::exec(const Stmt& s)
     return Flow::Normal;
 }
 
-Value Interpreter::evalScalar(const Expr& e)
-{
+Value Interpreter::evalScalar(const Expr& e) {
     const ScriptValue v = eval(e);
     if (v.isArray())
         fault(QStringLiteral("an array where a single value is needed"));
@@ -450,8 +441,7 @@ Value Interpreter::evalScalar(const Expr& e)
     return v.scalar();
 }
 
-ScriptValue Interpreter::eval(const Expr& e)
-{
+ScriptValue Interpreter::eval(const Expr& e) {
     DepthGuard guard(*this);
     switch (e.kind) {
     case Expr::Kind::Literal: return e.value;
@@ -467,7 +457,8 @@ ScriptValue Interpreter::eval(const Expr& e)
                 return *v;
             fault(QStringLiteral("'%1' has no property %2").arg(e.args[0]->name, e.name));
         }
-        if (e.key == QLatin1String("message") || e.key == QLatin1String("value") || e.key == QLatin1String("asstring"))
+        if (e.key == QLatin1String("message") || e.key == QLatin1String("value") ||
+            e.key == QLatin1String("asstring"))
             return base;
         fault(QStringLiteral("'%1' is not an object (property %2)").arg(e.args[0]->name, e.name));
     }
@@ -507,8 +498,7 @@ ScriptValue Interpreter::eval(const Expr& e)
     return ScriptValue();
 }
 
-ScriptValue Interpreter::evalName(const Expr& e)
-{
+ScriptValue Interpreter::evalName(const Expr& e) {
     if (!frames_.empty()) {
         const auto& with = frames_.back().with;
         for (auto it = with.rbegin(); it != with.rend(); ++it)
@@ -530,8 +520,7 @@ ScriptValue Interpreter::evalName(const Expr& e)
     fault(QStringLiteral("unknown name '%1'").arg(e.name));
 }
 
-ScriptValue Interpreter::evalIndex(const Expr& e)
-{
+ScriptValue Interpreter::evalIndex(const Expr& e) {
     const ScriptValue base = eval(*e.args[0]);
     std::vector<ScriptValue> idx;
     for (size_t i = 1; i < e.args.size(); ++i)
@@ -543,7 +532,9 @@ ScriptValue Interpreter::evalIndex(const Expr& e)
                 fault(QStringLiteral("'%1' has fewer dimensions").arg(e.args[0]->name));
             const qint64 at = i.scalar().toInt() - cur->low();
             if (at < 0 || at >= qint64(cur->items().size()))
-                fault(QStringLiteral("index %1 out of bounds of '%2'").arg(i.scalar().toInt()).arg(e.args[0]->name));
+                fault(QStringLiteral("index %1 out of bounds of '%2'")
+                          .arg(i.scalar().toInt())
+                          .arg(e.args[0]->name));
             cur = &cur->items()[size_t(at)];
         }
         return *cur;
@@ -562,8 +553,7 @@ ScriptValue Interpreter::evalIndex(const Expr& e)
     return Value(QString(s.at(at - 1)));
 }
 
-std::optional<ScriptValue> Interpreter::specialProcedure(const QString& key, const Expr& call)
-{
+std::optional<ScriptValue> Interpreter::specialProcedure(const QString& key, const Expr& call) {
     // Routines that change their arguments.
     const size_t n = call.args.size() - 1;
     auto arg = [&](size_t i) -> const Expr& { return *call.args[i + 1]; };
@@ -575,7 +565,8 @@ std::optional<ScriptValue> Interpreter::specialProcedure(const QString& key, con
         need(1, 2);
         const Value by = n > 1 ? evalScalar(arg(1)) : Value(qint64(1));
         const Value now = evalScalar(arg(0));
-        assign(arg(0), binaryOp(key == QLatin1String("inc") ? QStringLiteral("+") : QStringLiteral("-"), now, by));
+        assign(arg(0),
+               binaryOp(key == QLatin1String("inc") ? QStringLiteral("+") : QStringLiteral("-"), now, by));
         return ScriptValue();
     }
     if (key == QLatin1String("delete")) {
@@ -636,8 +627,7 @@ std::optional<ScriptValue> Interpreter::specialProcedure(const QString& key, con
     return std::nullopt;
 }
 
-ScriptValue Interpreter::evalCall(const Expr& e)
-{
+ScriptValue Interpreter::evalCall(const Expr& e) {
     const Expr& callee = *e.args[0];
     line_ = e.line > 0 ? e.line : line_;
     if (callee.kind == Expr::Kind::Name) {
@@ -683,8 +673,7 @@ ScriptValue Interpreter::evalCall(const Expr& e)
     fault(QStringLiteral("not a function"));
 }
 
-void Interpreter::assign(const Expr& target, const ScriptValue& value)
-{
+void Interpreter::assign(const Expr& target, const ScriptValue& value) {
     switch (target.kind) {
     case Expr::Kind::Name: {
         if (!frames_.empty()) {
@@ -704,7 +693,8 @@ void Interpreter::assign(const Expr& target, const ScriptValue& value)
     case Expr::Kind::Member: {
         const ScriptValue base = eval(*target.args[0]);
         if (!base.isReference())
-            fault(QStringLiteral("'%1' is not an object (property %2)").arg(target.args[0]->name, target.name));
+            fault(
+                QStringLiteral("'%1' is not an object (property %2)").arg(target.args[0]->name, target.name));
         if (!host_.setMember(base, target.name, value))
             fault(QStringLiteral("cannot set %1 of '%2'").arg(target.name, target.args[0]->name));
         return;
@@ -742,7 +732,9 @@ void Interpreter::assign(const Expr& target, const ScriptValue& value)
                         fault(QStringLiteral("'%1' has fewer dimensions").arg(baseExpr.name));
                     const qint64 at = i.scalar().toInt() - cur->low();
                     if (at < 0 || at >= qint64(cur->items().size()))
-                        fault(QStringLiteral("index %1 out of bounds of '%2'").arg(i.scalar().toInt()).arg(baseExpr.name));
+                        fault(QStringLiteral("index %1 out of bounds of '%2'")
+                                  .arg(i.scalar().toInt())
+                                  .arg(baseExpr.name));
                     cur = &cur->items()[size_t(at)];
                 }
                 *cur = value.deepCopy();

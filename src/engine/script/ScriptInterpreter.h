@@ -12,9 +12,9 @@
 namespace tarvex::engine::script {
 
 struct Limits {
-    qint64 stepsPerCall = 1'000'000;  ///< statements and loop turns one call from the report may take
-    qint64 totalSteps = 40'000'000;   ///< for the whole report; scripts stop for good beyond it
-    int maxCallDepth = 64;            ///< routines calling routines
+    qint64 stepsPerCall = 1'000'000; ///< statements and loop turns one call from the report may take
+    qint64 totalSteps = 40'000'000;  ///< for the whole report; scripts stop for good beyond it
+    int maxCallDepth = 64;           ///< routines calling routines
 };
 
 class Interpreter {
@@ -31,7 +31,8 @@ public:
     const Routine* routine(const QString& lowerName) const;
     /// Calls a routine. Arguments beyond its parameters are dropped; missing ones take their default or
     /// Null. False with *error ("Foo, line 7: ...") on a run-time error or an exhausted budget.
-    bool call(const QString& lowerName, const std::vector<ScriptValue>& args, ScriptValue* result, QString* error);
+    bool call(const QString& lowerName, const std::vector<ScriptValue>& args, ScriptValue* result,
+              QString* error);
 
     /// A global variable or constant; nullopt when the script declares none of that name.
     std::optional<ScriptValue> global(const QString& lowerName) const;

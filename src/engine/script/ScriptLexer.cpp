@@ -4,12 +4,17 @@ namespace tarvex::engine {
 
 namespace {
 
-bool identStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
-bool identChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
-bool isAsciiHex(QChar c) { return c.unicode() < 128 && std::isxdigit(c.unicode()); }
+bool identStart(QChar c) {
+    return c.isLetter() || c == QLatin1Char('_');
+}
+bool identChar(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+bool isAsciiHex(QChar c) {
+    return c.unicode() < 128 && std::isxdigit(c.unicode());
+}
 
-ScriptToken errorToken(const QString& message, int line)
-{
+ScriptToken errorToken(const QString& message, int line) {
     ScriptToken t;
     t.kind = ScriptToken::Kind::Error;
     t.text = message;
@@ -19,8 +24,7 @@ ScriptToken errorToken(const QString& message, int line)
 
 } // namespace
 
-bool ScriptLexer::skipSpaceAndComments(ScriptToken& error)
-{
+bool ScriptLexer::skipSpaceAndComments(ScriptToken& error) {
     const qsizetype n = s_.size();
     while (pos_ < n) {
         const QChar c = s_[pos_];
@@ -32,7 +36,8 @@ bool ScriptLexer::skipSpaceAndComments(ScriptToken& error)
         } else if (c == QLatin1Char('/') && pos_ + 1 < n && s_[pos_ + 1] == QLatin1Char('/')) {
             while (pos_ < n && s_[pos_] != QLatin1Char('\n'))
                 ++pos_;
-        } else if (c == QLatin1Char('{') || (c == QLatin1Char('(') && pos_ + 1 < n && s_[pos_ + 1] == QLatin1Char('*'))) {
+        } else if (c == QLatin1Char('{') ||
+                   (c == QLatin1Char('(') && pos_ + 1 < n && s_[pos_ + 1] == QLatin1Char('*'))) {
             const bool brace = c == QLatin1Char('{');
             const int startLine = line_;
             pos_ += brace ? 1 : 2;
@@ -61,8 +66,7 @@ bool ScriptLexer::skipSpaceAndComments(ScriptToken& error)
     return true;
 }
 
-ScriptToken ScriptLexer::next()
-{
+ScriptToken ScriptLexer::next() {
     ScriptToken error;
     if (!skipSpaceAndComments(error))
         return error;
@@ -81,7 +85,8 @@ ScriptToken ScriptLexer::next()
     }
     if (c.isDigit() || (c == QLatin1Char('$') && pos_ + 1 < s_.size() && isAsciiHex(s_[pos_ + 1])))
         return number();
-    if (c == QLatin1Char('\'') || (c == QLatin1Char('#') && pos_ + 1 < s_.size() && (s_[pos_ + 1].isDigit() || s_[pos_ + 1] == QLatin1Char('$'))))
+    if (c == QLatin1Char('\'') || (c == QLatin1Char('#') && pos_ + 1 < s_.size() &&
+                                   (s_[pos_ + 1].isDigit() || s_[pos_ + 1] == QLatin1Char('$'))))
         return string();
     static const char* const twoChar[] = {":=", "<>", "<=", ">=", ".."};
     for (const char* op : twoChar) {
@@ -102,8 +107,7 @@ ScriptToken ScriptLexer::next()
     return errorToken(QStringLiteral("unexpected character '%1'").arg(c), line_);
 }
 
-ScriptToken ScriptLexer::number()
-{
+ScriptToken ScriptLexer::number() {
     ScriptToken t;
     t.line = line_;
     const qsizetype start = pos_;
@@ -156,8 +160,7 @@ ScriptToken ScriptLexer::number()
     return t;
 }
 
-ScriptToken ScriptLexer::string()
-{
+ScriptToken ScriptLexer::string() {
     ScriptToken t;
     t.line = line_;
     t.kind = ScriptToken::Kind::String;
@@ -178,8 +181,8 @@ ScriptToken ScriptLexer::string()
                 }
                 t.text += c;
             }
-        } else if (pos_ + 1 < s_.size() && s_[pos_] == QLatin1Char('#')
-                   && (s_[pos_ + 1].isDigit() || s_[pos_ + 1] == QLatin1Char('$'))) {
+        } else if (pos_ + 1 < s_.size() && s_[pos_] == QLatin1Char('#') &&
+                   (s_[pos_ + 1].isDigit() || s_[pos_ + 1] == QLatin1Char('$'))) {
             ++pos_;
             const bool hex = s_[pos_] == QLatin1Char('$');
             if (hex)
@@ -188,7 +191,8 @@ ScriptToken ScriptLexer::string()
             bool any = false;
             while (pos_ < s_.size() && (hex ? isAsciiHex(s_[pos_]) : s_[pos_].isDigit())) {
                 if (code < 0x110000)
-                    code = code * (hex ? 16 : 10) + (hex ? QString(s_[pos_]).toInt(nullptr, 16) : s_[pos_].digitValue());
+                    code = code * (hex ? 16 : 10) +
+                           (hex ? QString(s_[pos_]).toInt(nullptr, 16) : s_[pos_].digitValue());
                 ++pos_;
                 any = true;
             }
@@ -201,8 +205,7 @@ ScriptToken ScriptLexer::string()
     }
 }
 
-bool ScriptLexer::readAngleReference(QString& inner)
-{
+bool ScriptLexer::readAngleReference(QString& inner) {
     // The '<' has been read. A reference ends at '>' outside double quotes, on the same line.
     qsizetype p = pos_;
     bool quoted = false;

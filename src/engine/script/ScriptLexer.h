@@ -9,15 +9,14 @@ namespace tarvex::engine {
 struct ScriptToken {
     enum class Kind { End, Name, Integer, Real, String, Symbol, Error };
     Kind kind = Kind::End;
-    QString text;    ///< the name as written, the string's value, the symbol, or the error message
+    QString text; ///< the name as written, the string's value, the symbol, or the error message
     qint64 integer = 0;
     double real = 0;
     int line = 1;
 
     bool is(const char* symbol) const { return kind == Kind::Symbol && text == QLatin1String(symbol); }
     /// A name compared without regard to case (Pascal keywords are names too).
-    bool isWord(const char* word) const
-    {
+    bool isWord(const char* word) const {
         return kind == Kind::Name && text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
     }
 };
@@ -36,7 +35,10 @@ public:
         int line;
     };
     State state() const { return {pos_, line_}; }
-    void restore(const State& st) { pos_ = st.pos; line_ = st.line; }
+    void restore(const State& st) {
+        pos_ = st.pos;
+        line_ = st.line;
+    }
 
 private:
     bool skipSpaceAndComments(ScriptToken& error);

@@ -11,19 +11,32 @@ namespace tarvex::engine::script {
 namespace {
 
 // Font sizes in points to the stored height (minus pixels at 96 dpi) and back.
-qint64 pointsOf(const Font& f) { return qint64(std::llround(f.pixelHeight() * 72.0 / 96.0)); }
-int heightOfPoints(double pt) { return -int(std::lround(std::clamp(pt, 1.0, 2000.0) * 96.0 / 72.0)); }
+qint64 pointsOf(const Font& f) {
+    return qint64(std::llround(f.pixelHeight() * 72.0 / 96.0));
+}
+int heightOfPoints(double pt) {
+    return -int(std::lround(std::clamp(pt, 1.0, 2000.0) * 96.0 / 72.0));
+}
 
-double real(const Value& v, bool* ok) { return v.toReal(ok); }
+double real(const Value& v, bool* ok) {
+    return v.toReal(ok);
+}
 
 // The alignment names of templates in the order scripts count them.
-HAlign hAlignOf(qint64 i) { return i == 1 ? HAlign::Right : i == 2 ? HAlign::Center : i == 3 ? HAlign::Block : HAlign::Left; }
-qint64 hAlignIndex(HAlign a) { return a == HAlign::Right ? 1 : a == HAlign::Center ? 2 : a == HAlign::Block ? 3 : 0; }
-VAlign vAlignOf(qint64 i) { return i == 1 ? VAlign::Bottom : i == 2 ? VAlign::Center : VAlign::Top; }
-qint64 vAlignIndex(VAlign a) { return a == VAlign::Bottom ? 1 : a == VAlign::Center ? 2 : 0; }
+HAlign hAlignOf(qint64 i) {
+    return i == 1 ? HAlign::Right : i == 2 ? HAlign::Center : i == 3 ? HAlign::Block : HAlign::Left;
+}
+qint64 hAlignIndex(HAlign a) {
+    return a == HAlign::Right ? 1 : a == HAlign::Center ? 2 : a == HAlign::Block ? 3 : 0;
+}
+VAlign vAlignOf(qint64 i) {
+    return i == 1 ? VAlign::Bottom : i == 2 ? VAlign::Center : VAlign::Top;
+}
+qint64 vAlignIndex(VAlign a) {
+    return a == VAlign::Bottom ? 1 : a == VAlign::Center ? 2 : 0;
+}
 
-Font* fontOf(Object& o)
-{
+Font* fontOf(Object& o) {
     if (auto* m = dynamic_cast<MemoView*>(&o))
         return &m->font;
     if (auto* b = dynamic_cast<Band*>(&o))
@@ -31,8 +44,7 @@ Font* fontOf(Object& o)
     return nullptr;
 }
 
-QStringList linesOf(const QString& text)
-{
+QStringList linesOf(const QString& text) {
     QString t = text;
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     if (t.isEmpty())
@@ -42,8 +54,7 @@ QStringList linesOf(const QString& text)
 
 } // namespace
 
-ScriptValue ObjectBridge::objectRef(Object* o, const QString& path)
-{
+ScriptValue ObjectBridge::objectRef(Object* o, const QString& path) {
     ScriptRef r;
     r.kind = ScriptRef::Kind::Object;
     r.object = o;
@@ -51,16 +62,14 @@ ScriptValue ObjectBridge::objectRef(Object* o, const QString& path)
     return ScriptValue::reference(r);
 }
 
-ScriptValue ObjectBridge::dataSetRef(DataSet* ds)
-{
+ScriptValue ObjectBridge::dataSetRef(DataSet* ds) {
     ScriptRef r;
     r.kind = ScriptRef::Kind::DataSet;
     r.dataSet = ds;
     return ScriptValue::reference(r);
 }
 
-std::optional<ScriptValue> ObjectBridge::member(const ScriptRef& ref, const QString& name, QString& notice)
-{
+std::optional<ScriptValue> ObjectBridge::member(const ScriptRef& ref, const QString& name, QString& notice) {
     const QString key = name.toLower();
     if (ref.kind == ScriptRef::Kind::Object && ref.object)
         return objectMember(*ref.object, ref.path, key, notice);
@@ -105,8 +114,8 @@ std::optional<ScriptValue> ObjectBridge::member(const ScriptRef& ref, const QStr
     return std::nullopt;
 }
 
-std::optional<ScriptValue> ObjectBridge::objectMember(Object& o, const QString& path, const QString& key, QString& notice)
-{
+std::optional<ScriptValue> ObjectBridge::objectMember(Object& o, const QString& path, const QString& key,
+                                                      QString& notice) {
     (void)notice;
     auto* memo = dynamic_cast<MemoView*>(&o);
     auto* view = dynamic_cast<View*>(&o);
@@ -242,8 +251,8 @@ std::optional<ScriptValue> ObjectBridge::objectMember(Object& o, const QString& 
     return std::nullopt;
 }
 
-bool ObjectBridge::setMember(const ScriptRef& ref, const QString& name, const ScriptValue& value, QString& notice)
-{
+bool ObjectBridge::setMember(const ScriptRef& ref, const QString& name, const ScriptValue& value,
+                             QString& notice) {
     const QString key = name.toLower();
     if (ref.kind == ScriptRef::Kind::Object && ref.object) {
         Value v = value.scalar();
@@ -257,14 +266,15 @@ bool ObjectBridge::setMember(const ScriptRef& ref, const QString& name, const Sc
         return setObjectMember(*ref.object, ref.path, key, v, notice);
     }
     if (ref.kind == ScriptRef::Kind::DataSet && key == QLatin1String("active")) {
-        notice = QStringLiteral("data set %1: opening and closing is left to the program").arg(ref.dataSet ? ref.dataSet->userName() : QString());
+        notice = QStringLiteral("data set %1: opening and closing is left to the program")
+                     .arg(ref.dataSet ? ref.dataSet->userName() : QString());
         return true;
     }
     return false;
 }
 
-bool ObjectBridge::setObjectMember(Object& o, const QString& path, const QString& key, const Value& v, QString& notice)
-{
+bool ObjectBridge::setObjectMember(Object& o, const QString& path, const QString& key, const Value& v,
+                                   QString& notice) {
     auto* memo = dynamic_cast<MemoView*>(&o);
     auto* view = dynamic_cast<View*>(&o);
     bool ok = true;
@@ -340,7 +350,8 @@ bool ObjectBridge::setObjectMember(Object& o, const QString& path, const QString
         view->fillColor = FrColor(v.toInt(&ok));
     else if (key == QLatin1String("color") && dynamic_cast<Band*>(&o))
         static_cast<Band&>(o).fillColor = FrColor(v.toInt(&ok));
-    else if (memo && (key == QLatin1String("text") || key == QLatin1String("memo") || key == QLatin1String("lines")))
+    else if (memo &&
+             (key == QLatin1String("text") || key == QLatin1String("memo") || key == QLatin1String("lines")))
         memo->text = v.toString();
     else if (memo && key == QLatin1String("halign"))
         memo->hAlign = hAlignOf(v.toInt(&ok));
@@ -369,8 +380,7 @@ bool ObjectBridge::setObjectMember(Object& o, const QString& path, const QString
 }
 
 std::optional<ScriptValue> ObjectBridge::callMethod(const ScriptRef& ref, const QString& name,
-                                                    const std::vector<ScriptValue>& args, QString& notice)
-{
+                                                    const std::vector<ScriptValue>& args, QString& notice) {
     const QString key = name.toLower();
     if (ref.kind == ScriptRef::Kind::DataSet && ref.dataSet) {
         if (key == QLatin1String("fieldbyname") && args.size() == 1) {
@@ -380,11 +390,12 @@ std::optional<ScriptValue> ObjectBridge::callMethod(const ScriptRef& ref, const 
             f.key = args[0].scalar().toString();
             return ScriptValue::reference(f);
         }
-        if (key == QLatin1String("first") || key == QLatin1String("next") || key == QLatin1String("prior")
-            || key == QLatin1String("last") || key == QLatin1String("open") || key == QLatin1String("close")
-            || key == QLatin1String("refresh") || key == QLatin1String("parambyname")) {
+        if (key == QLatin1String("first") || key == QLatin1String("next") || key == QLatin1String("prior") ||
+            key == QLatin1String("last") || key == QLatin1String("open") || key == QLatin1String("close") ||
+            key == QLatin1String("refresh") || key == QLatin1String("parambyname")) {
             // The report walks its data sets itself; a script moving them would lose records.
-            notice = QStringLiteral("data set %1: %2 is left to the program").arg(ref.dataSet->userName(), name);
+            notice =
+                QStringLiteral("data set %1: %2 is left to the program").arg(ref.dataSet->userName(), name);
             if (key == QLatin1String("parambyname")) {
                 ScriptRef none;
                 none.kind = ScriptRef::Kind::Field;
@@ -400,7 +411,8 @@ std::optional<ScriptValue> ObjectBridge::callMethod(const ScriptRef& ref, const 
     if (ref.kind != ScriptRef::Kind::Object || !ref.object)
         return std::nullopt;
     Object& o = *ref.object;
-    if (ref.path == QLatin1String("picture") || key == QLatin1String("loadfromfile") || key == QLatin1String("savetofile")) {
+    if (ref.path == QLatin1String("picture") || key == QLatin1String("loadfromfile") ||
+        key == QLatin1String("savetofile")) {
         notice = QStringLiteral("%1: %2 is not allowed to scripts (no file access)").arg(o.name, name);
         return ScriptValue();
     }
@@ -413,7 +425,8 @@ std::optional<ScriptValue> ObjectBridge::callMethod(const ScriptRef& ref, const 
         if (key == QLatin1String("add") && args.size() == 1) {
             if (memo->text.size() > 10'000'000)
                 throw ScriptFault{QStringLiteral("%1: text too long").arg(o.name)};
-            memo->text += (memo->text.isEmpty() ? QString() : QStringLiteral("\r\n")) + args[0].scalar().toString();
+            memo->text +=
+                (memo->text.isEmpty() ? QString() : QStringLiteral("\r\n")) + args[0].scalar().toString();
             return ScriptValue();
         }
         if (key == QLatin1String("count") && args.empty())
@@ -427,8 +440,8 @@ std::optional<ScriptValue> ObjectBridge::callMethod(const ScriptRef& ref, const 
     return std::nullopt;
 }
 
-std::optional<ScriptValue> ObjectBridge::index(const ScriptRef& ref, const std::vector<ScriptValue>& indices)
-{
+std::optional<ScriptValue> ObjectBridge::index(const ScriptRef& ref,
+                                               const std::vector<ScriptValue>& indices) {
     if (ref.kind != ScriptRef::Kind::Object || ref.path != QLatin1String("lines") || indices.size() != 1)
         return std::nullopt;
     auto* memo = dynamic_cast<MemoView*>(ref.object);
@@ -441,8 +454,8 @@ std::optional<ScriptValue> ObjectBridge::index(const ScriptRef& ref, const std::
     return Value(lines[i]);
 }
 
-bool ObjectBridge::setIndex(const ScriptRef& ref, const std::vector<ScriptValue>& indices, const ScriptValue& value)
-{
+bool ObjectBridge::setIndex(const ScriptRef& ref, const std::vector<ScriptValue>& indices,
+                            const ScriptValue& value) {
     if (ref.kind != ScriptRef::Kind::Object || ref.path != QLatin1String("lines") || indices.size() != 1)
         return false;
     auto* memo = dynamic_cast<MemoView*>(ref.object);

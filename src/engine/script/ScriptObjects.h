@@ -21,8 +21,8 @@ public:
 
     std::optional<ScriptValue> member(const ScriptRef& ref, const QString& name, QString& notice);
     bool setMember(const ScriptRef& ref, const QString& name, const ScriptValue& value, QString& notice);
-    std::optional<ScriptValue> callMethod(const ScriptRef& ref, const QString& name, const std::vector<ScriptValue>& args,
-                                          QString& notice);
+    std::optional<ScriptValue> callMethod(const ScriptRef& ref, const QString& name,
+                                          const std::vector<ScriptValue>& args, QString& notice);
     std::optional<ScriptValue> index(const ScriptRef& ref, const std::vector<ScriptValue>& indices);
     bool setIndex(const ScriptRef& ref, const std::vector<ScriptValue>& indices, const ScriptValue& value);
 
@@ -30,7 +30,8 @@ public:
     static ScriptValue dataSetRef(DataSet* ds);
 
 private:
-    std::optional<ScriptValue> objectMember(Object& o, const QString& path, const QString& key, QString& notice);
+    std::optional<ScriptValue> objectMember(Object& o, const QString& path, const QString& key,
+                                            QString& notice);
     bool setObjectMember(Object& o, const QString& path, const QString& key, const Value& v, QString& notice);
 
     Report& report_;

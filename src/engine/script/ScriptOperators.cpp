@@ -6,15 +6,15 @@ namespace tarvex::engine::script {
 
 namespace {
 
-[[noreturn]] void fail(const QString& m)
-{
+[[noreturn]] void fail(const QString& m) {
     throw ScriptFault{m};
 }
 
-bool integral(const Value& v) { return v.type() == Value::Type::Int || v.type() == Value::Type::Bool || v.isNull(); }
+bool integral(const Value& v) {
+    return v.type() == Value::Type::Int || v.type() == Value::Type::Bool || v.isNull();
+}
 
-double number(const Value& v, const QString& op)
-{
+double number(const Value& v, const QString& op) {
     if (v.isNull())
         return 0;
     bool ok = false;
@@ -24,8 +24,7 @@ double number(const Value& v, const QString& op)
     return d;
 }
 
-qint64 integer(const Value& v, const QString& op)
-{
+qint64 integer(const Value& v, const QString& op) {
     if (v.type() == Value::Type::Real)
         fail(QStringLiteral("type mismatch: %1 needs whole numbers").arg(op));
     bool ok = false;
@@ -37,11 +36,10 @@ qint64 integer(const Value& v, const QString& op)
 
 } // namespace
 
-int compareValues(const Value& a, const Value& b)
-{
+int compareValues(const Value& a, const Value& b) {
     const bool textA = a.type() == Value::Type::String, textB = b.type() == Value::Type::String;
-    if (!(textA && textB) && (a.isNumber() || b.isNumber() || a.type() == Value::Type::DateTime
-                              || b.type() == Value::Type::DateTime || a.isNull() || b.isNull())) {
+    if (!(textA && textB) && (a.isNumber() || b.isNumber() || a.type() == Value::Type::DateTime ||
+                              b.type() == Value::Type::DateTime || a.isNull() || b.isNull())) {
         bool okA = true, okB = true;
         const double x = a.isNull() ? 0.0 : a.toReal(&okA);
         const double y = b.isNull() ? 0.0 : b.toReal(&okB);
@@ -53,8 +51,7 @@ int compareValues(const Value& a, const Value& b)
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-Value binaryOp(const QString& op, const Value& l, const Value& r)
-{
+Value binaryOp(const QString& op, const Value& l, const Value& r) {
     const QChar c0 = op.at(0);
     if (op.size() == 1) {
         switch (c0.unicode()) {
@@ -121,8 +118,7 @@ Value binaryOp(const QString& op, const Value& l, const Value& r)
     fail(QStringLiteral("unknown operator %1").arg(op));
 }
 
-Value unaryOp(const QString& op, const Value& v)
-{
+Value unaryOp(const QString& op, const Value& v) {
     if (op == QLatin1String("not"))
         return v.type() == Value::Type::Int ? Value(~v.toInt()) : Value(!v.toBool());
     if (v.type() == Value::Type::Int || v.type() == Value::Type::Bool)
@@ -130,8 +126,7 @@ Value unaryOp(const QString& op, const Value& v)
     return Value(-number(v, op));
 }
 
-bool inSet(const Value& x, const ScriptValue& set)
-{
+bool inSet(const Value& x, const ScriptValue& set) {
     if (!set.isArray()) {
         const Value& mask = set.scalar();
         if (mask.type() == Value::Type::Int && x.type() == Value::Type::Int)
@@ -140,7 +135,8 @@ bool inSet(const Value& x, const ScriptValue& set)
     }
     for (const ScriptValue& item : set.items()) {
         if (item.isArray() && item.items().size() == 2) { // a range lo..hi
-            if (compareValues(x, item.items()[0].scalar()) >= 0 && compareValues(x, item.items()[1].scalar()) <= 0)
+            if (compareValues(x, item.items()[0].scalar()) >= 0 &&
+                compareValues(x, item.items()[1].scalar()) <= 0)
                 return true;
         } else if (compareValues(x, item.scalar()) == 0) {
             return true;

@@ -18,13 +18,13 @@ struct SyntaxError {
     int line;
 };
 
-const char* const kReserved[] = {"begin", "end", "if", "then", "else", "case", "of", "for", "to", "downto", "do",
-                                 "while", "repeat", "until", "with", "try", "except", "finally", "var", "const",
-                                 "procedure", "function", "and", "or", "not", "xor", "div", "mod", "shl", "shr",
-                                 "in", "array", "type", "record", "uses", "program", "raise", "otherwise", "on"};
+const char* const kReserved[] = {
+    "begin",     "end",      "if",     "then",   "else", "case",    "of",     "for",       "to",  "downto",
+    "do",        "while",    "repeat", "until",  "with", "try",     "except", "finally",   "var", "const",
+    "procedure", "function", "and",    "or",     "not",  "xor",     "div",    "mod",       "shl", "shr",
+    "in",        "array",    "type",   "record", "uses", "program", "raise",  "otherwise", "on"};
 
-bool isReserved(const QString& word)
-{
+bool isReserved(const QString& word) {
     for (const char* r : kReserved)
         if (word.compare(QLatin1String(r), Qt::CaseInsensitive) == 0)
             return true;
@@ -35,8 +35,7 @@ class Parser {
 public:
     explicit Parser(const QString& text) : lex_(text) { advance(); }
 
-    std::shared_ptr<Program> program()
-    {
+    std::shared_ptr<Program> program() {
         auto prog = std::make_shared<Program>();
         if (cur_.isWord("program")) {
             advance();
@@ -80,45 +79,41 @@ public:
 private:
     [[noreturn]] void fail(const QString& message) const { throw SyntaxError{message, cur_.line}; }
 
-    void advance()
-    {
+    void advance() {
         cur_ = lex_.next();
         if (cur_.kind == ScriptToken::Kind::Error)
             throw SyntaxError{cur_.text, cur_.line};
     }
 
-    bool accept(const char* symbol)
-    {
+    bool accept(const char* symbol) {
         if (!cur_.is(symbol))
             return false;
         advance();
         return true;
     }
 
-    bool acceptWord(const char* word)
-    {
+    bool acceptWord(const char* word) {
         if (!cur_.isWord(word))
             return false;
         advance();
         return true;
     }
 
-    void expect(const char* symbol)
-    {
+    void expect(const char* symbol) {
         if (!accept(symbol))
             fail(QStringLiteral("'%1' expected but '%2' found").arg(QLatin1String(symbol), describe()));
     }
 
-    void expectWord(const char* word)
-    {
+    void expectWord(const char* word) {
         if (!acceptWord(word))
             fail(QStringLiteral("'%1' expected but '%2' found").arg(QLatin1String(word), describe()));
     }
 
-    QString describe() const { return cur_.kind == ScriptToken::Kind::End ? QStringLiteral("end of script") : cur_.text; }
+    QString describe() const {
+        return cur_.kind == ScriptToken::Kind::End ? QStringLiteral("end of script") : cur_.text;
+    }
 
-    QString identifier()
-    {
+    QString identifier() {
         if (cur_.kind != ScriptToken::Kind::Name || isReserved(cur_.text))
             fail(QStringLiteral("name expected but '%1' found").arg(describe()));
         QString n = cur_.text;
@@ -127,8 +122,7 @@ private:
     }
 
     struct Nest {
-        explicit Nest(Parser& p) : p_(p)
-        {
+        explicit Nest(Parser& p) : p_(p) {
             if (++p_.nesting_ > kMaxNesting)
                 p_.fail(QStringLiteral("nested too deeply"));
         }
@@ -137,20 +131,18 @@ private:
     };
 
     // Array bounds: whole numbers or constants declared before.
-    qint64 bound(const Expr& e)
-    {
+    qint64 bound(const Expr& e) {
         if (e.kind == Expr::Kind::Literal && e.value.type() == Value::Type::Int)
             return e.value.toInt();
         if (e.kind == Expr::Kind::Name && constants_.contains(e.key))
             return constants_.value(e.key);
-        if (e.kind == Expr::Kind::Unary && e.key == QLatin1String("-") && e.args[0]->kind == Expr::Kind::Literal
-            && e.args[0]->value.type() == Value::Type::Int)
+        if (e.kind == Expr::Kind::Unary && e.key == QLatin1String("-") &&
+            e.args[0]->kind == Expr::Kind::Literal && e.args[0]->value.type() == Value::Type::Int)
             return -e.args[0]->value.toInt();
         fail(QStringLiteral("array bounds must be whole numbers or constants"));
     }
 
-    TypeSpec type()
-    {
+    TypeSpec type() {
         Nest guard(*this);
         TypeSpec t;
         if (acceptWord("array")) {
@@ -170,7 +162,8 @@ private:
             t.element = std::make_shared<TypeSpec>(type());
             // Every element is made when the variable is declared: the whole array stays small.
             qint64 cells = std::max<qint64>(t.count, 1);
-            for (const TypeSpec* e = t.element.get(); e && e->base == TypeSpec::Base::Array && cells <= 1000000; e = e->element.get())
+            for (const TypeSpec* e = t.element.get();
+                 e && e->base == TypeSpec::Base::Array && cells <= 1000000; e = e->element.get())
                 cells *= std::max<qint64>(e->count, 1);
             if (cells > 1000000)
                 fail(QStringLiteral("array too large"));
@@ -181,8 +174,8 @@ private:
             expression();
             expect("]");
         }
-        static const char* const ints[] = {"integer", "byte", "word", "longint", "cardinal", "smallint", "shortint",
-                                           "int64", "longword"};
+        static const char* const ints[] = {"integer",  "byte",     "word",  "longint", "cardinal",
+                                           "smallint", "shortint", "int64", "longword"};
         static const char* const reals[] = {"real", "double", "extended", "single", "currency"};
         for (const char* i : ints)
             if (n == QLatin1String(i))
@@ -190,19 +183,19 @@ private:
         for (const char* r : reals)
             if (n == QLatin1String(r))
                 t.base = TypeSpec::Base::Real;
-        if (n == QLatin1String("string") || n == QLatin1String("char") || n == QLatin1String("widestring")
-            || n == QLatin1String("ansistring") || n == QLatin1String("shortstring"))
+        if (n == QLatin1String("string") || n == QLatin1String("char") || n == QLatin1String("widestring") ||
+            n == QLatin1String("ansistring") || n == QLatin1String("shortstring"))
             t.base = TypeSpec::Base::String;
         else if (n == QLatin1String("boolean"))
             t.base = TypeSpec::Base::Boolean;
-        else if (n == QLatin1String("tdatetime") || n == QLatin1String("tdate") || n == QLatin1String("ttime"))
+        else if (n == QLatin1String("tdatetime") || n == QLatin1String("tdate") ||
+                 n == QLatin1String("ttime"))
             t.base = TypeSpec::Base::DateTime;
         return t;
     }
 
     // name, name: type [= value]; ...   or for constants   name [: type] = value; ...
-    void varSection(std::vector<VarDecl>& out, bool constants)
-    {
+    void varSection(std::vector<VarDecl>& out, bool constants) {
         while (cur_.kind == ScriptToken::Kind::Name && !isReserved(cur_.text)) {
             std::vector<std::pair<QString, int>> names;
             names.push_back({identifier(), cur_.line});
@@ -219,7 +212,8 @@ private:
             else if (constants)
                 fail(QStringLiteral("'=' expected"));
             expect(";");
-            if (constants && init && init->kind == Expr::Kind::Literal && init->value.type() == Value::Type::Int)
+            if (constants && init && init->kind == Expr::Kind::Literal &&
+                init->value.type() == Value::Type::Int)
                 for (const auto& n : names)
                     constants_.insert(n.first.toLower(), init->value.toInt());
             for (size_t i = 0; i < names.size(); ++i) {
@@ -237,8 +231,7 @@ private:
         }
     }
 
-    static ExprPtr clone(const Expr& e)
-    {
+    static ExprPtr clone(const Expr& e) {
         auto c = std::make_unique<Expr>();
         c->kind = e.kind;
         c->value = e.value;
@@ -251,8 +244,7 @@ private:
         return c;
     }
 
-    std::shared_ptr<Routine> routine()
-    {
+    std::shared_ptr<Routine> routine() {
         auto r = std::make_shared<Routine>();
         r->isFunction = cur_.isWord("function");
         r->line = cur_.line;
@@ -313,16 +305,14 @@ private:
     }
 
     // begin statements end
-    std::vector<StmtPtr> block()
-    {
+    std::vector<StmtPtr> block() {
         expectWord("begin");
         std::vector<StmtPtr> out = statementList("end");
         expectWord("end");
         return out;
     }
 
-    std::vector<StmtPtr> statementList(const char* end1, const char* end2 = nullptr)
-    {
+    std::vector<StmtPtr> statementList(const char* end1, const char* end2 = nullptr) {
         std::vector<StmtPtr> out;
         for (;;) {
             if (cur_.isWord(end1) || (end2 && cur_.isWord(end2)))
@@ -339,20 +329,18 @@ private:
         }
     }
 
-    StmtPtr make(Stmt::Kind k, int line)
-    {
+    StmtPtr make(Stmt::Kind k, int line) {
         auto s = std::make_unique<Stmt>();
         s->kind = k;
         s->line = line;
         return s;
     }
 
-    StmtPtr statement()
-    {
+    StmtPtr statement() {
         Nest guard(*this);
         const int line = cur_.line;
-        if (cur_.is(";") || cur_.isWord("end") || cur_.isWord("until") || cur_.isWord("else")
-            || cur_.isWord("except") || cur_.isWord("finally"))
+        if (cur_.is(";") || cur_.isWord("end") || cur_.isWord("until") || cur_.isWord("else") ||
+            cur_.isWord("except") || cur_.isWord("finally"))
             return make(Stmt::Kind::Empty, line);
         if (cur_.isWord("begin")) {
             auto s = make(Stmt::Kind::Block, line);
@@ -497,16 +485,14 @@ private:
         return s;
     }
 
-    ExprPtr node(Expr::Kind k, int line)
-    {
+    ExprPtr node(Expr::Kind k, int line) {
         auto e = std::make_unique<Expr>();
         e->kind = k;
         e->line = line;
         return e;
     }
 
-    ExprPtr binary(const QString& op, ExprPtr l, ExprPtr r, int line)
-    {
+    ExprPtr binary(const QString& op, ExprPtr l, ExprPtr r, int line) {
         auto e = node(Expr::Kind::Binary, line);
         e->key = op;
         e->args.push_back(std::move(l));
@@ -515,8 +501,7 @@ private:
     }
 
     // Pascal precedence: relations < adding operators < multiplying operators < unary.
-    ExprPtr expression()
-    {
+    ExprPtr expression() {
         Nest guard(*this);
         ExprPtr l = simpleExpression();
         static const char* const rel[] = {"=", "<>", "<", ">", "<=", ">="};
@@ -540,8 +525,7 @@ private:
         }
     }
 
-    ExprPtr simpleExpression()
-    {
+    ExprPtr simpleExpression() {
         ExprPtr l = term();
         for (int count = 0;; ++count) {
             if (count > 2000)
@@ -561,8 +545,7 @@ private:
         }
     }
 
-    ExprPtr term()
-    {
+    ExprPtr term() {
         ExprPtr l = factor();
         for (int count = 0;; ++count) {
             if (count > 2000)
@@ -572,8 +555,8 @@ private:
                 const QString op = cur_.text;
                 advance();
                 l = binary(op, std::move(l), factor(), line);
-            } else if (cur_.isWord("div") || cur_.isWord("mod") || cur_.isWord("and") || cur_.isWord("shl")
-                       || cur_.isWord("shr")) {
+            } else if (cur_.isWord("div") || cur_.isWord("mod") || cur_.isWord("and") || cur_.isWord("shl") ||
+                       cur_.isWord("shr")) {
                 const QString op = cur_.text.toLower();
                 advance();
                 l = binary(op, std::move(l), factor(), line);
@@ -583,8 +566,7 @@ private:
         }
     }
 
-    ExprPtr factor()
-    {
+    ExprPtr factor() {
         Nest guard(*this);
         const int line = cur_.line;
         if (acceptWord("not")) {
@@ -674,8 +656,7 @@ private:
     }
 
     // name { .name | [index] | (args) }
-    ExprPtr designator()
-    {
+    ExprPtr designator() {
         const int line = cur_.line;
         const QString n = identifier();
         auto e = node(Expr::Kind::Name, line);
@@ -684,8 +665,7 @@ private:
         return postfix(std::move(e));
     }
 
-    ExprPtr postfix(ExprPtr e)
-    {
+    ExprPtr postfix(ExprPtr e) {
         for (int count = 0;; ++count) {
             if (count > 256)
                 fail(QStringLiteral("designator too long"));
@@ -743,8 +723,7 @@ private:
 
 } // namespace
 
-ParseResult parseScript(const QString& text)
-{
+ParseResult parseScript(const QString& text) {
     ParseResult r;
     try {
         Parser p(text);
@@ -757,8 +736,7 @@ ParseResult parseScript(const QString& text)
     return r;
 }
 
-bool isTrivialScript(const QString& text)
-{
+bool isTrivialScript(const QString& text) {
     ParseResult r = parseScript(text);
     if (!r.program)
         return text.trimmed().isEmpty();

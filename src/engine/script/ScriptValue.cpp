@@ -2,15 +2,13 @@
 
 namespace tarvex::engine::script {
 
-ScriptValue ScriptValue::reference(const ScriptRef& ref)
-{
+ScriptValue ScriptValue::reference(const ScriptRef& ref) {
     ScriptValue v;
     v.ref_ = ref;
     return v;
 }
 
-ScriptValue ScriptValue::array(qint64 low, qint64 count, const ScriptValue& init)
-{
+ScriptValue ScriptValue::array(qint64 low, qint64 count, const ScriptValue& init) {
     ScriptValue v;
     v.array_ = std::make_shared<Array>();
     v.array_->reserve(size_t(std::max<qint64>(0, count)));
@@ -20,15 +18,13 @@ ScriptValue ScriptValue::array(qint64 low, qint64 count, const ScriptValue& init
     return v;
 }
 
-ScriptValue ScriptValue::list(Array items)
-{
+ScriptValue ScriptValue::list(Array items) {
     ScriptValue v;
     v.array_ = std::make_shared<Array>(std::move(items));
     return v;
 }
 
-ScriptValue ScriptValue::deepCopy() const
-{
+ScriptValue ScriptValue::deepCopy() const {
     if (!array_)
         return *this;
     ScriptValue v = *this;

@@ -11,7 +11,7 @@
 namespace tarvex::engine {
 class DataSet;
 class Object;
-}
+} // namespace tarvex::engine
 
 namespace tarvex::engine::script {
 

@@ -14,10 +14,20 @@ void DecodeGraduationBlock(const TDataModule1& data, TGraduation& graduation) {
 }
 
 QString GraduationUnitText(int code) {
-    static const char* const kUnits[] = {
-        " мкг/мл\r\nmcg/ml", " мг/мл\r\nmg/ml", " мг/л\r\nmg/l", " мг/м3\r\nmg/m3", " мг/кг\r\nmg/kg",
-        " г/100м3\r\ng/100m3", "г\r\ng", "мл\r\nml", "обьемные %\r\nvolume %", "массовые %\r\nmass %",
-        "обьемные‰\r\nvolume‰", "массовые‰\r\nMass‰", " ppm обьем.", " ppm мас."};
+    static const char* const kUnits[] = {" мкг/мл\r\nmcg/ml",
+                                         " мг/мл\r\nmg/ml",
+                                         " мг/л\r\nmg/l",
+                                         " мг/м3\r\nmg/m3",
+                                         " мг/кг\r\nmg/kg",
+                                         " г/100м3\r\ng/100m3",
+                                         "г\r\ng",
+                                         "мл\r\nml",
+                                         "обьемные %\r\nvolume %",
+                                         "массовые %\r\nmass %",
+                                         "обьемные‰\r\nvolume‰",
+                                         "массовые‰\r\nMass‰",
+                                         " ppm обьем.",
+                                         " ppm мас."};
     if (code < 0 || code >= static_cast<int>(std::size(kUnits)))
         return {};
     return tarvex::Pick(QString::fromUtf8(kUnits[code]));
@@ -47,12 +57,16 @@ void GRAD1ReportBeforePrint(TDataModule1& data, tarvex::engine::Object& view) {
     data.AdjustView(view);
 }
 
-void PrintGraduationReport(TDataModule1& data, const TGraduation& graduation, const TAuxExportWriter& writer) {
+void PrintGraduationReport(TDataModule1& data, const TGraduation& graduation,
+                           const TAuxExportWriter& writer) {
     data.ApplyPrinterSettings();
     data.rowIndex(QStringLiteral("GradDataSet")) = 0;
     FillGraduationVariables(data, graduation);
     auxreport::setCount(data, "GradDataSet", graduation.count());
-    data.setRefill(QStringLiteral("GradDataSet"), [&data, &graduation] { FillGraduationVariables(data, graduation); });
-    data.GRAD1Report().onBeforePrint = [&data](tarvex::engine::Object& view) { GRAD1ReportBeforePrint(data, view); };
+    data.setRefill(QStringLiteral("GradDataSet"),
+                   [&data, &graduation] { FillGraduationVariables(data, graduation); });
+    data.GRAD1Report().onBeforePrint = [&data](tarvex::engine::Object& view) {
+        GRAD1ReportBeforePrint(data, view);
+    };
     auxreport::Run(data, 32, data.GRAD1Report(), writer);
 }

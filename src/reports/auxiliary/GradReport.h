@@ -21,5 +21,6 @@ QString GraduationUnitText(int code);
 /// design mode.
 void FillGraduationVariables(TDataModule1& data, const TGraduation& graduation);
 /// Printer settings, variables, row count, then preview, print or export of GRAD1Report.
-void PrintGraduationReport(TDataModule1& data, const TGraduation& graduation, const TAuxExportWriter& writer = {});
+void PrintGraduationReport(TDataModule1& data, const TGraduation& graduation,
+                           const TAuxExportWriter& writer = {});
 void GRAD1ReportBeforePrint(TDataModule1& data, tarvex::engine::Object& view);

@@ -82,7 +82,9 @@ void FillNoiseVariables(TDataModule1& data) {
     tarvex::engine::Report& report = data.NoiseReport();
     const QLocale locale = ReportNumberLocale();
     auto text = [&](const char* name, const QString& value) { auxreport::setText(report, name, value); };
-    auto fixed3 = [&](double v) { return std::isfinite(v) ? locale.toString(v, 'f', 3) : QString::number(v); };
+    auto fixed3 = [&](double v) {
+        return std::isfinite(v) ? locale.toString(v, 'f', 3) : QString::number(v);
+    };
 
     text("AmpOrVolt", NoiseIsTcd(r.szNameDet(), false) ? QStringLiteral("B") : QStringLiteral("A"));
     report.setVariable(QStringLiteral("bNum_Chrom"), QString::number(r.bNum_Chrom()));
@@ -91,7 +93,8 @@ void FillNoiseVariables(TDataModule1& data) {
     text("szNameDet", r.szNameDet());
     QString calcName;
     if (r.bCalcKind() <= 1)
-        calcName = QStringLiteral("Расчет флуктуационных шумов и дрейфа нулевой линии детектора\r\nCalculation of fluctuation noise");
+        calcName = QStringLiteral("Расчет флуктуационных шумов и дрейфа нулевой линии "
+                                  "детектора\r\nCalculation of fluctuation noise");
     else if (r.bCalcKind() == 2)
         calcName = QStringLiteral("Расчет предела детектирования\r\nCalculation of detection limit");
     text("CalcName", calcName.isEmpty() ? QString() : tarvex::Pick(calcName));
@@ -130,6 +133,8 @@ void PrintNoiseReport(TDataModule1& data, const TAuxExportWriter& writer) {
     data.ApplyPrinterSettings();
     SetNoiseSections(data);
     FillNoiseVariables(data);
-    data.NoiseReport().onBeforePrint = [&data](tarvex::engine::Object& view) { NoiseReportBeforePrint(data, view); };
+    data.NoiseReport().onBeforePrint = [&data](tarvex::engine::Object& view) {
+        NoiseReportBeforePrint(data, view);
+    };
     auxreport::Run(data, 8, data.NoiseReport(), writer);
 }

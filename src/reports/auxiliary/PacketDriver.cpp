@@ -31,7 +31,8 @@ void FillPacketRow(TDataModule1& data, const TPacketData& packet, int row) {
 void PrintPacketReport(TDataModule1& data) {
     auto packet = std::make_unique<TPacketData>();
     if (!DecodePacketBlock(data.packetBlock.data(), data.packetBlock.size(), packet.get()))
-        tarvex::prompt().error(tarvex::Pick(QStringLiteral("Ошибка передачи пакета\r\nError of transfer of packet")));
+        tarvex::prompt().error(
+            tarvex::Pick(QStringLiteral("Ошибка передачи пакета\r\nError of transfer of packet")));
     tarvex::engine::Report& r = data.PacketReport();
     try {
         data.ApplyPrinterSettings();

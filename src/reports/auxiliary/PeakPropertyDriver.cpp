@@ -19,7 +19,9 @@ QString FixedNumber(double value, int decimals, int precision, const QLocale& lo
 }
 
 void FillPeakPropertyVariables(tarvex::engine::Report& r, const TPeakPropertyRecord& p) {
-    auto text = [&r](const char* name, const QString& value) { r.setVariable(QString::fromLatin1(name), QuoteText(value)); };
+    auto text = [&r](const char* name, const QString& value) {
+        r.setVariable(QString::fromLatin1(name), QuoteText(value));
+    };
     auto fixed = [&r](const char* name, double value, int decimals, int precision = 7) {
         r.setVariable(QString::fromLatin1(name), QuoteText(FixedNumber(value, decimals, precision)));
     };

@@ -23,4 +23,5 @@ void FillPeakPropertyVariables(tarvex::engine::Report& report, const TPeakProper
  * a number with more integer digits than `precision` takes the general form instead, and one
  * that is not a number prints as "0". The decimal separator follows the regional settings.
  */
-QString FixedNumber(double value, int decimals, int precision = 7, const QLocale& locale = ReportNumberLocale());
+QString FixedNumber(double value, int decimals, int precision = 7,
+                    const QLocale& locale = ReportNumberLocale());

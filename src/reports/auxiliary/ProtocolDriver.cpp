@@ -19,7 +19,8 @@ bool PrintProtocolReport(const TGasolinePrinter& print) {
             print(TGasolineRecord(record.data()));
     } else {
         // The host may send protocols of other kinds; they have no report here.
-        tarvex::prompt().log(QStringLiteral("protocol kind %1 has no report in this program; nothing printed").arg(kind));
+        tarvex::prompt().log(
+            QStringLiteral("protocol kind %1 has no report in this program; nothing printed").arg(kind));
     }
     worker.writeHeaderBack();
     return true;

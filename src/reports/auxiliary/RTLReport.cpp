@@ -10,7 +10,9 @@
 
 namespace {
 
-QString general(double v) { return FormatGeneral(8, 5, false, v); }
+QString general(double v) {
+    return FormatGeneral(8, 5, false, v);
+}
 
 } // namespace
 
@@ -57,7 +59,8 @@ void FillRtlRow(TDataModule1& data) {
     for (int s = 1; s <= TRtlRecord::kSections; ++s) {
         report.setVariable(QStringLiteral("dPress%1").arg(s), general(r.pressure(s, i)));
         report.setVariable(QStringLiteral("dTimes%1").arg(s), general(r.retention(s, i)));
-        if (auto* picture = report.findObject<tarvex::engine::PictureView>(QStringLiteral("Picture%1").arg(s)))
+        if (auto* picture =
+                report.findObject<tarvex::engine::PictureView>(QStringLiteral("Picture%1").arg(s)))
             picture->picture = data.rtlPictures[static_cast<std::size_t>(s - 1)];
     }
 }
@@ -76,7 +79,9 @@ void PrintRtlReport(TDataModule1& data, const TAuxExportWriter& writer) {
         data.setRefill(QStringLiteral("RTLDataset"), [&data] { FillRtlRow(data); });
         // The pictures belong to the sections, not to a row: give them before the first row too.
         FillRtlRow(data);
-        data.RTLReport().onBeforePrint = [&data](tarvex::engine::Object& view) { RTLReportBeforePrint(data, view); };
+        data.RTLReport().onBeforePrint = [&data](tarvex::engine::Object& view) {
+            RTLReportBeforePrint(data, view);
+        };
         auxreport::Run(data, 16, data.RTLReport(), writer);
     } catch (const std::exception&) {
         TDataModule1::HandlePrintException();

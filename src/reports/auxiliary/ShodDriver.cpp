@@ -23,8 +23,9 @@ void FillRepeatabilityRow(TDataModule1& data, const TRepeatabilityData& shod, in
     if (data.designMode)
         return;
     tarvex::engine::Report& r = data.ShodReport();
-    r.setVariable(QStringLiteral("ChromFileName"),
-                  QuoteText(chromRow < shod.chromCount ? shod.Header().szShod_ChromFile(chromRow) : QString()));
+    r.setVariable(
+        QStringLiteral("ChromFileName"),
+        QuoteText(chromRow < shod.chromCount ? shod.Header().szShod_ChromFile(chromRow) : QString()));
     const TRepeatabilityComp comp = shod.Comp(compRow);
     r.setVariable(QStringLiteral("ComponentName"), QuoteText(comp.ComponentName()));
     r.setVariable(QStringLiteral("Shod"), QuoteText(ShodText(comp.dShod_Value())));
@@ -32,10 +33,12 @@ void FillRepeatabilityRow(TDataModule1& data, const TRepeatabilityData& shod, in
 
 void PrintRepeatabilityReport(TDataModule1& data, const TReportFileWriter& writeResultFile) {
     auto shod = std::make_unique<TRepeatabilityData>();
-    if (!DecodeRepeatabilityBlock(data.repeatabilityRecord.data(), data.repeatabilityRecord.size(), shod.get()))
+    if (!DecodeRepeatabilityBlock(data.repeatabilityRecord.data(), data.repeatabilityRecord.size(),
+                                  shod.get()))
         tarvex::prompt().warning(
-            tarvex::Pick(QStringLiteral("Данные сходимости переданы не полностью: напечатано компонентов %1 из %2\r\n"
-                                        "The repeatability data are incomplete: %1 of %2 components printed"))
+            tarvex::Pick(
+                QStringLiteral("Данные сходимости переданы не полностью: напечатано компонентов %1 из %2\r\n"
+                               "The repeatability data are incomplete: %1 of %2 components printed"))
                 .arg(shod->compCount)
                 .arg(shod->Header().iShod_CompCount()));
     data.ApplyPrinterSettings();

@@ -16,12 +16,18 @@ namespace {
 constexpr int kQuantities = TStatisticsRecord::kQuantities;
 
 // Headers of the source columns 1..9, the result columns 1..8 and the result rows 1..9.
-const char* const kSourceHeaders[] = {"№\r\n№", "Площадь\r\nArea", "Высота\r\nHeight", "Время\r\nTime",
-                                      "Концен.1\r\nConcen.1", "Концен.2\r\nConcen.2", "Концен.3\r\nConcen.3",
-                                      "Калькул.\r\nCalcul.", "Файл\r\nFile"};
-const char* const kResultHeaders[] = {"Параметр\r\nParameter", "Площадь\r\nArea", "Высота\r\nHeight", "Время\r\nTime",
-                                      "Концент.1\r\nConcen.1", "Концент.2\r\nConcen.2", "Концент.3\r\nConcen.3",
-                                      "Калькул.\r\nCalcul."};
+const char* const kSourceHeaders[] = {"№\r\n№",
+                                      "Площадь\r\nArea",
+                                      "Высота\r\nHeight",
+                                      "Время\r\nTime",
+                                      "Концен.1\r\nConcen.1",
+                                      "Концен.2\r\nConcen.2",
+                                      "Концен.3\r\nConcen.3",
+                                      "Калькул.\r\nCalcul.",
+                                      "Файл\r\nFile"};
+const char* const kResultHeaders[] = {
+    "Параметр\r\nParameter", "Площадь\r\nArea",       "Высота\r\nHeight",      "Время\r\nTime",
+    "Концент.1\r\nConcen.1", "Концент.2\r\nConcen.2", "Концент.3\r\nConcen.3", "Калькул.\r\nCalcul."};
 const char* const kResultRows[] = {"Доверительная вероятность\r\nTrusted probability",
                                    "Объем выборки\r\nSelection Count",
                                    "Выборочное среднее\r\nSelection average",
@@ -43,7 +49,9 @@ bool otherPresent(const TStatisticsRecord& r) {
     return false;
 }
 
-int capped(double v) { return static_cast<int>(std::min(80.0, std::ceil(v))); }
+int capped(double v) {
+    return static_cast<int>(std::min(80.0, std::ceil(v)));
+}
 
 QString sourceValue(const TStatisticsRecord& rec, int c, int r) {
     const int n = rec.bStatCount(), m = rec.bStatCalcCount();
@@ -162,18 +170,22 @@ void StaticReportBeforePrint(TDataModule1& data, TStatisticsWidths& widths, tarv
         return;
     data.AdjustView(view);
     const QString& name = view.name;
-    if (name == QLatin1String("MasterData13") || name == QLatin1String("Memo26") || name == QLatin1String("Memo30")) {
+    if (name == QLatin1String("MasterData13") || name == QLatin1String("Memo26") ||
+        name == QLatin1String("Memo30")) {
         const int c = data.rowIndex(QStringLiteral("SKOColumn1"));
         applyWidth(view, c >= 1 && c <= 9 ? widths.source[static_cast<std::size_t>(c)] : 0);
         // File names start at the left of their wide column, so that a long one loses its end
         // rather than both ends; numbers keep the template's alignment.
-        if (auto* memo = dynamic_cast<tarvex::engine::MemoView*>(&view); memo && name == QLatin1String("Memo30")) {
+        if (auto* memo = dynamic_cast<tarvex::engine::MemoView*>(&view);
+            memo && name == QLatin1String("Memo30")) {
             if (!widths.valueAlign)
                 widths.valueAlign = memo->hAlign;
-            memo->hAlign = c == 9 && *widths.valueAlign == tarvex::engine::HAlign::Center ? tarvex::engine::HAlign::Left
-                                                                                        : *widths.valueAlign;
+            memo->hAlign = c == 9 && *widths.valueAlign == tarvex::engine::HAlign::Center
+                               ? tarvex::engine::HAlign::Left
+                               : *widths.valueAlign;
         }
-    } else if (name == QLatin1String("MasterData14") || name == QLatin1String("Memo34") || name == QLatin1String("Memo60")) {
+    } else if (name == QLatin1String("MasterData14") || name == QLatin1String("Memo34") ||
+               name == QLatin1String("Memo60")) {
         const int k = data.rowIndex(QStringLiteral("SCOColumn2"));
         applyWidth(view, k >= 1 && k <= 8 ? widths.result[static_cast<std::size_t>(k)] : 0);
         if (name == QLatin1String("Memo60")) {
@@ -190,7 +202,8 @@ void SetUpStatisticsReport(TDataModule1& data) {
     const TStatisticsRecord rec = TStatisticsRecord::of(data.statisticsRecord);
     auto widths = std::make_shared<TStatisticsWidths>(StatisticsWidths(rec, data.pageWidth));
     if (!data.designMode) {
-        auxreport::setCount(data, "StaticDataset", std::min(15, std::max<int>(rec.bStatCount(), rec.bStatCalcCount())));
+        auxreport::setCount(data, "StaticDataset",
+                            std::min(15, std::max<int>(rec.bStatCount(), rec.bStatCalcCount())));
         auxreport::section(data, "StaticNotCalcPrint", otherPresent(rec));
         auxreport::section(data, "StaticAnormPrint", rec.bStatAbnormKept() != 0);
     }

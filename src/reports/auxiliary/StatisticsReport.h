@@ -19,8 +19,8 @@ class Object;
 /// Column widths of the two tables in report units: source columns 1..9, result columns 1..8
 /// (index 0 unused). A width of 0 hides the column.
 struct TStatisticsWidths {
-    std::array<int, 10> source {};
-    std::array<int, 9> result {};
+    std::array<int, 10> source{};
+    std::array<int, 9> result{};
     /// The value cell's alignment in the template, taken at its first print.
     std::optional<tarvex::engine::HAlign> valueAlign;
 };

@@ -10,16 +10,31 @@ namespace methodtext {
 
 using tarvex::Pick;
 
-QString B(const char* literal) { return QuoteText(Pick(QString::fromUtf8(literal))); }
-QString G(double v) { return FormatGeneral(8, 5, false, v); }
-QString N(double v) { return std::isfinite(v) ? QString::number(v, 'g', 15) : QStringLiteral("0"); }
-QString I(long long v) { return QString::number(v); }
-double F(float v) { return std::isfinite(v) ? QString::number(static_cast<double>(v), 'g', 7).toDouble() : 0.0; }
+QString B(const char* literal) {
+    return QuoteText(Pick(QString::fromUtf8(literal)));
+}
+QString G(double v) {
+    return FormatGeneral(8, 5, false, v);
+}
+QString N(double v) {
+    return std::isfinite(v) ? QString::number(v, 'g', 15) : QStringLiteral("0");
+}
+QString I(long long v) {
+    return QString::number(v);
+}
+double F(float v) {
+    return std::isfinite(v) ? QString::number(static_cast<double>(v), 'g', 7).toDouble() : 0.0;
+}
 
 QString FunctionText(int func, int calcMethod) {
-    static const char* const kCommon[] = {"y=k1*x", "y=k1*x + k0", "y=k2*x^2 + k1*x", "y=k2*x^2 + k1*x + k0",
-                                          "y=k3*x^3+k2*x^2 + k1*x", "y=k3*x^3+k2*x^2 + k1*x + k0",
-                                          "y=k0*x^k1", "y=f(x)"};
+    static const char* const kCommon[] = {"y=k1*x",
+                                          "y=k1*x + k0",
+                                          "y=k2*x^2 + k1*x",
+                                          "y=k2*x^2 + k1*x + k0",
+                                          "y=k3*x^3+k2*x^2 + k1*x",
+                                          "y=k3*x^3+k2*x^2 + k1*x + k0",
+                                          "y=k0*x^k1",
+                                          "y=f(x)"};
     if (func >= 0 && func <= 7)
         return QString::fromLatin1(kCommon[func]);
     const bool relative = calcMethod == 1 || calcMethod == 3;
@@ -38,7 +53,9 @@ QString FunctionText(int func, int calcMethod) {
     }
 }
 
-bool IsRealFunction(int func, int calcMethod) { return !(func == 8 && (calcMethod == 1 || calcMethod == 3)); }
+bool IsRealFunction(int func, int calcMethod) {
+    return !(func == 8 && (calcMethod == 1 || calcMethod == 3));
+}
 
 QString UnitText(const TCalibRec& calib, int calcMethod, bool groupTexts) {
     auto pick = [](std::initializer_list<const char*> texts, int i) {
@@ -50,19 +67,21 @@ QString UnitText(const TCalibRec& calib, int calcMethod, bool groupTexts) {
     case 0:
     case 1:
         if (groupTexts)
-            return pick({"г\r\ng", "мл\r\nml", "объемная доля %", "массовая доля %\r\nmass part%", "мольная доля %"},
-                        calib.bCalib_UnitNorm());
-        return pick({"г\r\ng", "мл\r\nml", "обьемная доля %\r\nvolume part %", "массовая доля %\r\nmass part%",
-                     "мольная доля %\r\nmole part %"},
+            return pick(
+                {"г\r\ng", "мл\r\nml", "объемная доля %", "массовая доля %\r\nmass part%", "мольная доля %"},
+                calib.bCalib_UnitNorm());
+        return pick({"г\r\ng", "мл\r\nml", "обьемная доля %\r\nvolume part %",
+                     "массовая доля %\r\nmass part%", "мольная доля %\r\nmole part %"},
                     calib.bCalib_UnitNorm());
     case 2:
-        return pick({" мкг/мл\r\nmcg/ml", " мг/мл\r\nmg/ml", " мг/л\r\nmg/l", " мг/м3\r\nmg/m3", " мг/кг\r\nmg/kg",
-                     " г/100м3\r\ng/100m3", "обьемные %\r\nvolume %", "массовые %\r\nmass %", " ppm обьем.",
-                     " ppm мас."},
+        return pick({" мкг/мл\r\nmcg/ml", " мг/мл\r\nmg/ml", " мг/л\r\nmg/l", " мг/м3\r\nmg/m3",
+                     " мг/кг\r\nmg/kg", " г/100м3\r\ng/100m3", "обьемные %\r\nvolume %",
+                     "массовые %\r\nmass %", " ppm обьем.", " ppm мас."},
                     calib.bCalib_UnitExt());
     case 3:
-        return pick({"Количество,г \r\nAmount,g", "Количество,мл\r\nAmount,ml", "Обьемная доля,%\r\nVolume part %",
-                     "Массовая доля,%\r\nMass part %", "Обьемная доля,‰\r\nVolume part ‰"},
+        return pick({"Количество,г \r\nAmount,g", "Количество,мл\r\nAmount,ml",
+                     "Обьемная доля,%\r\nVolume part %", "Массовая доля,%\r\nMass part %",
+                     "Обьемная доля,‰\r\nVolume part ‰"},
                     calib.bCalib_UnitIntStd());
     default: return {};
     }
@@ -71,11 +90,14 @@ QString UnitText(const TCalibRec& calib, int calcMethod, bool groupTexts) {
 QString CoefficientText(const TCalibRec& calib, int d, int base) {
     const int at = 2 * d + base;
     const auto k = [&](int n) {
-        const float v = n == 0 ? calib.sCalib_K0(at) : n == 1 ? calib.sCalib_K1(at) : n == 2 ? calib.sCalib_K2(at)
-                                                                                           : calib.sCalib_K3(at);
+        const float v = n == 0   ? calib.sCalib_K0(at)
+                        : n == 1 ? calib.sCalib_K1(at)
+                        : n == 2 ? calib.sCalib_K2(at)
+                                 : calib.sCalib_K3(at);
         return QStringLiteral("k%1=").arg(n) + GeneralNumber(F(v), 7, 3);
     };
-    static const std::initializer_list<int> kParts[] = {{1}, {0, 1}, {1, 2}, {0, 1, 2}, {1, 2, 3}, {0, 1, 2, 3}, {0, 1}};
+    static const std::initializer_list<int> kParts[] = {{1},       {0, 1},       {1, 2}, {0, 1, 2},
+                                                        {1, 2, 3}, {0, 1, 2, 3}, {0, 1}};
     const int func = calib.bCalib_Func();
     if (func < 0 || func > 6)
         return {};

@@ -23,8 +23,9 @@ namespace {
 
 // The name of group number `n` (counted from 1); empty for no group or one the method lacks.
 QString groupName(const TChromModule& chrom, int n) {
-    return n >= 1 && n <= std::min(chrom.iMax_Group(), TChromModule::kMaxGroups) ? chrom.GroupRec(n - 1).szGroup_Name()
-                                                                                  : QString();
+    return n >= 1 && n <= std::min(chrom.iMax_Group(), TChromModule::kMaxGroups)
+               ? chrom.GroupRec(n - 1).szGroup_Name()
+               : QString();
 }
 
 // The first group whose window holds the component (identification modes 0 and 2); -1 for none.
@@ -35,8 +36,9 @@ int windowGroup(const TChromModule& chrom, const TCompRec& c) {
     const int groups = std::min(chrom.iMax_Group(), TChromModule::kMaxGroups);
     for (int g = 0; g < groups; ++g) {
         const TGroupRec r = chrom.GroupRec(g);
-        const bool inside = mode == 0 ? r.dGroup_TimeBeg() < c.dComp_Time() && c.dComp_Time() < r.dGroup_TimeEnd()
-                                      : r.dGroup_IndexBeg() < c.dComp_Index() && c.dComp_Index() < r.dGroup_IndexEnd();
+        const bool inside =
+            mode == 0 ? r.dGroup_TimeBeg() < c.dComp_Time() && c.dComp_Time() < r.dGroup_TimeEnd()
+                      : r.dGroup_IndexBeg() < c.dComp_Index() && c.dComp_Index() < r.dGroup_IndexEnd();
         if (inside)
             return g;
     }
@@ -50,7 +52,9 @@ QString octane(const TChromModule& chrom, const TCompRec& c, bool motor) {
     };
     const int second = c.iGroup_Num(1);
     if (second >= 1)
-        return second <= std::min(chrom.iMax_Group(), TChromModule::kMaxGroups) ? value(second - 1) : QuoteText(QStringLiteral("0"));
+        return second <= std::min(chrom.iMax_Group(), TChromModule::kMaxGroups)
+                   ? value(second - 1)
+                   : QuoteText(QStringLiteral("0"));
     if (c.iGroup_Num(0) > 0) {
         const int g = windowGroup(chrom, c);
         if (g >= 0)
@@ -128,7 +132,9 @@ void FillCompRow(TDataModule1& data, const TChromModule& chrom, bool pointMode) 
     if (data.designMode || !data.methodMode)
         return;
     tarvex::engine::Report& report = data.CommonReport();
-    auto set = [&report](const char* name, const QString& value) { report.setVariable(QString::fromLatin1(name), value); };
+    auto set = [&report](const char* name, const QString& value) {
+        report.setVariable(QString::fromLatin1(name), value);
+    };
     const int c = CompRowRange(data, chrom).first + data.rowIndex(QStringLiteral("MethCompDataSet"));
     const TCompRec comp = chrom.CompRec(c);
     const TCalibRec calib = chrom.CompCalib(c);
@@ -138,7 +144,8 @@ void FillCompRow(TDataModule1& data, const TChromModule& chrom, bool pointMode) 
         set("CompNumber", I(c + 1));
         set("szComp_Name", QuoteText(comp.szComp_Name()));
         if (mode <= 2)
-            set("dComp_Time", CompTimePrinted(chrom, comp) ? G(comp.dComp_Time()) : QuoteText(QStringLiteral("-")));
+            set("dComp_Time",
+                CompTimePrinted(chrom, comp) ? G(comp.dComp_Time()) : QuoteText(QStringLiteral("-")));
         set("dComp_RelatV", G(comp.dComp_RelatV()));
         set("dComp_Index", G(comp.dComp_Index()));
         set("dComp_Tkip", G(comp.dComp_Tkip()));
@@ -199,7 +206,9 @@ void FillCompRow(TDataModule1& data, const TChromModule& chrom, bool pointMode) 
 
     double coef = 0;
     set("Comp_dComp_CoefAdd", CorrectionCoef(calib, calc, &coef) ? G(coef) : QuoteText(QString()));
-    set("ConstCoef", calc == 1 ? G(calib.dCalib_Const1()) : calc == 3 ? G(calib.dCalib_Const3()) : QuoteText(QStringLiteral(" ")));
+    set("ConstCoef", calc == 1   ? G(calib.dCalib_Const1())
+                     : calc == 3 ? G(calib.dCalib_Const3())
+                                 : QuoteText(QStringLiteral(" ")));
     if (calib.iCalib_PointCount() <= 0)
         return;
     const int d = comp.bComp_MainD(), base = comp.bComp_Base();
@@ -260,8 +269,10 @@ void BeforeCompRow(TDataModule1& data, const TChromModule& chrom) {
     const int c = CompRowRange(data, chrom).first + data.rowIndex(QStringLiteral("MethCompDataSet"));
     const TCompRec comp = chrom.CompRec(c);
     const TCalibRec calib = chrom.CompCalib(c);
-    auto section = [&data](const char* name, bool on) { SetSection(data.section(QString::fromLatin1(name)), on ? 1 : 0); };
-    TPropertyFlags f {};
+    auto section = [&data](const char* name, bool on) {
+        SetSection(data.section(QString::fromLatin1(name)), on ? 1 : 0);
+    };
+    TPropertyFlags f{};
     CompPropertyFlags(data, chrom, comp, f);
     section("MethodCompGroup", f[8]);
     section("MethodCompType", f[9]);
@@ -289,20 +300,23 @@ void SetCalibSections(TDataModule1& data, const TChromModule& chrom, const TCali
     const TMethodSettings w(data);
     const int calc = chrom.bMeth_CalcMethod(), func = calib.bCalib_Func();
     const bool points = calib.iCalib_PointCount() > 0;
-    auto section = [&data](const char* name, bool on) { SetSection(data.section(QString::fromLatin1(name)), on ? 1 : 0); };
+    auto section = [&data](const char* name, bool on) {
+        SetSection(data.section(QString::fromLatin1(name)), on ? 1 : 0);
+    };
     section("MethodGradFunc_SCO", w.bPrintGradCoefs() && points && IsRealFunction(func, calc));
     section("MethodGradCoef", w.bPrintGradCoefs() && points && func <= 6);
     section("MethodGradPCoef", calc >= 1 && calc <= 3);
     section("MethodOtnCoef", (calc == 1 || calc == 3) && func == 8);
 }
 
-void PutGraph(TDataModule1& data, const char* pictureName, const std::vector<QImage>& list, int index, bool measured,
-              bool anyPointKept, bool realFunction) {
+void PutGraph(TDataModule1& data, const char* pictureName, const std::vector<QImage>& list, int index,
+              bool measured, bool anyPointKept, bool realFunction) {
     auto* graph = data.section(QStringLiteral("MethodGradGraph"));
     SetSection(graph, 0);
-    auto* picture = data.CommonReport().findObject<tarvex::engine::PictureView>(QString::fromLatin1(pictureName));
-    if (!picture || !TMethodSettings(data).bPrintGradGraph() || list.empty() || !measured || !anyPointKept || index < 0 ||
-        index >= static_cast<int>(list.size()) || list[static_cast<std::size_t>(index)].isNull())
+    auto* picture =
+        data.CommonReport().findObject<tarvex::engine::PictureView>(QString::fromLatin1(pictureName));
+    if (!picture || !TMethodSettings(data).bPrintGradGraph() || list.empty() || !measured || !anyPointKept ||
+        index < 0 || index >= static_cast<int>(list.size()) || list[static_cast<std::size_t>(index)].isNull())
         return;
     picture->picture = list[static_cast<std::size_t>(index)];
     SetSection(graph, realFunction ? 1 : 0);

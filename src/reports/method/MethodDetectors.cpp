@@ -15,7 +15,9 @@ using namespace methodtext;
 
 namespace {
 
-int detectorRow(TDataModule1& data) { return data.rowIndex(QStringLiteral("MethDetectorDataset")); }
+int detectorRow(TDataModule1& data) {
+    return data.rowIndex(QStringLiteral("MethDetectorDataset"));
+}
 
 const char* const kEventTypes[] = {
     "Ширина пика, сек\r\nPeak width, sec",
@@ -62,7 +64,9 @@ void SetDetectorFilterSections(TDataModule1& data, const TChromModule& chrom) {
     // The filter and rider bands belong to the processing parameters, which a switched-off
     // detector does not print.
     const bool on = entry.bDet_On != 0;
-    auto section = [&data](const char* name, bool show) { SetSection(data.section(QString::fromLatin1(name)), show ? 1 : 0); };
+    auto section = [&data](const char* name, bool show) {
+        SetSection(data.section(QString::fromLatin1(name)), show ? 1 : 0);
+    };
     section("OutFilterPrint", on && chrom.bFiltr_OutOn(k));
     section("MedianFilterPrint", on && chrom.bFiltr_MedOn(k));
     section("MidFilterPrint", on && chrom.bFiltr_MidOn(k));
@@ -74,7 +78,9 @@ void FillDetectorRow(TDataModule1& data, const TChromModule& chrom) {
     if (data.designMode)
         return;
     tarvex::engine::Report& report = data.CommonReport();
-    auto set = [&report](const char* name, const QString& value) { report.setVariable(QString::fromLatin1(name), value); };
+    auto set = [&report](const char* name, const QString& value) {
+        report.setVariable(QString::fromLatin1(name), value);
+    };
     const int k = detectorRow(data);
     const TDetectorEntry& entry = chrom.DetectorEntry(k);
     const int ch = entry.iDet_Channel;
@@ -100,7 +106,9 @@ void FillEventRow(TDataModule1& data, const TChromModule& chrom) {
     if (data.designMode)
         return;
     tarvex::engine::Report& report = data.CommonReport();
-    auto set = [&report](const char* name, const QString& value) { report.setVariable(QString::fromLatin1(name), value); };
+    auto set = [&report](const char* name, const QString& value) {
+        report.setVariable(QString::fromLatin1(name), value);
+    };
     const int e = data.rowIndex(QStringLiteral("IntegerEventDataset"));
     const int slot = TChromModule::EventSlot(e, detectorRow(data));
     set("IntEventNumber", I(e + 1));

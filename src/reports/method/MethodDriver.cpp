@@ -106,7 +106,8 @@ bool LoadGroupGradGraphs(TDataModule1& data) {
 
 TRowRange CompRowRange(const TDataModule1& data, const TChromModule& chrom) {
     const TMethodSettings w(data);
-    return rangeOf(w.bCompRangeOn(), w.iCompFrom(), w.iCompTo(), std::min(chrom.iMax_Comp(), TChromModule::kMaxComps));
+    return rangeOf(w.bCompRangeOn(), w.iCompFrom(), w.iCompTo(),
+                   std::min(chrom.iMax_Comp(), TChromModule::kMaxComps));
 }
 
 TRowRange GroupRowRange(const TDataModule1& data, const TChromModule& chrom) {
@@ -128,12 +129,14 @@ void SetGroupRowCount(TDataModule1& data, const TChromModule& chrom) {
 namespace {
 
 bool gasolinePropsOnly(const TChromModule& chrom, bool passport, bool grad, bool extra, bool props) {
-    return !passport && !grad && !extra && props && chrom.bMeth_CalcMethod() == 1 && chrom.bMeth_AddCalc() == 3;
+    return !passport && !grad && !extra && props && chrom.bMeth_CalcMethod() == 1 &&
+           chrom.bMeth_AddCalc() == 3;
 }
 
 } // namespace
 
-bool CompPropertyFlags(const TDataModule1& data, const TChromModule& chrom, const TCompRec& c, TPropertyFlags& f) {
+bool CompPropertyFlags(const TDataModule1& data, const TChromModule& chrom, const TCompRec& c,
+                       TPropertyFlags& f) {
     const TMethodSettings w(data);
     f = {};
     f[0] = c.dComp_Molekula() != 0;
@@ -141,19 +144,22 @@ bool CompPropertyFlags(const TDataModule1& data, const TChromModule& chrom, cons
     f[2] = c.dComp_PressPar() != 0;
     f[3] = c.dComp_Density() != 0;
     f[4] = c.dMax_Concen() != 0;
-    if (gasolinePropsOnly(chrom, w.bPrintCompPassport(), w.bPrintCompGrad(), w.bPrintCompExtra(), w.bPrintCompProps()))
+    if (gasolinePropsOnly(chrom, w.bPrintCompPassport(), w.bPrintCompGrad(), w.bPrintCompExtra(),
+                          w.bPrintCompProps()))
         f[5] = c.dComp_Tkip() != 0;
     else
         f[5] = chrom.bMeth_IdentMode() == 2 && chrom.bMeth_IndexKind() == 1;
     f[6] = f[0] || f[1] || f[2] || f[3] || f[4] || f[5];
-    f[7] = (chrom.bMeth_IdentMode() == 1 || chrom.bMeth_IdentMode() == 2) && w.bPrintCompPassport() && c.bComp_Reper();
+    f[7] = (chrom.bMeth_IdentMode() == 1 || chrom.bMeth_IdentMode() == 2) && w.bPrintCompPassport() &&
+           c.bComp_Reper();
     for (int i = 0; i < 5; ++i)
         f[8] = f[8] || c.iGroup_Num(i) > 0;
     f[9] = c.bComp_IntStd() || c.bComp_Reper() || c.bComp_Main();
     return f[6];
 }
 
-bool GroupPropertyFlags(const TDataModule1& data, const TChromModule& chrom, const TGroupRec& g, TPropertyFlags& f) {
+bool GroupPropertyFlags(const TDataModule1& data, const TChromModule& chrom, const TGroupRec& g,
+                        TPropertyFlags& f) {
     const TMethodSettings w(data);
     f = {};
     f[0] = g.dGroup_Molekula() != 0;
@@ -194,7 +200,8 @@ void SetMethodSectionVisibility(TDataModule1& data, const TChromModule& chrom) {
     if (mode <= 2) {
         section(data, "MethodCompTimeWindow", mode == 0 && w.bPrintCompPassport());
         section(data, "MethodCompVolumeWindow", mode == 1 && w.bPrintCompPassport());
-        section(data, "MethodCompIndexWindow", mode == 2 && w.bPrintCompPassport() && chrom.bMeth_IndexKind() == 0);
+        section(data, "MethodCompIndexWindow",
+                mode == 2 && w.bPrintCompPassport() && chrom.bMeth_IndexKind() == 0);
     }
     section(data, "MethodGroupPasport", w.bPrintGroupPassport());
     section(data, "MethodGroupProperies", w.bPrintGroupProps());
@@ -206,7 +213,7 @@ void SetMethodSectionVisibility(TDataModule1& data, const TChromModule& chrom) {
 void SetGasolineColumnVisibility(TDataModule1& data, const TChromModule& chrom) {
     if (data.designMode)
         return;
-    TPropertyFlags any {}, f {};
+    TPropertyFlags any{}, f{};
     bool coef = false;
     const TRowRange comps = CompRowRange(data, chrom);
     for (int c = comps.first; c < comps.first + comps.count; ++c) {
@@ -239,7 +246,8 @@ void SetGasolineColumnVisibility(TDataModule1& data, const TChromModule& chrom) 
     section(data, "MethodGroupReportPrintBenzinCoefRel", coef);
 }
 
-void RunMethodReport(TDataModule1& data, TChromModule& chrom, const std::function<void(TDataModule1&, TChromModule&)>& writeResultFile) {
+void RunMethodReport(TDataModule1& data, TChromModule& chrom,
+                     const std::function<void(TDataModule1&, TChromModule&)>& writeResultFile) {
     data.CopyMethodSettings();
     data.ApplyPrinterSettings();
     data.methodMode = true;

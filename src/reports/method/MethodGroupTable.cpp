@@ -17,7 +17,9 @@ using namespace methodtext;
 namespace {
 
 // Plain decimal form: the shortest text, up to 15 significant digits, "." as separator.
-QString plain(double v) { return ReportNumberLocale().toString(v, 'g', 15).remove(ReportNumberLocale().groupSeparator()); }
+QString plain(double v) {
+    return ReportNumberLocale().toString(v, 'g', 15).remove(ReportNumberLocale().groupSeparator());
+}
 
 int currentGroup(TDataModule1& data, const TChromModule& chrom) {
     return GroupRowRange(data, chrom).first + data.rowIndex(QStringLiteral("MethGroupDataset"));
@@ -54,7 +56,9 @@ void FillGroupRow(TDataModule1& data, const TChromModule& chrom, bool pointMode)
     if (data.designMode || !data.methodMode)
         return;
     tarvex::engine::Report& report = data.CommonReport();
-    auto set = [&report](const char* name, const QString& value) { report.setVariable(QString::fromLatin1(name), value); };
+    auto set = [&report](const char* name, const QString& value) {
+        report.setVariable(QString::fromLatin1(name), value);
+    };
     const int g = currentGroup(data, chrom);
     const TGroupRec group = chrom.GroupRec(g);
     const TCalibRec calib = chrom.GroupCalib(g);
@@ -101,7 +105,9 @@ void FillGroupRow(TDataModule1& data, const TChromModule& chrom, bool pointMode)
     const QString correction = CorrectionCoef(calib, calc, &coef) ? G(coef) : QuoteText(QString());
     set("Comp_dComp_CoefAdd", correction);
     set("Group_dComp_CoefAdd", correction);
-    set("ConstCoef", calc == 1 ? G(calib.dCalib_Const1()) : calc == 3 ? G(calib.dCalib_Const3()) : QuoteText(QString()));
+    set("ConstCoef", calc == 1   ? G(calib.dCalib_Const1())
+                     : calc == 3 ? G(calib.dCalib_Const3())
+                                 : QuoteText(QString()));
     set("Comp_BenzinOctan", G(group.dGroup_Octan()));
     set("Comp_BenzinOctanMot", G(group.dGroup_OctanMot()));
     set("Comp_BenzinCetan", G(group.dGroup_Cetan()));
@@ -135,8 +141,10 @@ void BeforeGroupRow(TDataModule1& data, const TChromModule& chrom) {
     const int g = currentGroup(data, chrom);
     const TGroupRec group = chrom.GroupRec(g);
     const TCalibRec calib = chrom.GroupCalib(g);
-    auto section = [&data](const char* name, bool on) { SetSection(data.section(QString::fromLatin1(name)), on ? 1 : 0); };
-    TPropertyFlags f {};
+    auto section = [&data](const char* name, bool on) {
+        SetSection(data.section(QString::fromLatin1(name)), on ? 1 : 0);
+    };
+    TPropertyFlags f{};
     GroupPropertyFlags(data, chrom, group, f);
     section("MethodGroupProperies", f[6] && w.bPrintGroupProps());
     section("MethodMolMassa", f[0]);

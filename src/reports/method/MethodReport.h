@@ -61,7 +61,8 @@ void SetGroupRowCount(TDataModule1& data, const TChromModule& chrom);
 void SetMethodSectionVisibility(TDataModule1& data, const TChromModule& chrom);
 void SetGasolineColumnVisibility(TDataModule1& data, const TChromModule& chrom);
 
-bool CompPropertyFlags(const TDataModule1& data, const TChromModule& chrom, const TCompRec& comp, TPropertyFlags& flags);
+bool CompPropertyFlags(const TDataModule1& data, const TChromModule& chrom, const TCompRec& comp,
+                       TPropertyFlags& flags);
 bool GroupPropertyFlags(const TDataModule1& data, const TChromModule& chrom, const TGroupRec& group,
                         TPropertyFlags& flags);
 bool CoefPresent(const TChromModule& chrom, const TCalibRec& calib);

@@ -22,19 +22,24 @@ void InstallMethodSources(TDataModule1& data, TChromModule& chrom) {
         FillGroupRow(data, chrom, false);
         *groupSection = true;
     });
-    data.setRefill(QStringLiteral("GradCompPointDataset"), [&data, &chrom] { FillCompRow(data, chrom, true); });
-    data.setRefill(QStringLiteral("GradGroupPointDataset"), [&data, &chrom] { FillGroupRow(data, chrom, true); });
+    data.setRefill(QStringLiteral("GradCompPointDataset"),
+                   [&data, &chrom] { FillCompRow(data, chrom, true); });
+    data.setRefill(QStringLiteral("GradGroupPointDataset"),
+                   [&data, &chrom] { FillGroupRow(data, chrom, true); });
     for (const char* name : {"MethodCompGroupPlotnist", "MethodCompGroupFugitiv"})
         data.setRefill(QString::fromLatin1(name),
                        [&data, &chrom, groupSection] { FillDensityRow(data, chrom, *groupSection); });
-    data.setDetail(QStringLiteral("MethCompDataSet"), QStringLiteral("GradCompPointDataset"), [&data, &chrom] {
-        const int c = CompRowRange(data, chrom).first + data.rowIndex(QStringLiteral("MethCompDataSet"));
-        return std::max(0, chrom.CompCalib(c).iCalib_PointCount());
-    });
-    data.setDetail(QStringLiteral("MethGroupDataset"), QStringLiteral("GradGroupPointDataset"), [&data, &chrom] {
-        const int g = GroupRowRange(data, chrom).first + data.rowIndex(QStringLiteral("MethGroupDataset"));
-        return std::max(0, chrom.GroupCalib(g).iCalib_PointCount());
-    });
+    data.setDetail(
+        QStringLiteral("MethCompDataSet"), QStringLiteral("GradCompPointDataset"), [&data, &chrom] {
+            const int c = CompRowRange(data, chrom).first + data.rowIndex(QStringLiteral("MethCompDataSet"));
+            return std::max(0, chrom.CompCalib(c).iCalib_PointCount());
+        });
+    data.setDetail(QStringLiteral("MethGroupDataset"), QStringLiteral("GradGroupPointDataset"),
+                   [&data, &chrom] {
+                       const int g = GroupRowRange(data, chrom).first +
+                                     data.rowIndex(QStringLiteral("MethGroupDataset"));
+                       return std::max(0, chrom.GroupCalib(g).iCalib_PointCount());
+                   });
 }
 
 void InstallDetectorSources(TDataModule1& data, TChromModule& chrom) {
@@ -43,9 +48,9 @@ void InstallDetectorSources(TDataModule1& data, TChromModule& chrom) {
         FillDetectorRow(data, chrom);
     });
     data.setRefill(QStringLiteral("IntegerEventDataset"), [&data, &chrom] { FillEventRow(data, chrom); });
-    data.setDetail(QStringLiteral("MethDetectorDataset"), QStringLiteral("IntegerEventDataset"), [&data, &chrom] {
-        return EventCount(chrom, data.rowIndex(QStringLiteral("MethDetectorDataset")));
-    });
+    data.setDetail(
+        QStringLiteral("MethDetectorDataset"), QStringLiteral("IntegerEventDataset"),
+        [&data, &chrom] { return EventCount(chrom, data.rowIndex(QStringLiteral("MethDetectorDataset"))); });
 }
 
 bool MethodBeforePrint(TDataModule1& data, TChromModule& chrom, tarvex::engine::Object& object) {
