@@ -4,6 +4,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
+"$root/scripts/check-format.sh"
 
 echo "== build and test ($root/build)"
 "$root/scripts/build.sh" -DTARVEX_WERROR=ON -DTARVEX_TESTS=ON -DTARVEX_BENCHMARKS=ON

@@ -152,31 +152,22 @@ public:
     /// is rewound.
     void setDetail(const QString& master, const QString& detail, std::function<int()> count);
 
-#define TARVEX_ROW_HANDLERS(X)                                                                               \
-    void X##First();                                                                                         \
-    void X##Next();                                                                                          \
-    void X##Prior();
-    TARVEX_ROW_HANDLERS(PeakDataSet)
-    TARVEX_ROW_HANDLERS(ChromPeakColumns) TARVEX_ROW_HANDLERS(PeakDetectorDataset) TARVEX_ROW_HANDLERS(
-        IdentDataset) TARVEX_ROW_HANDLERS(ChromIdentColumn) TARVEX_ROW_HANDLERS(GroupDataset)
-        TARVEX_ROW_HANDLERS(ChromGroupColumn) TARVEX_ROW_HANDLERS(BitmapPartDataSet)
-            TARVEX_ROW_HANDLERS(JournalDataset) TARVEX_ROW_HANDLERS(JournalColumn)
-                TARVEX_ROW_HANDLERS(CompStatColumn) TARVEX_ROW_HANDLERS(IdentStatDataSet)
-                    TARVEX_ROW_HANDLERS(CompStatChrom) TARVEX_ROW_HANDLERS(AddCalcCoefsDataset)
-                        TARVEX_ROW_HANDLERS(TempProgrDataSet) TARVEX_ROW_HANDLERS(PressProgrDataSet)
-                            TARVEX_ROW_HANDLERS(MethDetectorDataset) TARVEX_ROW_HANDLERS(IntegerEventDataset)
-                                TARVEX_ROW_HANDLERS(MethCompDataSet) TARVEX_ROW_HANDLERS(GradCompPointDataset)
-                                    TARVEX_ROW_HANDLERS(MethGroupDataset)
-                                        TARVEX_ROW_HANDLERS(GradGroupPointDataset)
-                                            TARVEX_ROW_HANDLERS(GradDataSet) TARVEX_ROW_HANDLERS(RTLDataset)
-                                                TARVEX_ROW_HANDLERS(StaticDataset)
-                                                    TARVEX_ROW_HANDLERS(SKOColumn1)
-                                                        TARVEX_ROW_HANDLERS(SKORow)
-                                                            TARVEX_ROW_HANDLERS(SCOColumn2)
-                                                                TARVEX_ROW_HANDLERS(PacketDataSet)
-                                                                    TARVEX_ROW_HANDLERS(ShodChromDataSet)
-                                                                        TARVEX_ROW_HANDLERS(ShodCompDataSet)
+    // clang-format off
+#define TARVEX_ROW_HANDLERS(X) void X##First(); void X##Next(); void X##Prior();
+    TARVEX_ROW_HANDLERS(PeakDataSet) TARVEX_ROW_HANDLERS(ChromPeakColumns) TARVEX_ROW_HANDLERS(PeakDetectorDataset)
+    TARVEX_ROW_HANDLERS(IdentDataset) TARVEX_ROW_HANDLERS(ChromIdentColumn) TARVEX_ROW_HANDLERS(GroupDataset)
+    TARVEX_ROW_HANDLERS(ChromGroupColumn) TARVEX_ROW_HANDLERS(BitmapPartDataSet) TARVEX_ROW_HANDLERS(JournalDataset)
+    TARVEX_ROW_HANDLERS(JournalColumn) TARVEX_ROW_HANDLERS(CompStatColumn) TARVEX_ROW_HANDLERS(IdentStatDataSet)
+    TARVEX_ROW_HANDLERS(CompStatChrom) TARVEX_ROW_HANDLERS(AddCalcCoefsDataset) TARVEX_ROW_HANDLERS(TempProgrDataSet)
+    TARVEX_ROW_HANDLERS(PressProgrDataSet) TARVEX_ROW_HANDLERS(MethDetectorDataset)
+    TARVEX_ROW_HANDLERS(IntegerEventDataset) TARVEX_ROW_HANDLERS(MethCompDataSet)
+    TARVEX_ROW_HANDLERS(GradCompPointDataset) TARVEX_ROW_HANDLERS(MethGroupDataset)
+    TARVEX_ROW_HANDLERS(GradGroupPointDataset) TARVEX_ROW_HANDLERS(GradDataSet) TARVEX_ROW_HANDLERS(RTLDataset)
+    TARVEX_ROW_HANDLERS(StaticDataset) TARVEX_ROW_HANDLERS(SKOColumn1) TARVEX_ROW_HANDLERS(SKORow)
+    TARVEX_ROW_HANDLERS(SCOColumn2) TARVEX_ROW_HANDLERS(PacketDataSet) TARVEX_ROW_HANDLERS(ShodChromDataSet)
+    TARVEX_ROW_HANDLERS(ShodCompDataSet)
 #undef TARVEX_ROW_HANDLERS
+        // clang-format on
         /// Record-number sources: one handler for all three events of each.
         void MethodCompGroupPlotnistFirst();
     void AddCalcExcelRowDataSetFirst();
