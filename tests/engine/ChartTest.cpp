@@ -1,10 +1,19 @@
-// Chart axes: tick steps and labels that tell neighbouring ticks apart.
+// Charts: axis tick steps and labels that tell neighbouring ticks apart; series read from the chart
+// stream of the template and drawn by kind from their bound data.
 
 #include "EngineTestSupport.h"
 
 #include "ChartView.h"
+#include "Render.h"
+#include "TableDataSet.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+
+#include <set>
 
 using namespace tarvex::engine;
 using enginetest::templateXml;
@@ -99,5 +108,249 @@ TEST(Chart, ValueAxisLabelsAreDistinctAndMatchTheirTicks) {
                          .arg(QLatin1String(c.format))
                          .toStdString());
         EXPECT_EQ(leftAxisLabels(c.minimum, c.maximum, c.increment, QLatin1String(c.format)), c.labels);
+    }
+}
+
+// Charts as templates store them: a component stream of the chart with its series, and the series data
+// that binds each series to a data set.
+
+namespace {
+
+// Writes the binary property format of chart streams.
+class StreamWriter {
+public:
+    QByteArray bytes;
+    void name(const QByteArray& s) {
+        bytes.append(char(s.size()));
+        bytes.append(s);
+    }
+    void ident(const QByteArray& prop, const QByteArray& v) {
+        name(prop);
+        bytes.append(char(7));
+        name(v);
+    }
+    void text(const QByteArray& prop, const QByteArray& v) {
+        name(prop);
+        bytes.append(char(6));
+        name(v);
+    }
+    void flag(const QByteArray& prop, bool v) {
+        name(prop);
+        bytes.append(char(v ? 9 : 8));
+    }
+    void strings(const QByteArray& prop, const QList<QByteArray>& list) {
+        name(prop);
+        bytes.append(char(1));
+        for (const QByteArray& s : list) {
+            bytes.append(char(6));
+            name(s);
+        }
+        bytes.append(char(0));
+    }
+    void end() { bytes.append(char(0)); }
+    void u32(quint32 n) {
+        for (int i = 0; i < 4; ++i)
+            bytes.append(char((n >> (8 * i)) & 0xFF));
+    }
+};
+
+struct SeriesSpec {
+    QByteArray kind; // TBarSeries ...
+    QByteArray title;
+    QByteArray color; // clRed ...
+    QString binding;  // series data item text
+};
+
+// The PropData attribute of a chart with a title, no legend, and the given series.
+QString chartPropData(const QByteArray& title, const std::vector<SeriesSpec>& series, bool legend = false) {
+    StreamWriter chart;
+    chart.bytes = "TPF0";
+    chart.name("TChart");
+    chart.name("Chart");
+    chart.strings("Title.Text.Strings", {title});
+    chart.flag("Legend.Visible", legend);
+    chart.flag("View3D", false);
+    chart.end();
+    for (const SeriesSpec& s : series) {
+        chart.name(s.kind);
+        chart.name("");
+        chart.text("Title", s.title);
+        chart.ident("SeriesColor", s.color);
+        chart.end(); // properties
+        chart.end(); // children
+    }
+    chart.end();
+    StreamWriter pd;
+    pd.name("Chart");
+    pd.bytes.append(char(10));
+    pd.u32(quint32(chart.bytes.size()));
+    pd.bytes.append(chart.bytes);
+    pd.name("SeriesData");
+    pd.bytes.append(char(1));
+    for (const SeriesSpec& s : series) {
+        const QByteArray item = s.binding.toUtf8();
+        pd.bytes.append(char(1));
+        pd.bytes.append(char(12));
+        pd.u32(quint32(item.size()));
+        pd.bytes.append(item);
+        pd.end();
+    }
+    pd.end();
+    pd.end();
+    return QString::fromLatin1(pd.bytes.toHex().toUpper());
+}
+
+QString boundTo(const QString& dataSet, const QString& x, const QString& y) {
+    return QStringLiteral(
+               " DataType=\"dtDBData\" DataSet=\"%1\" DataSetName=\"%1\" XSource=\"%1.&#34;%2&#34;\" "
+               "YSource=\"%1.&#34;%3&#34;\" XType=\"xtText\"")
+        .arg(dataSet, x, y);
+}
+
+QByteArray chartTemplate(const QString& propData) {
+    return templateXml(QStringLiteral("<TfrxReportTitle Name=\"T\" Top=\"0\" Height=\"320\" Width=\"700\">"
+                                      "<TfrxChartView Name=\"Chart1\" Left=\"0\" Top=\"0\" Width=\"500\" "
+                                      "Height=\"300\" PropData=\"%1\"/></TfrxReportTitle>")
+                           .arg(propData));
+}
+
+QImage pageImage(const PreparedPage& page) {
+    QImage img(int(page.size.width()) + 1, int(page.size.height()) + 1, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    render(page, p);
+    p.end();
+    return img;
+}
+
+bool reddish(QRgb c) {
+    return qRed(c) > 140 && qGreen(c) < 70 && qBlue(c) < 70;
+}
+bool bluish(QRgb c) {
+    return qBlue(c) > 140 && qRed(c) < 90 && qGreen(c) < 90;
+}
+
+} // namespace
+
+TEST(Chart, BarAndLineSeriesAreDrawnFromTheirBoundDataSet) {
+    Report r;
+    enginetest::load(
+        r, chartTemplate(chartPropData(
+               "Sales",
+               {{"TBarSeries", "Amount", "clRed",
+                 boundTo(QStringLiteral("Sales"), QStringLiteral("Month"), QStringLiteral("Amount"))},
+                {"TLineSeries", "Trend", "clBlue",
+                 boundTo(QStringLiteral("Sales"), QStringLiteral("Month"), QStringLiteral("Amount"))}})));
+    auto* chart = r.findObject<ChartView>(QStringLiteral("Chart1"));
+    ASSERT_NE(chart, nullptr);
+    ASSERT_EQ(chart->series.size(), 2u);
+    EXPECT_EQ(chart->title, QStringLiteral("Sales"));
+    EXPECT_EQ(chart->series[0].kind, ChartSeriesKind::Bar);
+    EXPECT_EQ(chart->series[1].kind, ChartSeriesKind::Line);
+    EXPECT_EQ(chart->series[0].dataSetName, QStringLiteral("Sales"));
+    TableDataSet sales(QStringLiteral("Sales"));
+    sales.parseCsv(QStringLiteral("Month,Amount\nJan,10\nFeb,20\nMar,40\n"));
+    r.addDataSet(&sales);
+    const PreparedReport p = enginetest::prepare(r);
+    ASSERT_EQ(p.pageCount(), 1);
+    EXPECT_TRUE(r.warnings().isEmpty()) << r.warnings().join(QStringLiteral("; ")).toStdString();
+    // The category labels are the month names.
+    const QStringList texts = enginetest::texts(p, 0);
+    for (const char* month : {"Jan", "Feb", "Mar"})
+        EXPECT_TRUE(texts.contains(QLatin1String(month))) << month;
+
+    // Bars: runs of red columns, their heights in proportion to 10 : 20 : 40.
+    const QImage img = pageImage(p.pages[0]);
+    std::vector<int> barHeights;
+    int current = 0;
+    for (int x = 0; x < img.width(); ++x) {
+        int red = 0;
+        for (int y = 0; y < img.height(); ++y)
+            red += reddish(img.pixel(x, y)) ? 1 : 0;
+        if (red > 0) {
+            current = std::max(current, red);
+        } else if (current > 0) {
+            barHeights.push_back(current);
+            current = 0;
+        }
+    }
+    ASSERT_EQ(barHeights.size(), 3u);
+    EXPECT_NEAR(double(barHeights[1]) / barHeights[0], 2.0, 0.15);
+    EXPECT_NEAR(double(barHeights[2]) / barHeights[0], 4.0, 0.3);
+
+    // The line: its points lie over the bars' tops, in the same proportion, and are drawn in blue.
+    const ShapeItem* line = nullptr;
+    for (const auto& e : p.pages[0].elements)
+        if (const auto* s = std::get_if<ShapeItem>(&e.item); s && s->kind == ShapeItem::Kind::Polyline)
+            line = s;
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(line->points.size(), 3);
+    const double base = line->points[0].y() + barHeights[0]; // the zero line, a bar's height below 10
+    EXPECT_NEAR(base - line->points[1].y(), 2 * barHeights[0], 3);
+    EXPECT_NEAR(base - line->points[2].y(), 4 * barHeights[0], 4);
+    for (const QPointF& pt : line->points) {
+        bool blue = false;
+        for (int dx = -2; dx <= 2; ++dx)
+            for (int dy = -2; dy <= 2; ++dy)
+                blue = blue || bluish(img.pixel(int(pt.x()) + dx, int(pt.y()) + dy));
+        EXPECT_TRUE(blue) << pt.x() << "," << pt.y();
+    }
+}
+
+TEST(Chart, PieSectorsPerPointAndUndrawnKindsAreWarnings) {
+    Report r;
+    enginetest::load(
+        r, chartTemplate(chartPropData(
+               "Share",
+               {{"TPieSeries", "Share", "clRed",
+                 boundTo(QStringLiteral("Sales"), QStringLiteral("Month"), QStringLiteral("Amount"))},
+                {"TBubbleSeries", "Bubbles", "clBlue",
+                 boundTo(QStringLiteral("Sales"), QStringLiteral("Month"), QStringLiteral("Amount"))}},
+               true)));
+    TableDataSet sales(QStringLiteral("Sales"));
+    sales.parseCsv(QStringLiteral("Month,Amount\nJan,10\nFeb,20\nMar,40\n"));
+    r.addDataSet(&sales);
+    const PreparedReport p = enginetest::prepare(r);
+    ASSERT_EQ(p.pageCount(), 1);
+    std::set<QRgb> sectorColors;
+    for (const auto& e : p.pages[0].elements)
+        if (const auto* s = std::get_if<ShapeItem>(&e.item); s && s->kind == ShapeItem::Kind::Polygon)
+            sectorColors.insert(s->fill.rgb());
+    EXPECT_EQ(sectorColors.size(), 3u);
+    // The legend names the points.
+    const QStringList texts = enginetest::texts(p, 0);
+    EXPECT_TRUE(texts.contains(QStringLiteral("Feb")));
+    ASSERT_EQ(r.warnings().size(), 1);
+    EXPECT_TRUE(r.warnings()[0].contains(QLatin1String("TBubbleSeries"))) << r.warnings()[0].toStdString();
+}
+
+TEST(Chart, SampleChartStreamsGiveTheirSeriesAndBindings) {
+    const QString path = QStringLiteral(
+        TARVEX_SOURCE_DIR "/../shared/fr3-samples/atlemarkeng__DELPHI-FastReport__Demos_Main_25.fr3");
+    if (!QFile::exists(path))
+        GTEST_SKIP() << "no sample at " << path.toStdString();
+    Report r;
+    LoadError e;
+    ASSERT_TRUE(r.load(path, &e)) << e.toString().toStdString();
+    const struct {
+        const char* chart;
+        const char* title;
+        const char* firstDataSet;
+    } expected[] = {{"Chart1", "GBP to USD", "GBP1999"},
+                    {"Chart2", "CAD to USD", "CAD1999"},
+                    {"Chart3", "EUR to USD", "EUR1999"}};
+    for (const auto& x : expected) {
+        SCOPED_TRACE(x.chart);
+        auto* chart = r.findObject<ChartView>(QLatin1String(x.chart));
+        ASSERT_NE(chart, nullptr);
+        EXPECT_EQ(chart->title, QLatin1String(x.title));
+        ASSERT_EQ(chart->series.size(), 7u);
+        for (size_t i = 0; i < chart->series.size(); ++i) {
+            EXPECT_EQ(chart->series[i].kind, ChartSeriesKind::FastLine);
+            EXPECT_EQ(chart->series[i].title, QString::number(1999 + int(i)));
+        }
+        EXPECT_EQ(chart->series[0].dataSetName, QLatin1String(x.firstDataSet));
+        EXPECT_EQ(chart->series[0].color, 0x0000FF); // clRed
+        EXPECT_TRUE(chart->legendVisible);
     }
 }

@@ -5,6 +5,7 @@
 #include "Band.h"
 #include "Expression.h"
 #include "MemoView.h"
+#include "TableDataSet.h"
 #include "UserDataSet.h"
 
 #include <gtest/gtest.h>
@@ -107,5 +108,88 @@ TEST(CrossTable, ColumnsFromVerticalBandWithHookWidths) {
         EXPECT_NEAR(firstRow[k].width(), widths[c], 0.01);
         x += widths[c];
         ++k;
+    }
+}
+
+namespace {
+
+// The texts of a page grouped into lines by their top, each line left to right.
+QList<QStringList> textLines(const PreparedReport& p) {
+    std::map<int, std::map<double, QString>> lines;
+    for (const auto& e : p.pages[0].elements)
+        if (const auto* t = std::get_if<TextItem>(&e.item))
+            lines[int(std::lround(t->rect.top()))][t->rect.left()] = t->lines.join(QLatin1Char(' '));
+    QList<QStringList> out;
+    for (const auto& [y, line] : lines) {
+        QStringList l;
+        for (const auto& [x, text] : line)
+            l << text;
+        out << l;
+    }
+    return out;
+}
+
+QList<QStringList> lines(const std::vector<std::vector<const char*>>& table) {
+    QList<QStringList> out;
+    for (const auto& row : table) {
+        QStringList l;
+        for (const char* t : row)
+            l << QString::fromUtf8(t);
+        out << l;
+    }
+    return out;
+}
+
+QByteArray crossTemplate(const QString& rowFields, const QString& columnFields) {
+    return templateXml(
+        QStringLiteral("<TfrxReportTitle Name=\"T\" Top=\"0\" Height=\"30\" Width=\"700\">"
+                       "<TfrxDBCrossView Name=\"X\" Left=\"0\" Top=\"0\" Width=\"100\" Height=\"30\" "
+                       "DataSetName=\"Pay\" RowFields.Text=\"%1\" ColumnFields.Text=\"%2\" "
+                       "CellFields.Text=\"Salary\"/></TfrxReportTitle>")
+            .arg(rowFields, columnFields));
+}
+
+} // namespace
+
+// Header fields on two levels: the outer value spans its group, each group ends with its subtotal, the
+// grand total closes the axis; the same along rows and along columns.
+TEST(CrossTable, TwoHeaderLevelsWithSubtotalsAndGrandTotals) {
+    TableDataSet pay(QStringLiteral("Pay"));
+    pay.parseCsv(QStringLiteral("Name,Year,Month,Salary\nA,2000,1,10\nA,2000,2,20\nA,2001,1,30\n"
+                                "B,2000,1,5\nB,2001,2,7\n"));
+    {
+        SCOPED_TRACE("columns");
+        Report r;
+        enginetest::load(r, crossTemplate(QStringLiteral("Name"), QStringLiteral("Year&#13;&#10;Month")));
+        r.addDataSet(&pay);
+        const PreparedReport p = enginetest::prepare(r);
+        EXPECT_TRUE(r.warnings().isEmpty()) << r.warnings().join(QLatin1Char('\n')).toStdString();
+        const QList<QStringList> expected = lines({
+            {"2000", "2001", "Grand Total"},
+            {"1", "2", "Total", "1", "2", "Total"},
+            {"A", "10", "20", "30", "30", "30", "60"},
+            {"B", "5", "5", "7", "7", "12"},
+            {"Grand Total", "15", "20", "35", "30", "7", "37", "72"},
+        });
+        EXPECT_EQ(textLines(p), expected);
+    }
+    {
+        SCOPED_TRACE("rows");
+        Report r;
+        enginetest::load(r, crossTemplate(QStringLiteral("Year&#13;&#10;Month"), QStringLiteral("Name")));
+        r.addDataSet(&pay);
+        const PreparedReport p = enginetest::prepare(r);
+        EXPECT_TRUE(r.warnings().isEmpty()) << r.warnings().join(QLatin1Char('\n')).toStdString();
+        const QList<QStringList> expected = lines({
+            {"A", "B", "Grand Total"},
+            {"2000", "1", "10", "5", "15"},
+            {"2", "20", "20"},
+            {"Total", "30", "5", "35"},
+            {"2001", "1", "30", "30"},
+            {"2", "7", "7"},
+            {"Total", "30", "7", "37"},
+            {"Grand Total", "60", "12", "72"},
+        });
+        EXPECT_EQ(textLines(p), expected);
     }
 }

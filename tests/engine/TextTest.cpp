@@ -9,6 +9,8 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
 
 using namespace tarvex::engine;
 using enginetest::templateXml;
@@ -233,4 +235,58 @@ TEST(RichText, DamagedRtfNeitherCrashesNorPrintsControlWords) {
         for (const TextItem& t : textItems(p))
             EXPECT_FALSE(t.lines.join(QString()).contains(QLatin1Char('\\')));
     }
+}
+
+TEST(RichText, PropDataRtfPrintsFontsColoursBoldRunsAndExpressions) {
+    // The RTF as templates keep it: the "RichEdit" property of the object's PropData.
+    const QByteArray rtf =
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fmodern Courier New;}}"
+        "{\\colortbl ;\\red255\\green0\\blue0;}"
+        "\\pard\\qc\\f0\\fs24 Sample \\b Heading\\b0\\par"
+        "\\pard\\f1\\fs20 Mono words \\cf1 red text\\cf0  total [Amount * 2] units\\par"
+        "{\\pict\\pngblip 89504e47}\\par}\r\n";
+    QByteArray pd;
+    pd.append(char(8));
+    pd.append("RichEdit");
+    pd.append(char(10));
+    for (int i = 0; i < 4; ++i)
+        pd.append(char((rtf.size() >> (8 * i)) & 0xFF));
+    pd.append(rtf);
+    pd.append(char(0));
+    Report r;
+    enginetest::load(r,
+                     enginetest::templateXml(
+                         QStringLiteral("<TfrxReportTitle Name=\"T\" Top=\"0\" Height=\"200\" Width=\"700\">"
+                                        "<TfrxRichView Name=\"Rich1\" Left=\"0\" Top=\"0\" Width=\"600\" "
+                                        "Height=\"150\" PropData=\"%1\"/></TfrxReportTitle>")
+                             .arg(QString::fromLatin1(pd.toHex().toUpper()))));
+    r.setVariable(QStringLiteral("Amount"), QStringLiteral("21"));
+    const PreparedReport p = enginetest::prepare(r);
+    ASSERT_EQ(p.pageCount(), 1);
+    // The picture is named in a warning, once.
+    ASSERT_EQ(r.warnings().size(), 1);
+    EXPECT_TRUE(r.warnings()[0].contains(QLatin1String("pictures"))) << r.warnings()[0].toStdString();
+    bool redRun = false;
+    for (const auto& e : p.pages[0].elements)
+        if (const auto* t = std::get_if<TextItem>(&e.item);
+            t && t->lines.join(QString()).contains(QLatin1String("red")))
+            redRun = t->color == QColor(255, 0, 0) && t->font.family == QLatin1String("Courier New");
+    EXPECT_TRUE(redRun);
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("rich.pdf"));
+    QString error;
+    ASSERT_TRUE(exportPdf(p, pdf, &error)) << error.toStdString();
+    const QString text = enginetest::pdfText(pdf).simplified();
+    if (text.isEmpty())
+        GTEST_SKIP() << "pdftotext is not available";
+    for (const char* words : {"Sample Heading", "Mono words red text total 42 units"})
+        EXPECT_TRUE(text.contains(QLatin1String(words))) << words << " in: " << text.toStdString();
+    QProcess fonts;
+    fonts.start(QStringLiteral("pdffonts"), {pdf});
+    ASSERT_TRUE(fonts.waitForFinished(60000));
+    const QString list = QString::fromUtf8(fonts.readAllStandardOutput());
+    EXPECT_TRUE(list.contains(QLatin1String("Bold"))) << list.toStdString();
+    EXPECT_TRUE(list.contains(QLatin1String("Mono")) || list.contains(QLatin1String("Courier")))
+        << list.toStdString();
 }

@@ -138,6 +138,12 @@ std::unique_ptr<Object> Fr3Reader::createObject(const QString& typeName, const Q
     return obj;
 }
 
+std::unique_ptr<Object> Fr3Reader::createView(const QString& typeName) {
+    if (auto obj = viewFor(typeName, typeName))
+        return obj;
+    return std::make_unique<Object>(typeName, ObjectKind::Other);
+}
+
 bool Fr3Reader::read(Report& report, const QByteArray& bytes, LoadError* error) {
     // Declared encodings other than UTF-8 are taken as Windows-1251, the only other one seen in templates.
     QString text;
@@ -222,14 +228,13 @@ bool Fr3Reader::read(Report& report, const QByteArray& bytes, LoadError* error) 
             }
             if (auto* chart = dynamic_cast<ChartView*>(parent);
                 chart &&
-                (bag.contains(QStringLiteral("Source1")) || bag.contains(QStringLiteral("Source2")))) {
-                ChartSeries s;
+                (typeName == QLatin1String("TfrxSeriesItem") || bag.contains(QStringLiteral("Source1")) ||
+                 bag.contains(QStringLiteral("Source2")))) {
+                ChartSeries& s = chart->seriesForItem();
                 s.typeName = typeName;
-                s.source1 = bag.takeString(QStringLiteral("Source1"));
-                s.source2 = bag.takeString(QStringLiteral("Source2"));
-                s.source3 = bag.takeString(QStringLiteral("Source3"));
+                s.writtenAsItem = true;
+                ChartView::readSeriesItem(s, bag);
                 s.extra = bag;
-                chart->series.push_back(s);
                 xml.skipCurrentElement();
                 continue;
             }

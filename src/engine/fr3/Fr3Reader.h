@@ -15,6 +15,8 @@ public:
     /// name and nesting depth (1 page, 2 band, 3 view).
     static std::unique_ptr<Object> createObject(const QString& typeName, const QString& name, int depth,
                                                 const Object* parent);
+    /// A view (memo, shape, picture ...) for its class name; an uninterpreted object for other names.
+    static std::unique_ptr<Object> createView(const QString& typeName);
 };
 
 } // namespace tarvex::engine

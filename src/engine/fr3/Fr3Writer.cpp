@@ -41,8 +41,16 @@ void writeObject(QXmlStreamWriter& w, const Object& o) {
     }
     if (const auto* chart = dynamic_cast<const ChartView*>(&o)) {
         for (const auto& s : chart->series) {
+            if (!s.writtenAsItem)
+                continue;
             w.writeStartElement(s.typeName);
             writeBag(w, s.extra);
+            if (s.bound()) {
+                w.writeAttribute(QStringLiteral("DataType"), QStringLiteral("dtDBData"));
+                w.writeAttribute(QStringLiteral("DataSetName"), s.dataSetName);
+                w.writeAttribute(QStringLiteral("XType"),
+                                 s.xIsText ? QStringLiteral("xtText") : QStringLiteral("xtNumber"));
+            }
             w.writeAttribute(QStringLiteral("Source1"), s.source1);
             w.writeAttribute(QStringLiteral("Source2"), s.source2);
             w.writeAttribute(QStringLiteral("Source3"), s.source3);

@@ -103,33 +103,41 @@ bool AttributeBag::takeBool(const QString& name, bool fallback) {
     return *b;
 }
 
-FrColor AttributeBag::takeColor(const QString& name, FrColor fallback) {
-    auto v = value(name);
-    if (!v)
-        return fallback;
-    const QString t = v->trimmed();
+std::optional<FrColor> AttributeBag::parseColor(const QString& text) {
+    const QString t = text.trimmed();
     bool ok = false;
     qint64 c = t.toLongLong(&ok);
     if (!ok && t.startsWith(QLatin1Char('$')))
         c = t.mid(1).toLongLong(&ok, 16);
-    if (!ok) {
-        static const struct {
-            const char* name;
-            FrColor color;
-        } names[] = {{"clBlack", 0},         {"clWhite", 0xFFFFFF},  {"clRed", 0x0000FF},
-                     {"clGreen", 0x008000},  {"clBlue", 0xFF0000},   {"clGray", 0x808080},
-                     {"clSilver", 0xC0C0C0}, {"clNone", kColorNone}, {"clYellow", 0x00FFFF},
-                     {"clNavy", 0x800000},   {"clMaroon", 0x000080}};
-        for (const auto& n : names) {
-            if (t.compare(QLatin1String(n.name), Qt::CaseInsensitive) == 0) {
-                take(name);
-                return n.color;
-            }
-        }
+    if (ok)
+        return static_cast<FrColor>(static_cast<qint32>(static_cast<quint32>(c & 0xFFFFFFFF)));
+    // The named colours of the Delphi palette (0x00BBGGRR).
+    static const struct {
+        const char* name;
+        FrColor color;
+    } names[] = {
+        {"clBlack", 0},          {"clWhite", 0xFFFFFF},      {"clRed", 0x0000FF},     {"clGreen", 0x008000},
+        {"clBlue", 0xFF0000},    {"clGray", 0x808080},       {"clSilver", 0xC0C0C0},  {"clNone", kColorNone},
+        {"clYellow", 0x00FFFF},  {"clNavy", 0x800000},       {"clMaroon", 0x000080},  {"clOlive", 0x008080},
+        {"clPurple", 0x800080},  {"clTeal", 0x808000},       {"clLime", 0x00FF00},    {"clFuchsia", 0xFF00FF},
+        {"clAqua", 0xFFFF00},    {"clMoneyGreen", 0xC0DCC0}, {"clSkyBlue", 0xF0CAA6}, {"clCream", 0xF0FBFF},
+        {"clMedGray", 0xA4A0A0}, {"clDkGray", 0x808080},     {"clLtGray", 0xC0C0C0},  {"clWindow", 0xFFFFFF},
+        {"clWindowText", 0},     {"clBtnFace", 0xF0F0F0}};
+    for (const auto& n : names)
+        if (t.compare(QLatin1String(n.name), Qt::CaseInsensitive) == 0)
+            return n.color;
+    return std::nullopt;
+}
+
+FrColor AttributeBag::takeColor(const QString& name, FrColor fallback) {
+    auto v = value(name);
+    if (!v)
         return fallback;
-    }
+    const auto c = parseColor(*v);
+    if (!c)
+        return fallback;
     take(name);
-    return static_cast<FrColor>(static_cast<qint32>(static_cast<quint32>(c & 0xFFFFFFFF)));
+    return *c;
 }
 
 QString AttributeBag::formatReal(double v) {

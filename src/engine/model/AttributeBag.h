@@ -46,6 +46,8 @@ public:
     static QString formatReal(double v);
     static std::optional<double> parseReal(const QString& s);
     static std::optional<bool> parseBool(const QString& s);
+    /// A colour as a number (decimal or $hex, 0x00BBGGRR) or a Delphi colour name (clRed).
+    static std::optional<FrColor> parseColor(const QString& s);
 
 private:
     QList<Item> items_;

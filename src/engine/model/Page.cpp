@@ -37,6 +37,9 @@ void Page::readAttributes(AttributeBag& bag) {
         }
     }
     titleBeforeHeader = bag.takeBool(QStringLiteral("TitleBeforeHeader"), true);
+    endlessHeight = bag.takeBool(QStringLiteral("EndlessHeight"), false);
+    endlessWidth = bag.takeBool(QStringLiteral("EndlessWidth"), false);
+    printOnPreviousPage = bag.takeBool(QStringLiteral("PrintOnPreviousPage"), false);
     // Absurd paper sizes from a damaged file are brought back to something printable.
     auto sane = [](double v, double lo, double hi, double fallback) {
         return v >= lo && v <= hi ? v : fallback;
@@ -62,6 +65,12 @@ void Page::writeAttributes(AttributeBag& out) const {
     out.putReal(QStringLiteral("BottomMargin"), bottomMargin);
     if (!titleBeforeHeader)
         out.putBool(QStringLiteral("TitleBeforeHeader"), false);
+    if (endlessHeight)
+        out.putBool(QStringLiteral("EndlessHeight"), true);
+    if (endlessWidth)
+        out.putBool(QStringLiteral("EndlessWidth"), true);
+    if (printOnPreviousPage)
+        out.putBool(QStringLiteral("PrintOnPreviousPage"), true);
 }
 
 } // namespace tarvex::engine

@@ -20,6 +20,12 @@ public:
     double bottomMargin = 10;
     bool landscape = false;
     bool titleBeforeHeader = true; ///< the report title prints above the page header
+    /// One page that grows down with what it holds instead of breaking to new pages.
+    bool endlessHeight = false;
+    /// The page grows across with what it holds (a wide cross table) instead of continuing on more pages.
+    bool endlessWidth = false;
+    /// The page starts in the room the previous page left, instead of on a page of its own.
+    bool printOnPreviousPage = false;
 
     /// Switches orientation and swaps the paper sides when it changes.
     void setLandscape(bool on);

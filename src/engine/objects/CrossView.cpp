@@ -1,5 +1,6 @@
 #include "CrossView.h"
 
+#include "Fr3Reader.h"
 #include "PropData.h"
 
 #include <QRegularExpression>
@@ -70,18 +71,35 @@ void CrossView::readAttributes(AttributeBag& bag) {
     columnSort = itemList(xml, "columnsort");
     QXmlStreamReader r(xml);
     QString kind;
+    // <cross> / <kind> / <TfrxMemoView> / objects inside the memo (shapes, pictures ...).
+    int depth = 0;
     while (!r.atEnd()) {
-        if (r.readNext() != QXmlStreamReader::StartElement)
+        const auto token = r.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            --depth;
             continue;
-        if (r.name() == QLatin1String("TfrxMemoView")) {
-            AttributeBag memoBag;
-            for (const auto& a : r.attributes())
-                memoBag.add(a.qualifiedName().toString(), a.value().toString());
-            auto memo = std::make_shared<MemoView>();
-            memo->readAttributes(memoBag);
-            samples.emplace_back(kind, memo);
-        } else {
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        ++depth;
+        AttributeBag attrs;
+        for (const auto& a : r.attributes())
+            attrs.add(a.qualifiedName().toString(), a.value().toString());
+        if (depth == 2) {
             kind = r.name().toString();
+        } else if (depth == 3 && r.name() == QLatin1String("TfrxMemoView")) {
+            auto memo = std::make_shared<MemoView>();
+            memo->readAttributes(attrs);
+            samples.emplace_back(kind, memo);
+        } else if (depth == 4 && !samples.empty()) {
+            // An object inside a sample cell: it prints in every cell made from that sample.
+            const QString objectName = attrs.value(QStringLiteral("Name")).value_or(QString());
+            auto obj = Fr3Reader::createView(r.name().toString());
+            if (obj->kind() != ObjectKind::Other)
+                obj->readAttributes(attrs);
+            obj->name = objectName;
+            obj->extra = attrs;
+            samples.back().second->addChild(std::move(obj));
         }
     }
 }

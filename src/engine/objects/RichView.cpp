@@ -22,6 +22,18 @@ void RichView::readAttributes(AttributeBag& bag) {
     }
     gapX = bag.takeReal(QStringLiteral("GapX"), gapX);
     gapY = bag.takeReal(QStringLiteral("GapY"), gapY);
+    // The RTF is the "RichEdit" property of the object's PropData (kept in the bag, so that it is
+    // written back as read); older files keep it in RichEdit.PropData.
+    if (auto hex = bag.value(QStringLiteral("PropData"))) {
+        PropData pd;
+        pd.decodeHex(*hex);
+        const QByteArray rtf = pd.value(QStringLiteral("RichEdit"));
+        if (!rtf.isEmpty()) {
+            richText = QString::fromLatin1(rtf);
+            loadedText_ = richText;
+            fromPropData_ = true;
+        }
+    }
     if (auto hex = bag.take(QStringLiteral("RichEdit.PropData"))) {
         loadedPropData_ = *hex;
         PropData pd;
@@ -46,7 +58,9 @@ void RichView::writeAttributes(AttributeBag& out) const {
         out.putString(QStringLiteral("StretchMode"), QStringLiteral("smActualHeight"));
     else if (stretchMode == StretchMode::MaxHeight)
         out.putString(QStringLiteral("StretchMode"), QStringLiteral("smMaxHeight"));
-    if (!loadedPropData_.isEmpty() && richText == loadedText_) {
+    if (fromPropData_ && richText == loadedText_) {
+        // Written back with the object's PropData, as read.
+    } else if (!loadedPropData_.isEmpty() && richText == loadedText_) {
         out.putString(QStringLiteral("RichEdit.PropData"), loadedPropData_);
     } else if (!richText.isEmpty()) {
         PropData pd;

@@ -27,6 +27,7 @@ public:
 private:
     QString loadedPropData_;
     QString loadedText_;
+    bool fromPropData_ = false;
 };
 
 /// The text of an RTF document: control words and destinations such as font and colour tables are

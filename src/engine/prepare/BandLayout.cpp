@@ -162,10 +162,24 @@ void BandLayout::placeObject(Object& o, Band& band, double x, std::vector<Placed
     }
     case ObjectKind::Rich: {
         auto& r = static_cast<RichView&>(o);
+        QStringList skipped;
+        std::vector<RichParagraph> paragraphs = parseRichText(r.richText, &skipped);
+        if (!skipped.isEmpty())
+            report_.addWarning(QStringLiteral("%1 (%2): its rich text holds %3, which are not printed")
+                                   .arg(o.name, o.typeName(), skipped.join(QStringLiteral(", "))));
+        // [expressions] inside the text print their values in the format of the text around them.
+        joinSplitExpressions(paragraphs);
+        MemoView expander;
+        expander.name = r.name;
+        for (RichParagraph& para : paragraphs)
+            for (RichRun& run : para.runs)
+                if (run.text.contains(QLatin1Char('['))) {
+                    expander.text = run.text;
+                    run.text = ctx_.expandMemo(expander);
+                }
         std::vector<TextItem> lines;
-        const double textHeight =
-            layoutRichText(parseRichText(r.richText), textFont(r.font), toQColor(r.font.color),
-                           p.rect.width() - 2 * r.gapX, measurer_, lines);
+        const double textHeight = layoutRichText(paragraphs, textFont(r.font), toQColor(r.font.color),
+                                                 p.rect.width() - 2 * r.gapX, measurer_, lines);
         p.needed = textHeight + 2 * r.gapY;
         p.stretch = r.stretchMode;
         const RectItem box = boxOf(r, p.rect, r.fillColor);
@@ -273,10 +287,16 @@ void BandLayout::placeObject(Object& o, Band& band, double x, std::vector<Placed
         add(si);
         break;
     }
-    case ObjectKind::Chart:
-        for (auto& e : layoutChart(static_cast<ChartView&>(o), p.rect, measurer_))
+    case ObjectKind::Chart: {
+        auto& chart = static_cast<ChartView&>(o);
+        fillChartSeries(chart, report_, ctx_);
+        QStringList notes;
+        for (auto& e : layoutChart(chart, p.rect, measurer_, &notes))
             p.elements.push_back({std::move(e.item), printable});
+        for (const QString& n : notes)
+            report_.addWarning(QStringLiteral("%1 (%2): %3").arg(o.name, o.typeName(), n));
         break;
+    }
     case ObjectKind::Barcode: {
         auto& b = static_cast<BarcodeView&>(o);
         const QString data = barcodeData(b);
@@ -338,14 +358,33 @@ void BandLayout::placeObject(Object& o, Band& band, double x, std::vector<Placed
         for (const auto& cell : cells) {
             std::vector<Placed> tmp;
             placeObject(*cell.memo, band, p.rect.left() + cell.memo->left, tmp);
+            // Objects inside the cell, at their place in it.
+            for (const auto& child : cell.memo->children()) {
+                if (child->kind() == ObjectKind::Other) {
+                    report_.addWarning(QStringLiteral("%1 (%2): %3 (%4) inside a cell is not printed")
+                                           .arg(o.name, o.typeName(), child->name, child->typeName()));
+                    continue;
+                }
+                const double top = child->top;
+                child->top = cell.memo->top + top;
+                placeObject(*child, band, p.rect.left() + cell.memo->left + child->left, tmp);
+                child->top = top;
+            }
             for (auto& cp : tmp) {
                 grid |= cp.rect;
                 for (auto& e : cp.elements) {
                     std::visit(
                         [&](auto& item) {
                             using T = std::decay_t<decltype(item)>;
-                            if constexpr (std::is_same_v<T, TextItem> || std::is_same_v<T, RectItem>)
+                            if constexpr (std::is_same_v<T, LineItem>) {
+                                item.from.ry() += o.top;
+                                item.to.ry() += o.top;
+                            } else if constexpr (std::is_same_v<T, ShapeItem>) {
                                 item.rect.translate(0, o.top);
+                                item.points.translate(0, o.top);
+                            } else {
+                                item.rect.translate(0, o.top);
+                            }
                         },
                         e.item);
                     p.elements.push_back(std::move(e));
@@ -353,7 +392,8 @@ void BandLayout::placeObject(Object& o, Band& band, double x, std::vector<Placed
             }
         }
         if (!cells.empty()) {
-            p.rect.setSize(QSizeF(grid.right() - p.rect.left(), grid.bottom()));
+            // The object keeps its template height here; stretching grows it to the grid.
+            p.rect.setWidth(grid.right() - p.rect.left());
             p.needed = grid.bottom();
             p.stretch = StretchMode::ActualHeight;
         }
@@ -460,48 +500,45 @@ BandImage BandLayout::layout(Band& band, const PageStructure& structure) {
         placeObject(o, band, o.left, placed);
     }
     if (hasCells) {
-        // Cross table: the cells under each vertical band repeat for every record of its data set.
-        // Columns of data records that do not fit across the page are left to the next slice of pages
-        // (crossSkip, crossRoom); header and footer columns print on every slice.
+        // Cross table: the cells under each vertical band repeat for every record of its data set,
+        // packed left to right from the first vertical band. Inside a data column, Line counts the
+        // columns.
         double cursor = structure.verticals.front().left;
-        const double rightEdge = crossRoom > 0 ? crossRoom : 1e12;
-        double skipped = 0;
-        double dataPlaced = 0;
-        bool anyData = false;
+        const int outerLine = ctx_.line;
         for (size_t i = 0; i < structure.verticals.size(); ++i) {
             const VerticalBand& vb = structure.verticals[i];
             Band& vband = *vb.band;
-            auto placeCells = [&]() {
-                const bool data = vb.role == VerticalBand::Role::Data;
+            const bool data = vb.role == VerticalBand::Role::Data;
+            auto placeCells = [&](int column) {
+                if (data)
+                    ctx_.line = column;
                 if (hook_)
                     hook_(vband);
+                // Aggregates over the vertical band (SUM(x, MasterData2) in a total column) count it.
+                if (data) {
+                    const Band* lastRow = ctx_.lastRowBand;
+                    ctx_.accumulate(&vband);
+                    ctx_.lastRowBand = lastRow;
+                }
                 if (!vband.visible || vband.width <= 0)
                     return;
-                if (data && skipped < crossSkip - 0.01) {
-                    skipped += vband.width;
-                    return;
-                }
-                if (data && anyData && cursor + vband.width > rightEdge + 0.5) {
-                    crossCut = true;
-                    return;
-                }
+                if (data && (crossDataStart < 0 || cursor < crossDataStart))
+                    crossDataStart = cursor;
                 for (Object* cell : cellsOf[i])
                     placeObject(*cell, band, cursor + (cell->left - vb.left), placed);
                 cursor += vband.width;
-                if (data) {
-                    anyData = true;
-                    dataPlaced += vband.width;
-                }
+                if (vb.role != VerticalBand::Role::Header)
+                    crossEdges.push_back(cursor);
             };
-            if (vb.role != VerticalBand::Role::Data) {
-                placeCells();
+            if (!data) {
+                placeCells(0);
                 continue;
             }
             DataSet* ds = report_.findDataSet(vband.boundDataSetName());
             if (!ds) {
                 if (vband.rowCount > 0) {
                     for (int r = 0; r < vband.rowCount && r < kMaxColumns; ++r)
-                        placeCells();
+                        placeCells(r + 1);
                 } else if (!vband.boundDataSetName().isEmpty()) {
                     report_.addWarning(QStringLiteral("%1: data set '%2' is not bound")
                                            .arg(vband.name, vband.boundDataSetName()));
@@ -510,26 +547,23 @@ BandImage BandLayout::layout(Band& band, const PageStructure& structure) {
             }
             ds->first();
             for (int n = 0; !ds->eof() && n < kMaxColumns; ++n) {
-                placeCells();
+                placeCells(n + 1);
                 ds->next();
             }
         }
+        ctx_.line = outerLine;
         ctx_.currentBand = &band;
-        crossPlaced = std::max(crossPlaced, dataPlaced);
-        const Page& page = *structure.page;
-        const double room =
-            crossRoom > 0 ? crossRoom : (page.paperWidth - page.leftMargin - page.rightMargin) * kUnitsPerMm;
-        if (cursor > room + 0.5)
-            report_.addWarning(
-                QStringLiteral(
-                    "%1: the cross table runs past the right edge of the page; what lies beyond is cut off")
-                    .arg(band.name));
     }
 
-    // Stretching, then shifting what lies below a grown object.
-    if (band.stretched) {
+    // Stretching, then shifting what lies below a grown object. A cross-tab grows with its data in any
+    // band and pushes down what lies below it.
+    bool crossGrows = false;
+    for (const Placed& p : placed)
+        crossGrows = crossGrows || (p.obj->kind() == ObjectKind::Cross && p.needed > p.rect.height() + 0.01);
+    if (band.stretched || crossGrows) {
         for (Placed& p : placed) {
-            if (p.stretch == StretchMode::ActualHeight) {
+            if (p.stretch == StretchMode::ActualHeight &&
+                (band.stretched || p.obj->kind() == ObjectKind::Cross)) {
                 p.growth = p.needed - p.rect.height();
                 p.rect.setHeight(p.needed);
             }
@@ -567,12 +601,12 @@ BandImage BandLayout::layout(Band& band, const PageStructure& structure) {
     }
     BandImage img;
     img.height = std::max(0.0, band.height);
-    if (band.stretched && !band.children().empty()) {
+    if ((band.stretched || crossGrows) && !band.children().empty()) {
         double bottom = 0;
         for (const Placed& p : placed)
             if (!p.isSubreport)
                 bottom = std::max(bottom, p.rect.top() + p.shift + p.rect.height());
-        img.height = bottom;
+        img.height = band.stretched ? bottom : std::max(img.height, bottom);
         for (Placed& p : placed) {
             if (p.stretch == StretchMode::MaxHeight) {
                 const double h = img.height - (p.rect.top() + p.shift);

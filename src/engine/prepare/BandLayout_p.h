@@ -45,13 +45,15 @@ public:
     /// Cross-table columns printed for one band stop after this many (a column data set that never ends).
     static constexpr int kMaxColumns = 10000;
 
-    // Cross tables wider than the page print in slices of pages: the preparer sets the width of data
-    // columns already printed (crossSkip) and the room across the page (crossRoom, 0: no limit); layout
-    // reports whether columns were left over (crossCut) and the widest run of data columns it placed.
-    double crossSkip = 0;
-    double crossRoom = 0;
-    bool crossCut = false;
-    double crossPlaced = 0;
+    // Cross tables are laid out whole, however wide; the preparer cuts a page wider than the paper
+    // into slices afterwards (the bands' events run once). Layout reports where the first data column
+    // starts and the right edges of the data and footer columns it placed (relative to the band).
+    double crossDataStart = -1; ///< -1: no data column placed yet
+    std::vector<double> crossEdges;
+    void clearCrossColumns() {
+        crossDataStart = -1;
+        crossEdges.clear();
+    }
 
 private:
     struct Placed;

@@ -1,5 +1,7 @@
 #include "CrossLayout_p.h"
 
+#include "Fr3Reader.h"
+
 #include <QLocale>
 
 #include <algorithm>
@@ -84,6 +86,22 @@ std::shared_ptr<MemoView> cellLike(const MemoView* sample, double top, double wi
     m->height = height;
     m->visible = true;
     m->allowExpressions = false;
+    // Objects inside the sample (rating marks, pictures) repeat in every cell made from it.
+    if (sample) {
+        for (const auto& child : sample->children()) {
+            auto copy = Fr3Reader::createView(child->typeName());
+            AttributeBag bag;
+            child->writeAttributes(bag);
+            for (const auto& it : child->extra.items())
+                if (!bag.contains(it.first))
+                    bag.add(it.first, it.second);
+            if (copy->kind() != ObjectKind::Other)
+                copy->readAttributes(bag);
+            copy->name = child->name;
+            copy->extra = bag;
+            m->addChild(std::move(copy));
+        }
+    }
     return m;
 }
 
@@ -152,6 +170,56 @@ QString functionName(int f) {
     }
 }
 
+// One column (or row) of the grid along one axis: the values of one header key, the subtotal of a group
+// of keys that share their first levels, or the grand total.
+struct Slot {
+    int totalLevel = kValueSlot; // kValueSlot, the level of the group it totals, or -1 for the grand total
+    std::vector<size_t> keys;    // indices into the sorted keys it gathers
+    static constexpr int kValueSlot = -2;
+};
+
+// The slots of sorted keys with `levels` levels: each value, a subtotal after each group of every level
+// but the innermost, and the grand total at the end when asked for.
+std::vector<Slot> slotsOf(const std::vector<QStringList>& keys, int levels, bool subtotals, bool grand) {
+    std::vector<Slot> out;
+    std::vector<size_t> groupStart(size_t(std::max(1, levels)), 0);
+    auto closeGroups = [&](int downTo, size_t end) {
+        for (int l = levels - 2; l >= downTo; --l) {
+            Slot t;
+            t.totalLevel = l;
+            for (size_t i = groupStart[size_t(l)]; i < end; ++i)
+                t.keys.push_back(i);
+            if (subtotals)
+                out.push_back(std::move(t));
+            groupStart[size_t(l)] = end;
+        }
+    };
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (i > 0) {
+            int d = levels;
+            for (int l = 0; l < levels; ++l)
+                if (keys[i].value(l) != keys[i - 1].value(l)) {
+                    d = l;
+                    break;
+                }
+            if (d < levels - 1)
+                closeGroups(d, i);
+        }
+        Slot v;
+        v.keys.push_back(i);
+        out.push_back(std::move(v));
+    }
+    closeGroups(0, keys.size());
+    if (grand) {
+        Slot g;
+        g.totalLevel = -1;
+        for (size_t i = 0; i < keys.size(); ++i)
+            g.keys.push_back(i);
+        out.push_back(std::move(g));
+    }
+    return out;
+}
+
 QSizeF sizeOf(const MemoView* m, double w, double h) {
     return QSizeF(m && m->width > 0 ? m->width : w, m && m->height > 0 ? m->height : h);
 }
@@ -188,8 +256,6 @@ std::vector<CrossCell> buildCrossCells(const CrossView& cross, Report& report, Q
                      .arg(f)
                      .arg(fields[k]));
     }
-    if (cross.rowFields.size() > 1 || cross.columnFields.size() > 1)
-        warn(QStringLiteral("header fields on several levels print as one joined header, without subtotals"));
 
     // Gather: row key -> column key -> one accumulator per cell field.
     std::map<QStringList, size_t> rowIndex;
@@ -254,66 +320,80 @@ std::vector<CrossCell> buildCrossCells(const CrossView& cross, Report& report, Q
         }
     }
 
-    // The samples: cell memos come per cell field, for a data cell, the row's total (right), the column's
-    // total (below) and the grand total, in the order (total column, total row, field).
-    std::vector<const MemoView*> cellSamples;
-    for (const auto& [kind, memo] : cross.samples)
-        if (kind == QLatin1String("cellmemos"))
-            cellSamples.push_back(memo.get());
+    // Header levels: one per row and column field; subtotals after each group of an outer level.
     const int levelsC = std::max<int>(1, int(cross.columnFields.size()));
     const int levelsR = std::max<int>(1, int(cross.rowFields.size()));
-    auto cellSample = [&](bool totalColumn, bool totalRow, int k) -> const MemoView* {
+    auto samplesOf = [&](const char* kind) {
+        std::vector<const MemoView*> list;
+        for (const auto& [k, memo] : cross.samples)
+            if (k == QLatin1String(kind))
+                list.push_back(memo.get());
+        return list;
+    };
+    auto at = [](const std::vector<const MemoView*>& list, int i) -> const MemoView* {
+        return i >= 0 && size_t(i) < list.size() ? list[size_t(i)] : (list.empty() ? nullptr : list.front());
+    };
+    // The samples: cell memos come per cell field, for a data cell and for each kind of total (a group's
+    // subtotal or the grand total) of the column and of the row, in the order (column total kind, row
+    // total kind, field).
+    const std::vector<const MemoView*> cellSamples = samplesOf("cellmemos");
+    const std::vector<const MemoView*> nameSamples = samplesOf("cellheadermemos");
+    const std::vector<const MemoView*> cornerSamples = samplesOf("cornermemos");
+    const std::vector<const MemoView*> columnSamples = samplesOf("columnmemos");
+    const std::vector<const MemoView*> rowSamples = samplesOf("rowmemos");
+    const std::vector<const MemoView*> columnTotals = samplesOf("columntotalmemos");
+    const std::vector<const MemoView*> rowTotals = samplesOf("rowtotalmemos");
+    // A slot's total kind: 0 for values, 1 for the innermost subtotal ... `levels` for the grand total.
+    auto totalKind = [](const Slot& s, int levels) {
+        return s.totalLevel == Slot::kValueSlot ? 0 : levels - 1 - s.totalLevel;
+    };
+    auto cellSample = [&](int columnKind, int rowKind, int k) -> const MemoView* {
         if (cellSamples.empty())
             return nullptr;
         if (cellSamples.size() != size_t(n) * size_t(levelsC + 1) * size_t(levelsR + 1))
             return cellSamples[std::min(size_t(k), cellSamples.size() - 1)];
-        return cellSamples[(size_t(totalColumn ? levelsC : 0) * size_t(levelsR + 1) +
-                            size_t(totalRow ? levelsR : 0)) *
-                               size_t(n) +
+        return cellSamples[(size_t(columnKind) * size_t(levelsR + 1) + size_t(rowKind)) * size_t(n) +
                            size_t(k)];
     };
-    std::vector<const MemoView*> nameSamples;
-    std::vector<const MemoView*> cornerSamples;
-    for (const auto& [kind, memo] : cross.samples) {
-        if (kind == QLatin1String("cellheadermemos"))
-            nameSamples.push_back(memo.get());
-        else if (kind == QLatin1String("cornermemos"))
-            cornerSamples.push_back(memo.get());
-    }
+    // Totals memos: the first is the grand total's, then one per group level.
+    auto totalSample = [&](const std::vector<const MemoView*>& list, const Slot& s) {
+        return at(list, s.totalLevel + 1);
+    };
+    auto totalText = [&](const MemoView* sample, const Slot& s) {
+        return sample && !sample->text.isEmpty() ? sample->text
+               : s.totalLevel < 0                ? QStringLiteral("Grand Total")
+                                                 : QStringLiteral("Total");
+    };
     auto nameOf = [&](int k) {
         const MemoView* s = size_t(k) < nameSamples.size() ? nameSamples[size_t(k)] : nullptr;
         return s && !s->text.isEmpty() ? s->text : fields[k];
     };
     const MemoView* nameSample = nameSamples.empty() ? nullptr : nameSamples.front();
-    const MemoView* columnSample = cross.sample(QStringLiteral("columnmemos"));
-    const MemoView* rowSample = cross.sample(QStringLiteral("rowmemos"));
-    const MemoView* columnTotal = cross.sample(QStringLiteral("columntotalmemos"));
-    const MemoView* rowTotal = cross.sample(QStringLiteral("rowtotalmemos"));
-    // Of the corner memos, the fourth stands over the row headers (the others title the whole grid).
-    const MemoView* cornerSample = cornerSamples.size() >= 4 ? cornerSamples[3]
-                                   : cornerSamples.empty()   ? nullptr
-                                                             : cornerSamples.front();
 
-    const QSizeF cell = sizeOf(cellSample(false, false, 0), 60, 22);
-    const double headerH = sizeOf(columnSample, cell.width(), cell.height()).height();
+    const QSizeF cell = sizeOf(cellSample(0, 0, 0), 60, 22);
+    const double headerH = sizeOf(at(columnSamples, 0), cell.width(), cell.height()).height();
     const bool hasRowHeaders = !cross.rowFields.isEmpty();
-    const double rowHeaderW = hasRowHeaders ? sizeOf(rowSample, 80, cell.height()).width() : 0;
-    const bool columnTotals =
-        cross.showColumnTotal && (!columnTotal || columnTotal->visible) && !cross.columnFields.isEmpty();
-    const bool rowTotals = cross.showRowTotal && (!rowTotal || rowTotal->visible) && hasRowHeaders;
+    const bool hasColumnHeaders = !cross.columnFields.isEmpty();
+    const std::vector<Slot> columnSlots = slotsOf(columns, levelsC, hasColumnHeaders,
+                                                  cross.showColumnTotal && hasColumnHeaders &&
+                                                      (columnTotals.empty() || columnTotals[0]->visible));
+    const std::vector<Slot> rowSlots =
+        slotsOf(rows, levelsR, hasRowHeaders,
+                cross.showRowTotal && hasRowHeaders && (rowTotals.empty() || rowTotals[0]->visible));
     // Several cell fields: one under another in each cell, named in a column after the row headers, or
     // side by side (PlainCells), named in a row under the column headers.
     const bool sideBySide = cross.plainCells && n > 1;
     const bool names = n > 1;
     int grid = 0;
-    const int rowHeaderCol = hasRowHeaders ? grid++ : -1;
+    const int rowHeaderCol = hasRowHeaders ? grid : -1;
+    grid += hasRowHeaders ? levelsR : 0;
     const int nameCol = names && !sideBySide ? grid++ : -1;
     const int firstData = grid;
     const int per = sideBySide ? n : 1;
     auto dataCol = [&](size_t c, int k) { return firstData + int(c) * per + (sideBySide ? k : 0); };
-    const size_t totalC = columns.size();
     const double namesH = sideBySide ? cell.height() : 0;
-    const double topH = headerH + namesH;
+    const int headerRows = hasColumnHeaders ? levelsC : 1;
+    const double topH = headerRows * headerH + namesH;
     const double rowH = sideBySide ? cell.height() : n * cell.height();
 
     auto put = [&](std::shared_ptr<MemoView> m, int column, int span) {
@@ -328,77 +408,134 @@ std::vector<CrossCell> buildCrossCells(const CrossView& cross, Report& report, Q
         }
     };
 
-    if (firstData > 0 && cross.showCorner)
-        put(cellLike(cornerSample, 0, rowHeaderW, topH), 0, firstData);
-    for (size_t c = 0; c <= totalC; ++c) {
-        if (c == totalC && !columnTotals)
-            break;
-        const bool total = c == totalC;
-        auto m = cellLike(total ? columnTotal : columnSample, 0,
-                          total ? sizeOf(columnTotal, cell.width(), 0).width() : cell.width(), headerH);
-        m->text = !total                                        ? columns[c].join(QStringLiteral(", "))
-                  : columnTotal && !columnTotal->text.isEmpty() ? columnTotal->text
-                                                                : QStringLiteral("Total");
-        put(m, dataCol(c, 0), per);
+    // The corner: a caption over each row header level when the template has them, else one block.
+    if (firstData > 0 && cross.showCorner) {
+        if (hasRowHeaders && cornerSamples.size() >= size_t(3 + levelsR) && nameCol < 0) {
+            for (int l = 0; l < levelsR; ++l) {
+                const MemoView* s = cornerSamples[size_t(3 + l)];
+                auto m = cellLike(s, 0, sizeOf(s, 80, 0).width(), topH);
+                m->text = s->text;
+                put(m, rowHeaderCol + l, 1);
+            }
+        } else {
+            const MemoView* s = cornerSamples.size() >= 4 ? cornerSamples[3] : at(cornerSamples, 0);
+            put(cellLike(s, 0, sizeOf(s, 80, 0).width(), topH), 0, firstData);
+        }
+    }
+    // Column headers: a key's part at each level spans the columns of its group; a subtotal's caption
+    // stands under its group's level, the grand total's over all levels.
+    for (size_t c = 0; c < columnSlots.size(); ++c) {
+        const Slot& slot = columnSlots[c];
+        if (slot.totalLevel != Slot::kValueSlot) {
+            const MemoView* s = totalSample(columnTotals, slot);
+            const int fromLevel = slot.totalLevel + 1;
+            auto m = cellLike(s, fromLevel * headerH, sizeOf(s, cell.width(), 0).width(),
+                              (headerRows - fromLevel) * headerH);
+            m->text = totalText(s, slot);
+            put(m, dataCol(c, 0), per);
+        } else {
+            const QStringList& key = columns[slot.keys.front()];
+            for (int l = 0; l < headerRows; ++l) {
+                // A group's header stands over its first column and spans its columns and subtotals.
+                if (c > 0 && columns[columnSlots[c - 1].keys.front()].mid(0, l + 1) == key.mid(0, l + 1))
+                    continue;
+                int span = 0;
+                for (size_t e = c; e < columnSlots.size(); ++e) {
+                    const Slot& t = columnSlots[e];
+                    if (t.totalLevel == -1 || columns[t.keys.front()].mid(0, l + 1) != key.mid(0, l + 1) ||
+                        (t.totalLevel != Slot::kValueSlot && t.totalLevel < l))
+                        break;
+                    ++span;
+                }
+                const MemoView* s = at(columnSamples, l);
+                auto m = cellLike(s, l * headerH, sizeOf(s, cell.width(), 0).width(), headerH);
+                m->text = key.value(l);
+                put(m, dataCol(c, 0), std::max(1, span) * per);
+            }
+        }
         if (sideBySide)
-            nameCells(dataCol(c, 0), headerH, true);
+            nameCells(dataCol(c, 0), headerRows * headerH, true);
     }
 
-    // One row of values at y: per column, then the row's total, each cell field in its own memo.
-    std::vector<std::vector<Acc>> perColumn(columns.size(), std::vector<Acc>(size_t(n)));
-    std::vector<Acc> grand(static_cast<size_t>(n));
-    auto valueCells = [&](const std::vector<std::vector<Acc>>& accs, const std::vector<Acc>& rowAcc, double y,
-                          bool totalRow) {
-        for (size_t c = 0; c <= totalC; ++c) {
-            if (c == totalC && !columnTotals)
-                break;
-            const bool totalColumn = c == totalC;
+    // The aggregates of every (row slot, column slot) pair, gathered from the cells.
+    std::vector<std::vector<size_t>> columnSlotsOfKey(columns.size());
+    for (size_t cs = 0; cs < columnSlots.size(); ++cs)
+        for (size_t key : columnSlots[cs].keys)
+            columnSlotsOfKey[key].push_back(cs);
+    std::vector<std::vector<size_t>> rowSlotsOfKey(rows.size());
+    for (size_t rs = 0; rs < rowSlots.size(); ++rs)
+        for (size_t key : rowSlots[rs].keys)
+            rowSlotsOfKey[key].push_back(rs);
+    std::map<QStringList, size_t> sortedColumn;
+    for (size_t i = 0; i < columns.size(); ++i)
+        sortedColumn.emplace(columns[i], i);
+    std::map<QStringList, size_t> sortedRow;
+    for (size_t i = 0; i < rows.size(); ++i)
+        sortedRow.emplace(rows[i], i);
+    std::map<std::pair<size_t, size_t>, std::vector<Acc>> slotAccs;
+    for (const auto& [at2, accs] : cells) {
+        const size_t r = sortedRow.at(rowKeys[at2.first]);
+        const size_t c = sortedColumn.at(columnKeys[at2.second]);
+        for (size_t rs : rowSlotsOfKey[r])
+            for (size_t cs : columnSlotsOfKey[c]) {
+                std::vector<Acc>& target = slotAccs[{rs, cs}];
+                target.resize(size_t(n));
+                for (int k = 0; k < n; ++k)
+                    target[size_t(k)].merge(accs[size_t(k)]);
+            }
+    }
+
+    const std::vector<Acc> none(static_cast<size_t>(n));
+    double y = topH;
+    for (size_t rs = 0; rs < rowSlots.size(); ++rs) {
+        const Slot& row = rowSlots[rs];
+        const bool totalRow = row.totalLevel != Slot::kValueSlot;
+        if (hasRowHeaders) {
+            if (totalRow) {
+                const MemoView* s = totalSample(rowTotals, row);
+                const int fromLevel = row.totalLevel + 1;
+                auto h = cellLike(s, y, sizeOf(s, 80, 0).width(), rowH);
+                h->text = totalText(s, row);
+                put(h, rowHeaderCol + fromLevel, levelsR - fromLevel);
+            } else {
+                const QStringList& key = rows[row.keys.front()];
+                for (int l = 0; l < levelsR; ++l) {
+                    // A group's header stands at its first row and spans its rows and subtotals.
+                    if (rs > 0 && rows[rowSlots[rs - 1].keys.front()].mid(0, l + 1) == key.mid(0, l + 1))
+                        continue;
+                    int span = 0;
+                    for (size_t e = rs; e < rowSlots.size(); ++e) {
+                        const Slot& t = rowSlots[e];
+                        if (t.totalLevel == -1 || rows[t.keys.front()].mid(0, l + 1) != key.mid(0, l + 1) ||
+                            (t.totalLevel != Slot::kValueSlot && t.totalLevel < l))
+                            break;
+                        ++span;
+                    }
+                    const MemoView* s = at(rowSamples, l);
+                    auto h = cellLike(s, y, sizeOf(s, 80, 0).width(), std::max(1, span) * rowH);
+                    h->text = key.value(l);
+                    put(h, rowHeaderCol + l, 1);
+                }
+            }
+        }
+        if (nameCol >= 0)
+            nameCells(nameCol, y, false);
+        for (size_t cs = 0; cs < columnSlots.size(); ++cs) {
+            const Slot& column = columnSlots[cs];
+            const bool totalColumn = column.totalLevel != Slot::kValueSlot;
+            const auto found = slotAccs.find({rs, cs});
+            const std::vector<Acc>& accs = found == slotAccs.end() ? none : found->second;
             for (int k = 0; k < n; ++k) {
-                const MemoView* s = cellSample(totalColumn, totalRow, k);
+                const MemoView* s = cellSample(totalKind(column, levelsC), totalKind(row, levelsR), k);
                 auto m = cellLike(s, sideBySide ? y : y + k * cell.height(),
                                   sizeOf(s, cell.width(), 0).width(), cell.height());
-                setValue(*m, totalColumn ? rowAcc[size_t(k)] : accs[c][size_t(k)], functions[size_t(k)],
-                         totalColumn || totalRow);
+                setValue(*m, accs[size_t(k)], functions[size_t(k)], totalColumn || totalRow);
                 if (totalColumn || totalRow)
                     m->font.style |= Font::Bold;
-                put(m, dataCol(c, k), 1);
+                put(m, dataCol(cs, k), 1);
             }
         }
-    };
-    double y = topH;
-    for (const QStringList& rk : rows) {
-        const size_t r = rowIndex.at(rk);
-        if (hasRowHeaders) {
-            auto h = cellLike(rowSample, y, rowHeaderW, rowH);
-            h->text = rk.join(QStringLiteral(", "));
-            put(h, rowHeaderCol, 1);
-        }
-        if (nameCol >= 0)
-            nameCells(nameCol, y, false);
-        std::vector<std::vector<Acc>> accs(columns.size(), std::vector<Acc>(size_t(n)));
-        std::vector<Acc> rowAcc(static_cast<size_t>(n));
-        for (size_t c = 0; c < columns.size(); ++c) {
-            const auto it = cells.find({r, columnIndex.at(columns[c])});
-            if (it == cells.end())
-                continue;
-            accs[c] = it->second;
-            for (int k = 0; k < n; ++k) {
-                rowAcc[size_t(k)].merge(it->second[size_t(k)]);
-                perColumn[c][size_t(k)].merge(it->second[size_t(k)]);
-            }
-        }
-        valueCells(accs, rowAcc, y, false);
-        for (int k = 0; k < n; ++k)
-            grand[size_t(k)].merge(rowAcc[size_t(k)]);
         y += rowH;
-    }
-    if (rowTotals) {
-        auto h = cellLike(rowTotal, y, rowHeaderW, rowH);
-        h->text = rowTotal && !rowTotal->text.isEmpty() ? rowTotal->text : QStringLiteral("Total");
-        put(h, rowHeaderCol, 1);
-        if (nameCol >= 0)
-            nameCells(nameCol, y, false);
-        valueCells(perColumn, grand, y, true);
     }
     return out;
 }

@@ -152,6 +152,8 @@ bool Preparer::run(PreparedReport& out, QString* error) {
             pendingKeeps_.clear();
             anchors_.clear();
             headerMarks_.clear();
+            lastBodyEnd_ = -1;
+            footerPrintedOn_ = 0;
             for (Page* p : printed)
                 printReportPage(*p);
             total = pageCount();
@@ -189,6 +191,10 @@ void Preparer::startPage(PageStructure& ps, bool withPageHeader) {
     left_ = page.leftMargin * kUnitsPerMm;
     y_ = page.topMargin * kUnitsPerMm;
     bottomLimit_ = (page.paperHeight - page.bottomMargin) * kUnitsPerMm;
+    // An endless page grows down as far as a PDF page may be tall, then breaks as usual.
+    if (page.endlessHeight)
+        bottomLimit_ = std::max(bottomLimit_, kEndlessPageLimit - page.bottomMargin * kUnitsPerMm);
+    layout_.clearCrossColumns();
     if (ps.pageFooter && ps.pageFooter->visible)
         bottomLimit_ -= ps.pageFooter->height;
     if (ps.columnFooter && ps.columnFooter->visible)
@@ -232,17 +238,48 @@ void Preparer::finishPage(PageStructure& ps, bool lastPage) {
     xOffset_ = 0;
     printColumnFooter(ps);
     Band* footer = ps.pageFooter;
-    if (footer && (ctx_.page > 1 || footer->printOnFirstPage) && (footer->printOnLastPage || !lastPage)) {
+    // A page continued by the next report page keeps the one footer it already has.
+    const bool footerPrinted = footerPrintedOn_ == pageCount();
+    footerPrintedOn_ = pageCount();
+    if (footer && !footerPrinted && (ctx_.page > 1 || footer->printOnFirstPage) &&
+        (footer->printOnLastPage || !lastPage)) {
         countPrint();
         hook(*footer);
         if (footer->visible) {
             BandImage img = layout_.layout(*footer, ps);
-            const double bottom = (ps.page->paperHeight - ps.page->bottomMargin) * kUnitsPerMm;
+            if (ps.page->endlessHeight)
+                growPageDown(*ps.page, y_ + img.height);
+            const double bottom = out_->pages.back().size.height() - ps.page->bottomMargin * kUnitsPerMm;
             emitImage(img, left_, bottom - img.height);
         }
         ctx_.resetAggregates(footer, ctx_.excludeLastRow);
     }
+    if (ps.page->endlessHeight)
+        growPageDown(*ps.page, y_);
     xOffset_ = saveX;
+    finishCrossColumns(*ps.page);
+}
+
+void Preparer::reopenPreviousPage(PageStructure& ps) {
+    // The page goes on where the previous report page's body ended, above that page's footer.
+    Page& page = *ps.page;
+    pageOpen_ = true;
+    ctx_.page = pageCount();
+    left_ = page.leftMargin * kUnitsPerMm;
+    y_ = lastBodyEnd_;
+    bottomLimit_ = lastBodyLimit_;
+    bodyStarted_ = true;
+    column_ = 0;
+    layout_.clearCrossColumns();
+    bodyTop_ = y_;
+    columnTop_ = y_;
+}
+
+void Preparer::growPageDown(const Page& page, double contentBottom) {
+    PreparedPage& pg = out_->pages.back();
+    const double needed = contentBottom + page.bottomMargin * kUnitsPerMm;
+    if (needed > pg.size.height())
+        pg.size.setHeight(std::min(needed, kEndlessPageLimit));
 }
 
 Preparer::Mark Preparer::mark() const {
@@ -478,22 +515,7 @@ void Preparer::printSubreports(const BandImage& image, size_t anchor, PageStruct
 }
 
 void Preparer::printReportPage(Page& page) {
-    // A cross table wider than the page prints the page again for the columns left over, until all
-    // are printed.
-    PageStructure& ps = structureOf(page);
-    layout_.crossSkip = 0;
-    layout_.crossRoom =
-        ps.verticals.empty() ? 0 : (page.paperWidth - page.leftMargin - page.rightMargin) * kUnitsPerMm;
-    for (int slice = 0; slice < BandLayout::kMaxColumns; ++slice) {
-        layout_.crossCut = false;
-        layout_.crossPlaced = 0;
-        printReportPageOnce(page);
-        if (!layout_.crossCut || layout_.crossPlaced <= 0)
-            break;
-        layout_.crossSkip += layout_.crossPlaced;
-    }
-    layout_.crossSkip = 0;
-    layout_.crossRoom = 0;
+    printReportPageOnce(page);
 }
 
 void Preparer::printReportPageOnce(Page& page) {
@@ -504,7 +526,10 @@ void Preparer::printReportPageOnce(Page& page) {
     columnX_ = pageColumnPositions(page);
     script_->beforePrint(page);
     const bool titleFirst = ps.title && page.titleBeforeHeader;
-    startPage(ps, !titleFirst);
+    if (page.printOnPreviousPage && !out_->pages.empty() && lastBodyEnd_ >= 0)
+        reopenPreviousPage(ps);
+    else
+        startPage(ps, !titleFirst);
     if (ps.title)
         printBand(*ps.title, ps, false);
     if (titleFirst) {
@@ -519,6 +544,8 @@ void Preparer::printReportPageOnce(Page& page) {
     if (ps.summary)
         printBand(*ps.summary, ps, false);
     flushColumnRow(ps);
+    lastBodyEnd_ = y_;
+    lastBodyLimit_ = bottomLimit_;
     finishPage(ps, true);
     keeps_.clear();
     pendingKeeps_.clear();

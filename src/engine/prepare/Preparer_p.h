@@ -84,6 +84,17 @@ private:
     void startPage(PageStructure& ps, bool withPageHeader);
     void finishPage(PageStructure& ps, bool lastPage);
     void breakPage(PageStructure& ps);
+    // Endless pages (PageFlags.cpp): an endless page is as tall as what it holds; a page holding a
+    // cross table wider than the paper either grows across (endless width) or is cut into pages of
+    // column slices, the columns left of the first data column repeated on each.
+    static constexpr double kEndlessPageLimit = 200 * 96; // 200 inches, the tallest PDF page
+    void growPageDown(const Page& page, double contentBottom);
+    void finishCrossColumns(const Page& page);
+    /// A report page printed on the previous one: it starts in the room that page left.
+    void reopenPreviousPage(PageStructure& ps);
+    double lastBodyEnd_ = -1;  ///< where the body of the last report page ended; -1 before any
+    double lastBodyLimit_ = 0; ///< the lowest a body could reach on that page
+    int footerPrintedOn_ = 0;  ///< the page whose page footer was printed last
     double freeSpace() const { return bottomLimit_ - y_; }
     void afterPrint(Band& band);
     void countPrint();

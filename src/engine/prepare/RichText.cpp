@@ -2,6 +2,8 @@
 
 #include "TextDecoding.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 
@@ -23,7 +25,7 @@ bool isRtf(const QString& content) {
 // Collects the text of an RTF document into paragraphs.
 class RtfReader {
 public:
-    explicit RtfReader(const QString& rtf) : rtf_(rtf) {}
+    RtfReader(const QString& rtf, QStringList* skipped) : rtf_(rtf), skipped_(skipped) {}
 
     std::vector<RichParagraph> read() {
         paragraphs_.emplace_back();
@@ -62,20 +64,49 @@ public:
     }
 
 private:
+    enum class Table { None, Fonts, Colors };
     struct State {
         bool skip = false;
         int ucSkip = 1;
         int style = 0;
         double pixelSize = 0;
+        Table table = Table::None;
+        int font = -1;
+        int color = 0;
     };
+
+    void note(const QString& what) {
+        if (skipped_ && !skipped_->contains(what))
+            *skipped_ << what;
+    }
 
     void text(const State& s, QChar c) {
         if (s.skip)
             return;
+        if (s.table == Table::Fonts) {
+            // "{\f1\fswiss Arial;}": the name up to the semicolon.
+            if (c == QLatin1Char(';'))
+                fonts_[tableFont_] = fontName_.trimmed();
+            else
+                fontName_ += c;
+            return;
+        }
+        if (s.table == Table::Colors) {
+            if (c == QLatin1Char(';')) {
+                colors_.push_back(colorSet_ ? QColor(red_, green_, blue_) : QColor());
+                colorSet_ = false;
+                red_ = green_ = blue_ = 0;
+            }
+            return;
+        }
         RichParagraph& p = paragraphs_.back();
         p.align = align_;
-        if (p.runs.empty() || p.runs.back().style != s.style || p.runs.back().pixelSize != s.pixelSize)
-            p.runs.push_back(RichRun{QString(), s.style, s.pixelSize});
+        const QString family = fonts_.value(s.font);
+        const QColor color =
+            s.color > 0 && s.color < int(colors_.size()) ? colors_[size_t(s.color)] : QColor();
+        if (p.runs.empty() || p.runs.back().style != s.style || p.runs.back().pixelSize != s.pixelSize ||
+            p.runs.back().family != family || p.runs.back().color != color)
+            p.runs.push_back(RichRun{QString(), s.style, s.pixelSize, family, color});
         p.runs.back().text += c;
     }
 
@@ -145,9 +176,22 @@ private:
     }
 
     void apply(const QString& word, bool hasParam, int param, State& s) {
-        static const char* const skipDestinations[] = {"fonttbl",
-                                                       "colortbl",
-                                                       "stylesheet",
+        if (word == QLatin1String("fonttbl")) {
+            s.table = Table::Fonts;
+            return;
+        }
+        if (word == QLatin1String("colortbl")) {
+            s.table = Table::Colors;
+            colors_.clear();
+            return;
+        }
+        if (word == QLatin1String("pict") || word == QLatin1String("shppict") || word == QLatin1String("shp"))
+            note(QStringLiteral("pictures"));
+        else if (word == QLatin1String("object"))
+            note(QStringLiteral("embedded objects"));
+        else if (word == QLatin1String("trowd"))
+            note(QStringLiteral("table borders and cell widths (the cells print as tab-separated columns)"));
+        static const char* const skipDestinations[] = {"stylesheet",
                                                        "info",
                                                        "pict",
                                                        "header",
@@ -180,7 +224,21 @@ private:
         }
         const bool on = !hasParam || param != 0;
         auto setStyle = [&](int bit, bool set) { s.style = set ? (s.style | bit) : (s.style & ~bit); };
-        if (word == QLatin1String("ansicpg") && hasParam)
+        if (s.table == Table::Fonts && word == QLatin1String("f") && hasParam) {
+            tableFont_ = param;
+            fontName_.clear();
+        } else if (s.table == Table::Colors &&
+                   (word == QLatin1String("red") || word == QLatin1String("green") ||
+                    word == QLatin1String("blue"))) {
+            colorSet_ = true;
+            (word == QLatin1String("red")     ? red_
+             : word == QLatin1String("green") ? green_
+                                              : blue_) = std::clamp(param, 0, 255);
+        } else if (word == QLatin1String("f") && hasParam)
+            s.font = param;
+        else if (word == QLatin1String("cf") && hasParam)
+            s.color = param;
+        else if (word == QLatin1String("ansicpg") && hasParam)
             codePage_ = param;
         else if (word == QLatin1String("fcharset") && param == 204)
             codePage_ = 1251;
@@ -217,6 +275,7 @@ private:
         else if (word == QLatin1String("plain")) {
             s.style = 0;
             s.pixelSize = 0;
+            s.color = 0;
         } else if (word == QLatin1String("fs") && hasParam && param > 0)
             s.pixelSize = std::min(param, 400) * (96.0 / 72.0) / 2; // half-points
         else if (word == QLatin1String("pard") || word == QLatin1String("ql") || word == QLatin1String("qj"))
@@ -242,7 +301,14 @@ private:
     }
 
     const QString& rtf_;
+    QStringList* skipped_;
     std::vector<RichParagraph> paragraphs_;
+    QHash<int, QString> fonts_;
+    int tableFont_ = 0;
+    QString fontName_;
+    std::vector<QColor> colors_;
+    bool colorSet_ = false;
+    int red_ = 0, green_ = 0, blue_ = 0;
     int codePage_ = 1252;
     int pendingSkip_ = 0;
     HAlign align_ = HAlign::Left;
@@ -252,6 +318,7 @@ private:
 struct Piece {
     QString text;
     TextFont font;
+    QColor color; // invalid: the object's colour
 };
 
 TextFont fontOf(const RichRun& run, const TextFont& base) {
@@ -259,6 +326,8 @@ TextFont fontOf(const RichRun& run, const TextFont& base) {
     f.style = base.style | run.style;
     if (run.pixelSize > 0)
         f.pixelSize = run.pixelSize;
+    if (!run.family.isEmpty())
+        f.family = run.family;
     return f;
 }
 
@@ -272,7 +341,7 @@ std::vector<std::vector<Piece>> cellsOf(const RichParagraph& p, const TextFont& 
             if (i > 0)
                 cells.emplace_back();
             if (!parts[i].isEmpty())
-                cells.back().push_back({parts[i], f});
+                cells.back().push_back({parts[i], f, run.color});
         }
     }
     return cells;
@@ -296,6 +365,7 @@ public:
         double x;
         QString text;
         TextFont font;
+        QColor color;
     };
     using Line = std::vector<Segment>;
 
@@ -303,15 +373,17 @@ public:
     std::vector<Line> wrap(const std::vector<Piece>& cell, double x, double room) {
         std::vector<Line> lines(1);
         double used = 0;
+        QColor color;
         auto append = [&](const QString& t, const TextFont& f, double w) {
             Line& line = lines.back();
-            if (!line.empty() && line.back().font == f)
+            if (!line.empty() && line.back().font == f && line.back().color == color)
                 line.back().text += t;
             else
-                line.push_back({x + used, t, f});
+                line.push_back({x + used, t, f, color});
             used += w;
         };
         for (const Piece& piece : cell) {
+            color = piece.color;
             const QStringList words = piece.text.split(QLatin1Char(' '));
             for (qsizetype i = 0; i < words.size(); ++i) {
                 const QString space = i > 0 ? QStringLiteral(" ") : QString();
@@ -360,7 +432,8 @@ public:
         if (inked.size() == 1 && inked.front()->x + shift == 0 && merge_ >= 0) {
             TextItem& prev = out_[size_t(merge_)];
             const Segment& s = *inked.front();
-            if (prev.font == s.font && prev.lineHeight == height &&
+            if (prev.font == s.font && prev.color == (s.color.isValid() ? s.color : color_) &&
+                prev.lineHeight == height &&
                 std::fabs(prev.rect.bottom() + blankLines_ * height - y) < 0.01) {
                 for (; blankLines_ > 0; --blankLines_)
                     prev.lines << QString();
@@ -375,7 +448,7 @@ public:
         for (const Segment* s : inked) {
             TextItem t;
             t.font = s->font;
-            t.color = color_;
+            t.color = s->color.isValid() ? s->color : color_;
             t.gapX = 0;
             t.gapY = 0;
             t.clip = false;
@@ -408,9 +481,9 @@ private:
 
 } // namespace
 
-std::vector<RichParagraph> parseRichText(const QString& content) {
+std::vector<RichParagraph> parseRichText(const QString& content, QStringList* skipped) {
     if (isRtf(content))
-        return RtfReader(content).read();
+        return RtfReader(content, skipped).read();
     std::vector<RichParagraph> out;
     QString norm = content;
     norm.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -419,10 +492,31 @@ std::vector<RichParagraph> parseRichText(const QString& content) {
     for (const QString& line : norm.split(QLatin1Char('\n'))) {
         RichParagraph p;
         if (!line.isEmpty())
-            p.runs.push_back(RichRun{line});
+            p.runs.emplace_back().text = line;
         out.push_back(std::move(p));
     }
     return out;
+}
+
+void joinSplitExpressions(std::vector<RichParagraph>& paragraphs) {
+    for (RichParagraph& p : paragraphs) {
+        std::vector<RichRun> joined;
+        int depth = 0; // brackets open at the end of the last joined run
+        for (RichRun& run : p.runs) {
+            const QString text = run.text;
+            if (depth > 0 && !joined.empty())
+                joined.back().text += text;
+            else
+                joined.push_back(std::move(run));
+            for (QChar c : text) {
+                if (c == QLatin1Char('['))
+                    ++depth;
+                else if (c == QLatin1Char(']') && depth > 0)
+                    --depth;
+            }
+        }
+        p.runs = std::move(joined);
+    }
 }
 
 QString richPlainText(const std::vector<RichParagraph>& paragraphs) {

@@ -15,6 +15,8 @@ struct RichRun {
     QString text;
     int style = 0;        ///< Font::Style bits
     double pixelSize = 0; ///< character height in report units; 0 keeps the object's font size
+    QString family;       ///< font name from the font table; empty keeps the object's font
+    QColor color;         ///< from the colour table; invalid keeps the object's colour
 };
 
 struct RichParagraph {
@@ -26,7 +28,13 @@ struct RichParagraph {
 /// \plain, \fs, \ql, \qc, \qr, \pard, table rows with \cell and \row, \'hh, \u) or plain text split at
 /// its line breaks. Destinations such as font and colour tables are skipped; group nesting deeper than
 /// any real document ends the reading. Never fails: unreadable parts are dropped.
-std::vector<RichParagraph> parseRichText(const QString& content);
+/// Fonts (\f with the font table) and colours (\cf with the colour table) are read too. What the text
+/// holds but is not printed (pictures, embedded objects) is named in `skipped` when given, once each.
+std::vector<RichParagraph> parseRichText(const QString& content, QStringList* skipped = nullptr);
+
+/// Joins the runs of each paragraph so that no [expression] is split between two runs (the joined run
+/// keeps the format of its first part).
+void joinSplitExpressions(std::vector<RichParagraph>& paragraphs);
 
 /// Text of the paragraphs joined with "\n" (cells keep their tabs).
 QString richPlainText(const std::vector<RichParagraph>& paragraphs);
