@@ -17,7 +17,8 @@ using enginetest::templateXml;
 namespace {
 
 QString memo(const QString& name, double left, double width, const QString& text) {
-    return QStringLiteral("<TfrxMemoView Name=\"%1\" Left=\"%2\" Top=\"0\" Width=\"%3\" Height=\"20\" Text=\"%4\"/>")
+    return QStringLiteral(
+               "<TfrxMemoView Name=\"%1\" Left=\"%2\" Top=\"0\" Width=\"%3\" Height=\"20\" Text=\"%4\"/>")
         .arg(name)
         .arg(left)
         .arg(width)
@@ -44,9 +45,10 @@ QByteArray tableTemplate(int rows, int columns, const QString& pageAttrs) {
         QString(), pageAttrs);
 }
 
-const char* const kCountRows = "var Y: Integer;\n"
-                               "procedure RowsOnBeforePrint(Sender: TfrxComponent);\nbegin\n  Inc(Y);\nend;\n\n"
-                               "begin\n  Y := 0;\nend.";
+const char* const kCountRows =
+    "var Y: Integer;\n"
+    "procedure RowsOnBeforePrint(Sender: TfrxComponent);\nbegin\n  Inc(Y);\nend;\n\n"
+    "begin\n  Y := 0;\nend.";
 
 double rightmost(const PreparedPage& page) {
     double r = 0;
@@ -84,7 +86,7 @@ TEST(PageFlow, VerticalBandsCountColumnsAndWideTablesContinueWithoutPrintingRows
         for (const auto& e : p.pages[size_t(page)].elements) {
             const auto* t = std::get_if<TextItem>(&e.item);
             if (t && t->lines.value(0).contains(QLatin1Char('x'))) {
-                EXPECT_NEAR(std::fmod(t->rect.left() - 10 * kUnitsPerMm, 100.0), 0.0, 0.01) << page;
+                EXPECT_NEAR(std::remainder(t->rect.left() - 10 * kUnitsPerMm, 100.0), 0.0, 0.01) << page;
             }
         }
     }
@@ -112,7 +114,8 @@ TEST(PageFlow, EndlessPagesGrowWithTheirContent) {
         ASSERT_EQ(p.pageCount(), 1);
         const PreparedPage& page = p.pages[0];
         const QStringList texts = enginetest::texts(p, 0);
-        EXPECT_TRUE(texts.contains(QStringLiteral("%1x%2=%3").arg(c.rows).arg(c.columns).arg(c.rows * c.columns)));
+        EXPECT_TRUE(
+            texts.contains(QStringLiteral("%1x%2=%3").arg(c.rows).arg(c.columns).arg(c.rows * c.columns)));
         if (c.taller) {
             // As tall as the rows with the margins.
             EXPECT_NEAR(page.size.height(), c.rows * 20 + 20 * kUnitsPerMm, 1.0);
@@ -130,13 +133,14 @@ TEST(PageFlow, PrintOnPreviousPageStartsInTheRoomLeft) {
     for (const bool onPrevious : {false, true}) {
         SCOPED_TRACE(onPrevious);
         const QByteArray xml =
-            QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><TfrxReport>"
-                           "<TfrxReportPage Name=\"Page1\"><TfrxReportTitle Name=\"T1\" Top=\"0\" Height=\"40\" "
-                           "Width=\"700\">%1</TfrxReportTitle>"
-                           "<TfrxPageFooter Name=\"F1\" Top=\"200\" Height=\"20\" Width=\"700\">%3</TfrxPageFooter>"
-                           "</TfrxReportPage>"
-                           "<TfrxReportPage Name=\"Page2\" PrintOnPreviousPage=\"%4\"><TfrxReportTitle Name=\"T2\" "
-                           "Top=\"0\" Height=\"40\" Width=\"700\">%2</TfrxReportTitle></TfrxReportPage></TfrxReport>")
+            QStringLiteral(
+                "<?xml version=\"1.0\" encoding=\"utf-8\"?><TfrxReport>"
+                "<TfrxReportPage Name=\"Page1\"><TfrxReportTitle Name=\"T1\" Top=\"0\" Height=\"40\" "
+                "Width=\"700\">%1</TfrxReportTitle>"
+                "<TfrxPageFooter Name=\"F1\" Top=\"200\" Height=\"20\" Width=\"700\">%3</TfrxPageFooter>"
+                "</TfrxReportPage>"
+                "<TfrxReportPage Name=\"Page2\" PrintOnPreviousPage=\"%4\"><TfrxReportTitle Name=\"T2\" "
+                "Top=\"0\" Height=\"40\" Width=\"700\">%2</TfrxReportTitle></TfrxReportPage></TfrxReport>")
                 .arg(memo(QStringLiteral("A"), 0, 100, QStringLiteral("first")),
                      memo(QStringLiteral("B"), 0, 100, QStringLiteral("second")),
                      memo(QStringLiteral("P"), 0, 100, QStringLiteral("page [Page#]")),

@@ -1,5 +1,6 @@
 #include "Report.h"
 
+#include "ChartView.h"
 #include "CrossView.h"
 #include "Fr3Reader.h"
 #include "Fr3Writer.h"
@@ -187,6 +188,10 @@ QStringList Report::referencedDataSets() const {
                                   : static_cast<const CrossView*>(o)->boundDataSetName();
             if (!n.isEmpty() && !out.contains(n))
                 out << n;
+        } else if (o->kind() == ObjectKind::Chart) {
+            for (const ChartSeries& series : static_cast<const ChartView*>(o)->series)
+                if (series.bound() && !out.contains(series.dataSetName))
+                    out << series.dataSetName;
         } else if (o->kind() == ObjectKind::Memo) {
             auto it = fieldRe.globalMatch(static_cast<const MemoView*>(o)->text);
             while (it.hasNext()) {

@@ -188,9 +188,7 @@ bool ComponentStreamReader::value(QVariant& out, bool& identifier, int depth) {
             return false;
         out = double(i) / 10000.0;
         return true;
-    case vaIdent:
-        identifier = true;
-        [[fallthrough]];
+    case vaIdent: identifier = true; [[fallthrough]];
     case vaString:
         if (!shortString(s))
             return false;

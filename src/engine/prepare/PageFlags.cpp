@@ -78,9 +78,9 @@ void Preparer::finishCrossColumns(const Page& page) {
     if (edges.empty() || start < 0)
         return;
     std::sort(edges.begin(), edges.end());
-    edges.erase(std::unique(edges.begin(), edges.end(),
-                            [](double a, double b) { return std::abs(a - b) < 0.01; }),
-                edges.end());
+    edges.erase(
+        std::unique(edges.begin(), edges.end(), [](double a, double b) { return std::abs(a - b) < 0.01; }),
+        edges.end());
     if (edges.back() <= room + 0.5)
         return;
     // Slices of whole columns: each as many as fit beside the columns left of the first data column.
@@ -103,9 +103,10 @@ void Preparer::finishCrossColumns(const Page& page) {
         cuts.push_back(next);
     }
     if (tooWide)
-        report_.addWarning(QStringLiteral("%1: a cross-table column is wider than the page; what lies beyond the "
-                                          "right edge is cut off")
-                               .arg(page.name));
+        report_.addWarning(
+            QStringLiteral("%1: a cross-table column is wider than the page; what lies beyond the "
+                           "right edge is cut off")
+                .arg(page.name));
     cuts.back() = 1e12; // what lies right of the last column goes with the last slice
     const std::vector<PreparedElement> whole = pg.elements;
     std::vector<PreparedPage> slices;
@@ -128,7 +129,8 @@ void Preparer::finishCrossColumns(const Page& page) {
     pg = std::move(slices.front());
     for (size_t k = 1; k < slices.size(); ++k) {
         if (pageCount() >= report_.options.maxPages)
-            throw Abort{QStringLiteral("more than %1 pages; preparing stopped").arg(report_.options.maxPages)};
+            throw Abort{
+                QStringLiteral("more than %1 pages; preparing stopped").arg(report_.options.maxPages)};
         out_->pages.push_back(std::move(slices[k]));
     }
 }
