@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 using namespace tarvex::engine;
 
 namespace {
@@ -40,6 +42,47 @@ QString squash(QString s) {
     return s.replace(ws, QString());
 }
 
+// Loads, prepares and exports one sample; checks its static texts are in the PDF. Returns its warnings.
+QStringList renderSample(const QDir& dir, const QString& f, const QString& pdf) {
+    Report r;
+    // Parents of inherited samples lie in sub-folders.
+    for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        r.templateFolders << dir.filePath(sub);
+    LoadError e;
+    EXPECT_TRUE(r.load(dir.filePath(f), &e)) << e.toString().toStdString();
+    EXPECT_FALSE(r.pages().empty());
+    if (r.pages().empty())
+        return {};
+    for (const QString& name : r.referencedDataSets()) {
+        auto ds = std::make_unique<BlankDataSet>(name);
+        ds->setRangeEndCount(1);
+        r.adoptDataSet(std::move(ds));
+    }
+    PreparedReport p;
+    QString error;
+    EXPECT_TRUE(r.prepare(p, &error)) << error.toStdString();
+    EXPECT_GE(p.pageCount(), 1);
+    EXPECT_TRUE(exportPdf(p, pdf, &error)) << error.toStdString();
+    const QString text = squash(enginetest::pdfText(pdf));
+    EXPECT_FALSE(text.isEmpty());
+    QStringList statics;
+    for (const Page* page : r.pages())
+        collectStatic(*page, false, statics);
+    int found = 0;
+    QStringList missing;
+    for (const QString& s : statics) {
+        if (text.contains(squash(s)))
+            ++found;
+        else
+            missing << s;
+    }
+    // Texts in bands that do not print (pages of dialog forms, bands of unbound groups) are allowed
+    // to be absent, but nearly all must be there.
+    EXPECT_GE(found, statics.size() * 9 / 10)
+        << "missing: " << missing.join(QStringLiteral(" | ")).toStdString();
+    return r.warnings();
+}
+
 } // namespace
 
 TEST(Samples, EveryTemplateRendersWithItsStaticTexts) {
@@ -52,40 +95,46 @@ TEST(Samples, EveryTemplateRendersWithItsStaticTexts) {
     QTemporaryDir out;
     for (const QString& f : files) {
         SCOPED_TRACE(f.toStdString());
-        Report r;
-        // Parents of inherited samples lie in sub-folders.
-        for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-            r.templateFolders << dir.filePath(sub);
-        LoadError e;
-        ASSERT_TRUE(r.load(dir.filePath(f), &e)) << e.toString().toStdString();
-        ASSERT_FALSE(r.pages().empty());
-        for (const QString& name : r.referencedDataSets()) {
-            auto ds = std::make_unique<BlankDataSet>(name);
-            ds->setRangeEndCount(1);
-            r.adoptDataSet(std::move(ds));
+        renderSample(dir, f, out.filePath(f + QStringLiteral(".pdf")));
+    }
+}
+
+// Newer samples: charts, cross-tabs on several levels, vertical bands, endless pages. Each prints with
+// exactly the warnings listed (what it asks of a script or of data the test does not have).
+TEST(Samples, NewerTemplatesRenderWithTheirExpectedWarnings) {
+    const QDir dir(QStringLiteral(TARVEX_SOURCE_DIR "/../shared/fr3-samples/next"));
+    if (!dir.exists())
+        GTEST_SKIP() << "no sample templates at " << dir.path().toStdString();
+    const struct {
+        const char* file;
+        std::vector<const char*> warnings; // parts of the expected warnings, one per warning
+    } samples[] = {
+        {"atlemarkeng__DELPHI-FastReport__Demos_Main_64.FR3",
+         {"Cross1 (TfrxDBCrossView): the cells' script handlers CellMemo0OnBeforePrint are not run",
+          "DBCross1 (TfrxDBCrossView): the cells' script handlers DBCross1Cell0OnBeforePrint are not run"}},
+        {"atlemarkeng__DELPHI-FastReport__Demos_Main_66.FR3", {}},
+        {"atlemarkeng__DELPHI-FastReport__Demos_Main_69.FR3", {}},
+        {"atlemarkeng__DELPHI-FastReport__Demos_Main_71.fr3", {}},
+        {"atlemarkeng__DELPHI-FastReport__Demos_Main_93.fr3", {}},
+        {"atlemarkeng__DELPHI-FastReport__Demos_Main_94.fr3", {}},
+        {"Dieterw__ACBr__EVENTOS.fr3", {"unknown report variable <PossuiNFe>"}},
+    };
+    QTemporaryDir out;
+    for (const auto& sample : samples) {
+        const QString f = QString::fromUtf8(sample.file);
+        SCOPED_TRACE(f.toStdString());
+        if (!dir.exists(f)) {
+            ADD_FAILURE() << "missing sample";
+            continue;
         }
-        PreparedReport p;
-        QString error;
-        ASSERT_TRUE(r.prepare(p, &error)) << error.toStdString();
-        ASSERT_GE(p.pageCount(), 1);
-        const QString pdf = out.filePath(f + QStringLiteral(".pdf"));
-        ASSERT_TRUE(exportPdf(p, pdf, &error)) << error.toStdString();
-        const QString text = squash(enginetest::pdfText(pdf));
-        ASSERT_FALSE(text.isEmpty());
-        QStringList statics;
-        for (const Page* page : r.pages())
-            collectStatic(*page, false, statics);
-        int found = 0;
-        QStringList missing;
-        for (const QString& s : statics) {
-            if (text.contains(squash(s)))
-                ++found;
-            else
-                missing << s;
+        const QStringList warnings = renderSample(dir, f, out.filePath(f + QStringLiteral(".pdf")));
+        EXPECT_EQ(warnings.size(), qsizetype(sample.warnings.size()))
+            << warnings.join(QLatin1Char('\n')).toStdString();
+        for (const char* w : sample.warnings) {
+            const bool found = std::any_of(warnings.begin(), warnings.end(), [&](const QString& x) {
+                return x.contains(QString::fromUtf8(w));
+            });
+            EXPECT_TRUE(found) << w;
         }
-        // Texts in bands that do not print (pages of dialog forms, bands of unbound groups) are allowed
-        // to be absent, but nearly all must be there.
-        EXPECT_GE(found, statics.size() * 9 / 10)
-            << "missing: " << missing.join(QStringLiteral(" | ")).toStdString();
     }
 }

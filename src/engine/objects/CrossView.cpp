@@ -88,6 +88,10 @@ void CrossView::readAttributes(AttributeBag& bag) {
         if (depth == 2) {
             kind = r.name().toString();
         } else if (depth == 3 && r.name() == QLatin1String("TfrxMemoView")) {
+            for (const auto& it : attrs.items())
+                if (it.first.startsWith(QLatin1String("On")) && !it.second.isEmpty() &&
+                    !sampleEvents.contains(it.second))
+                    sampleEvents << it.second;
             auto memo = std::make_shared<MemoView>();
             memo->readAttributes(attrs);
             samples.emplace_back(kind, memo);

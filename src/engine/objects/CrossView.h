@@ -34,6 +34,8 @@ public:
     /// Sample memos by kind ("cellmemos", "columnmemos", "rowmemos", "columntotalmemos", "rowtotalmemos",
     /// "cornermemos"), in stream order; empty kinds fall back to a plain framed memo.
     std::vector<std::pair<QString, std::shared_ptr<MemoView>>> samples;
+    /// Script handlers the sample memos name (OnBeforePrint ...); cells do not run them.
+    QStringList sampleEvents;
     /// The first sample of a kind, or null.
     const MemoView* sample(const QString& kind) const;
 

@@ -345,9 +345,12 @@ void BandLayout::placeObject(Object& o, Band& band, double x, std::vector<Placed
                 QStringLiteral("%1 (%2): %3; the cross-tab prints nothing").arg(o.name, o.typeName(), why));
         // Columns widen to their longest printed text, as the designer's cross-tabs size themselves.
         for (auto& cell : cells) {
+            ctx_.crossRow = cell.rowIndex;
+            ctx_.crossColumn = cell.columnIndex;
             cell.memo->text = ctx_.expandMemo(*cell.memo);
             cell.memo->allowExpressions = false;
         }
+        ctx_.crossRow = ctx_.crossColumn = -1;
         fitCrossColumns(cells, [&](const MemoView& m) {
             double w = 0;
             for (const QString& line : m.text.split(QStringLiteral("\r\n")))
@@ -357,6 +360,9 @@ void BandLayout::placeObject(Object& o, Band& band, double x, std::vector<Placed
         QRectF grid;
         for (const auto& cell : cells) {
             std::vector<Placed> tmp;
+            // RowIndex and ColumnIndex in highlight conditions and in the cell's events.
+            ctx_.crossRow = cell.rowIndex;
+            ctx_.crossColumn = cell.columnIndex;
             placeObject(*cell.memo, band, p.rect.left() + cell.memo->left, tmp);
             // Objects inside the cell, at their place in it.
             for (const auto& child : cell.memo->children()) {
@@ -391,6 +397,7 @@ void BandLayout::placeObject(Object& o, Band& band, double x, std::vector<Placed
                 }
             }
         }
+        ctx_.crossRow = ctx_.crossColumn = -1;
         if (!cells.empty()) {
             // The object keeps its template height here; stretching grows it to the grid.
             p.rect.setWidth(grid.right() - p.rect.left());

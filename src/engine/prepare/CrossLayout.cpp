@@ -237,6 +237,9 @@ std::vector<CrossCell> buildCrossCells(const CrossView& cross, Report& report, Q
     auto warn = [&](const QString& why) {
         report.addWarning(QStringLiteral("%1 (%2): %3").arg(cross.name, cross.typeName(), why));
     };
+    if (!cross.sampleEvents.isEmpty())
+        warn(QStringLiteral("the cells' script handlers %1 are not run")
+                 .arg(cross.sampleEvents.join(QStringLiteral(", "))));
     QStringList fields = cross.cellFields;
     if (fields.isEmpty())
         fields << QString();
@@ -533,6 +536,8 @@ std::vector<CrossCell> buildCrossCells(const CrossView& cross, Report& report, Q
                 if (totalColumn || totalRow)
                     m->font.style |= Font::Bold;
                 put(m, dataCol(cs, k), 1);
+                out.back().rowIndex = int(rs);
+                out.back().columnIndex = int(cs);
             }
         }
         y += rowH;

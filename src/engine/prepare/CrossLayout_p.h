@@ -17,6 +17,8 @@ struct CrossCell {
     std::shared_ptr<MemoView> memo;
     int column = 0;
     int span = 1;
+    int rowIndex = -1;    ///< of a value cell: its row among the rows of values and totals, from 0
+    int columnIndex = -1; ///< and its column
 };
 
 /// The cells of `cross` filled from its data set: column headers, row headers, one value per cell field

@@ -60,6 +60,10 @@ std::optional<Value> ReportContext::variable(const QString& name) {
         return Value(totalPages);
     if (u == QLatin1String("LINE") || u == QLatin1String("LINE#"))
         return Value(line);
+    if (crossRow >= 0 && u == QLatin1String("ROWINDEX"))
+        return Value(qint64(crossRow));
+    if (crossColumn >= 0 && u == QLatin1String("COLUMNINDEX"))
+        return Value(qint64(crossColumn));
     if (valueMemo && u == QLatin1String("VALUE")) {
         // The value of the memo's first expression, or its text when it has none.
         const MemoView* memo = valueMemo;

@@ -64,6 +64,10 @@ public:
     int page = 1;
     int totalPages = 0;
     int line = 0;
+    /// While a cross-tab cell is laid out: its row and column among the cross-tab's values (from 0);
+    /// -1 elsewhere.
+    int crossRow = -1;
+    int crossColumn = -1;
     bool excludeLastRow = false;       ///< page footers printed because the current record did not fit
     const Band* lastRowBand = nullptr; ///< the data band of the record accumulated last
     /// Names the report does not know itself: the template script's variables and functions, object
