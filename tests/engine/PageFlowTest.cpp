@@ -31,7 +31,7 @@ QByteArray tableTemplate(int rows, int columns, const QString& pageAttrs) {
     return templateXml(
         QStringLiteral("<TfrxMasterData Name=\"Rows\" Top=\"0\" Height=\"20\" Width=\"700\" RowCount=\"%1\" "
                        "OnBeforePrint=\"RowsOnBeforePrint\">%3%4%5</TfrxMasterData>"
-                       "<TfrxHeader Name=\"RowHead\" Left=\"0\" Top=\"0\" Width=\"100\" Height=\"500\" "
+                       "<TfrxHeader Name=\"RowHead\" Left=\"40\" Top=\"0\" Width=\"100\" Height=\"500\" "
                        "Vertical=\"True\"/>"
                        "<TfrxMasterData Name=\"Cols\" Left=\"150\" Top=\"0\" Width=\"100\" Height=\"500\" "
                        "Vertical=\"True\" RowCount=\"%2\"/>"
@@ -39,7 +39,7 @@ QByteArray tableTemplate(int rows, int columns, const QString& pageAttrs) {
                        "Vertical=\"True\"/>")
             .arg(rows)
             .arg(columns)
-            .arg(memo(QStringLiteral("Head"), 0, 100, QStringLiteral("row [Y]")),
+            .arg(memo(QStringLiteral("Head"), 40, 100, QStringLiteral("row [Y]")),
                  memo(QStringLiteral("Cell"), 150, 100, QStringLiteral("[Y]x[Line]=[Y * Line]")),
                  memo(QStringLiteral("Sum"), 260, 100, QStringLiteral("sum [SUM(Y * Line, Cols)]"))),
         QString(), pageAttrs);
@@ -81,12 +81,15 @@ TEST(PageFlow, VerticalBandsCountColumnsAndWideTablesContinueWithoutPrintingRows
     }
     EXPECT_EQ(enginetest::texts(p, 0), first);
     EXPECT_EQ(enginetest::texts(p, 1), second);
-    // The data columns follow the row header without the gap the designer left, on both pages.
+    // The row header starts at the band's left edge and the data columns follow it without the gap the
+    // designer left, on both pages.
     for (int page = 0; page < 2; ++page) {
         for (const auto& e : p.pages[size_t(page)].elements) {
             const auto* t = std::get_if<TextItem>(&e.item);
             if (t && t->lines.value(0).contains(QLatin1Char('x'))) {
                 EXPECT_NEAR(std::remainder(t->rect.left() - 10 * kUnitsPerMm, 100.0), 0.0, 0.01) << page;
+            } else if (t && t->lines.value(0).startsWith(QLatin1String("row"))) {
+                EXPECT_NEAR(t->rect.left(), 10 * kUnitsPerMm, 0.01) << page;
             }
         }
     }

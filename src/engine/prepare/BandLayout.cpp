@@ -508,9 +508,9 @@ BandImage BandLayout::layout(Band& band, const PageStructure& structure) {
     }
     if (hasCells) {
         // Cross table: the cells under each vertical band repeat for every record of its data set,
-        // packed left to right from the first vertical band. Inside a data column, Line counts the
-        // columns.
-        double cursor = structure.verticals.front().left;
+        // packed left to right from the band's left edge, in the order of the vertical bands (where
+        // the designer put them only orders them). Inside a data column, Line counts the columns.
+        double cursor = 0;
         const int outerLine = ctx_.line;
         for (size_t i = 0; i < structure.verticals.size(); ++i) {
             const VerticalBand& vb = structure.verticals[i];
