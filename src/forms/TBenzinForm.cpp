@@ -1,6 +1,7 @@
 #include "TBenzinForm.h"
 
 #include "Bilingual.h"
+#include "PreviewWindow.h"
 #include "Prompt.h"
 #include "Report.h"
 #include "ReportOutput.h"
@@ -281,9 +282,11 @@ void TBenzinForm::PrintGasolineProtocol(TDataModule1& module, const TGasolineRec
     if (module.flags.preview) {
         TPreviewRequest preview;
         preview.title = request.title;
-        preview.buttons = pbPrint | pbSave | pbExport | pbZoom | pbFind | pbNavigator;
+        preview.buttons = tarvex::engine::PreviewPrint | tarvex::engine::PreviewSave |
+                          tarvex::engine::PreviewExport | tarvex::engine::PreviewZoom |
+                          tarvex::engine::PreviewFind | tarvex::engine::PreviewNavigator;
         if (request.noPrinter)
-            preview.buttons &= ~static_cast<unsigned>(pbPrint);
+            preview.buttons &= ~static_cast<unsigned>(tarvex::engine::PreviewPrint);
         preview.print = request;
         PreviewPrepared(prepared, preview);
         return;

@@ -63,7 +63,7 @@ QStringList ColumnTextPassport(const TChromModule& rec, const TResultContext& co
 }
 
 QStringList ColumnTextLines(const TChromModule& rec, const TPrintSettings& settings,
-                            const TTableTexts& tables, const TResultContext& context) {
+                            const TResultTables& tables, const TResultContext& context) {
     QStringList lines = ColumnTextPassport(rec, context);
 
     const QLocale& numbers = context.locale;
@@ -112,7 +112,7 @@ bool SaveColumnText(const QString& fileName, bool oem, const QStringList& lines)
 }
 
 bool WriteColumnText(const QString& fileName, bool oem, const TChromModule& rec,
-                     const TPrintSettings& settings, const TTableTexts& tables,
+                     const TPrintSettings& settings, const TResultTables& tables,
                      const TResultContext& context) {
     return SaveColumnText(fileName, oem, ColumnTextLines(rec, settings, tables, context));
 }

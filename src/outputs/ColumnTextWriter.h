@@ -9,7 +9,7 @@
 
 class TChromModule;
 class TPrintSettings;
-class TTableTexts;
+class TResultTables;
 
 /**
  * A field of a column: the text trimmed, padded to the column width + 1 when the untrimmed text
@@ -25,7 +25,7 @@ QString PadField(const QString& text, int width);
  * numbers follow `context.locale`. Failures are told to the user (prompt layer); returns success.
  */
 bool WriteColumnText(const QString& fileName, bool oem, const TChromModule& rec,
-                     const TPrintSettings& settings, const TTableTexts& tables,
+                     const TPrintSettings& settings, const TResultTables& tables,
                      const TResultContext& context = {});
 
 /// The passport lines the listing begins with: each label padded to 40, then its value; the
@@ -38,4 +38,4 @@ bool SaveColumnText(const QString& fileName, bool oem, const QStringList& lines)
 
 /// The lines of the listing before conversion.
 QStringList ColumnTextLines(const TChromModule& rec, const TPrintSettings& settings,
-                            const TTableTexts& tables, const TResultContext& context);
+                            const TResultTables& tables, const TResultContext& context);

@@ -13,6 +13,7 @@
 #include "Prompt.h"
 #include "Render.h"
 #include "ReportOutput.h"
+#include "ResultTables.h"
 #include "SignalWriter.h"
 #include "TChromModule.h"
 #include "TDataModule1.h"
@@ -71,7 +72,7 @@ QString CompanionSignalName(const QString& fileName) {
 }
 
 bool WriteResultFile(TDataModule1& data, TChromModule& chrom, tarvex::engine::Report& report,
-                     const TTableTexts* tables) {
+                     bool chromTables) {
     data.ChooseMonochrome();
     const TPrintSettings& ps = data.printSettings;
     const QString fileName = ps.szExport_File();
@@ -156,7 +157,7 @@ bool WriteResultFile(TDataModule1& data, TChromModule& chrom, tarvex::engine::Re
         return !files.isEmpty() || reportError(error);
     }
     case 7: {
-        if (!tables && !data.methodMode)
+        if (!chromTables && !data.methodMode)
             break;
         QSaveFile file(fileName);
         if (!file.open(QIODevice::WriteOnly))
@@ -168,8 +169,9 @@ bool WriteResultFile(TDataModule1& data, TChromModule& chrom, tarvex::engine::Re
         TResultContext context;
         context.methodMode = data.methodMode;
         // The method report's rows are its components and groups, not the chromatogram's tables.
-        const bool written = data.methodMode ? WriteMethodWorkbook(file, data, chrom, context)
-                                             : WriteWorkbook(file, chrom, ps, *tables, widths, context);
+        const bool written = data.methodMode
+                                 ? WriteMethodWorkbook(file, data, chrom, context)
+                                 : WriteWorkbook(file, chrom, ps, TResultTables(chrom, ps), widths, context);
         if (!written || !file.commit())
             return reportError(
                 Pick(QStringLiteral(
@@ -184,9 +186,9 @@ bool WriteResultFile(TDataModule1& data, TChromModule& chrom, tarvex::engine::Re
             context.methodMode = true;
             return WriteMethodColumnText(fileName, format == 10, data, chrom, context);
         }
-        if (!tables)
+        if (!chromTables)
             break;
-        return WriteColumnText(fileName, format == 10, chrom, ps, *tables);
+        return WriteColumnText(fileName, format == 10, chrom, ps, TResultTables(chrom, ps));
     case 11: return WriteSignalFile(fileName, chrom);
     case 12: return WriteTextExport(fileName, chrom, ps);
     default: break;

@@ -338,7 +338,7 @@ QString WorksheetName(const QString& name) {
 }
 
 bool WriteWorkbook(QIODevice& device, const TChromModule& rec, const TPrintSettings& settings,
-                   const TTableTexts& tables, std::span<const double> columnWidths,
+                   const TResultTables& tables, std::span<const double> columnWidths,
                    const TResultContext& context) {
     // Every number of the workbook is written with a point, whatever the user's settings.
     QLocale numbers = QLocale::c();

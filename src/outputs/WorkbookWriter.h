@@ -13,7 +13,7 @@
 class QIODevice;
 class TChromModule;
 class TPrintSettings;
-class TTableTexts;
+class TResultTables;
 
 /**
  * Writes the whole workbook to `out` (open for writing) as UTF-8 lines ended by CR LF.
@@ -23,7 +23,7 @@ class TTableTexts;
  * the device refuses bytes; the caller, who owns the file, tells the user.
  */
 bool WriteWorkbook(QIODevice& out, const TChromModule& rec, const TPrintSettings& settings,
-                   const TTableTexts& tables, std::span<const double> columnWidths,
+                   const TResultTables& tables, std::span<const double> columnWidths,
                    const TResultContext& context = {});
 
 /// A sheet of plain rows: a header row (style "s20") and one row per entry of `rows`. A cell of

@@ -115,17 +115,6 @@ QString keepAsPdf(const tarvex::engine::PreparedReport& prepared, const TPrintRe
            QLatin1Char(' ') + error;
 }
 
-// The report components' preview buttons are handed to the preview as they are.
-static_assert(
-    unsigned(pbPrint) == tarvex::engine::PreviewPrint && unsigned(pbLoad) == tarvex::engine::PreviewLoad &&
-    unsigned(pbSave) == tarvex::engine::PreviewSave && unsigned(pbExport) == tarvex::engine::PreviewExport &&
-    unsigned(pbZoom) == tarvex::engine::PreviewZoom && unsigned(pbFind) == tarvex::engine::PreviewFind &&
-    unsigned(pbOutline) == tarvex::engine::PreviewOutline &&
-    unsigned(pbPageSetup) == tarvex::engine::PreviewPageSetup &&
-    unsigned(pbTools) == tarvex::engine::PreviewTools && unsigned(pbEdit) == tarvex::engine::PreviewEdit &&
-    unsigned(pbNavigator) == tarvex::engine::PreviewNavigator &&
-    unsigned(pbExportQuick) == tarvex::engine::PreviewExportQuick);
-
 } // namespace
 
 tarvex::engine::ProgressFn ReportProgress(const QString& what, int pageCount) {

@@ -20,7 +20,7 @@ struct TPrintRequest {
 
 struct TPreviewRequest {
     QString title;
-    unsigned buttons = 0; ///< TPreviewButton bits of the report component
+    unsigned buttons = 0; ///< tarvex::engine::PreviewButton bits of the report component
     bool monochrome = false;
     TPrintRequest print;  ///< the printer the preview's print button and page setup start from
     QStringList warnings; ///< what the engine could not draw or evaluate; the preview lists them

@@ -1,6 +1,7 @@
 #include "TDataModule1_p.h"
 
 #include "Bilingual.h"
+#include "PreviewWindow.h"
 #include "Prompt.h"
 #include "TBlockRead.h"
 #include "TMemoryWorker.h"
@@ -21,10 +22,11 @@ struct ComponentSpec {
     bool doublePass;
 };
 
-constexpr unsigned kCommonButtons =
-    pbPrint | pbLoad | pbSave | pbExport | pbZoom | pbFind | pbTools | pbEdit | pbNavigator;
-constexpr unsigned kAuxButtons = kCommonButtons | pbOutline | pbPageSetup;
-constexpr unsigned kShodButtons = kCommonButtons | pbExportQuick;
+using enum tarvex::engine::PreviewButton;
+constexpr unsigned kCommonButtons = PreviewPrint | PreviewLoad | PreviewSave | PreviewExport | PreviewZoom |
+                                    PreviewFind | PreviewTools | PreviewEdit | PreviewNavigator;
+constexpr unsigned kAuxButtons = kCommonButtons | PreviewOutline | PreviewPageSetup;
+constexpr unsigned kShodButtons = kCommonButtons | PreviewExportQuick;
 
 // The eight components in creation order.
 constexpr ComponentSpec kComponents[TDataModule1::kComponentCount] = {

@@ -23,22 +23,6 @@ class PreparedReport;
 }
 struct TRowSourceInfo;
 
-/// Buttons a report's preview offers.
-enum TPreviewButton : unsigned {
-    pbPrint = 1u << 0,
-    pbLoad = 1u << 1,
-    pbSave = 1u << 2,
-    pbExport = 1u << 3,
-    pbZoom = 1u << 4,
-    pbFind = 1u << 5,
-    pbOutline = 1u << 6,
-    pbPageSetup = 1u << 7,
-    pbTools = 1u << 8,
-    pbEdit = 1u << 9,
-    pbNavigator = 1u << 10,
-    pbExportQuick = 1u << 11
-};
-
 /// A report component: an engine report and what the module keeps about it.
 struct TReportComponent {
     QString name;         ///< "CommonReport", ...
@@ -151,27 +135,6 @@ public:
     /// A master source's detail: on every step the detail's count becomes `count()` and the detail
     /// is rewound.
     void setDetail(const QString& master, const QString& detail, std::function<int()> count);
-
-    // clang-format off
-#define TARVEX_ROW_HANDLERS(X) void X##First(); void X##Next(); void X##Prior();
-    TARVEX_ROW_HANDLERS(PeakDataSet) TARVEX_ROW_HANDLERS(ChromPeakColumns) TARVEX_ROW_HANDLERS(PeakDetectorDataset)
-    TARVEX_ROW_HANDLERS(IdentDataset) TARVEX_ROW_HANDLERS(ChromIdentColumn) TARVEX_ROW_HANDLERS(GroupDataset)
-    TARVEX_ROW_HANDLERS(ChromGroupColumn) TARVEX_ROW_HANDLERS(BitmapPartDataSet) TARVEX_ROW_HANDLERS(JournalDataset)
-    TARVEX_ROW_HANDLERS(JournalColumn) TARVEX_ROW_HANDLERS(CompStatColumn) TARVEX_ROW_HANDLERS(IdentStatDataSet)
-    TARVEX_ROW_HANDLERS(CompStatChrom) TARVEX_ROW_HANDLERS(AddCalcCoefsDataset) TARVEX_ROW_HANDLERS(TempProgrDataSet)
-    TARVEX_ROW_HANDLERS(PressProgrDataSet) TARVEX_ROW_HANDLERS(MethDetectorDataset)
-    TARVEX_ROW_HANDLERS(IntegerEventDataset) TARVEX_ROW_HANDLERS(MethCompDataSet)
-    TARVEX_ROW_HANDLERS(GradCompPointDataset) TARVEX_ROW_HANDLERS(MethGroupDataset)
-    TARVEX_ROW_HANDLERS(GradGroupPointDataset) TARVEX_ROW_HANDLERS(GradDataSet) TARVEX_ROW_HANDLERS(RTLDataset)
-    TARVEX_ROW_HANDLERS(StaticDataset) TARVEX_ROW_HANDLERS(SKOColumn1) TARVEX_ROW_HANDLERS(SKORow)
-    TARVEX_ROW_HANDLERS(SCOColumn2) TARVEX_ROW_HANDLERS(PacketDataSet) TARVEX_ROW_HANDLERS(ShodChromDataSet)
-    TARVEX_ROW_HANDLERS(ShodCompDataSet)
-#undef TARVEX_ROW_HANDLERS
-        // clang-format on
-        /// Record-number sources: one handler for all three events of each.
-        void MethodCompGroupPlotnistFirst();
-    void AddCalcExcelRowDataSetFirst();
-    void AddCalcGraphsDataSetFirst();
 
     /// A section switch of any of the four visibility modules; null when there is none.
     tarvex::engine::UserDataSet* section(const QString& name) const;

@@ -6,6 +6,7 @@
 #include "Band.h"
 #include "Bilingual.h"
 #include "MemoView.h"
+#include "PreviewWindow.h"
 #include "Prompt.h"
 #include "ReportOutput.h"
 
@@ -53,7 +54,7 @@ void TDataModule1::ApplyPrinterSettings() {
             page->setLandscape(s.orientation == 1);
         if (s.printerIndex == -2) {
             // Nothing to print on: the preview stays, without its print button.
-            c.previewButtons &= ~static_cast<unsigned>(pbPrint);
+            c.previewButtons &= ~static_cast<unsigned>(tarvex::engine::PreviewPrint);
             continue;
         }
         if (s.printerIndex >= 0) {

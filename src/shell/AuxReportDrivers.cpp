@@ -48,5 +48,5 @@ bool WritePageFormatResult(TDataModule1& data, TChromModule& chrom, tarvex::engi
             QStringLiteral(" (%1)").arg(format));
         return false;
     }
-    return WriteResultFile(data, chrom, report, nullptr);
+    return WriteResultFile(data, chrom, report, false);
 }

@@ -12,7 +12,6 @@
 #include "ProtocolDriver.h"
 #include "Report.h"
 #include "ResultFile.h"
-#include "ResultTables.h"
 #include "ShodDriver.h"
 #include "TBenzinForm.h"
 #include "TChromModule.h"
@@ -33,8 +32,7 @@ void InstallReportDrivers(TReportPrintModule& dispatch, TDataModule1& data, TChr
             MethodBeforePrint(data, chrom, object);
         };
         RunChromatogramReport(data, chrom, [](TDataModule1& d, TChromModule& c) {
-            const TResultTables tables(c, d.printSettings);
-            WriteResultFile(d, c, d.CommonReport(), &tables);
+            WriteResultFile(d, c, d.CommonReport(), true);
         });
     };
 
@@ -70,7 +68,7 @@ void InstallReportDrivers(TReportPrintModule& dispatch, TDataModule1& data, TChr
             MethodBeforePrint(data, chrom, object);
         };
         RunMethodReport(data, chrom, [](TDataModule1& d, TChromModule& c) {
-            WriteResultFile(d, c, d.CommonReport(), nullptr);
+            WriteResultFile(d, c, d.CommonReport(), false);
         });
     };
 }

@@ -13,6 +13,7 @@
 #include "MethodResultRows.h"
 #include "MethodRows.h"
 #include "OutputTestSupport.h"
+#include "RowSteps.h"
 #include "TChromModule.h"
 #include "TDataModule1.h"
 #include "TMemoryWorker.h"
@@ -142,9 +143,9 @@ TEST(MethodReportRows, RowsAreThoseThePrintedTablePrints) {
         ASSERT_EQ(j.data.rowSource(QStringLiteral("MethCompDataSet"))->rangeEndCount(), c.count);
         for (int r = 0; r < c.count; ++r) {
             if (r == 0)
-                j.data.MethCompDataSetFirst();
+                testjob::rows(j.data, "MethCompDataSet").first();
             else
-                j.data.MethCompDataSetNext();
+                testjob::rows(j.data, "MethCompDataSet").next();
             EXPECT_EQ(rows.cell(r, 0, false, QLocale::c()), j.var("CompNumber")) << r;
             EXPECT_EQ(rows.cell(r, 1, false, QLocale::c()), unquoted(j.var("szComp_Name"))) << r;
         }
@@ -161,7 +162,7 @@ TEST(MethodReportRows, CellsAreTheTextsOfThePrintedTable) {
     MethodOnlyJob j(methodJob());
     const TMethodResultRows rows(j.data, j.chrom, TMethodResultRows::Table::Components);
     j.data.rowIndex(QStringLiteral("MethCompDataSet")) = 1;
-    j.data.MethCompDataSetNext(); // the third component, as the printed table fills it
+    testjob::rows(j.data, "MethCompDataSet").next(); // the third component, as the printed table fills it
     const QLocale numbers = ReportNumberLocale();
     const struct {
         const char* header;

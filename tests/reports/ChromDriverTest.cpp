@@ -8,6 +8,7 @@
 #include "Prompt.h"
 #include "QtPrinters.h"
 #include "ResultFile.h"
+#include "RowSteps.h"
 #include "TChromModule.h"
 #include "TDataModule1.h"
 #include "TMemoryWorker.h"
@@ -195,7 +196,7 @@ TEST(ResultFile, OverwriteQuestionAndCompanionFile) {
         auto previous = tarvex::setPrompt(std::move(recording));
         Job j(job);
         j.data.exportFlag = true;
-        WriteResultFile(j.data, j.chrom, j.data.CommonReport(), nullptr);
+        WriteResultFile(j.data, j.chrom, j.data.CommonReport(), false);
         const auto mine = tarvex::setPrompt(std::move(previous)); // keeps the recording alive
         QStringList questions;
         for (const auto& e : rec->entries)
@@ -225,18 +226,18 @@ TEST(Programmes, TwoStepProgrammesAndTheLastOvenRow) {
         const QString* e = j.data.CommonReport().variables().expression(QString::fromLatin1(name));
         return e ? *e : QString();
     };
-    j.data.PressProgrDataSetFirst();
+    testjob::rows(j.data, "PressProgrDataSet").first();
     EXPECT_EQ(value("PrgrPressPressure1"), QStringLiteral("'1.5'"));
     EXPECT_EQ(value("PrgrPressTime1"), QStringLiteral("'0'")); // a zero hold time is a number, not "-"
-    j.data.PressProgrDataSetNext();
+    testjob::rows(j.data, "PressProgrDataSet").next();
     EXPECT_EQ(value("PrgrPressPressure1"), QStringLiteral("'2.5'"));
     EXPECT_EQ(value("PrgrPressTime1"), QStringLiteral("'-'"));
     EXPECT_EQ(value("PrgrPressSpeed1"), QStringLiteral("0"));
     // The oven table restarts at its own first row and ends with the final temperature alone.
-    j.data.TempProgrDataSetFirst();
+    testjob::rows(j.data, "TempProgrDataSet").first();
     EXPECT_EQ(value("PrgrColumnTemp"), QStringLiteral("'50'"));
     for (int i = 0; i < 4; ++i)
-        j.data.TempProgrDataSetNext();
+        testjob::rows(j.data, "TempProgrDataSet").next();
     EXPECT_EQ(value("PrgrColumnTemp"), QStringLiteral("'280'"));
     EXPECT_EQ(value("PrgrColumnTime"), QStringLiteral("''"));
     EXPECT_EQ(value("PrgrPressPressure1"), QStringLiteral("'2.5'")); // rows past the second leave them

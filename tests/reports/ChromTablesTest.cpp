@@ -2,6 +2,7 @@
 // print-job record, and walked through the data module's row-source handlers as the engine would.
 
 #include "ChromTablesFixture.h"
+#include "RowSteps.h"
 
 #include "ChartView.h"
 #include "ChromTables.h"
@@ -172,27 +173,27 @@ TEST_F(chromtables, PeakColumnsOfOnePeak) {
 TEST_F(chromtables, PeakTableWalksDetectorByDetector) {
     load(with(tablesJob(), "method", "bDet_PrintFlag", QJsonArray{1, 0}));
     data_->rowIndex(QStringLiteral("ChromPeakColumns")) = 2;
-    data_->PeakDetectorDatasetFirst();
+    testjob::rows(*data_, "PeakDetectorDataset").first();
     EXPECT_EQ(rows("PeakDataSet"), 3);
     EXPECT_EQ(var("ChromPeakValue"), num("1.00"));
-    data_->PeakDataSetNext();
-    data_->PeakDataSetNext();
+    testjob::rows(*data_, "PeakDataSet").next();
+    testjob::rows(*data_, "PeakDataSet").next();
     EXPECT_EQ(var("ChromPeakValue"), num("4.00"));
 
     // A step back from the first row reads no peak (not the one before the detector's first).
-    data_->PeakDetectorDatasetNext();
+    testjob::rows(*data_, "PeakDetectorDataset").next();
     EXPECT_EQ(rows("PeakDataSet"), 0);
     data_->rowIndex(QStringLiteral("PeakDataSet")) = 0;
-    data_->PeakDataSetPrior();
+    testjob::rows(*data_, "PeakDataSet").prior();
     EXPECT_EQ(data_->rowIndex(QStringLiteral("PeakDataSet")), -1);
     EXPECT_EQ(var("ChromPeakValue"), QString());
 
     data_->rowIndex(QStringLiteral("ChromPeakColumns")) = 6;
-    data_->ChromPeakColumnsNext(); // column 7: area sum of the second peak list
+    testjob::rows(*data_, "ChromPeakColumns").next(); // column 7: area sum of the second peak list
     EXPECT_EQ(var("ChromPeakSumma"), num("90.750"));
 
     // Detector entries past the table give empty values and sums.
-    data_->PeakDetectorDatasetNext();
+    testjob::rows(*data_, "PeakDetectorDataset").next();
     EXPECT_EQ(var("ChromPeakValue"), QString());
     EXPECT_EQ(var("ChromPeakSumma"), QString());
 }
@@ -222,14 +223,15 @@ TEST_F(chromtables, PeakCellsOfSpecialPeaks) {
     // Method mode leaves the chromatogram's cells alone.
     data_->CommonReport().setVariable(QStringLiteral("ChromPeakValue"), QStringLiteral("'kept'"));
     data_->methodMode = true;
-    data_->ChromPeakColumnsFirst();
+    testjob::rows(*data_, "ChromPeakColumns").first();
     EXPECT_EQ(var("ChromPeakValue"), QStringLiteral("kept"));
 }
 
 TEST_F(chromtables, IdentificationByRecord) {
     load(tablesJob());
-    data_->IdentDatasetFirst();
-    data_->IdentDatasetNext(); // row 1: the third component, found on the second detector's first peak
+    testjob::rows(*data_, "IdentDataset").first();
+    testjob::rows(*data_, "IdentDataset")
+        .next(); // row 1: the third component, found on the second detector's first peak
     const QStringList expected = {QStringLiteral("2"),
                                   QStringLiteral("Пропан"),
                                   chrom_->DetectorEntry(1).szDet_Name,
@@ -240,10 +242,10 @@ TEST_F(chromtables, IdentificationByRecord) {
                                   num("2.00"),
                                   num("6.25"),
                                   num("15.50")};
-    data_->ChromIdentColumnFirst();
+    testjob::rows(*data_, "ChromIdentColumn").first();
     for (int c = 1; c <= 10; ++c) {
         EXPECT_EQ(var("IdentValue"), expected[c - 1]) << c;
-        data_->ChromIdentColumnNext();
+        testjob::rows(*data_, "ChromIdentColumn").next();
     }
     moveTo(&TDataModule1::ChromIdentColumnNext, "ChromIdentColumn", 5);
     EXPECT_EQ(var("IdentHeader"), QStringLiteral("Окно,мин"));
@@ -258,8 +260,8 @@ TEST_F(chromtables, IdentificationByRecord) {
     EXPECT_EQ(var("IdentHeader"), QStringLiteral("Window,min"));
 
     // Rows outside the table show nothing.
-    data_->IdentDatasetFirst();
-    data_->IdentDatasetPrior();
+    testjob::rows(*data_, "IdentDataset").first();
+    testjob::rows(*data_, "IdentDataset").prior();
     EXPECT_EQ(var("IdentValue"), QString());
     moveTo(&TDataModule1::IdentDatasetNext, "IdentDataset", 3);
     EXPECT_EQ(var("IdentValue"), QString());
@@ -378,7 +380,7 @@ TEST_F(chromtables, JournalAndStatistics) {
     EXPECT_EQ(var("StatHeader"), QStringLiteral("Среднее 1"));
 
     load(with(tablesJob(), "journal", QJsonArray{}));
-    data_->JournalDatasetFirst();
+    testjob::rows(*data_, "JournalDataset").first();
     EXPECT_EQ(var("JournTitle"), QStringLiteral("Событий нет"));
 }
 
@@ -408,13 +410,13 @@ TEST_F(chromtables, AdditionalCalculationTableAndCoefficients) {
     EXPECT_EQ(rows("AddCalcExcelColumnDataSet"), 0);
 
     data_->addCalcCoefs = {{QStringLiteral("Давление, кПа"), 101.325}, {QStringLiteral("O'Brien"), 0}};
-    data_->AddCalcCoefsDatasetFirst();
+    testjob::rows(*data_, "AddCalcCoefsDataset").first();
     EXPECT_EQ(var("AddCalcCoefName"), QStringLiteral("Давление, кПа"));
     EXPECT_EQ(var("AddCalcCoefValue"), num("101.325"));
-    data_->AddCalcCoefsDatasetNext();
+    testjob::rows(*data_, "AddCalcCoefsDataset").next();
     EXPECT_EQ(*data_->CommonReport().variables().expression(QStringLiteral("AddCalcCoefName")),
               QStringLiteral("'O''Brien'"));
-    data_->AddCalcCoefsDatasetNext();
+    testjob::rows(*data_, "AddCalcCoefsDataset").next();
     EXPECT_EQ(var("AddCalcCoefName"), QString());
 }
 
@@ -548,13 +550,13 @@ TEST_F(chromtables, DesignModeChangesNothing) {
     data_->addCalcCoefs = {{QStringLiteral("k"), 1}};
     data_->designMode = true;
     const std::size_t before = data_->CommonReport().variables().items().size();
-    data_->PeakDetectorDatasetFirst();
-    data_->IdentDatasetFirst();
-    data_->GroupDatasetFirst();
-    data_->JournalDatasetFirst();
-    data_->IdentStatDataSetFirst();
-    data_->AddCalcCoefsDatasetFirst();
-    data_->CompStatChromFirst();
+    testjob::rows(*data_, "PeakDetectorDataset").first();
+    testjob::rows(*data_, "IdentDataset").first();
+    testjob::rows(*data_, "GroupDataset").first();
+    testjob::rows(*data_, "JournalDataset").first();
+    testjob::rows(*data_, "IdentStatDataSet").first();
+    testjob::rows(*data_, "AddCalcCoefsDataset").first();
+    testjob::rows(*data_, "CompStatChrom").first();
     EXPECT_EQ(data_->CommonReport().variables().items().size(), before);
     EXPECT_FALSE(data_->CommonReport().variables().contains(QStringLiteral("ChromPeakValue")));
     EXPECT_FALSE(data_->CommonReport().variables().contains(QStringLiteral("AddCalcCoefName")));

@@ -5,6 +5,7 @@
 #include "PreparedReport.h"
 #include "Prompt.h"
 #include "QtPrinters.h"
+#include "RowSteps.h"
 #include "TDataModule1.h"
 #include "TemplateSettings.h"
 
@@ -153,25 +154,25 @@ TEST(DataModule, RowSourcesDriveTheTableAndKeepTheirIndices) {
     EXPECT_EQ(refills, 0);
 
     // Prior at the first row steps to -1; the refill sees it and must read nothing there.
-    data.PeakDataSetFirst();
-    data.PeakDataSetPrior();
+    testjob::rows(data, "PeakDataSet").first();
+    testjob::rows(data, "PeakDataSet").prior();
     EXPECT_EQ(data.rowIndex(QStringLiteral("PeakDataSet")), -1);
-    data.ChromPeakColumnsFirst();
+    testjob::rows(data, "ChromPeakColumns").first();
     EXPECT_EQ(data.rowIndex(QStringLiteral("ChromPeakColumns")), 1); // column sources count from 1
 
     // Two sources on one index: each starts again at 0 on its own First.
-    data.TempProgrDataSetFirst();
-    data.TempProgrDataSetNext();
-    data.TempProgrDataSetNext();
+    testjob::rows(data, "TempProgrDataSet").first();
+    testjob::rows(data, "TempProgrDataSet").next();
+    testjob::rows(data, "TempProgrDataSet").next();
     EXPECT_EQ(data.rowIndex(QStringLiteral("PressProgrDataSet")), 2);
-    data.PressProgrDataSetFirst();
+    testjob::rows(data, "PressProgrDataSet").first();
     EXPECT_EQ(data.rowIndex(QStringLiteral("PressProgrDataSet")), 0);
     EXPECT_EQ(data.rowIndex(QStringLiteral("TempProgrDataSet")), 0);
 
     // In design mode the index moves but the template's own values stay.
     data.designMode = true;
     refills = 0;
-    data.PeakDataSetNext();
+    testjob::rows(data, "PeakDataSet").next();
     EXPECT_EQ(refills, 0);
 }
 
@@ -182,10 +183,10 @@ TEST(DataModule, MasterRowsRewindTheirDetail) {
         return counts[static_cast<std::size_t>(data.rowIndex(QStringLiteral("MethCompDataSet")))];
     });
     data.rowIndex(QStringLiteral("GradCompPointDataset")) = 7;
-    data.MethCompDataSetFirst();
+    testjob::rows(data, "MethCompDataSet").first();
     EXPECT_EQ(data.rowSource(QStringLiteral("GradCompPointDataset"))->rangeEndCount(), 2);
     EXPECT_EQ(data.rowIndex(QStringLiteral("GradCompPointDataset")), 0);
-    data.MethCompDataSetNext();
+    testjob::rows(data, "MethCompDataSet").next();
     EXPECT_EQ(data.rowSource(QStringLiteral("GradCompPointDataset"))->rangeEndCount(), 0);
 }
 

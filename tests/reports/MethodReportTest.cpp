@@ -10,6 +10,7 @@
 #include "MethodRows.h"
 #include "PictureView.h"
 #include "Prompt.h"
+#include "RowSteps.h"
 #include "TChromModule.h"
 #include "TDataModule1.h"
 #include "TMemoryWorker.h"
@@ -107,7 +108,7 @@ struct MethodJob : testjob::JobModules {
     // The engine's walk: the component row `c` (from the first printed one) and its band.
     void compRow(int row) {
         data.rowIndex(QStringLiteral("MethCompDataSet")) = row - 1;
-        data.MethCompDataSetNext();
+        testjob::rows(data, "MethCompDataSet").next();
         BeforeCompRow(data, chrom);
     }
 };
@@ -146,7 +147,7 @@ TEST(MethodReport, RangesClampToTheTable) {
     job = with(job, "printSettings", "iCompFrom", 3);
     job = with(job, "printSettings", "iCompTo", 1000);
     MethodJob j(job);
-    j.data.MethCompDataSetFirst();
+    testjob::rows(j.data, "MethCompDataSet").first();
     EXPECT_EQ(j.var("CompNumber"), QStringLiteral("3"));
     EXPECT_EQ(j.var("szComp_Name"), QStringLiteral("'К3'"));
 }
@@ -329,10 +330,10 @@ TEST(MethodReport, GroupWindows) {
     // Identification by index: the index window.
     MethodJob j(with(methodJob(), "method", "bMeth_IdentMode", 2));
     EXPECT_EQ(GroupWindow(j.chrom, 1, -1).text, QStringLiteral("501 - 601"));
-    j.data.MethGroupDatasetFirst();
+    testjob::rows(j.data, "MethGroupDataset").first();
     EXPECT_EQ(j.var("GroupTimeBeginEnd"), QStringLiteral("'500 - 600'"));
     EXPECT_EQ(j.var("Density_GazTemp"), QStringLiteral("'-50'")); // a text in the group table
-    j.data.MethCompDataSetFirst();
+    testjob::rows(j.data, "MethCompDataSet").first();
     EXPECT_EQ(j.var("Density_GazTemp"), QStringLiteral("-50")); // a number in the component table
 }
 
@@ -341,10 +342,10 @@ TEST(MethodReport, DetectorsAndEvents) {
     ASSERT_EQ(j.chrom.iDet_Count(), 1);
     // The only entry is channel 1: its parameters come from the channel, not from row 0.
     j.data.rowSource(QStringLiteral("MethDetectorDataset"))->setRangeEndCount(1);
-    j.data.MethDetectorDatasetFirst();
+    testjob::rows(j.data, "MethDetectorDataset").first();
     EXPECT_EQ(j.var("dProc_ThresH"), FormatGeneral(8, 5, false, 0.75));
     EXPECT_EQ(j.data.rowSource(QStringLiteral("IntegerEventDataset"))->rangeEndCount(), 1);
-    j.data.IntegerEventDatasetFirst();
+    testjob::rows(j.data, "IntegerEventDataset").first();
     EXPECT_EQ(j.var("IntEventNumber"), QStringLiteral("1"));
     EXPECT_EQ(j.var("bProc_TypeEvent"), QStringLiteral("''")); // code 25 names no event
     EXPECT_EQ(j.var("dProc_TimeEvent"), FormatGeneral(8, 5, false, 1.5));
@@ -358,10 +359,10 @@ TEST(MethodReport, DetectorsAndEvents) {
     job = with(job, "method", "bMeth_DetOn", QJsonArray{0, 1});
     MethodJob own(job);
     ASSERT_EQ(own.chrom.iDet_Count(), 2);
-    own.data.MethDetectorDatasetFirst();
+    testjob::rows(own.data, "MethDetectorDataset").first();
     EXPECT_EQ(DetectorBandVisible(own.data, own.chrom, QStringLiteral("DetailData4")), 0);
     EXPECT_EQ(DetectorBandVisible(own.data, own.chrom, QStringLiteral("DetailData7")), 0);
-    own.data.MethDetectorDatasetNext();
+    testjob::rows(own.data, "MethDetectorDataset").next();
     EXPECT_EQ(DetectorBandVisible(own.data, own.chrom, QStringLiteral("DetailData4")), 1);
     // Row 1 has no events of its own: neither the header nor rows.
     EXPECT_EQ(own.data.rowSource(QStringLiteral("IntegerEventDataset"))->rangeEndCount(), 0);
@@ -372,8 +373,8 @@ TEST(MethodReport, DesignModeLeavesTheTemplateAlone) {
     MethodJob j(methodJob());
     j.data.designMode = true;
     SetMethodSectionVisibility(j.data, j.chrom);
-    j.data.MethCompDataSetFirst();
-    j.data.MethDetectorDatasetFirst();
+    testjob::rows(j.data, "MethCompDataSet").first();
+    testjob::rows(j.data, "MethDetectorDataset").first();
     EXPECT_EQ(j.var("szComp_Name"), QStringLiteral("<unset>"));
     EXPECT_EQ(j.var("DetectorName"), QStringLiteral("<unset>"));
 }
