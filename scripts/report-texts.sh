@@ -4,7 +4,7 @@
 # what the reports say, then `diff -r BEFORE AFTER`.
 #   scripts/report-texts.sh OUTDIR [BINDIR]
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=${ROOT:-$(cd "$(dirname "$0")/.." && pwd)}
 out=${1:?usage: report-texts.sh OUTDIR [BINDIR]}
 bin=${2:-$root/build/bin}
 mkdir -p "$out"
@@ -14,7 +14,10 @@ export TARVEX_SHM_PREFIX=texts$$_
 export TARVEX_CONFIRM=yes
 export QT_QPA_PLATFORM=offscreen
 export XDG_CONFIG_HOME=$work/config
-mkdir -p "$XDG_CONFIG_HOME"
+# A report that has no result file (the protocol, the packet) goes to the printer; with none
+# installed it is kept as a PDF in ~/Documents, which is taken instead.
+export HOME=$work/home
+mkdir -p "$XDG_CONFIG_HOME" "$HOME"
 
 # name, job, mask bit
 jobs=(
@@ -37,6 +40,10 @@ for entry in "${jobs[@]}"; do
   "$bin/tarvex-host" publish "$root/examples/$job.json" --set printSettings.bExport_Format=6 \
     --set "printSettings.szExport_File=$pdf" >/dev/null
   timeout 300 "$bin/tarvex-host" run $((8192 + bit)) >"$work/$name.log" 2>&1 || true
+  if [ ! -f "$pdf" ]; then
+    kept=$(ls -t "$HOME"/Documents/*.pdf 2>/dev/null | head -1 || true)
+    [ -n "$kept" ] && mv "$kept" "$pdf"
+  fi
   if [ -f "$pdf" ]; then
     pdftotext -layout "$pdf" - |
       sed -E 's/[0-9]{1,2}:[0-9]{2}(:[0-9]{2})?/HH:MM/g; s/[0-9]{2}\.[0-9]{2}\.[0-9]{4}/DD.MM.YYYY/g' \

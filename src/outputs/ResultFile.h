@@ -4,8 +4,8 @@
 
 #include <QString>
 
-class TChromModule;
-class TDataModule1;
+class JobRecord;
+class ReportSession;
 namespace tarvex::engine {
 class Report;
 }
@@ -22,5 +22,4 @@ QString CompanionSignalName(const QString& fileName);
  * and groups instead.
  * Returns false when nothing was written.
  */
-bool WriteResultFile(TDataModule1& data, TChromModule& chrom, tarvex::engine::Report& report,
-                     bool chromTables);
+bool WriteResultFile(ReportSession& data, JobRecord& chrom, tarvex::engine::Report& report, bool chromTables);

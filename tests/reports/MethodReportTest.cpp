@@ -7,14 +7,14 @@
 #include "ChromTablesFixture.h"
 #include "JobEncoder.h"
 #include "JobModules.h"
+#include "JobRecord.h"
 #include "MethodRows.h"
 #include "PictureView.h"
 #include "Prompt.h"
+#include "ReportSession.h"
 #include "RowSteps.h"
-#include "TChromModule.h"
-#include "TDataModule1.h"
-#include "TMemoryWorker.h"
-#include "TVisibilityModule.h"
+#include "SectionSwitches.h"
+#include "SharedBlockReader.h"
 #include "ValueFormat.h"
 
 #include <QJsonArray>
@@ -102,7 +102,7 @@ struct MethodJob : testjob::JobModules {
                             static_cast<std::size_t>(blocks.compGraphs.size()), nullptr);
     }
     QString var(const char* name) {
-        const QString* e = data.CommonReport().variables().expression(QString::fromLatin1(name));
+        const QString* e = data.commonReport().variables().expression(QString::fromLatin1(name));
         return e ? *e : QStringLiteral("<unset>");
     }
     // The engine's walk: the component row `c` (from the first printed one) and its band.
@@ -135,7 +135,7 @@ TEST(MethodReport, RangesClampToTheTable) {
         job = with(job, "printSettings", "iCompFrom", c.from);
         job = with(job, "printSettings", "iCompTo", c.to);
         MethodJob j(job);
-        const TRowRange r = CompRowRange(j.data, j.chrom);
+        const RowRange r = CompRowRange(j.data, j.chrom);
         EXPECT_EQ(r.first, c.first) << c.from << ".." << c.to;
         EXPECT_EQ(r.count, c.count) << c.from << ".." << c.to;
         SetCompRowCount(j.data, j.chrom);
@@ -285,11 +285,11 @@ TEST(MethodReport, GraphPicturesByComponentAndDamagedOnesSkipped) {
                                            "Top=\"0\" Width=\"100\"><TfrxPictureView Name=\"Picture3\" "
                                            "Width=\"10\" Height=\"10\"/></TfrxMasterData>"
                                            "</TfrxReportPage></TfrxReport>");
-    ASSERT_TRUE(j.data.SetBuiltInTemplate(j.data.CommonReport(), picture.toUtf8()));
+    ASSERT_TRUE(j.data.SetBuiltInTemplate(j.data.commonReport(), picture.toUtf8()));
     j.data.compGradPictures = images;
     j.compRow(2);
     EXPECT_EQ(j.section("MethodGradGraph"), 1);
-    auto* view = j.data.CommonReport().findObject<tarvex::engine::PictureView>(QStringLiteral("Picture3"));
+    auto* view = j.data.commonReport().findObject<tarvex::engine::PictureView>(QStringLiteral("Picture3"));
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->picture.width(), 120);
     j.compRow(4); // only rejected points
@@ -321,15 +321,15 @@ TEST(MethodReport, GroupWindows) {
     job.insert(QStringLiteral("components"), comps);
     {
         MethodJob j(job);
-        EXPECT_EQ(GroupWindow(j.chrom, 1, -1).text, QStringLiteral("3"));
-        EXPECT_EQ(GroupWindow(j.chrom, 0, -1).text, QStringLiteral("-")); // no component names group 1
-        EXPECT_EQ(GroupWindow(j.chrom, 2, -1).text, ReportNumberLocale().toString(4.0) +
+        EXPECT_EQ(groupWindow(j.chrom, 1, -1).text, QStringLiteral("3"));
+        EXPECT_EQ(groupWindow(j.chrom, 0, -1).text, QStringLiteral("-")); // no component names group 1
+        EXPECT_EQ(groupWindow(j.chrom, 2, -1).text, ReportNumberLocale().toString(4.0) +
                                                         QStringLiteral(" - ") +
                                                         ReportNumberLocale().toString(5.5));
     }
     // Identification by index: the index window.
     MethodJob j(with(methodJob(), "method", "bMeth_IdentMode", 2));
-    EXPECT_EQ(GroupWindow(j.chrom, 1, -1).text, QStringLiteral("501 - 601"));
+    EXPECT_EQ(groupWindow(j.chrom, 1, -1).text, QStringLiteral("501 - 601"));
     testjob::rows(j.data, "MethGroupDataset").first();
     EXPECT_EQ(j.var("GroupTimeBeginEnd"), QStringLiteral("'500 - 600'"));
     EXPECT_EQ(j.var("Density_GazTemp"), QStringLiteral("'-50'")); // a text in the group table
