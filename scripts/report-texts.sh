@@ -17,6 +17,8 @@ export XDG_CONFIG_HOME=$work/config
 # A report that has no result file (the protocol, the packet) goes to the printer; with none
 # installed it is kept as a PDF in ~/Documents, which is taken instead.
 export HOME=$work/home
+# No printer, whatever the machine has installed: the same path every run.
+export CUPS_SERVER=127.0.0.1:1
 mkdir -p "$XDG_CONFIG_HOME" "$HOME"
 
 # name, job, mask bit
