@@ -98,11 +98,21 @@ protected:
 
     /// Moves a row source to `index` the way printing does: first, then next until it gets there
     /// (or runs out of rows).
+    /// A row printing never reaches (before the first, past the last) is read directly, so that the
+    /// table's guards are checked there too.
     void moveTo(const char* source, int index) {
         tarvex::engine::UserDataSet& set = testjob::rows(*data_, source);
         set.first();
         while (data_->rowIndex(QLatin1String(source)) < index && !set.eof())
             set.next();
+        if (data_->rowIndex(QLatin1String(source)) != index)
+            readOutside(source, index);
+    }
+
+    /// Fills the table's variables for row `index` as a step onto it would, whatever the row count.
+    void readOutside(const char* source, int index) {
+        data_->rowIndex(QLatin1String(source)) = index - 1;
+        testjob::rows(*data_, source).onNext();
     }
 
     tarvex::RecordingPrompt* prompt_ = nullptr;

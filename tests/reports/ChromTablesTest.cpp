@@ -183,13 +183,11 @@ TEST_F(chromtables, PeakTableWalksDetectorByDetector) {
     // A step back from the first row reads no peak (not the one before the detector's first).
     testjob::rows(*data_, "PeakDetectorDataset").next();
     EXPECT_EQ(rows("PeakDataSet"), 0);
-    data_->rowIndex(QStringLiteral("PeakDataSet")) = 0;
-    testjob::rows(*data_, "PeakDataSet").prior();
+    readOutside("PeakDataSet", -1);
     EXPECT_EQ(data_->rowIndex(QStringLiteral("PeakDataSet")), -1);
     EXPECT_EQ(var("ChromPeakValue"), QString());
 
-    data_->rowIndex(QStringLiteral("ChromPeakColumns")) = 6;
-    testjob::rows(*data_, "ChromPeakColumns").next(); // column 7: area sum of the second peak list
+    moveTo("ChromPeakColumns", 7); // column 7: area sum of the second peak list
     EXPECT_EQ(var("ChromPeakSumma"), num("90.750"));
 
     // Detector entries past the table give empty values and sums.
@@ -260,8 +258,7 @@ TEST_F(chromtables, IdentificationByRecord) {
     EXPECT_EQ(var("IdentHeader"), QStringLiteral("Window,min"));
 
     // Rows outside the table show nothing.
-    testjob::rows(*data_, "IdentDataset").first();
-    testjob::rows(*data_, "IdentDataset").prior();
+    readOutside("IdentDataset", -1);
     EXPECT_EQ(var("IdentValue"), QString());
     moveTo("IdentDataset", 3);
     EXPECT_EQ(var("IdentValue"), QString());

@@ -153,9 +153,11 @@ TEST(DataModule, RowSourcesDriveTheTableAndKeepTheirIndices) {
     EXPECT_EQ(texts.filter(QStringLiteral("row ")).size(), 0);
     EXPECT_EQ(refills, 0);
 
-    // Prior at the first row steps to -1; the refill sees it and must read nothing there.
+    // A step back from the first row (printing never takes one) goes to -1; the refill sees it and
+    // must read nothing there.
+    data.rowSource(QStringLiteral("PeakDataSet"))->setRangeEndCount(3);
     testjob::rows(data, "PeakDataSet").first();
-    testjob::rows(data, "PeakDataSet").prior();
+    testjob::rows(data, "PeakDataSet").onPrior();
     EXPECT_EQ(data.rowIndex(QStringLiteral("PeakDataSet")), -1);
     testjob::rows(data, "ChromPeakColumns").first();
     EXPECT_EQ(data.rowIndex(QStringLiteral("ChromPeakColumns")), 1); // column sources count from 1
