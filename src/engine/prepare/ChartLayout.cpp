@@ -172,7 +172,7 @@ double drawLegend(const std::vector<LegendEntry>& entries, const QRectF& area, T
     for (const auto& e : entries)
         textWidth = std::max(textWidth, measurer.textWidth(e.text, f));
     const double lineH = fontSize * 1.4;
-    const double width = std::min(textWidth + 30, area.width() * 0.4);
+    const double width = std::min(std::max(textWidth, 24.0) + 30, area.width() * 0.4);
     const int fits = std::max(1, int((area.height() - 8) / lineH));
     const int shown = std::min(int(entries.size()), fits);
     const double height = shown * lineH + 8;
