@@ -21,9 +21,10 @@ namespace {
 
 PreparedReport barcodeReport(Report& r, const QString& element, const QString& attrs,
                              const QString& size = QStringLiteral("Width=\"400\" Height=\"90\"")) {
-    enginetest::load(r, templateXml(QStringLiteral("<TfrxReportTitle Name=\"T\" Top=\"0\" Height=\"500\" Width=\"700\">"
-                                                   "<%1 Name=\"B\" Left=\"100\" Top=\"50\" %2 %3/></TfrxReportTitle>")
-                                        .arg(element, size, attrs)));
+    enginetest::load(
+        r, templateXml(QStringLiteral("<TfrxReportTitle Name=\"T\" Top=\"0\" Height=\"500\" Width=\"700\">"
+                                      "<%1 Name=\"B\" Left=\"100\" Top=\"50\" %2 %3/></TfrxReportTitle>")
+                           .arg(element, size, attrs)));
     return enginetest::prepare(r);
 }
 
@@ -57,13 +58,13 @@ QString modulesOf(const PreparedReport& p, int modules) {
 
 TEST(Barcodes, Ean13KeepsTheCheckDigitItIsGivenUnlessAskedToComputeIt) {
     Report good, wrong, computed;
-    const PreparedReport pg =
-        barcodeReport(good, QStringLiteral("TfrxBarCodeView"), QStringLiteral("BarType=\"bcCodeEAN13\" Text=\"4006381333931\""));
-    const PreparedReport pw =
-        barcodeReport(wrong, QStringLiteral("TfrxBarCodeView"), QStringLiteral("BarType=\"bcCodeEAN13\" Text=\"4006381333932\""));
-    const PreparedReport pc = barcodeReport(
-        computed, QStringLiteral("TfrxBarCodeView"),
-        QStringLiteral("BarType=\"bcCodeEAN13\" Text=\"4006381333932\" CalcCheckSum=\"True\""));
+    const PreparedReport pg = barcodeReport(good, QStringLiteral("TfrxBarCodeView"),
+                                            QStringLiteral("BarType=\"bcCodeEAN13\" Text=\"4006381333931\""));
+    const PreparedReport pw = barcodeReport(wrong, QStringLiteral("TfrxBarCodeView"),
+                                            QStringLiteral("BarType=\"bcCodeEAN13\" Text=\"4006381333932\""));
+    const PreparedReport pc =
+        barcodeReport(computed, QStringLiteral("TfrxBarCodeView"),
+                      QStringLiteral("BarType=\"bcCodeEAN13\" Text=\"4006381333932\" CalcCheckSum=\"True\""));
     for (const Report* r : {&good, &wrong, &computed})
         EXPECT_TRUE(r->warnings().isEmpty()) << r->warnings().join(QLatin1Char('\n')).toStdString();
     const QString mg = modulesOf(pg, 95), mw = modulesOf(pw, 95), mc = modulesOf(pc, 95);
@@ -94,14 +95,18 @@ TEST(Barcodes, DigitsAndHexTextsDecodeBack) {
         QString attrs;
         QString decoded; // zbarimg's "TYPE:data"
     } cases[] = {
-        {"TfrxBarCodeView", QStringLiteral("BarType=\"bcCodeEAN8\" Text=\"12345670\""), QStringLiteral("EAN-8:12345670")},
-        {"TfrxBarCodeView", QStringLiteral("BarType=\"bcCodeEAN8\" Text=\"1234567\""), QStringLiteral("EAN-8:12345670")},
+        {"TfrxBarCodeView", QStringLiteral("BarType=\"bcCodeEAN8\" Text=\"12345670\""),
+         QStringLiteral("EAN-8:12345670")},
+        {"TfrxBarCodeView", QStringLiteral("BarType=\"bcCodeEAN8\" Text=\"1234567\""),
+         QStringLiteral("EAN-8:12345670")},
         {"TfrxBarCodeView", QStringLiteral("BarType=\"bcCodeEAN13\" Text=\"4006381333931\""),
          QStringLiteral("EAN-13:4006381333931")},
         {"TfrxBarcode2DView",
-         QStringLiteral("BarType=\"bcCodeQR\" HexData=\"%1\"").arg(QString::fromLatin1(QByteArray("Hex text 1").toHex())),
+         QStringLiteral("BarType=\"bcCodeQR\" HexData=\"%1\"")
+             .arg(QString::fromLatin1(QByteArray("Hex text 1").toHex())),
          QStringLiteral("QR-Code:Hex text 1")},
-        {"TfrxBarcode2DView", QStringLiteral("BarType=\"bcCodeQR\" HexData=\"%1\"").arg(QString::fromLatin1(utf16Bytes.toHex())),
+        {"TfrxBarcode2DView",
+         QStringLiteral("BarType=\"bcCodeQR\" HexData=\"%1\"").arg(QString::fromLatin1(utf16Bytes.toHex())),
          QStringLiteral("QR-Code:") + utf16},
     };
     QTemporaryDir tmp;
@@ -110,12 +115,13 @@ TEST(Barcodes, DigitsAndHexTextsDecodeBack) {
         SCOPED_TRACE(c.attrs.toStdString());
         const bool twoD = QLatin1String(c.element) == QLatin1String("TfrxBarcode2DView");
         Report r;
-        const PreparedReport p =
-            barcodeReport(r, QLatin1String(c.element), c.attrs,
-                          twoD ? QStringLiteral("Width=\"200\" Height=\"200\"") : QStringLiteral("Width=\"400\" Height=\"90\""));
+        const PreparedReport p = barcodeReport(r, QLatin1String(c.element), c.attrs,
+                                               twoD ? QStringLiteral("Width=\"200\" Height=\"200\"")
+                                                    : QStringLiteral("Width=\"400\" Height=\"90\""));
         EXPECT_TRUE(r.warnings().isEmpty()) << r.warnings().join(QLatin1Char('\n')).toStdString();
         QString error;
-        const QStringList files = exportImages(p, tmp.filePath(QStringLiteral("b%1.png").arg(n++)), QStringLiteral("PNG"), 200, &error);
+        const QStringList files = exportImages(p, tmp.filePath(QStringLiteral("b%1.png").arg(n++)),
+                                               QStringLiteral("PNG"), 200, &error);
         ASSERT_EQ(files.size(), 1) << error.toStdString();
         QProcess z;
         z.start(zbar, {QStringLiteral("--quiet"), files.front()});
@@ -133,7 +139,10 @@ TEST(Barcodes, TwoDimensionalModulesFollowZoom) {
         Report r;
         const PreparedReport p = barcodeReport(
             r, QStringLiteral("TfrxBarcode2DView"),
-            QStringLiteral("BarType=\"bcCodeQR\" Text=\"zoom\" ShowText=\"False\" BarProperties.PixelSize=\"2\" %1").arg(zoom), size);
+            QStringLiteral(
+                "BarType=\"bcCodeQR\" Text=\"zoom\" ShowText=\"False\" BarProperties.PixelSize=\"2\" %1")
+                .arg(zoom),
+            size);
         const std::vector<QRectF> b = bars(p);
         double left = 1e9, right = -1e9;
         for (const QRectF& rect : b) {
@@ -146,10 +155,12 @@ TEST(Barcodes, TwoDimensionalModulesFollowZoom) {
     const double one = extent(QString(), big);
     EXPECT_NEAR(one, 21 * 2, 0.01); // version 1: 21 modules of 2 units
     EXPECT_NEAR(extent(QStringLiteral("Zoom=\"2\""), big), 2 * one, 0.01);
-    EXPECT_NEAR(extent(QStringLiteral("Zoom=\"10\""), QStringLiteral("Width=\"100\" Height=\"100\"")), 100, 0.01);
+    EXPECT_NEAR(extent(QStringLiteral("Zoom=\"10\""), QStringLiteral("Width=\"100\" Height=\"100\"")), 100,
+                0.01);
 
     Report r;
-    barcodeReport(r, QStringLiteral("TfrxBarcode2DView"), QStringLiteral("BarType=\"bcCodeQR\" HexData=\"414243\""));
+    barcodeReport(r, QStringLiteral("TfrxBarcode2DView"),
+                  QStringLiteral("BarType=\"bcCodeQR\" HexData=\"414243\""));
     const QByteArray saved = r.saveToData();
     EXPECT_TRUE(saved.contains("HexData=\"414243\"")) << saved.toStdString();
     EXPECT_FALSE(saved.contains("Text=\"ABC\""));

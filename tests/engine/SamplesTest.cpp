@@ -43,7 +43,10 @@ QString squash(QString s) {
 
 // Loads, prepares with `rows` blank records per data set and exports `file` of `dir`; checks that the
 // static texts of its printed bands are in the PDF. Returns the report's warnings.
-QStringList renderWithStaticTexts(const QDir& dir, const QString& file, int rows, QTemporaryDir& out) {
+// `printedTexts`: look for them among the prepared texts rather than in the PDF's text, where headers
+// wrapped in narrow neighbouring cells come out interleaved.
+QStringList renderWithStaticTexts(const QDir& dir, const QString& file, int rows, QTemporaryDir& out,
+                                  bool printedTexts = false) {
     SCOPED_TRACE(file.toStdString());
     Report r;
     // Parents of inherited samples lie in sub-folders.
@@ -66,8 +69,13 @@ QStringList renderWithStaticTexts(const QDir& dir, const QString& file, int rows
     EXPECT_GE(p.pageCount(), 1);
     const QString pdf = out.filePath(QFileInfo(file).fileName() + QStringLiteral(".pdf"));
     EXPECT_TRUE(exportPdf(p, pdf, &error)) << error.toStdString();
-    const QString text = squash(enginetest::pdfText(pdf));
+    QString text = squash(enginetest::pdfText(pdf));
     EXPECT_FALSE(text.isEmpty());
+    if (printedTexts) {
+        text.clear();
+        for (int i = 0; i < p.pageCount(); ++i)
+            text += squash(p.pageTexts(i).join(QString()));
+    }
     QStringList statics;
     for (const Page* page : r.pages())
         collectStatic(*page, false, statics);
@@ -120,7 +128,7 @@ TEST(Samples, ScriptedTemplatesRunTheirScriptsCleanly) {
         SCOPED_TRACE(f);
         if (!top.exists(QString::fromUtf8(f)))
             GTEST_SKIP() << f << " is not present";
-        const QStringList warnings = renderWithStaticTexts(top, QString::fromUtf8(f), 3, out);
+        const QStringList warnings = renderWithStaticTexts(top, QString::fromUtf8(f), 3, out, true);
         for (const QString& w : warnings)
             EXPECT_FALSE(scriptError.match(w).hasMatch()) << w.toStdString();
     }

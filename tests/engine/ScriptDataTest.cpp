@@ -50,19 +50,23 @@ QStringList allTexts(const PreparedReport& p) {
 } // namespace
 
 TEST(ScriptData, VariablesDeclaredInTheBinaryListAreKnownAndEmpty) {
-    const QString hex = variablesPropData({QStringLiteral(" Name=\" Main\""), QStringLiteral(" Name=\"NameMO\""),
-                                           QStringLiteral(" Name=\"KD\" Value=\"40 + 2\"")});
-    QByteArray xml = templateXml(QStringLiteral("<TfrxReportTitle Name=\"T\" Top=\"0\" Height=\"20\" Width=\"700\" "
-                                                "OnBeforePrint=\"TOnBeforePrint\">%1%2</TfrxReportTitle>")
-                                     .arg(memo(QStringLiteral("A"), 0, 300, QStringLiteral("mo=[NameMO]|kd=[KD]")),
-                                          memo(QStringLiteral("B"), 300, 300, QString())));
+    const QString hex =
+        variablesPropData({QStringLiteral(" Name=\" Main\""), QStringLiteral(" Name=\"NameMO\""),
+                           QStringLiteral(" Name=\"KD\" Value=\"40 + 2\"")});
+    QByteArray xml =
+        templateXml(QStringLiteral("<TfrxReportTitle Name=\"T\" Top=\"0\" Height=\"20\" Width=\"700\" "
+                                   "OnBeforePrint=\"TOnBeforePrint\">%1%2</TfrxReportTitle>")
+                        .arg(memo(QStringLiteral("A"), 0, 300, QStringLiteral("mo=[NameMO]|kd=[KD]")),
+                             memo(QStringLiteral("B"), 300, 300, QString())));
     xml.replace("<TfrxReport ", QStringLiteral("<TfrxReport PropData=\"%1\" ").arg(hex).toUtf8());
     Report r;
     enginetest::load(r, xml);
     ASSERT_TRUE(r.variables().contains(QStringLiteral("NameMO")));
-    EXPECT_EQ(r.variables().namesInCategory(QStringLiteral("Main")), (QStringList{QStringLiteral("NameMO"), QStringLiteral("KD")}));
-    r.scriptText = QStringLiteral("procedure TOnBeforePrint(Sender: TfrxComponent);\nbegin\n"
-                                  "  B.Text := '<' + NameMO + '>' + IntToStr(Length(NameMO));\nend;\nbegin\nend.");
+    EXPECT_EQ(r.variables().namesInCategory(QStringLiteral("Main")),
+              (QStringList{QStringLiteral("NameMO"), QStringLiteral("KD")}));
+    r.scriptText =
+        QStringLiteral("procedure TOnBeforePrint(Sender: TfrxComponent);\nbegin\n"
+                       "  B.Text := '<' + NameMO + '>' + IntToStr(Length(NameMO));\nend;\nbegin\nend.");
     const PreparedReport p = enginetest::prepare(r);
     EXPECT_TRUE(r.warnings().isEmpty()) << allWarnings(r).toStdString();
     const QStringList texts = enginetest::texts(p, 0);
@@ -77,8 +81,9 @@ TEST(ScriptData, DataSetsAreWalkedAsObjectsWithoutLosingRecords) {
     items.parseCsv(QStringLiteral("Name,Qty\n\"bolt\",2\n\"nut\",5\n\"washer\",7\n"));
     Report r;
     enginetest::load(
-        r, templateXml(QStringLiteral("<TfrxMasterData Name=\"Rows\" Top=\"0\" Height=\"20\" Width=\"700\" "
-                                      "DataSetName=\"Items\" OnBeforePrint=\"RowsOnBeforePrint\">%1%2</TfrxMasterData>")
+        r, templateXml(QStringLiteral(
+                           "<TfrxMasterData Name=\"Rows\" Top=\"0\" Height=\"20\" Width=\"700\" "
+                           "DataSetName=\"Items\" OnBeforePrint=\"RowsOnBeforePrint\">%1%2</TfrxMasterData>")
                            .arg(memo(QStringLiteral("N"), 0, 200, QStringLiteral("[Items.\"Name\"]")),
                                 memo(QStringLiteral("S"), 200, 400, QString()))));
     r.addDataSet(&items);
@@ -95,7 +100,8 @@ TEST(ScriptData, DataSetsAreWalkedAsObjectsWithoutLosingRecords) {
     const QStringList texts = enginetest::texts(p, 0);
     for (const char* t : {"bolt", "nut", "washer", "bolt sum 14 of 3/3 True", "nut sum 14 of 3/3 True",
                           "washer sum 14 of 3/3 True"})
-        EXPECT_TRUE(texts.contains(QString::fromUtf8(t))) << t << ": " << texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(t)))
+            << t << ": " << texts.join(QLatin1Char('|')).toStdString();
     // Opening is the program's business: said once, not an error.
     EXPECT_TRUE(allWarnings(r).contains(QLatin1String("data set Items: Open is left to the program")))
         << allWarnings(r).toStdString();
@@ -112,26 +118,29 @@ TEST(ScriptData, AggregatesAndAnchorsInHandlers) {
     items.parseCsv(csv);
     Report r;
     enginetest::load(
-        r, templateXml(QStringLiteral(
-                           "<TfrxReportTitle Name=\"T\" Top=\"0\" Height=\"20\" Width=\"700\">%1</TfrxReportTitle>"
-                           "<TfrxMasterData Name=\"MasterData1\" Top=\"30\" Height=\"20\" Width=\"700\" "
-                           "DataSetName=\"Items\">%2</TfrxMasterData>"
-                           "<TfrxFooter Name=\"Footer1\" Top=\"60\" Height=\"20\" Width=\"700\" "
-                           "OnBeforePrint=\"Footer1OnBeforePrint\">%3</TfrxFooter>")
-                           .arg(memo(QStringLiteral("A"), 0, 300, QStringLiteral("totals on page [Engine.GetAnchorPage('totals')]")),
-                                memo(QStringLiteral("Q"), 0, 100, QStringLiteral("[Items.\"Qty\"]")),
-                                memo(QStringLiteral("F"), 0, 400, QString()))));
+        r, templateXml(
+               QStringLiteral(
+                   "<TfrxReportTitle Name=\"T\" Top=\"0\" Height=\"20\" Width=\"700\">%1</TfrxReportTitle>"
+                   "<TfrxMasterData Name=\"MasterData1\" Top=\"30\" Height=\"20\" Width=\"700\" "
+                   "DataSetName=\"Items\">%2</TfrxMasterData>"
+                   "<TfrxFooter Name=\"Footer1\" Top=\"60\" Height=\"20\" Width=\"700\" "
+                   "OnBeforePrint=\"Footer1OnBeforePrint\">%3</TfrxFooter>")
+                   .arg(memo(QStringLiteral("A"), 0, 300,
+                             QStringLiteral("totals on page [Engine.GetAnchorPage('totals')]")),
+                        memo(QStringLiteral("Q"), 0, 100, QStringLiteral("[Items.\"Qty\"]")),
+                        memo(QStringLiteral("F"), 0, 400, QString()))));
     r.addDataSet(&items);
-    r.scriptText = QStringLiteral(
-        "procedure Footer1OnBeforePrint(Sender: TfrxComponent);\nbegin\n"
-        "  Engine.AddAnchor('totals');\n"
-        "  F.Text := 'sum ' + FloatToStr(SUM(<Items.\"Qty\">, MasterData1)) + ' count ' + "
-        "IntToStr(COUNT(MasterData1));\nend;\nbegin\nend.");
+    r.scriptText =
+        QStringLiteral("procedure Footer1OnBeforePrint(Sender: TfrxComponent);\nbegin\n"
+                       "  Engine.AddAnchor('totals');\n"
+                       "  F.Text := 'sum ' + FloatToStr(SUM(<Items.\"Qty\">, MasterData1)) + ' count ' + "
+                       "IntToStr(COUNT(MasterData1));\nend;\nbegin\nend.");
     const PreparedReport p = enginetest::prepare(r);
     ASSERT_EQ(p.pageCount(), 2);
     EXPECT_TRUE(r.warnings().isEmpty()) << allWarnings(r).toStdString();
     const QStringList all = allTexts(p);
-    EXPECT_TRUE(all.contains(QStringLiteral("sum 1830 count 60"))) << all.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("sum 1830 count 60")))
+        << all.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(enginetest::texts(p, 0).contains(QStringLiteral("totals on page 2")))
         << enginetest::texts(p, 0).join(QLatin1Char('|')).toStdString();
 }
@@ -141,23 +150,26 @@ TEST(ScriptData, AggregatesAndAnchorsInHandlers) {
 TEST(ScriptData, PagesBuiltByTheirOnManualBuildHandler) {
     Report r;
     enginetest::load(
-        r, templateXml(QStringLiteral("<TfrxMasterData Name=\"Rows\" Top=\"0\" Height=\"20\" Width=\"700\" "
-                                      "RowCount=\"5\">%1</TfrxMasterData>"
-                                      "<TfrxChild Name=\"Line\" Top=\"40\" Height=\"100\" Width=\"700\">%2</TfrxChild>")
+        r, templateXml(QStringLiteral(
+                           "<TfrxMasterData Name=\"Rows\" Top=\"0\" Height=\"20\" Width=\"700\" "
+                           "RowCount=\"5\">%1</TfrxMasterData>"
+                           "<TfrxChild Name=\"Line\" Top=\"40\" Height=\"100\" Width=\"700\">%2</TfrxChild>")
                            .arg(memo(QStringLiteral("R"), 0, 100, QStringLiteral("row [Line#]")),
                                 memo(QStringLiteral("L"), 0, 200, QString())),
                        QString(), QStringLiteral("OnManualBuild=\"Page1OnManualBuild\"")));
-    r.scriptText = QStringLiteral(
-        "procedure Page1OnManualBuild(Sender: TfrxComponent);\nvar I: Integer;\nbegin\n"
-        "  for I := 1 to 3 do\n  begin\n    L.Text := 'first ' + IntToStr(I);\n    Engine.ShowBand(Line);\n  end;\n"
-        "  Engine.NewPage;\n"
-        "  for I := 1 to 12 do\n  begin\n    L.Text := 'second ' + IntToStr(I);\n    Engine.ShowBand(Line);\n  end;\n"
-        "end;\nbegin\nend.");
+    r.scriptText =
+        QStringLiteral("procedure Page1OnManualBuild(Sender: TfrxComponent);\nvar I: Integer;\nbegin\n"
+                       "  for I := 1 to 3 do\n  begin\n    L.Text := 'first ' + IntToStr(I);\n    "
+                       "Engine.ShowBand(Line);\n  end;\n"
+                       "  Engine.NewPage;\n"
+                       "  for I := 1 to 12 do\n  begin\n    L.Text := 'second ' + IntToStr(I);\n    "
+                       "Engine.ShowBand(Line);\n  end;\n"
+                       "end;\nbegin\nend.");
     const PreparedReport p = enginetest::prepare(r);
     EXPECT_TRUE(r.warnings().isEmpty()) << allWarnings(r).toStdString();
     ASSERT_EQ(p.pageCount(), 3); // 3 bands, then 12 bands of 100 units: 10 fit on a page
-    EXPECT_EQ(enginetest::texts(p, 0), (QStringList{QStringLiteral("first 1"), QStringLiteral("first 2"),
-                                                    QStringLiteral("first 3")}));
+    EXPECT_EQ(enginetest::texts(p, 0),
+              (QStringList{QStringLiteral("first 1"), QStringLiteral("first 2"), QStringLiteral("first 3")}));
     EXPECT_TRUE(enginetest::texts(p, 1).contains(QStringLiteral("second 1")));
     EXPECT_TRUE(enginetest::texts(p, 2).contains(QStringLiteral("second 12")));
     // The handler builds the page instead of its data bands.

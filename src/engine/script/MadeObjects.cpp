@@ -17,9 +17,9 @@ constexpr int kMaxProperties = 1000;
 // Classes whose work is reading or writing files, the registry, databases or the network, or starting
 // programs: a report's script gets none of them.
 bool refusedClass(const QString& key) {
-    static const char* const parts[] = {"file",   "stream", "registry", "inifile",     "process", "shell",
-                                        "socket", "http",   "ftp",      "query",   "sql",     "database",
-                                        "connection", "table", "thread", "timer"};
+    static const char* const parts[] = {"file",       "stream", "registry", "inifile", "process", "shell",
+                                        "socket",     "http",   "ftp",      "query",   "sql",     "database",
+                                        "connection", "table",  "thread",   "timer"};
     for (const char* p : parts)
         if (key.contains(QLatin1String(p)))
             return true;
@@ -87,9 +87,10 @@ qsizetype addLine(MadeObject& o, const QString& s) {
         o.strings.append(s);
         return o.strings.size() - 1;
     }
-    const auto at = std::upper_bound(o.strings.begin(), o.strings.end(), s, [](const QString& a, const QString& b) {
-        return a.compare(b, Qt::CaseInsensitive) < 0;
-    });
+    const auto at =
+        std::upper_bound(o.strings.begin(), o.strings.end(), s, [](const QString& a, const QString& b) {
+            return a.compare(b, Qt::CaseInsensitive) < 0;
+        });
     const qsizetype i = at - o.strings.begin();
     o.strings.insert(i, s);
     return i;
@@ -121,8 +122,9 @@ std::optional<ScriptValue> listMethod(MadeObject& o, const QString& name, const 
         return ScriptValue();
     }
     if (key == QLatin1String("sort") && n == 0) {
-        std::stable_sort(o.strings.begin(), o.strings.end(),
-                         [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+        std::stable_sort(o.strings.begin(), o.strings.end(), [](const QString& a, const QString& b) {
+            return a.compare(b, Qt::CaseInsensitive) < 0;
+        });
         return ScriptValue();
     }
     if (key == QLatin1String("indexof") && n == 1)
@@ -218,7 +220,8 @@ std::optional<ScriptValue> callMadeMethod(MadeObject& o, const QString& name,
     if (o.kind == MadeObject::Kind::StringList)
         return listMethod(o, name, key, args);
     if (key == QLatin1String("showmodal")) {
-        notice = QStringLiteral("%1.ShowModal is not shown while printing; it answers Cancel").arg(o.className);
+        notice =
+            QStringLiteral("%1.ShowModal is not shown while printing; it answers Cancel").arg(o.className);
         return Value(qint64(2));
     }
     if (key == QLatin1String("execute")) {

@@ -8,6 +8,7 @@
 #include "ScriptInterpreter.h"
 #include "ScriptLibrary.h"
 #include "ScriptParser.h"
+#include "TableDataSet.h"
 
 #include <functional>
 
@@ -445,11 +446,34 @@ std::optional<ScriptValue> ReportScript::objectName(const QString& name) {
         return special(ScriptRef::Kind::Report);
     if (key == QLatin1String("frxglobalvariables"))
         return special(ScriptRef::Kind::GlobalVariables);
-    if (auto it = objects_.constFind(key); it != objects_.constEnd())
+    const auto it = objects_.constFind(key);
+    if (it != objects_.constEnd() && !isDataComponent(*it))
         return script::ObjectBridge::objectRef(*it);
     if (DataSet* ds = report_.findDataSet(name))
         return script::ObjectBridge::dataSetRef(ds);
+    if (it != objects_.constEnd()) {
+        // A query or table of the template the program gives no data for: the script sees it empty.
+        auto& empty = unboundSets_[key];
+        if (!empty) {
+            empty = std::make_unique<TableDataSet>((*it)->name);
+            notice(QStringLiteral("data set %1 is not given by the program; scripts see it empty")
+                       .arg((*it)->name));
+        }
+        return script::ObjectBridge::dataSetRef(empty.get());
+    }
     return std::nullopt;
+}
+
+bool ReportScript::isDataComponent(const Object* o) {
+    // Database components lie on the data page; elsewhere their class names say what they are.
+    for (const Object* p = o; p; p = p->parent())
+        if (p->typeName() == QLatin1String("TfrxDataPage"))
+            return true;
+    const QString t = o->typeName();
+    return t.contains(QLatin1String("DataSet"), Qt::CaseInsensitive) ||
+           t.contains(QLatin1String("Query"), Qt::CaseInsensitive) ||
+           (t.contains(QLatin1String("Table"), Qt::CaseInsensitive) &&
+            !t.contains(QLatin1String("TableObject")));
 }
 
 std::optional<ScriptValue> ReportScript::name(const QString& name) {

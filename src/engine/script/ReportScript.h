@@ -12,12 +12,14 @@
 #include <QHash>
 #include <QSet>
 
+#include <map>
 #include <memory>
 
 namespace tarvex::engine {
 
 class Band;
 class Report;
+class TableDataSet;
 
 namespace script {
 class Interpreter;
@@ -109,6 +111,7 @@ private:
     void findDialogOnlyVariables();
     void runHandler(const QString& handler, Object* sender, const char* event);
     std::optional<script::ScriptValue> objectName(const QString& name);
+    static bool isDataComponent(const Object* o);
     std::optional<script::ScriptValue> engineMember(const QString& key,
                                                     const std::vector<script::ScriptValue>* args);
     /// A dotted name of a memo expression (Engine.TotalPages, dtReport.Date) through the bridge.
@@ -127,7 +130,8 @@ private:
     QHash<QString, Value> globalVariables_; // frxGlobalVariables
     QSet<QString> disabled_;                // handlers stopped by a budget: not called again
     QSet<QString> notices_;                 // told once per report
-    QSet<QString> dialogOnly_;              // report variables only dialog handlers set (lower case)
+    std::map<QString, std::unique_ptr<TableDataSet>> unboundSets_; // data components without data
+    QSet<QString> dialogOnly_; // report variables only dialog handlers set (lower case)
     std::vector<Object*> senders_;
     QString handlerName_;
     int askingOuter_ = 0;
