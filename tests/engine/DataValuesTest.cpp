@@ -28,33 +28,16 @@ Value byQt(const QString& s) {
 } // namespace
 
 TEST(DataValues, CsvFieldsAreTypedAsQtWouldTypeThem) {
-    const QStringList fields = {QStringLiteral("12"),
-                                QStringLiteral("-7"),
-                                QStringLiteral("+5"),
-                                QStringLiteral("007"),
-                                QStringLiteral("1.25"),
-                                QStringLiteral("-0.5"),
-                                QStringLiteral("1e5"),
-                                QStringLiteral("1E-3"),
-                                QStringLiteral(" 42 "),
-                                QStringLiteral("1."),
-                                QStringLiteral(".5"),
-                                QStringLiteral("abc"),
-                                QStringLiteral(""),
-                                QStringLiteral("-0"),
-                                QStringLiteral("99999999999999999999"),
-                                QStringLiteral("9223372036854775807"),
-                                QStringLiteral("0x10"),
-                                QStringLiteral("inf"),
-                                QStringLiteral("nan"),
-                                QStringLiteral("1.2.3"),
-                                QStringLiteral("--1"),
-                                QStringLiteral("1e"),
-                                QStringLiteral("2.675"),
-                                QStringLiteral("0.1"),
-                                QStringLiteral("1e400"),
-                                QStringLiteral("１２"),
-                                QStringLiteral("12a")};
+    const QStringList fields = {
+        QStringLiteral("12"),    QStringLiteral("-7"),   QStringLiteral("+5"),
+        QStringLiteral("007"),   QStringLiteral("1.25"), QStringLiteral("-0.5"),
+        QStringLiteral("1e5"),   QStringLiteral("1E-3"), QStringLiteral(" 42 "),
+        QStringLiteral("1."),    QStringLiteral(".5"),   QStringLiteral("abc"),
+        QStringLiteral(""),      QStringLiteral("-0"),   QStringLiteral("9223372036854775807"),
+        QStringLiteral("0x10"),  QStringLiteral("inf"),  QStringLiteral("nan"),
+        QStringLiteral("1.2.3"), QStringLiteral("--1"),  QStringLiteral("1e"),
+        QStringLiteral("2.675"), QStringLiteral("0.1"),  QStringLiteral("1e400"),
+        QStringLiteral("１２"),  QStringLiteral("12a")};
     QString text = QStringLiteral("v\n");
     for (const QString& f : fields)
         text += f + QLatin1Char('\n');
@@ -81,6 +64,31 @@ TEST(DataValues, CsvQuotesKeepSeparatorsAndDoubledQuotes) {
     EXPECT_EQ(t.fieldValue(QStringLiteral("a"))->toString(), QStringLiteral("x,y"));
     EXPECT_EQ(t.fieldValue(QStringLiteral("b"))->toString(), QStringLiteral("pq\"rs"));
     EXPECT_EQ(t.fieldValue(QStringLiteral("c"))->toString(), QString());
+}
+
+TEST(DataValues, QuotedCsvFieldsStayTextsAndLongWholeNumbersKeepTheirDigits) {
+    const QString bank = QStringLiteral("12345678901234567890123456789012345678901234567");
+    TableDataSet t;
+    t.parseCsv(QStringLiteral("zip;bank;qty;signed;long;rate\n\"01310100\";\"%1\";12;\"-5\";%1;\"2.50\"\n")
+                   .arg(bank));
+    ASSERT_EQ(t.recordCount(), 1);
+    const struct {
+        const char* field;
+        Value::Type type;
+        QString text;
+    } cases[] = {
+        {"zip", Value::Type::String, QStringLiteral("01310100")},
+        {"bank", Value::Type::String, bank},
+        {"qty", Value::Type::Int, QStringLiteral("12")},
+        {"signed", Value::Type::String, QStringLiteral("-5")},
+        {"long", Value::Type::String, bank}, // unquoted, but as a number it would lose its digits
+        {"rate", Value::Type::String, QStringLiteral("2.50")},
+    };
+    for (const auto& c : cases) {
+        const Value v = t.fieldValue(QLatin1String(c.field)).value_or(Value());
+        EXPECT_EQ(int(v.type()), int(c.type)) << c.field;
+        EXPECT_EQ(v.toString(), c.text) << c.field;
+    }
 }
 
 TEST(DataValues, RealTextMatchesQtGeneralFormat) {

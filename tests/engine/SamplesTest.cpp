@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -42,29 +43,41 @@ QString squash(QString s) {
     return s.replace(ws, QString());
 }
 
-// Loads, prepares and exports one sample; checks its static texts are in the PDF. Returns its warnings.
-QStringList renderSample(const QDir& dir, const QString& f, const QString& pdf) {
+// Loads, prepares with `rows` blank records per data set and exports `file` of `dir`; checks that the
+// static texts of its printed bands are in the PDF. Returns the report's warnings.
+// `printedTexts`: look for them among the prepared texts rather than in the PDF's text, where headers
+// wrapped in narrow neighbouring cells come out interleaved.
+QStringList renderWithStaticTexts(const QDir& dir, const QString& file, int rows, QTemporaryDir& out,
+                                  bool printedTexts = false) {
+    SCOPED_TRACE(file.toStdString());
     Report r;
     // Parents of inherited samples lie in sub-folders.
-    for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        r.templateFolders << dir.filePath(sub);
+    const QDir top(QStringLiteral(TARVEX_SOURCE_DIR "/../shared/fr3-samples"));
+    for (const QString& sub : top.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        r.templateFolders << top.filePath(sub);
     LoadError e;
-    EXPECT_TRUE(r.load(dir.filePath(f), &e)) << e.toString().toStdString();
+    EXPECT_TRUE(r.load(dir.filePath(file), &e)) << e.toString().toStdString();
     EXPECT_FALSE(r.pages().empty());
     if (r.pages().empty())
         return {};
     for (const QString& name : r.referencedDataSets()) {
         auto ds = std::make_unique<BlankDataSet>(name);
-        ds->setRangeEndCount(1);
+        ds->setRangeEndCount(rows);
         r.adoptDataSet(std::move(ds));
     }
     PreparedReport p;
     QString error;
     EXPECT_TRUE(r.prepare(p, &error)) << error.toStdString();
     EXPECT_GE(p.pageCount(), 1);
+    const QString pdf = out.filePath(QFileInfo(file).fileName() + QStringLiteral(".pdf"));
     EXPECT_TRUE(exportPdf(p, pdf, &error)) << error.toStdString();
-    const QString text = squash(enginetest::pdfText(pdf));
+    QString text = squash(enginetest::pdfText(pdf));
     EXPECT_FALSE(text.isEmpty());
+    if (printedTexts) {
+        text.clear();
+        for (int i = 0; i < p.pageCount(); ++i)
+            text += squash(p.pageTexts(i).join(QString()));
+    }
     QStringList statics;
     for (const Page* page : r.pages())
         collectStatic(*page, false, statics);
@@ -93,9 +106,33 @@ TEST(Samples, EveryTemplateRendersWithItsStaticTexts) {
         dir.entryList({QStringLiteral("*.fr3"), QStringLiteral("*.FR3")}, QDir::Files, QDir::Name);
     ASSERT_FALSE(files.isEmpty());
     QTemporaryDir out;
-    for (const QString& f : files) {
-        SCOPED_TRACE(f.toStdString());
-        renderSample(dir, f, out.filePath(f + QStringLiteral(".pdf")));
+    for (const QString& f : files)
+        renderWithStaticTexts(dir, f, 1, out);
+}
+
+// Templates whose scripts use arrays of several dimensions, forms made by the script, string lists,
+// aggregates, data sets and declared variables: their scripts run without an error of the interpreter.
+TEST(Samples, ScriptedTemplatesRunTheirScriptsCleanly) {
+    const QDir top(QStringLiteral(TARVEX_SOURCE_DIR "/../shared/fr3-samples"));
+    if (!top.exists())
+        GTEST_SKIP() << "no sample templates at " << top.path().toStdString();
+    const char* const files[] = {"next/KonstantinViktorovich__ARM_Stacionar__F4_1_PLAN.fr3",
+                                 "next/KonstantinViktorovich__ARM_Stacionar__filetest.fr3",
+                                 "next/KonstantinViktorovich__ARM_Stacionar__ReestrXML_TFOMS.fr3",
+                                 "next/Dieterw__ACBr__EVENTOS.fr3",
+                                 "next/KonstantinViktorovich__ARM_Stacionar__DTEXTRACT.fr3",
+                                 "next/KonstantinViktorovich__ARM_Stacionar__ReestrContracts_MOD.fr3",
+                                 "inherited/RelBiolife.fr3"};
+    // "script: Name, line 3: ..." and "script: main block, line 3: ..." are errors of a running script.
+    static const QRegularExpression scriptError(QStringLiteral("^script: [^:]*, line \\d+:"));
+    QTemporaryDir out;
+    for (const char* f : files) {
+        SCOPED_TRACE(f);
+        if (!top.exists(QString::fromUtf8(f)))
+            GTEST_SKIP() << f << " is not present";
+        const QStringList warnings = renderWithStaticTexts(top, QString::fromUtf8(f), 3, out, true);
+        for (const QString& w : warnings)
+            EXPECT_FALSE(scriptError.match(w).hasMatch()) << w.toStdString();
     }
 }
 
@@ -127,7 +164,7 @@ TEST(Samples, NewerTemplatesRenderWithTheirExpectedWarnings) {
             ADD_FAILURE() << "missing sample";
             continue;
         }
-        const QStringList warnings = renderSample(dir, f, out.filePath(f + QStringLiteral(".pdf")));
+        const QStringList warnings = renderWithStaticTexts(dir, f, 1, out);
         EXPECT_EQ(warnings.size(), qsizetype(sample.warnings.size()))
             << warnings.join(QLatin1Char('\n')).toStdString();
         for (const char* w : sample.warnings) {

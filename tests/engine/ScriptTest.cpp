@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHash>
 
 #include <ctime>
@@ -153,6 +154,186 @@ TEST(ScriptLanguage, ProgramsComputeWhatPascalDoes) {
     }
 }
 
+// The operators on each kind of operand, as the language's variant rules give them: whole numbers
+// stay whole, '/' always gives a real, reals round half to even where a whole number is needed (div,
+// mod, bit operations, Integer variables), a text that reads as a number counts as that number beside
+// another number, and two texts join.
+TEST(ScriptLanguage, OperatorAndConversionTable) {
+    const struct {
+        const char* expression;
+        const char* type; // of the result: Int, Real, String, Bool
+        const char* value;
+    } cases[] = {
+        {"7 + 2", "Int", "9"},
+        {"7 + 2.5", "Real", "9.5"},
+        {"7 - 9", "Int", "-2"},
+        {"3 * 1.5", "Real", "4.5"},
+        {"7 / 2", "Real", "3.5"},
+        {"6 / 3", "Real", "2"},
+        {"7 div 2", "Int", "3"},
+        {"-7 div 2", "Int", "-3"},
+        {"-7 mod 3", "Int", "-1"},
+        {"Int(17.8) mod 5", "Int", "2"},
+        {"Int(17.8) div 5", "Int", "3"},
+        {"Trunc(17.8) mod 5", "Int", "2"},
+        {"2.5 div 1", "Int", "2"},
+        {"3.5 div 1", "Int", "4"},
+        {"Round(2.5) + Round(3.5) + Round(-2.5)", "Int", "4"},
+        {"'8' mod 3", "Int", "2"},
+        {"'5' + 3", "Int", "8"},
+        {"3 + '2.5'", "Real", "5.5"},
+        {"'5' + '3'", "String", "53"},
+        {"'No ' + 3", "String", "No 3"},
+        {"'7' - 2", "Real", "5"},
+        {"'2' * '3'", "Real", "6"},
+        {"6 and 3", "Int", "2"},
+        {"6.0 or 1", "Int", "7"},
+        {"5 xor 1", "Int", "4"},
+        {"not 0", "Int", "-1"},
+        {"True and not False", "Bool", "True"},
+        {"True xor True", "Bool", "False"},
+        {"1 shl 4", "Int", "16"},
+        {"2 = 2.0", "Bool", "True"},
+        {"'10' < '9'", "Bool", "True"},
+        {"10 < '9'", "Bool", "False"},
+        {"'abc' = 'ABC'", "Bool", "False"},
+        {"IntToStr(2.5) + IntToStr(3.5)", "String", "24"},
+        {"Frac(2.75) + Int(-2.75)", "Real", "-1.25"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expression);
+        Report report;
+        report.scriptText =
+            QStringLiteral("var R: Variant;\nbegin\n  R := %1;\nend.").arg(QString::fromUtf8(c.expression));
+        Outer outer;
+        ReportScript script(report, outer, nullptr);
+        script.start();
+        EXPECT_TRUE(report.warnings().isEmpty()) << report.warnings().join(QLatin1Char('\n')).toStdString();
+        const auto v = script.variable(QStringLiteral("R"));
+        ASSERT_TRUE(v.has_value());
+        const char* const names[] = {"Null", "Bool", "Int", "Real", "String", "DateTime"};
+        EXPECT_STREQ(names[int(v->type())], c.type);
+        EXPECT_EQ(v->toString(), QString::fromUtf8(c.value));
+    }
+    // Typed variables convert what they are given by the same rules.
+    const struct {
+        const char* program;
+        const char* expected;
+    } typed[] = {
+        {"var R: Integer; begin R := 6.5; end.", "6"},
+        {"var R: Integer; begin R := '7.5'; end.", "8"},
+        {"var R: Real; begin R := '2,5'; end.", "2.5"},
+        {"var R: String; begin R := 2.5; end.", "2.5"},
+    };
+    for (const auto& c : typed) {
+        SCOPED_TRACE(c.program);
+        const Outcome r = run(QString::fromUtf8(c.program));
+        EXPECT_EQ(r.result, QString::fromUtf8(c.expected));
+        EXPECT_TRUE(r.warnings.isEmpty()) << r.warnings.join(QLatin1Char('\n')).toStdString();
+    }
+    // What no rule converts stops the script with a message naming the operand.
+    const struct {
+        const char* expression;
+        const char* warning;
+    } refused[] = {
+        {"'abc' - 1", "'abc' is not a number (operator -)"},
+        {"'x' mod 2", "'x' is not a whole number (operator mod)"},
+        {"5 mod 0", "division by zero"},
+        {"1.5 / 0", "division by zero"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.expression);
+        const Outcome r = run(
+            QStringLiteral("var R: Variant;\nbegin\n  R := %1;\nend.").arg(QString::fromUtf8(c.expression)));
+        EXPECT_TRUE(r.warnings.join(QLatin1Char('\n')).contains(QString::fromUtf8(c.warning)))
+            << r.warnings.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// Arrays of several dimensions, both ways of indexing them, and routines named with @ as handlers.
+TEST(ScriptLanguage, MultiDimensionalArraysAndRoutineAddresses) {
+    const struct {
+        const char* program;
+        const char* expected;
+    } cases[] = {
+        {"var R, I, J: Integer; A: array[0..9, 1..12] of Integer;\nbegin\n"
+         "  for I := 0 to 9 do for J := 1 to 12 do A[I, J] := I * 100 + J;\n"
+         "  R := A[9, 12] + A[0, 1] + A[5][3];\nend.",
+         "1416"},
+        {"const N = 2;\nvar R: String; M: array[1..N, 0..1, 0..1] of String;\nbegin\n"
+         "  M[2, 1, 0] := 'x'; M[1][0][1] := 'y';\n  R := M[2, 1, 0] + M[1, 0, 1] + M[1, 1, 1];\nend.",
+         "xy"},
+        {"var R: String;\nprocedure ButtonClick(Sender: TObject);\nbegin\nend;\n"
+         "begin\n  R := @ButtonClick;\nend.",
+         "ButtonClick"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        const Outcome r = run(QString::fromUtf8(c.program));
+        EXPECT_EQ(r.result, QString::fromUtf8(c.expected));
+        EXPECT_TRUE(r.warnings.isEmpty()) << r.warnings.join(QLatin1Char('\n')).toStdString();
+    }
+    const Outcome outside =
+        run(QStringLiteral("var A: array[0..9, 1..12] of Integer;\nbegin\n  A[3, 0] := 1;\nend."));
+    EXPECT_TRUE(
+        outside.warnings.join(QLatin1Char('\n')).contains(QLatin1String("line 3: index 0 out of bounds")))
+        << outside.warnings.join(QLatin1Char('\n')).toStdString();
+}
+
+// Objects a script makes: string lists work; forms and buttons of scripts written for a screen are kept
+// inert with one warning; classes that reach files or programs are refused.
+TEST(ScriptLanguage, ObjectsMadeByScripts) {
+    const struct {
+        const char* program;
+        const char* expected;
+    } cases[] = {
+        {"var R: String; L: TStringList;\nbegin\n  L := TStringList.Create;\n"
+         "  L.Add('pear'); L.Add('Apple'); L.Add('fig');\n  L.Sort;\n"
+         "  R := L[0] + ',' + L.Strings[2] + ',' + IntToStr(L.Count) + ',' + IntToStr(L.IndexOf('FIG')) + ','"
+         " + IntToStr(L.IndexOf('kiwi'));\n  L.Free;\nend.",
+         "Apple,pear,3,1,-1"},
+        {"var R: String; L: TStringList;\nbegin\n  L := TStringList.Create;\n  L.Text := "
+         "'a'#13#10'b'#13#10;\n"
+         "  L.Strings[1] := 'c'; L.Delete(0); L.Insert(0, 'z');\n  R := L.Text;\nend.",
+         "z\r\nc\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        const Outcome r = run(QString::fromUtf8(c.program));
+        EXPECT_EQ(r.result, QString::fromUtf8(c.expected));
+        EXPECT_TRUE(r.warnings.isEmpty()) << r.warnings.join(QLatin1Char('\n')).toStdString();
+    }
+    const Outcome form = run(QStringLiteral(
+        "var R: Variant; f: TForm; b: TButton;\nprocedure ButtonClick(Sender: TButton);\nbegin\nend;\n"
+        "begin\n  f := TForm.Create(nil);\n  f.Caption := 'Test it!';\n  b := TButton.Create(f);\n"
+        "  b.OnClick := @ButtonClick;\n  b.SetBounds(10, 10, 75, 25);\n  R := f.ShowModal;\n  "
+        "f.Free;\nend."));
+    EXPECT_EQ(form.result, QStringLiteral("2")); // Cancel
+    EXPECT_TRUE(form.warnings.join(QLatin1Char('\n'))
+                    .contains(QLatin1String("TForm made by the script is not shown")))
+        << form.warnings.join(QLatin1Char('\n')).toStdString();
+    const struct {
+        const char* statement;
+        const char* warning;
+    } refused[] = {
+        {"fs := TFileStream.Create('/etc/passwd', 0)", "TFileStream: scripts may not use files"},
+        {"fs := TIniFile.Create('/tmp/x.ini')", "TIniFile: scripts may not use files"},
+        {"fs := TStringList.Create; fs.LoadFromFile('/etc/passwd')",
+         "LoadFromFile: scripts may not read or write files"},
+        {"fs := TStringList.Create; fs.SaveToFile('/tmp/tarvex-script-test')",
+         "SaveToFile: scripts may not read or write files"},
+        {"fs := TfrxReport.Create(nil)", "TfrxReport cannot be made by scripts"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.statement);
+        const Outcome r =
+            run(QStringLiteral("var fs: Variant;\nbegin\n  %1;\nend.").arg(QString::fromUtf8(c.statement)));
+        EXPECT_TRUE(r.warnings.join(QLatin1Char('\n')).contains(QString::fromUtf8(c.warning)))
+            << r.warnings.join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/tarvex-script-test")));
+}
+
 TEST(ScriptLanguage, ErrorsNameTheRoutineAndLine) {
     const struct {
         const char* program;
@@ -160,7 +341,8 @@ TEST(ScriptLanguage, ErrorsNameTheRoutineAndLine) {
     } cases[] = {
         {"var R: Integer;\nprocedure P;\nvar Z: Integer;\nbegin\n  R := 1 div Z;\nend;\nbegin\n  P;\nend.",
          "P, line 5: division by zero"},
-        {"var R: Integer;\nbegin\n  R := Missing + 1;\nend.", "main block, line 3: unknown name 'Missing'"},
+        {"var R: Integer;\nbegin\n  R := Missing + 1;\nend.",
+         "unknown name 'Missing' (main block, line 3) is taken as empty"},
         {"var R: Integer;\nbegin\n  R := 'abc' * 2;\nend.", "main block, line 3: type mismatch"},
         {"var R: Integer;\nbegin\n  R := NoSuchFunction(1);\nend.", "unknown function 'NoSuchFunction'"},
         {"var R: Integer;\nbegin\n  R := 1\n  R := 2;\nend.", "script: line 4: ';' expected"},

@@ -12,9 +12,14 @@ namespace tarvex::engine {
 
 namespace {
 
+struct CsvField {
+    QString text;
+    bool quoted = false; ///< written in double quotes: a text, whatever it looks like
+};
+
 // One line of a CSV text split at `sep`; a field in double quotes may hold the separator, and a
 // doubled quote inside it stands for one. Unquoted fields are taken as slices of the line.
-void splitCsvLine(QStringView line, QChar sep, std::vector<QString>& out) {
+void splitCsvLine(QStringView line, QChar sep, std::vector<CsvField>& out) {
     out.clear();
     QString cur;
     bool quoted = false;
@@ -39,7 +44,7 @@ void splitCsvLine(QStringView line, QChar sep, std::vector<QString>& out) {
             quoted = true;
             anyQuote = true;
         } else if (c == sep) {
-            out.push_back(anyQuote ? cur : line.mid(start, i - start).toString());
+            out.push_back({anyQuote ? cur : line.mid(start, i - start).toString(), anyQuote});
             cur.clear();
             anyQuote = false;
             start = i + 1;
@@ -47,7 +52,7 @@ void splitCsvLine(QStringView line, QChar sep, std::vector<QString>& out) {
             cur += c;
         }
     }
-    out.push_back(anyQuote ? cur : line.mid(start).toString());
+    out.push_back({anyQuote ? cur : line.mid(start).toString(), anyQuote});
 }
 
 // A plain decimal number ([+-]digits[.digits][e[+-]digits], blanks around it allowed) converted
@@ -107,7 +112,28 @@ std::optional<Value> plainNumber(QStringView s) {
     return std::nullopt;
 }
 
-Value typedValue(const QString& s) {
+// A whole number with more digits than a 64-bit number holds (a bank line): as a real it would lose
+// its digits, so it stays a text.
+bool losesDigits(QStringView s) {
+    s = s.trimmed();
+    QStringView digits = s;
+    if (!digits.isEmpty() && (digits[0] == QLatin1Char('+') || digits[0] == QLatin1Char('-')))
+        digits = digits.mid(1);
+    if (digits.isEmpty())
+        return false;
+    for (QChar c : digits)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    bool fits = false;
+    (void)s.toLongLong(&fits);
+    return !fits;
+}
+
+// Quoted fields are texts; an unquoted field that is a number becomes a number.
+Value typedValue(const CsvField& f) {
+    const QString& s = f.text;
+    if (f.quoted || losesDigits(s))
+        return Value(s);
     if (auto v = plainNumber(s))
         return *v;
     bool ok = false;
@@ -137,16 +163,16 @@ void TableDataSet::parseCsv(const QString& text) {
     const QChar sep = lines.first().count(QLatin1Char(';')) > lines.first().count(QLatin1Char(','))
                           ? QLatin1Char(';')
                           : QLatin1Char(',');
-    std::vector<QString> fields;
+    std::vector<CsvField> fields;
     splitCsvLine(lines.first(), sep, fields);
-    for (const QString& h : fields)
-        columns_ << h.trimmed();
+    for (const CsvField& h : fields)
+        columns_ << h.text.trimmed();
     rows_.reserve(size_t(lines.size() - 1));
     for (qsizetype i = 1; i < lines.size(); ++i) {
         splitCsvLine(lines[i], sep, fields);
         std::vector<Value> row;
         row.reserve(fields.size());
-        for (const QString& f : fields)
+        for (const CsvField& f : fields)
             row.push_back(typedValue(f));
         rows_.push_back(std::move(row));
     }

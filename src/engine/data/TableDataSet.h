@@ -16,7 +16,8 @@ public:
     void clearRows() { rows_.clear(); }
 
     /// Loads a CSV file: the first line names the fields; ',' or ';' separates them (whichever the
-    /// header uses), double quotes enclose fields. Numbers become numeric values. Returns false and
+    /// header uses), double quotes enclose fields. A quoted field is a text; an unquoted number becomes a
+    /// numeric value, except a whole number too long for 64 bits (it would lose digits). Returns false and
     /// sets *error when the file cannot be read.
     bool loadCsv(const QString& path, QString* error = nullptr);
     /// The same from text.

@@ -7,6 +7,7 @@
 #include "LineView.h"
 #include "MemoView.h"
 #include "PictureView.h"
+#include "PropData.h"
 #include "RichView.h"
 #include "ShapeView.h"
 #include "SubreportView.h"
@@ -22,6 +23,37 @@ namespace {
 
 // Deeper element nesting than any template has is refused rather than followed.
 constexpr int kMaxDepth = 64;
+
+// The attributes of one item of the report's binary lists (` Name="KD" Value="0"`), as XML reads them.
+AttributeBag itemAttributes(const QString& text) {
+    AttributeBag bag;
+    QXmlStreamReader xml(QStringLiteral("<i ") + text + QStringLiteral("/>"));
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement) {
+            for (const auto& a : xml.attributes())
+                bag.add(a.qualifiedName().toString(), a.value().toString());
+            break;
+        }
+    }
+    return bag;
+}
+
+// Older templates list their variables in the report's binary stream. A variable listed there without a
+// value is declared and empty, as in the XML form.
+void readStreamedVariables(const QString& hex, Variables& vars) {
+    for (const auto& list : PropData::decodeItemLists(hex)) {
+        if (list.first != QLatin1String("Variables"))
+            continue;
+        for (const QString& item : list.second) {
+            AttributeBag bag = itemAttributes(item);
+            const QString name = bag.takeString(QStringLiteral("Name"));
+            if (name.startsWith(QLatin1Char(' ')))
+                vars.addCategory(name);
+            else if (!name.trimmed().isEmpty())
+                vars.set(name, bag.takeString(QStringLiteral("Value")));
+        }
+    }
+}
 
 QString stripDigits(const QString& name) {
     QString s = name;
@@ -188,6 +220,8 @@ bool Fr3Reader::read(Report& report, const QByteArray& bytes, LoadError* error) 
                 report.options.doublePass = bag.takeBool(QStringLiteral("EngineOptions.DoublePass"), false);
                 report.options.printIfEmpty =
                     bag.takeBool(QStringLiteral("EngineOptions.PrintIfEmpty"), true);
+                if (auto hex = bag.value(QStringLiteral("PropData")))
+                    readStreamedVariables(*hex, report.variables_);
                 report.root_->extra = bag;
                 if (typeName != QLatin1String("TfrxReport")) {
                     auto fresh = std::make_unique<Object>(typeName, ObjectKind::Other);
@@ -206,6 +240,8 @@ bool Fr3Reader::read(Report& report, const QByteArray& bytes, LoadError* error) 
             Object* parent = stack.back();
             // Variables: kept in the variable list; a marker keeps their place for writing.
             if (parent == root && typeName == QLatin1String("Variables")) {
+                // Where a file has both forms (one the program wrote back), the XML list is the one kept.
+                report.variables_.clear();
                 auto marker = std::make_unique<Object>(typeName, ObjectKind::Other);
                 marker->hasGeometry = false;
                 marker->extra = bag;

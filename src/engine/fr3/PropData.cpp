@@ -1,5 +1,7 @@
 #include "PropData.h"
 
+#include "TextDecoding.h"
+
 #include <QBuffer>
 
 namespace tarvex::engine {
@@ -103,6 +105,73 @@ bool PropData::decodeHex(const QString& hex) {
         entries_.append({QString::fromLatin1(name), value});
     }
     return true;
+}
+
+namespace {
+
+// Lists nest no deeper than this in the streams templates carry.
+constexpr int kMaxListDepth = 8;
+
+// Reads one value of kind `type`; the texts found in it (a text, or the texts of a list at any depth)
+// are appended to `texts`. False when the stream is damaged or holds a kind that cannot be stepped over.
+bool readValue(Reader& r, quint8 type, QStringList& texts, int depth) {
+    QByteArray value;
+    quint32 n = 0;
+    quint8 b = 0;
+    switch (type) {
+    case vaList:
+        if (depth >= kMaxListDepth)
+            return false;
+        for (;;) {
+            quint8 t = 0;
+            if (!r.u8(t))
+                return false;
+            if (t == vaNull)
+                return true; // end of the list
+            if (!readValue(r, t, texts, depth + 1))
+                return false;
+        }
+    case vaString:
+        if (!r.u8(b) || !r.bytes(b, value))
+            return false;
+        texts << decodeLenientUtf8(value);
+        return true;
+    case vaLString:
+    case vaUTF8String:
+        if (!r.u32(n) || !r.bytes(n, value))
+            return false;
+        texts << decodeLenientUtf8(value);
+        return true;
+    case vaBinary: return r.u32(n) && r.bytes(n, value);
+    case vaInt8: return r.bytes(1, value);
+    case vaInt16: return r.bytes(2, value);
+    case vaInt32: return r.bytes(4, value);
+    case vaFalse:
+    case vaTrue:
+    case vaNull: return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+QList<QPair<QString, QStringList>> PropData::decodeItemLists(const QString& hex) {
+    QList<QPair<QString, QStringList>> out;
+    const QByteArray raw = QByteArray::fromHex(hex.toLatin1());
+    Reader r(raw);
+    while (!r.atEnd()) {
+        quint8 len = 0;
+        QByteArray name;
+        quint8 type = 0;
+        if (!r.u8(len) || len == 0 || !r.bytes(len, name) || !r.u8(type))
+            break;
+        QStringList texts;
+        if (!readValue(r, type, texts, 0))
+            break;
+        if (type == vaList)
+            out.append({QString::fromLatin1(name), texts});
+    }
+    return out;
 }
 
 QString PropData::encodeHex() const {

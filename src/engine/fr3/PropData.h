@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 namespace tarvex::engine {
 
@@ -27,6 +28,11 @@ public:
     static QImage imageFromBlob(const QByteArray& blob);
     /// A "Data" blob holding `image` as PNG.
     static QByteArray blobFromImage(const QImage& image);
+
+    /// The list properties of the report's own stream (older templates keep "Datasets" and "Variables"
+    /// there): each list property by name with the texts of its items, in order. Other properties are
+    /// stepped over; a damaged stream gives what was read before the damage.
+    static QList<QPair<QString, QStringList>> decodeItemLists(const QString& hex);
 
 private:
     QList<Entry> entries_;

@@ -1,5 +1,7 @@
 #include "BarcodeView.h"
 
+#include "TextDecoding.h"
+
 namespace tarvex::engine {
 
 BarcodeView::BarcodeView(const QString& typeName) : View(typeName, ObjectKind::Barcode) {}
@@ -10,11 +12,33 @@ QString BarcodeView::effectiveType() const {
     return is2D() ? QStringLiteral("bcCodeQR") : QStringLiteral("bcCode39");
 }
 
+QString BarcodeView::textOfHexData(const QString& hex) {
+    const QByteArray bytes = QByteArray::fromHex(hex.trimmed().toLatin1());
+    if (bytes.isEmpty())
+        return QString();
+    // Texts of Latin or Cyrillic letters in UTF-16 have a zero or 0x04 in every second byte.
+    int high = 0;
+    for (qsizetype i = 1; i < bytes.size(); i += 2)
+        if (bytes[i] == 0 || bytes[i] == 4)
+            ++high;
+    if (bytes.size() % 2 == 0 && high * 2 >= int(bytes.size() / 2) + 1) {
+        QString s;
+        for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
+            s += QChar(char16_t(quint8(bytes[i]) | (quint8(bytes[i + 1]) << 8)));
+        return s;
+    }
+    return decodeLenientUtf8(bytes);
+}
+
 void BarcodeView::readAttributes(AttributeBag& bag) {
     View::readAttributes(bag);
     barType = bag.takeString(QStringLiteral("BarType"));
     expression = bag.takeString(QStringLiteral("Expression"));
     text = bag.takeString(QStringLiteral("Text"));
+    hexData = bag.takeString(QStringLiteral("HexData"));
+    if (text.isEmpty() && !hexData.isEmpty())
+        text = textOfHexData(hexData);
+    textFromHex_ = hexData.isEmpty() ? QString() : text;
     dataSetName = bag.takeString(QStringLiteral("DataSetName"));
     dataSetComponent = bag.takeString(QStringLiteral("DataSet"));
     dataField = bag.takeString(QStringLiteral("DataField"));
@@ -34,7 +58,9 @@ void BarcodeView::writeAttributes(AttributeBag& out) const {
         out.putString(QStringLiteral("BarType"), barType);
     if (!expression.isEmpty())
         out.putString(QStringLiteral("Expression"), expression);
-    if (!text.isEmpty())
+    if (!hexData.isEmpty() && text == textFromHex_)
+        out.putString(QStringLiteral("HexData"), hexData);
+    else if (!text.isEmpty())
         out.putString(QStringLiteral("Text"), text);
     if (!dataSetName.isEmpty())
         out.putString(QStringLiteral("DataSetName"), dataSetName);

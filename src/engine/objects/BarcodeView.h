@@ -11,9 +11,12 @@ class BarcodeView : public View {
 public:
     explicit BarcodeView(const QString& typeName = QStringLiteral("TfrxBarCodeView"));
 
-    QString barType;     ///< "bcCode39", "bcCode128B", "bcCodeQR" ...; empty: the element's default
-    QString expression;  ///< evaluated for the encoded text when not empty
-    QString text;        ///< the encoded text otherwise; [expressions] inside are expanded
+    QString barType;    ///< "bcCode39", "bcCode128B", "bcCodeQR" ...; empty: the element's default
+    QString expression; ///< evaluated for the encoded text when not empty
+    QString text;       ///< the encoded text otherwise; [expressions] inside are expanded
+    /// The text as the template stored it in hex bytes (2-D codes keep texts with any characters so);
+    /// written back as read while `text` is still what it gave.
+    QString hexData;
     QString dataSetName; ///< with dataField: the field encoded when there is no expression
     QString dataSetComponent;
     QString dataField;
@@ -31,8 +34,14 @@ public:
     /// The symbology name in effect (the element's default when barType is empty).
     QString effectiveType() const;
 
+    /// The text of hex bytes: UTF-16 (little-endian) when the bytes look like it, else UTF-8 read leniently.
+    static QString textOfHexData(const QString& hex);
+
     void readAttributes(AttributeBag& bag) override;
     void writeAttributes(AttributeBag& out) const override;
+
+private:
+    QString textFromHex_;
 };
 
 } // namespace tarvex::engine

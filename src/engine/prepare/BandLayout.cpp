@@ -496,7 +496,13 @@ BandImage BandLayout::layout(Band& band, const PageStructure& structure) {
     std::vector<Placed> placed;
     std::vector<std::vector<Object*>> cellsOf(structure.verticals.size());
     bool hasCells = false;
-    for (const auto& child : band.children()) {
+    // The handlers run while the band is laid out may add objects to it (a script creating a shape):
+    // those print from the next time on, and the walk here stays on the objects it started with.
+    std::vector<Object*> children;
+    children.reserve(band.children().size());
+    for (const auto& child : band.children())
+        children.push_back(child.get());
+    for (Object* child : children) {
         Object& o = *child;
         auto col = structure.cellColumn.constFind(&o);
         if (col != structure.cellColumn.constEnd()) {

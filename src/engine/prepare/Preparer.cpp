@@ -53,7 +53,41 @@ Band* Preparer::findBand(const QString& name) {
     return o && o->kind() == ObjectKind::Band ? static_cast<Band*>(o) : nullptr;
 }
 
+std::pair<Band*, Page*> Preparer::bandOf(const Object* o) {
+    Band* band = nullptr;
+    for (Object* p = const_cast<Object*>(o); p; p = p->parent()) {
+        if (!band && p->kind() == ObjectKind::Band)
+            band = static_cast<Band*>(p);
+        if (p->kind() == ObjectKind::Page)
+            return {band, static_cast<Page*>(p)};
+    }
+    return {nullptr, nullptr};
+}
+
+void Preparer::registerAggregatesOf(const QString& e, Band* band, PageStructure& ps) {
+    const Expression& parsed = ctx_.parsed(e.trimmed(), nullptr);
+    for (const AggregateCall& call : parsed.aggregates()) {
+        const Band* data = nullptr;
+        if (!call.bandName.isEmpty())
+            data = findBand(call.bandName);
+        if (!data)
+            data = ps.dataBandOfFooter.value(band, nullptr);
+        if (!data && band->isDataBand())
+            data = band;
+        if (!data && !ps.roots.empty())
+            data = ps.roots.front()->band;
+        if (data)
+            ctx_.registerAggregate(call, band, data);
+    }
+}
+
 void Preparer::registerAggregates() {
+    // Aggregates the script's handlers compute are kept for the band of the object whose handler it is.
+    for (const auto& [text, object] : script_->aggregateSites()) {
+        const auto [band, page] = bandOf(object);
+        if (band && page)
+            registerAggregatesOf(text, band, structureOf(*page));
+    }
     for (Page* page : report_.pages()) {
         PageStructure& ps = structureOf(*page);
         for (Band* band : page->bands()) {
@@ -84,20 +118,7 @@ void Preparer::registerAggregates() {
                         !e.contains(QLatin1String("MIN"), Qt::CaseInsensitive) &&
                         !e.contains(QLatin1String("MAX"), Qt::CaseInsensitive))
                         continue;
-                    const Expression& parsed = ctx_.parsed(e.trimmed(), nullptr);
-                    for (const AggregateCall& call : parsed.aggregates()) {
-                        const Band* data = nullptr;
-                        if (!call.bandName.isEmpty())
-                            data = findBand(call.bandName);
-                        if (!data)
-                            data = ps.dataBandOfFooter.value(band, nullptr);
-                        if (!data && band->isDataBand())
-                            data = band;
-                        if (!data && !ps.roots.empty())
-                            data = ps.roots.front()->band;
-                        if (data)
-                            ctx_.registerAggregate(call, band, data);
-                    }
+                    registerAggregatesOf(e, band, ps);
                 }
             }
         }
@@ -112,8 +133,12 @@ bool Preparer::run(PreparedReport& out, QString* error) {
     std::vector<const MemoView*> memos;
     collectMemos(report_.root(), memos);
     for (const MemoView* m : memos)
-        if (m->text.contains(QLatin1String("TOTALPAGES"), Qt::CaseInsensitive))
+        if (m->text.contains(QLatin1String("TOTALPAGES"), Qt::CaseInsensitive) ||
+            m->text.contains(QLatin1String("GetAnchorPage"), Qt::CaseInsensitive))
             twoPasses = true;
+    // An anchor asked for before it is set is known from the pass before.
+    if (report_.scriptText.contains(QLatin1String("GetAnchorPage"), Qt::CaseInsensitive))
+        twoPasses = true;
 
     std::set<QString> subreportPages;
     std::vector<const Object*> stack{&report_.root()};
@@ -136,8 +161,8 @@ bool Preparer::run(PreparedReport& out, QString* error) {
     }
 
     try {
-        registerAggregates();
         script_->start();
+        registerAggregates();
         int total = 0;
         for (int passNo = 0; passNo < (twoPasses ? 2 : 1); ++passNo) {
             finalPass_ = passNo + 1 == (twoPasses ? 2 : 1);
@@ -154,6 +179,8 @@ bool Preparer::run(PreparedReport& out, QString* error) {
             headerMarks_.clear();
             lastBodyEnd_ = -1;
             footerPrintedOn_ = 0;
+            previousAnchors_ = scriptAnchors_;
+            scriptAnchors_.clear();
             for (Page* p : printed)
                 printReportPage(*p);
             total = pageCount();
@@ -540,7 +567,20 @@ void Preparer::printReportPageOnce(Page& page) {
     }
     // The columns start below the title.
     columnTop_ = y_;
-    printBody(ps);
+    // A page with an OnManualBuild handler is built by it (Engine.ShowBand, NewPage) instead of its data.
+    // One that shows nothing (its inputs came from a dialog that is not run) leaves the page as designed.
+    const int shownBefore = scriptShownBands_;
+    const int pagesBefore = pageCount();
+    manualBuild_ = true;
+    const bool ran = script_->manualBuild(page);
+    manualBuild_ = false;
+    const bool built = ran && (scriptShownBands_ > shownBefore || pageCount() > pagesBefore);
+    if (ran && !built)
+        report_.addWarning(QStringLiteral("%1: its OnManualBuild handler showed no band; the page prints its "
+                                          "bands as designed")
+                               .arg(page.name));
+    if (!built)
+        printBody(ps);
     if (ps.summary)
         printBand(*ps.summary, ps, false);
     flushColumnRow(ps);

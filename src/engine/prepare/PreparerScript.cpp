@@ -69,8 +69,11 @@ bool Preparer::showBand(Band& band, QString& why) {
     const Band* saved = ctx_.currentBand;
     BandImage img = layout_.layout(band, *pageStructure_);
     ctx_.currentBand = saved;
-    // A band shown by a script goes where the page is now; it does not start pages of its own.
-    if (img.height > freeSpace() + 0.01) {
+    // A band shown by a handler goes where the page is now; it does not start pages of its own. A page
+    // built by its OnManualBuild handler goes on to the next page as a data band would.
+    if (img.height > freeSpace() + 0.01 && manualBuild_ && bodyStarted_)
+        breakPage(*pageStructure_);
+    if (img.height > freeSpace() + 0.01 && !(manualBuild_ && !bodyStarted_)) {
         why = QStringLiteral("it does not fit in the room left on the page");
         return false;
     }
@@ -92,6 +95,40 @@ bool Preparer::newPage(QString& why) {
     }
     breakPage(*pageStructure_);
     return true;
+}
+
+std::optional<Value> Preparer::scriptAggregate(const QString& callText, const Object* sender, QString& why) {
+    const Band* band = sender ? bandOf(sender).first : nullptr;
+    if (!band) {
+        why = QStringLiteral("aggregates are kept for bands; this handler belongs to none");
+        return std::nullopt;
+    }
+    QString err;
+    const Expression& e = ctx_.parsed(callText, &err);
+    if (!e.isValid()) {
+        why = err;
+        return std::nullopt;
+    }
+    const Band* saved = ctx_.currentBand;
+    ctx_.currentBand = band;
+    const Value v = e.evaluate(ctx_, &err);
+    ctx_.currentBand = saved;
+    if (!err.isEmpty()) {
+        why = err;
+        return std::nullopt;
+    }
+    return v;
+}
+
+void Preparer::addAnchor(const QString& name) {
+    if (scriptAnchors_.size() < 100000 || scriptAnchors_.contains(name))
+        scriptAnchors_.insert(name, pageCount());
+}
+
+int Preparer::anchorPage(const QString& name) {
+    if (auto it = scriptAnchors_.constFind(name); it != scriptAnchors_.constEnd())
+        return *it;
+    return previousAnchors_.value(name, 0);
 }
 
 } // namespace tarvex::engine

@@ -32,6 +32,10 @@ private:
     bool finalPass() override;
     bool showBand(Band& band, QString& why) override;
     bool newPage(QString& why) override;
+    std::optional<Value> scriptAggregate(const QString& callText, const Object* sender,
+                                         QString& why) override;
+    void addAnchor(const QString& name) override;
+    int anchorPage(const QString& name) override;
 
     struct Abort {
         QString message;
@@ -39,6 +43,10 @@ private:
 
     void pass(PreparedReport& out);
     void registerAggregates();
+    /// Registers the aggregate calls of expression `e` held by `band` of the page `ps` describes.
+    void registerAggregatesOf(const QString& e, Band* band, PageStructure& ps);
+    /// The band `o` is or lies on, and its page; nulls when it is on neither.
+    std::pair<Band*, Page*> bandOf(const Object* o);
     PageStructure& structureOf(Page& page);
     Band* findBand(const QString& name);
 
@@ -150,6 +158,10 @@ private:
     std::unique_ptr<ReportScript> script_;
     bool finalPass_ = true;
     int scriptShownBands_ = 0;
+    bool manualBuild_ = false; ///< a page's OnManualBuild handler is building it
+    /// Engine.AddAnchor: pages by anchor name, of this pass and of the pass before.
+    QHash<QString, int> scriptAnchors_;
+    QHash<QString, int> previousAnchors_;
 };
 
 } // namespace tarvex::engine

@@ -1,10 +1,16 @@
 #include "ReportScript.h"
 
 #include "Band.h"
+#include "Fr3Reader.h"
+#include "MadeObjects.h"
 #include "Report.h"
+#include "ScriptAst.h"
 #include "ScriptInterpreter.h"
 #include "ScriptLibrary.h"
 #include "ScriptParser.h"
+#include "TableDataSet.h"
+
+#include <functional>
 
 namespace tarvex::engine {
 
@@ -16,9 +22,51 @@ namespace {
 // Events that need a person at the screen: never run while printing.
 const char* const kInteractiveEvents[] = {
     "OnPreviewClick", "OnPreviewDblClick", "OnClick",      "OnDblClick", "OnMouseDown", "OnMouseUp",
-    "OnMouseMove",    "OnMouseEnter",      "OnMouseLeave", "OnActivate", "OnShow",      "OnManualBuild"};
+    "OnMouseMove",    "OnMouseEnter",      "OnMouseLeave", "OnActivate", "OnShow"};
 // Events of bands and pages that a script may use to show other bands (nested this deep at most).
 constexpr int kMaxNestedEvents = 8;
+
+using ExprVisitor = std::function<void(const script::Expr&)>;
+
+void visitExprs(const script::Expr& e, const ExprVisitor& f) {
+    f(e);
+    for (const auto& a : e.args)
+        visitExprs(*a, f);
+}
+
+// Every expression of a statement and of the statements inside it.
+void visitExprs(const script::Stmt& s, const ExprVisitor& f) {
+    for (const script::Expr* e : {s.target.get(), s.expr.get(), s.expr2.get()})
+        if (e)
+            visitExprs(*e, f);
+    for (const auto& b : s.body)
+        visitExprs(*b, f);
+    for (const script::Stmt* b : {s.then.get(), s.otherwise.get()})
+        if (b)
+            visitExprs(*b, f);
+    for (const auto& br : s.branches) {
+        for (const auto& l : br.labels)
+            visitExprs(*l, f);
+        if (br.body)
+            visitExprs(*br.body, f);
+    }
+    for (const auto& w : s.withObjects)
+        visitExprs(*w, f);
+    for (const auto& h : s.handler)
+        visitExprs(*h, f);
+}
+
+void visitExprs(const script::Routine& r, const ExprVisitor& f) {
+    for (const auto& st : r.body)
+        visitExprs(*st, f);
+}
+
+bool onDialogPage(const Object* o) {
+    for (; o; o = o->parent())
+        if (o->typeName() == QLatin1String("TfrxDialogPage"))
+            return true;
+    return false;
+}
 
 ScriptValue special(ScriptRef::Kind kind) {
     ScriptRef r;
@@ -31,7 +79,12 @@ ScriptValue special(ScriptRef::Kind kind) {
 ReportScript::ReportScript(Report& report, ExpressionContext& outer, ScriptEngineHost* engine)
     : report_(report), outer_(outer), engine_(engine), bridge_(report) {}
 
-ReportScript::~ReportScript() = default;
+ReportScript::~ReportScript() {
+    // Objects the script made belong to this run: the template is left as it was.
+    for (auto it = created_.rbegin(); it != created_.rend(); ++it)
+        if (Object* parent = (*it)->parent())
+            parent->takeChild(*it);
+}
 
 void ReportScript::start() {
     if (started_)
@@ -71,9 +124,11 @@ void ReportScript::start() {
     interpreter_ =
         std::make_unique<script::Interpreter>(program_, static_cast<script::ScriptHost&>(*this), limits);
     bindEvents();
+    findDialogOnlyVariables();
     QString err;
     if (!interpreter_->runMain(&err))
         report_.addWarning(QStringLiteral("script: %1").arg(err));
+    bridge_.restoreDataSets();
     if (auto h = report_.root().extra.value(QStringLiteral("OnStartReport")))
         runHandler(*h, &report_.root(), "OnStartReport");
 }
@@ -104,6 +159,41 @@ void ReportScript::bindEvents() {
     }
 }
 
+void ReportScript::findDialogOnlyVariables() {
+    // Report variables that only the handlers of dialogs give a value (Set('Period', ...) when the
+    // button is pressed) would be unknown names: no dialog is shown while printing.
+    QSet<QString> handlers;
+    for (const Object* o : std::as_const(objects_)) {
+        if (!onDialogPage(o))
+            continue;
+        for (const auto& item : o->extra.items())
+            if (item.first.startsWith(QLatin1String("On")) && !item.second.trimmed().isEmpty())
+                handlers.insert(item.second.trimmed().toLower());
+    }
+    QStringList names;
+    for (const QString& h : handlers) {
+        const script::Routine* r = interpreter_->routine(h);
+        if (!r)
+            continue;
+        visitExprs(*r, [&](const script::Expr& e) {
+            if (e.kind != script::Expr::Kind::Call || e.args.size() != 3 ||
+                e.args[0]->kind != script::Expr::Kind::Name || e.args[0]->key != QLatin1String("set") ||
+                e.args[1]->kind != script::Expr::Kind::Literal)
+                return;
+            const QString name = e.args[1]->value.toString();
+            if (name.isEmpty() || report_.variables().contains(name) || dialogOnly_.contains(name.toLower()))
+                return;
+            dialogOnly_.insert(name.toLower());
+            names << name;
+        });
+    }
+    if (!names.isEmpty())
+        report_.addWarning(
+            QStringLiteral("script: %1 get their values only from dialog handlers, which are not "
+                           "run while printing; they print empty")
+                .arg(names.join(QStringLiteral(", "))));
+}
+
 void ReportScript::runHandler(const QString& handler, Object* sender, const char* event) {
     if (!interpreter_ || handler.isEmpty())
         return;
@@ -125,6 +215,8 @@ void ReportScript::runHandler(const QString& handler, Object* sender, const char
     QString err;
     const bool ok = interpreter_->call(key, {script::ObjectBridge::objectRef(sender)}, nullptr, &err);
     senders_.pop_back();
+    if (senders_.empty())
+        bridge_.restoreDataSets();
     if (!ok) {
         report_.addWarning(QStringLiteral("script: %1").arg(err));
         if (interpreter_->lastCallStopped()) {
@@ -151,15 +243,74 @@ void ReportScript::afterPrint(Object& band) {
         return;
     if (auto it = handlers_.constFind(&band); it != handlers_.constEnd() && !it->afterPrint.isEmpty())
         runHandler(it->afterPrint, &band, "OnAfterPrint");
-    for (const auto& c : band.children()) {
+    // Handlers may add objects to the band: the walk stays on the objects it started with.
+    std::vector<Object*> children;
+    for (const auto& c : band.children())
+        children.push_back(c.get());
+    for (Object* c : children) {
         if (!c->visible)
             continue;
-        if (auto it = handlers_.constFind(c.get()); it != handlers_.constEnd() && !it->afterPrint.isEmpty())
-            runHandler(it->afterPrint, c.get(), "OnAfterPrint");
+        if (auto it = handlers_.constFind(c); it != handlers_.constEnd() && !it->afterPrint.isEmpty())
+            runHandler(it->afterPrint, c, "OnAfterPrint");
     }
 }
 
+std::vector<std::pair<QString, Object*>> ReportScript::aggregateSites() const {
+    std::vector<std::pair<QString, Object*>> out;
+    if (!program_)
+        return out;
+    QHash<QString, QStringList> byRoutine;
+    for (auto it = program_->routines.constBegin(); it != program_->routines.constEnd(); ++it) {
+        QStringList calls;
+        visitExprs(*it.value(), [&](const script::Expr& e) {
+            if (e.kind == script::Expr::Kind::Call && !e.field.isEmpty() && !calls.contains(e.field))
+                calls << e.field;
+        });
+        if (!calls.isEmpty())
+            byRoutine.insert(it.key(), calls);
+    }
+    if (byRoutine.isEmpty())
+        return out;
+    for (auto it = handlers_.constBegin(); it != handlers_.constEnd(); ++it) {
+        for (const QString& h : {it->beforePrint, it->afterPrint, it->afterData}) {
+            for (const QString& call : byRoutine.value(h.toLower()))
+                out.emplace_back(call, const_cast<Object*>(it.key()));
+        }
+    }
+    return out;
+}
+
+std::optional<Value> ReportScript::aggregateCall(const QString& callText) {
+    if (!engine_)
+        throw script::ScriptFault{
+            QStringLiteral("%1: aggregates are only kept while the report is prepared").arg(callText)};
+    QString why;
+    auto v = engine_->scriptAggregate(callText, senders_.empty() ? nullptr : senders_.back(), why);
+    if (!v)
+        throw script::ScriptFault{QStringLiteral("%1: %2").arg(callText, why)};
+    return v;
+}
+
+bool ReportScript::manualBuild(Object& page) {
+    if (!interpreter_)
+        return false;
+    const QString handler = page.extra.value(QStringLiteral("OnManualBuild")).value_or(QString()).trimmed();
+    if (handler.isEmpty())
+        return false;
+    if (!interpreter_->routine(handler.toLower()) || disabled_.contains(handler.toLower())) {
+        runHandler(handler, &page, "OnManualBuild"); // names what is missing
+        return false;
+    }
+    const Object* saved = building_;
+    building_ = &page;
+    runHandler(handler, &page, "OnManualBuild");
+    building_ = saved;
+    return true;
+}
+
 bool ReportScript::senderIsBand() const {
+    if (!senders_.empty() && building_ && senders_.back() == building_)
+        return true; // a page built by its handler
     const Band* band = senders_.empty() ? nullptr : dynamic_cast<const Band*>(senders_.back());
     return band && !band->vertical;
 }
@@ -176,6 +327,8 @@ std::optional<Value> ReportScript::variable(const QString& name) {
     }
     if (auto g = globalVariables_.constFind(key); g != globalVariables_.constEnd())
         return *g;
+    if (dialogOnly_.contains(key) && !report_.variables().contains(name))
+        return Value(QString());
     // The name of the copy being printed; the prepared report is the one shown first.
     if (key == QLatin1String("copyname#"))
         return globalVariables_.value(QStringLiteral("copyname0"), Value(QString()));
@@ -201,7 +354,10 @@ std::optional<Value> ReportScript::call(const QString& upperName, const std::vec
     if (interpreter_ && interpreter_->routine(key)) {
         ScriptValue result;
         QString err;
-        if (!interpreter_->call(key, sargs, &result, &err)) {
+        const bool ok = interpreter_->call(key, sargs, &result, &err);
+        if (senders_.empty())
+            bridge_.restoreDataSets();
+        if (!ok) {
             error = QStringLiteral("script: %1").arg(err);
             return std::nullopt;
         }
@@ -290,11 +446,34 @@ std::optional<ScriptValue> ReportScript::objectName(const QString& name) {
         return special(ScriptRef::Kind::Report);
     if (key == QLatin1String("frxglobalvariables"))
         return special(ScriptRef::Kind::GlobalVariables);
-    if (auto it = objects_.constFind(key); it != objects_.constEnd())
+    const auto it = objects_.constFind(key);
+    if (it != objects_.constEnd() && !isDataComponent(*it))
         return script::ObjectBridge::objectRef(*it);
     if (DataSet* ds = report_.findDataSet(name))
         return script::ObjectBridge::dataSetRef(ds);
+    if (it != objects_.constEnd()) {
+        // A query or table of the template the program gives no data for: the script sees it empty.
+        auto& empty = unboundSets_[key];
+        if (!empty) {
+            empty = std::make_unique<TableDataSet>((*it)->name);
+            notice(QStringLiteral("data set %1 is not given by the program; scripts see it empty")
+                       .arg((*it)->name));
+        }
+        return script::ObjectBridge::dataSetRef(empty.get());
+    }
     return std::nullopt;
+}
+
+bool ReportScript::isDataComponent(const Object* o) {
+    // Database components lie on the data page; elsewhere their class names say what they are.
+    for (const Object* p = o; p; p = p->parent())
+        if (p->typeName() == QLatin1String("TfrxDataPage"))
+            return true;
+    const QString t = o->typeName();
+    return t.contains(QLatin1String("DataSet"), Qt::CaseInsensitive) ||
+           t.contains(QLatin1String("Query"), Qt::CaseInsensitive) ||
+           (t.contains(QLatin1String("Table"), Qt::CaseInsensitive) &&
+            !t.contains(QLatin1String("TableObject")));
 }
 
 std::optional<ScriptValue> ReportScript::name(const QString& name) {
@@ -307,6 +486,8 @@ std::optional<ScriptValue> ReportScript::name(const QString& name) {
     --askingOuter_;
     if (v)
         return ScriptValue(*v);
+    if (dialogOnly_.contains(name.toLower()))
+        return ScriptValue(Value(QString()));
     return std::nullopt;
 }
 
@@ -373,9 +554,14 @@ std::optional<ScriptValue> ReportScript::engineMember(const QString& key,
             throw script::ScriptFault{QStringLiteral("NewPage: %1").arg(why)};
         return ScriptValue();
     }
-    if (key == QLatin1String("getanchorpage")) {
-        notice(QStringLiteral("Engine.GetAnchorPage: anchors are not kept; the page is left empty"));
-        return ScriptValue();
+    if ((key == QLatin1String("addanchor") || key == QLatin1String("getanchorpage")) && args &&
+        args->size() == 1) {
+        const QString anchor = (*args)[0].scalar().toString();
+        if (key == QLatin1String("addanchor")) {
+            engine_->addAnchor(anchor);
+            return ScriptValue();
+        }
+        return ScriptValue(Value(qint64(engine_->anchorPage(anchor))));
     }
     return std::nullopt;
 }
@@ -384,9 +570,13 @@ std::optional<ScriptValue> ReportScript::member(const ScriptValue& base, const Q
     const ScriptRef& r = base.ref();
     const QString key = name.toLower();
     switch (r.kind) {
+    case ScriptRef::Kind::Made:
+        if (key == QLatin1String("strings") && r.made->kind == script::MadeObject::Kind::StringList)
+            return base; // List.Strings[i] is List[i]
+        return script::madeMember(*r.made, name);
     case ScriptRef::Kind::Engine:
         if (key == QLatin1String("showband") || key == QLatin1String("newpage") ||
-            key == QLatin1String("getanchorpage"))
+            key == QLatin1String("getanchorpage") || key == QLatin1String("addanchor"))
             return std::nullopt; // methods
         return engineMember(key, nullptr);
     case ScriptRef::Kind::Report:
@@ -414,6 +604,8 @@ std::optional<ScriptValue> ReportScript::member(const ScriptValue& base, const Q
 
 bool ReportScript::setMember(const ScriptValue& base, const QString& name, const ScriptValue& value) {
     const ScriptRef& r = base.ref();
+    if (r.kind == ScriptRef::Kind::Made)
+        return script::setMadeMember(*r.made, name, value);
     if (r.kind == ScriptRef::Kind::Engine) {
         if (name.compare(QLatin1String("CurY"), Qt::CaseInsensitive) == 0 && engine_) {
             bool ok = false;
@@ -436,6 +628,13 @@ std::optional<ScriptValue> ReportScript::callMethod(const ScriptValue& base, con
                                                     const std::vector<ScriptValue>& args) {
     const ScriptRef& r = base.ref();
     const QString key = name.toLower();
+    if (r.kind == ScriptRef::Kind::Made) {
+        QString note;
+        auto v = script::callMadeMethod(*r.made, name, args, note);
+        if (!note.isEmpty())
+            notice(note);
+        return v;
+    }
     if (r.kind == ScriptRef::Kind::Engine)
         return engineMember(key, &args);
     if (r.kind == ScriptRef::Kind::Report) {
@@ -458,6 +657,8 @@ std::optional<ScriptValue> ReportScript::callMethod(const ScriptValue& base, con
 std::optional<ScriptValue> ReportScript::index(const ScriptValue& base,
                                                const std::vector<ScriptValue>& indices) {
     const ScriptRef& r = base.ref();
+    if (r.kind == ScriptRef::Kind::Made)
+        return script::madeIndex(*r.made, indices);
     if (indices.size() != 1)
         return std::nullopt;
     const QString key = indices[0].scalar().toString();
@@ -488,6 +689,8 @@ void ReportScript::setReportVariable(const QString& name, const Value& v) {
 bool ReportScript::setIndex(const ScriptValue& base, const std::vector<ScriptValue>& indices,
                             const ScriptValue& value) {
     const ScriptRef& r = base.ref();
+    if (r.kind == ScriptRef::Kind::Made)
+        return script::setMadeIndex(*r.made, indices, value);
     if (indices.size() != 1)
         return false;
     const QString key = indices[0].scalar().toString();
@@ -517,7 +720,51 @@ std::optional<ScriptValue> ReportScript::callFunction(const QString& lowerName,
     return std::nullopt;
 }
 
+std::optional<ScriptValue> ReportScript::construct(const QString& className,
+                                                   const std::vector<ScriptValue>& args) {
+    if (objectName(className))
+        return std::nullopt;
+    if (className.startsWith(QLatin1String("tfrx"), Qt::CaseInsensitive))
+        return createReportObject(className, args);
+    QString note;
+    auto v = script::constructObject(className, note);
+    if (!note.isEmpty())
+        notice(note);
+    return v;
+}
+
+ScriptValue ReportScript::createReportObject(const QString& className, const std::vector<ScriptValue>& args) {
+    // Simple objects a script places on a band; they are the report's for this run only.
+    static const char* const allowed[] = {"TfrxShapeView", "TfrxMemoView", "TfrxLineView"};
+    QString cls;
+    for (const char* a : allowed)
+        if (className.compare(QLatin1String(a), Qt::CaseInsensitive) == 0)
+            cls = QLatin1String(a);
+    if (cls.isEmpty())
+        throw script::ScriptFault{QStringLiteral("%1 cannot be made by scripts").arg(className)};
+    Object* owner =
+        args.size() == 1 && args[0].ref().kind == ScriptRef::Kind::Object ? args[0].ref().object : nullptr;
+    Object* band = owner;
+    while (band && band->kind() != ObjectKind::Band)
+        band = band->parent();
+    if (!band)
+        throw script::ScriptFault{QStringLiteral("%1.Create needs the band it goes on").arg(cls)};
+    if (created_.size() >= 1000)
+        throw script::ScriptFault{QStringLiteral("%1: scripts may make no more than 1000 objects").arg(cls)};
+    std::unique_ptr<Object> o = Fr3Reader::createObject(cls, QString(), 3, band);
+    if (!o)
+        throw script::ScriptFault{QStringLiteral("%1 cannot be made by scripts").arg(cls)};
+    Object* made = band->addChild(std::move(o));
+    created_.push_back(made);
+    return script::ObjectBridge::objectRef(made);
+}
+
 void ReportScript::notice(const QString& message) {
+    // The same skipped call in a handler run for every record is told once.
+    if (notices_.contains(message))
+        return;
+    if (notices_.size() < 1000)
+        notices_.insert(message);
     report_.addWarning(QStringLiteral("script: %1").arg(message));
 }
 

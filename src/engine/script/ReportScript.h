@@ -12,12 +12,14 @@
 #include <QHash>
 #include <QSet>
 
+#include <map>
 #include <memory>
 
 namespace tarvex::engine {
 
 class Band;
 class Report;
+class TableDataSet;
 
 namespace script {
 class Interpreter;
@@ -37,6 +39,14 @@ public:
     /// Prints `band` at the current place now; false with `why` when it cannot be done here.
     virtual bool showBand(Band& band, QString& why) = 0;
     virtual bool newPage(QString& why) = 0;
+    /// The running value of an aggregate call written in a handler of `sender` (SUM(<ds."f">, Band)), as
+    /// the report keeps it for the band of `sender`; nullopt with `why` when it keeps none there.
+    virtual std::optional<Value> scriptAggregate(const QString& callText, const Object* sender,
+                                                 QString& why) = 0;
+    /// Engine.AddAnchor: the current page is remembered under `name`.
+    virtual void addAnchor(const QString& name) = 0;
+    /// Engine.GetAnchorPage: the page remembered under `name`, in this pass or the one before; 0 when none.
+    virtual int anchorPage(const QString& name) = 0;
 };
 
 class ReportScript : public ExpressionContext, private script::ScriptHost {
@@ -53,6 +63,12 @@ public:
     void beforePrint(Object& o);
     /// OnAfterPrint of a band that has printed and of the visible objects on it.
     void afterPrint(Object& band);
+    /// Runs the OnManualBuild handler of `page`, which builds the page with Engine.ShowBand and NewPage;
+    /// false when the page has none (it then prints its data as usual).
+    bool manualBuild(Object& page);
+    /// The aggregate calls of the script's handlers, each with an object whose handler holds it: the
+    /// report keeps their running values for the bands of those objects. Known after start().
+    std::vector<std::pair<QString, Object*>> aggregateSites() const;
     /// The running event's sender is a horizontal band (not an object inside one, nor a column of a
     /// cross table, which are laid out inside their row): only then may it show bands.
     bool senderIsBand() const;
@@ -81,14 +97,21 @@ private:
                   const script::ScriptValue& value) override;
     std::optional<script::ScriptValue> callFunction(const QString& lowerName,
                                                     const std::vector<script::ScriptValue>& args) override;
+    std::optional<script::ScriptValue> construct(const QString& className,
+                                                 const std::vector<script::ScriptValue>& args) override;
+    std::optional<Value> aggregateCall(const QString& callText) override;
+    script::ScriptValue createReportObject(const QString& className,
+                                           const std::vector<script::ScriptValue>& args);
     void notice(const QString& message) override;
 
     struct Handlers {
         QString beforePrint, afterPrint, afterData;
     };
     void bindEvents();
+    void findDialogOnlyVariables();
     void runHandler(const QString& handler, Object* sender, const char* event);
     std::optional<script::ScriptValue> objectName(const QString& name);
+    static bool isDataComponent(const Object* o);
     std::optional<script::ScriptValue> engineMember(const QString& key,
                                                     const std::vector<script::ScriptValue>* args);
     /// A dotted name of a memo expression (Engine.TotalPages, dtReport.Date) through the bridge.
@@ -106,9 +129,14 @@ private:
     QHash<const Object*, Handlers> handlers_;
     QHash<QString, Value> globalVariables_; // frxGlobalVariables
     QSet<QString> disabled_;                // handlers stopped by a budget: not called again
+    QSet<QString> notices_;                 // told once per report
+    std::map<QString, std::unique_ptr<TableDataSet>> unboundSets_; // data components without data
+    QSet<QString> dialogOnly_; // report variables only dialog handlers set (lower case)
     std::vector<Object*> senders_;
     QString handlerName_;
     int askingOuter_ = 0;
+    const Object* building_ = nullptr; // the page whose OnManualBuild handler runs
+    std::vector<Object*> created_;     // objects the script made, taken away again at the end
     bool started_ = false;
 };
 

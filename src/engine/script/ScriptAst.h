@@ -32,7 +32,7 @@ struct Expr {
     Value value;
     QString name;  ///< as written
     QString key;   ///< lower case of name, or the operator
-    QString field; ///< Reference: the data field ("" for a variable)
+    QString field; ///< Reference: the data field ("" for a variable); Call of SUM, COUNT ...: its text
     std::vector<ExprPtr> args;
     int line = 0;
 };

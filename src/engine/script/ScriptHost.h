@@ -32,6 +32,13 @@ public:
     /// Functions of the report (Set, Get); nullopt when `lowerName` is not one of them.
     virtual std::optional<ScriptValue> callFunction(const QString& lowerName,
                                                     const std::vector<ScriptValue>& args) = 0;
+    /// An aggregate call written in the script (SUM(<ds."f">, MasterData1)), by its text: its running value
+    /// as the report keeps it; nullopt when the report keeps none for it here.
+    virtual std::optional<Value> aggregateCall(const QString& callText) = 0;
+    /// ClassName.Create(args) where ClassName is no name the script or the report knows; nullopt when it
+    /// is no class either. Throws ScriptFault for classes scripts may not use.
+    virtual std::optional<ScriptValue> construct(const QString& className,
+                                                 const std::vector<ScriptValue>& args) = 0;
     /// Something the script asked for was skipped (a dialog, a file): the report goes on.
     virtual void notice(const QString& message) = 0;
 };

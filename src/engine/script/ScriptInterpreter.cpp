@@ -94,7 +94,7 @@ ScriptValue Interpreter::convert(const ScriptValue& v, TypeSpec::Base base) {
         if (s.type() == Value::Type::Real || s.type() == Value::Type::String ||
             s.type() == Value::Type::Bool) {
             bool ok = false;
-            const qint64 i = s.toInt(&ok);
+            const qint64 i = toWhole(s, &ok);
             if (!ok)
                 throw ScriptFault{
                     QStringLiteral("type mismatch: '%1' is not a whole number").arg(s.toString())};
@@ -448,6 +448,8 @@ ScriptValue Interpreter::eval(const Expr& e) {
     case Expr::Kind::Name: return evalName(e);
     case Expr::Kind::Reference: return host_.reference(e.name, e.field);
     case Expr::Kind::Member: {
+        if (auto made = construct(e, nullptr))
+            return *made;
         const ScriptValue base = eval(*e.args[0]);
         if (base.isReference()) {
             if (auto v = host_.member(base, e.name))
@@ -517,7 +519,11 @@ ScriptValue Interpreter::evalName(const Expr& e) {
     if (isBuiltin(e.key))
         if (auto v = callBuiltin(e.key, {}))
             return *v;
-    fault(QStringLiteral("unknown name '%1'").arg(e.name));
+    // A name nobody declares is most often a variable the program was to give the report: it reads as
+    // empty, and the warning names it with the place it was read.
+    host_.notice(
+        QStringLiteral("unknown name '%1' (%2, line %3) is taken as empty").arg(e.name, where()).arg(line_));
+    return ScriptValue();
 }
 
 ScriptValue Interpreter::evalIndex(const Expr& e) {
@@ -551,6 +557,19 @@ ScriptValue Interpreter::evalIndex(const Expr& e) {
     if (at < 1 || at > s.size())
         fault(QStringLiteral("index %1 out of the text's bounds").arg(at));
     return Value(QString(s.at(at - 1)));
+}
+
+std::optional<ScriptValue> Interpreter::construct(const Expr& member, const std::vector<ExprPtr>* args) {
+    if (member.key != QLatin1String("create") || member.args[0]->kind != Expr::Kind::Name)
+        return std::nullopt;
+    const Expr& cls = *member.args[0];
+    if (findSlot(cls.key) || routine(cls.key))
+        return std::nullopt;
+    std::vector<ScriptValue> values;
+    if (args)
+        for (size_t i = 1; i < args->size(); ++i)
+            values.push_back(eval(*(*args)[i]));
+    return host_.construct(cls.name, values);
 }
 
 std::optional<ScriptValue> Interpreter::specialProcedure(const QString& key, const Expr& call) {
@@ -637,6 +656,9 @@ ScriptValue Interpreter::evalCall(const Expr& e) {
                 args.push_back(eval(*e.args[i]));
             return invoke(*r, &e, args);
         }
+        if (!e.field.isEmpty())
+            if (auto v = host_.aggregateCall(e.field))
+                return ScriptValue(*v);
         if (auto v = specialProcedure(callee.key, e))
             return *v;
         std::vector<ScriptValue> args;
@@ -658,6 +680,8 @@ ScriptValue Interpreter::evalCall(const Expr& e) {
         fault(QStringLiteral("unknown function '%1'").arg(callee.name));
     }
     if (callee.kind == Expr::Kind::Member) {
+        if (auto made = construct(callee, &e.args))
+            return *made;
         const ScriptValue base = eval(*callee.args[0]);
         std::vector<ScriptValue> args;
         for (size_t i = 1; i < e.args.size(); ++i)

@@ -60,6 +60,8 @@ private:
     ScriptValue evalName(const Expr& e);
     ScriptValue evalCall(const Expr& e);
     ScriptValue evalIndex(const Expr& e);
+    /// Class.Create: the object made, or nullopt when `member` is no constructor call of a class.
+    std::optional<ScriptValue> construct(const Expr& member, const std::vector<ExprPtr>* args);
     std::optional<ScriptValue> specialProcedure(const QString& key, const Expr& call);
     ScriptValue invoke(const Routine& r, const Expr* call, const std::vector<ScriptValue>& args);
     void assign(const Expr& target, const ScriptValue& value);

@@ -66,12 +66,13 @@ bool ScriptLexer::skipSpaceAndComments(ScriptToken& error) {
     return true;
 }
 
-ScriptToken ScriptLexer::next() {
+ScriptToken ScriptLexer::read() {
     ScriptToken error;
     if (!skipSpaceAndComments(error))
         return error;
     ScriptToken t;
     t.line = line_;
+    t.start = pos_;
     if (pos_ >= s_.size())
         return t;
     const QChar c = s_[pos_];

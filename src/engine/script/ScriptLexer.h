@@ -13,6 +13,8 @@ struct ScriptToken {
     qint64 integer = 0;
     double real = 0;
     int line = 1;
+    qsizetype start = 0; ///< where the token begins in the script text
+    qsizetype end = 0;   ///< just after it
 
     bool is(const char* symbol) const { return kind == Kind::Symbol && text == QLatin1String(symbol); }
     /// A name compared without regard to case (Pascal keywords are names too).
@@ -25,7 +27,11 @@ class ScriptLexer {
 public:
     explicit ScriptLexer(const QString& text) : s_(text) {}
 
-    ScriptToken next();
+    ScriptToken next() {
+        ScriptToken t = read();
+        t.end = pos_;
+        return t;
+    }
     /// After a '<' token in an operand place: the raw text up to the matching '>' (a report variable or
     /// data field such as <Line> or <Items."Qty">); false when there is none on the line.
     bool readAngleReference(QString& inner);
@@ -41,6 +47,7 @@ public:
     }
 
 private:
+    ScriptToken read();
     bool skipSpaceAndComments(ScriptToken& error);
     ScriptToken number();
     ScriptToken string();

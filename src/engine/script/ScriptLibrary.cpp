@@ -1,6 +1,7 @@
 #include "ScriptLibrary.h"
 
 #include "Formatting.h"
+#include "ScriptOperators.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -32,7 +33,7 @@ double num(const Args& a, size_t i, const char* fn) {
 qint64 whole(const Args& a, size_t i, const char* fn) {
     const Value& v = a[i].scalar();
     bool ok = false;
-    const qint64 n = v.toInt(&ok);
+    const qint64 n = toWhole(v, &ok);
     if (!ok)
         fail(QStringLiteral("%1: '%2' is not a whole number").arg(QLatin1String(fn), v.toString()));
     return n;
@@ -179,20 +180,28 @@ const QHash<QString, Builtin>& table() {
                                             }});
         b.insert(QStringLiteral("formatdatetime"),
                  {2, 2, [](const Args& a) {
+                      if (a[1].scalar().isNull())
+                          return Value(QString()); // no date prints nothing
                       return Value(formatDateTime(str(a, 0), dateOf(a, 1, "FormatDateTime")));
                   }});
         b.insert(QStringLiteral("formatmasktext"),
                  {2, 2, [](const Args& a) { return Value(formatMaskText(str(a, 0), str(a, 1))); }});
         b.insert(QStringLiteral("datetostr"),
                  {1, 1, [](const Args& a) {
+                      if (a[0].scalar().isNull())
+                          return Value(QString());
                       return Value(dateOf(a, 0, "DateToStr").date().toString(QStringLiteral("dd.MM.yyyy")));
                   }});
         b.insert(QStringLiteral("timetostr"),
                  {1, 1, [](const Args& a) {
+                      if (a[0].scalar().isNull())
+                          return Value(QString());
                       return Value(dateOf(a, 0, "TimeToStr").time().toString(QStringLiteral("hh:mm:ss")));
                   }});
         b.insert(QStringLiteral("datetimetostr"),
                  {1, 1, [](const Args& a) {
+                      if (a[0].scalar().isNull())
+                          return Value(QString());
                       return Value(
                           dateOf(a, 0, "DateTimeToStr").toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));
                   }});
@@ -456,6 +465,23 @@ std::optional<Value> builtinConstant(const QString& lowerName) {
             {"mrcancel", 2},
             {"mryes", 6},
             {"mrno", 7},
+            // Forms a script builds for a screen (kept inert while printing) are set up with these.
+            {"bsnone", 0},
+            {"bssingle", 1},
+            {"bssizeable", 2},
+            {"bsdialog", 3},
+            {"bstoolwindow", 4},
+            {"bssizetoolwin", 5},
+            {"podesigned", 0},
+            {"podefault", 1},
+            {"poscreencenter", 4},
+            {"podesktopcenter", 5},
+            {"pomainformcenter", 6},
+            {"poownerformcenter", 7},
+            {"fmopenread", 0},
+            {"fmopenwrite", 1},
+            {"fmopenreadwrite", 2},
+            {"fmcreate", 0xFF00},
         };
         for (const auto& i : ints)
             c.insert(QLatin1String(i.name), Value(i.value));

@@ -1,5 +1,6 @@
 #include "ScriptObjects.h"
 
+#include "BarcodeView.h"
 #include "MemoView.h"
 #include "PictureView.h"
 #include "Report.h"
@@ -231,6 +232,20 @@ std::optional<ScriptValue> ObjectBridge::objectMember(Object& o, const QString& 
         if (key == QLatin1String("parentfont"))
             return Value(memo->parentFont);
     }
+    if (auto* bar = dynamic_cast<BarcodeView*>(&o)) {
+        if (key == QLatin1String("text"))
+            return Value(bar->text);
+        if (key == QLatin1String("expression"))
+            return Value(bar->expression);
+        if (key == QLatin1String("zoom"))
+            return Value(bar->zoom);
+        if (key == QLatin1String("bartype"))
+            return Value(bar->effectiveType());
+        if (key == QLatin1String("calcchecksum"))
+            return Value(bar->calcCheckSum);
+        if (key == QLatin1String("showtext"))
+            return Value(bar->showText);
+    }
     if (dynamic_cast<PictureView*>(&o)) {
         if (key == QLatin1String("picture"))
             return objectRef(&o, QStringLiteral("picture"));
@@ -265,6 +280,8 @@ bool ObjectBridge::setMember(const ScriptRef& ref, const QString& name, const Sc
         }
         return setObjectMember(*ref.object, ref.path, key, v, notice);
     }
+    if (ref.kind == ScriptRef::Kind::Field && !ref.dataSet)
+        return true; // a query parameter: the program gives the data
     if (ref.kind == ScriptRef::Kind::DataSet && key == QLatin1String("active")) {
         notice = QStringLiteral("data set %1: opening and closing is left to the program")
                      .arg(ref.dataSet ? ref.dataSet->userName() : QString());
@@ -277,6 +294,7 @@ bool ObjectBridge::setObjectMember(Object& o, const QString& path, const QString
                                    QString& notice) {
     auto* memo = dynamic_cast<MemoView*>(&o);
     auto* view = dynamic_cast<View*>(&o);
+    auto* bar = dynamic_cast<BarcodeView*>(&o);
     bool ok = true;
     if (path == QLatin1String("font")) {
         Font* f = fontOf(o);
@@ -369,6 +387,18 @@ bool ObjectBridge::setObjectMember(Object& o, const QString& path, const QString
         memo->parentFont = v.toBool();
     else if (memo && key == QLatin1String("rotation"))
         memo->rotation = int(((v.toInt(&ok) % 360) + 360) % 360);
+    else if (bar && key == QLatin1String("text"))
+        bar->text = v.toString();
+    else if (bar && key == QLatin1String("expression"))
+        bar->expression = v.toString();
+    else if (bar && key == QLatin1String("zoom")) {
+        const double z = real(v, &ok);
+        if (ok && z > 0 && z <= 1000)
+            bar->zoom = z;
+    } else if (bar && key == QLatin1String("calcchecksum"))
+        bar->calcCheckSum = v.toBool();
+    else if (bar && key == QLatin1String("showtext"))
+        bar->showText = v.toBool();
     else if (auto* band = dynamic_cast<Band*>(&o); band && key == QLatin1String("startnewpage"))
         band->startNewPage = v.toBool();
     else if (dynamic_cast<PictureView*>(&o) && key == QLatin1String("filelink")) {
@@ -391,9 +421,26 @@ std::optional<ScriptValue> ObjectBridge::callMethod(const ScriptRef& ref, const 
             return ScriptValue::reference(f);
         }
         if (key == QLatin1String("first") || key == QLatin1String("next") || key == QLatin1String("prior") ||
-            key == QLatin1String("last") || key == QLatin1String("open") || key == QLatin1String("close") ||
+            key == QLatin1String("last")) {
+            DataSet& ds = *ref.dataSet;
+            if (!moved_.contains(&ds))
+                moved_.insert(&ds, ds.recNo());
+            if (key == QLatin1String("first")) {
+                ds.first();
+            } else if (key == QLatin1String("next")) {
+                ds.next();
+            } else if (key == QLatin1String("prior")) {
+                ds.prior();
+            } else {
+                ds.first();
+                for (int i = 1; i < ds.recordCount() && !ds.eof(); ++i)
+                    ds.next();
+            }
+            return ScriptValue();
+        }
+        if (key == QLatin1String("open") || key == QLatin1String("close") ||
             key == QLatin1String("refresh") || key == QLatin1String("parambyname")) {
-            // The report walks its data sets itself; a script moving them would lose records.
+            // The program gives the data; opening, closing and query parameters are its business.
             notice =
                 QStringLiteral("data set %1: %2 is left to the program").arg(ref.dataSet->userName(), name);
             if (key == QLatin1String("parambyname")) {
@@ -438,6 +485,18 @@ std::optional<ScriptValue> ObjectBridge::callMethod(const ScriptRef& ref, const 
         return ScriptValue();
     }
     return std::nullopt;
+}
+
+void ObjectBridge::restoreDataSets() {
+    for (auto it = moved_.constBegin(); it != moved_.constEnd(); ++it) {
+        DataSet& ds = *it.key();
+        if (ds.recNo() == it.value())
+            continue;
+        ds.first();
+        for (int i = 0; i < it.value() && !ds.eof(); ++i)
+            ds.next();
+    }
+    moved_.clear();
 }
 
 std::optional<ScriptValue> ObjectBridge::index(const ScriptRef& ref,

@@ -4,6 +4,8 @@
 
 #include "ScriptValue.h"
 
+#include <QHash>
+
 #include <optional>
 #include <vector>
 
@@ -29,12 +31,17 @@ public:
     static ScriptValue objectRef(Object* o, const QString& path = QString());
     static ScriptValue dataSetRef(DataSet* ds);
 
+    /// Puts every data set a script moved (First, Next, ...) back on the record it was on before: the
+    /// report walks its data sets itself, and a script's walk must not make it skip records.
+    void restoreDataSets();
+
 private:
     std::optional<ScriptValue> objectMember(Object& o, const QString& path, const QString& key,
                                             QString& notice);
     bool setObjectMember(Object& o, const QString& path, const QString& key, const Value& v, QString& notice);
 
     Report& report_;
+    QHash<DataSet*, int> moved_; // data sets a script moved, with the record each was on before
 };
 
 } // namespace tarvex::engine::script

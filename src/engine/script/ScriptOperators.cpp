@@ -1,8 +1,22 @@
 #include "ScriptOperators.h"
 
 #include <cmath>
+#include <optional>
 
 namespace tarvex::engine::script {
+
+qint64 toWhole(const Value& v, bool* ok) {
+    if (v.type() == Value::Type::Real || v.type() == Value::Type::String) {
+        // Reals become whole numbers by rounding half to even, as Round does.
+        bool good = false;
+        const double d = v.toReal(&good);
+        good = good && std::isfinite(d) && std::fabs(d) < 9.0e18;
+        if (ok)
+            *ok = good;
+        return good ? qint64(std::nearbyint(d)) : 0;
+    }
+    return v.toInt(ok);
+}
 
 namespace {
 
@@ -25,13 +39,20 @@ double number(const Value& v, const QString& op) {
 }
 
 qint64 integer(const Value& v, const QString& op) {
-    if (v.type() == Value::Type::Real)
-        fail(QStringLiteral("type mismatch: %1 needs whole numbers").arg(op));
     bool ok = false;
-    const qint64 i = v.toInt(&ok);
+    const qint64 i = toWhole(v, &ok);
     if (!ok)
         fail(QStringLiteral("type mismatch: '%1' is not a whole number (operator %2)").arg(v.toString(), op));
     return i;
+}
+
+// A text that reads as a number takes part in arithmetic as that number.
+std::optional<double> numericText(const Value& v) {
+    if (v.type() != Value::Type::String)
+        return std::nullopt;
+    bool ok = false;
+    const double d = v.toReal(&ok);
+    return ok ? std::optional<double>(d) : std::nullopt;
 }
 
 } // namespace
@@ -56,8 +77,21 @@ Value binaryOp(const QString& op, const Value& l, const Value& r) {
     if (op.size() == 1) {
         switch (c0.unicode()) {
         case '+':
-            if (l.type() == Value::Type::String || r.type() == Value::Type::String)
+            if (l.type() == Value::Type::String || r.type() == Value::Type::String) {
+                // Text and a number add up when the text reads as a number ('5' + 3 is 8); two texts, or
+                // a text that is no number, join.
+                if (l.type() != r.type() && (l.isNumber() || r.isNumber())) {
+                    const auto x = l.isNumber() ? std::optional<double>(l.toReal()) : numericText(l);
+                    const auto y = r.isNumber() ? std::optional<double>(r.toReal()) : numericText(r);
+                    if (x && y) {
+                        if (l.type() != Value::Type::Real && r.type() != Value::Type::Real &&
+                            *x == std::trunc(*x) && *y == std::trunc(*y) && std::fabs(*x + *y) < 9.0e18)
+                            return Value(qint64(*x + *y));
+                        return Value(*x + *y);
+                    }
+                }
                 return Value(l.toString() + r.toString());
+            }
             if (l.type() == Value::Type::DateTime && r.isNumber())
                 return Value(Value(l.toReal() + r.toReal()).toDateTime());
             if (integral(l) && integral(r))
@@ -107,20 +141,33 @@ Value binaryOp(const QString& op, const Value& l, const Value& r) {
             return Value(qint64(0));
         return op == QLatin1String("shl") ? Value(qint64(quint64(a) << b)) : Value(qint64(quint64(a) >> b));
     }
-    // and / or / xor: logical on booleans, bitwise on whole numbers.
-    const bool bits = l.type() == Value::Type::Int && r.type() == Value::Type::Int;
+    // and / or / xor: logical on booleans, bitwise on numbers (reals rounded to whole numbers first).
+    const auto numeric = [](const Value& v) {
+        return v.type() == Value::Type::Int || v.type() == Value::Type::Real;
+    };
+    const bool bits = numeric(l) && numeric(r);
+    if (bits) {
+        const qint64 a = integer(l, op), b = integer(r, op);
+        if (op == QLatin1String("and"))
+            return Value(a & b);
+        if (op == QLatin1String("or"))
+            return Value(a | b);
+        if (op == QLatin1String("xor"))
+            return Value(a ^ b);
+    }
     if (op == QLatin1String("and"))
-        return bits ? Value(l.toInt() & r.toInt()) : Value(l.toBool() && r.toBool());
+        return Value(l.toBool() && r.toBool());
     if (op == QLatin1String("or"))
-        return bits ? Value(l.toInt() | r.toInt()) : Value(l.toBool() || r.toBool());
+        return Value(l.toBool() || r.toBool());
     if (op == QLatin1String("xor"))
-        return bits ? Value(l.toInt() ^ r.toInt()) : Value(l.toBool() != r.toBool());
+        return Value(l.toBool() != r.toBool());
     fail(QStringLiteral("unknown operator %1").arg(op));
 }
 
 Value unaryOp(const QString& op, const Value& v) {
     if (op == QLatin1String("not"))
-        return v.type() == Value::Type::Int ? Value(~v.toInt()) : Value(!v.toBool());
+        return v.type() == Value::Type::Int || v.type() == Value::Type::Real ? Value(~integer(v, op))
+                                                                             : Value(!v.toBool());
     if (v.type() == Value::Type::Int || v.type() == Value::Type::Bool)
         return Value(qint64(0 - quint64(v.toInt())));
     return Value(-number(v, op));

@@ -33,7 +33,7 @@ bool isReserved(const QString& word) {
 
 class Parser {
 public:
-    explicit Parser(const QString& text) : lex_(text) { advance(); }
+    explicit Parser(const QString& text) : text_(text), lex_(text) { advance(); }
 
     std::shared_ptr<Program> program() {
         auto prog = std::make_shared<Program>();
@@ -80,6 +80,7 @@ private:
     [[noreturn]] void fail(const QString& message) const { throw SyntaxError{message, cur_.line}; }
 
     void advance() {
+        prevEnd_ = cur_.end;
         cur_ = lex_.next();
         if (cur_.kind == ScriptToken::Kind::Error)
             throw SyntaxError{cur_.text, cur_.line};
@@ -147,19 +148,36 @@ private:
         TypeSpec t;
         if (acceptWord("array")) {
             t.base = TypeSpec::Base::Array;
+            // array[a..b, c..d] of T is array[a..b] of array[c..d] of T.
+            std::vector<std::pair<qint64, qint64>> ranges; // low, count
             if (accept("[")) {
-                ExprPtr lo = expression();
-                expect("..");
-                ExprPtr hi = expression();
+                do {
+                    ExprPtr lo = expression();
+                    expect("..");
+                    ExprPtr hi = expression();
+                    const qint64 low = bound(*lo);
+                    const qint64 high = bound(*hi);
+                    if (high < low || high - low >= 1000000)
+                        fail(QStringLiteral("bad array bounds"));
+                    ranges.emplace_back(low, high - low + 1);
+                    if (ranges.size() > 8)
+                        fail(QStringLiteral("too many array dimensions"));
+                } while (accept(","));
                 expect("]");
-                t.low = bound(*lo);
-                const qint64 high = bound(*hi);
-                if (high < t.low || high - t.low >= 1000000)
-                    fail(QStringLiteral("bad array bounds"));
-                t.count = high - t.low + 1;
+                t.low = ranges.front().first;
+                t.count = ranges.front().second;
             }
             expectWord("of");
-            t.element = std::make_shared<TypeSpec>(type());
+            TypeSpec element = type();
+            for (size_t i = ranges.size(); i-- > 1;) {
+                TypeSpec dim;
+                dim.base = TypeSpec::Base::Array;
+                dim.low = ranges[i].first;
+                dim.count = ranges[i].second;
+                dim.element = std::make_shared<TypeSpec>(std::move(element));
+                element = std::move(dim);
+            }
+            t.element = std::make_shared<TypeSpec>(std::move(element));
             // Every element is made when the variable is declared: the whole array stays small.
             qint64 cells = std::max<qint64>(t.count, 1);
             for (const TypeSpec* e = t.element.get();
@@ -634,6 +652,15 @@ private:
             }
             return e;
         }
+        if (cur_.is("@")) {
+            // @Routine: the routine itself, as handlers are assigned (b.OnClick := @ButtonClick). An event
+            // names its handler, so the routine's name stands for it.
+            advance();
+            const QString n = identifier();
+            auto e = node(Expr::Kind::Literal, line);
+            e->value = Value(n);
+            return e;
+        }
         if (cur_.is("<")) {
             // <Line>, <Page#>, <DataSet."Field">: a report value, read raw from the text.
             QString inner;
@@ -658,14 +685,22 @@ private:
     // name { .name | [index] | (args) }
     ExprPtr designator() {
         const int line = cur_.line;
+        const qsizetype start = cur_.start;
         const QString n = identifier();
         auto e = node(Expr::Kind::Name, line);
         e->name = n;
         e->key = n.toLower();
-        return postfix(std::move(e));
+        return postfix(std::move(e), start);
     }
 
-    ExprPtr postfix(ExprPtr e) {
+    static bool isAggregate(const QString& key) {
+        return key == QLatin1String("sum") || key == QLatin1String("count") || key == QLatin1String("avg") ||
+               key == QLatin1String("min") || key == QLatin1String("max");
+    }
+
+    // `start`: where the designator begins in the text (-1 when unknown). An aggregate call keeps its
+    // text: the report evaluates it as in a memo, over the records of its data band.
+    ExprPtr postfix(ExprPtr e, qsizetype start = -1) {
         for (int count = 0;; ++count) {
             if (count > 256)
                 fail(QStringLiteral("designator too long"));
@@ -706,6 +741,10 @@ private:
                         break;
                     }
                 }
+                const Expr& callee = *call->args[0];
+                if (start >= 0 && callee.kind == Expr::Kind::Name && isAggregate(callee.key) &&
+                    prevEnd_ > start)
+                    call->field = text_.mid(start, prevEnd_ - start);
                 e = std::move(call);
             } else if (cur_.is("^")) {
                 advance(); // pointers are not part of the language; a^ is a
@@ -715,8 +754,10 @@ private:
         }
     }
 
+    const QString& text_;
     ScriptLexer lex_;
     ScriptToken cur_;
+    qsizetype prevEnd_ = 0; ///< where the token before cur_ ends
     int nesting_ = 0;
     QHash<QString, qint64> constants_;
 };

@@ -17,13 +17,16 @@ namespace tarvex::engine::script {
 
 /// What a reference points at. `path` names a part of an object ("Font", "Frame", "Lines") or a
 /// member already chosen ("FieldByName" with its argument in `key`).
+struct MadeObject;
+
 struct ScriptRef {
-    enum class Kind { None, Object, DataSet, Field, Engine, Report, ReportVariables, GlobalVariables };
+    enum class Kind { None, Object, DataSet, Field, Engine, Report, ReportVariables, GlobalVariables, Made };
     Kind kind = Kind::None;
     Object* object = nullptr;
     DataSet* dataSet = nullptr;
     QString path;
     QString key;
+    std::shared_ptr<MadeObject> made; ///< Made: an object the script created itself
 };
 
 /// A run-time error of a script: thrown inside the interpreter and reported with routine and line.
