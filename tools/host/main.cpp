@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QProcess>
@@ -64,11 +65,14 @@ const char kHelp[] =
     "         --groups N --group-results N --journal N --graphs N --graph-points N] OUT.json\n"
     "                      write a synthetic job of that size (defaults: a small job)\n"
     "  encode JOB.json KIND OUT  write block KIND (1, 2, 9-12) of a job to the file OUT\n"
-    "  import RUN.cdf [-o JOB.json] [--publish] [--units declared|trace] [--set AREA.FIELD=VALUE ...]\n"
+    "  import RUN.cdf [-o JOB.json] [--publish] [--units trace|declared] [--set AREA.FIELD=VALUE ...]\n"
     "                      make a job of an ANDI/AIA chromatography file (netCDF); without -o or\n"
     "                      --publish the job goes to standard output. Peak areas and heights are\n"
-    "                      taken in the file's declared unit unless --units trace rescales them to\n"
-    "                      what the signal shows; a file that cannot be read exits with 2\n"
+    "                      brought to what the signal shows when they differ from it by a power\n"
+    "                      of ten (said on standard error); --units declared keeps the file's\n"
+    "                      values. An export (mask 8193) writes RUN.pdf beside the run. A file\n"
+    "                      that cannot be read, is cut short or declares more than 10 million\n"
+    "                      points exits with 2 and publishes nothing\n"
     "\n"
     "environment: TARVEX_SHM_PREFIX, TARVEX_PRINT (path of tarvexprint; default: beside this tool)\n";
 
@@ -172,7 +176,8 @@ bool encodeFile(const QString& path, host::EncodedJob* blocks, QString* error) {
     return true;
 }
 
-// "area.field=value": a number when it reads as one, a text otherwise.
+// "area.field=value": a number when it reads as one, a JSON array or object when it begins with
+// "[" or "{" (picture.range=[0,50]), a text otherwise.
 bool applySetting(QJsonObject& job, const QString& setting, QString* error) {
     const qsizetype dot = setting.indexOf(QLatin1Char('.'));
     const qsizetype eq = setting.indexOf(QLatin1Char('='));
@@ -185,8 +190,19 @@ bool applySetting(QJsonObject& job, const QString& setting, QString* error) {
     const QString text = setting.mid(eq + 1);
     bool isNumber = false;
     const double number = text.toDouble(&isNumber);
+    QJsonValue value = isNumber ? QJsonValue(number) : QJsonValue(text);
+    if (text.startsWith(QLatin1Char('[')) || text.startsWith(QLatin1Char('{'))) {
+        QJsonParseError parse{};
+        const QJsonDocument doc =
+            QJsonDocument::fromJson((QStringLiteral("[") + text + QStringLiteral("]")).toUtf8(), &parse);
+        if (parse.error != QJsonParseError::NoError) {
+            *error = QStringLiteral("--set %1: the value is not JSON: %2").arg(setting, parse.errorString());
+            return false;
+        }
+        value = doc.array().at(0);
+    }
     QJsonObject a = job.value(area).toObject();
-    a.insert(field, isNumber ? QJsonValue(number) : QJsonValue(text));
+    a.insert(field, value);
     job.insert(area, a);
     return true;
 }
@@ -329,10 +345,61 @@ int cmdEncode(const QStringList& args) {
     return 0;
 }
 
+/// What the importer says about a run's units on standard error, and the run rescaled to the
+/// trace unless the declared units are to be kept.
+void settleUnits(const QString& input, host::AndiRun* run, bool keepDeclared) {
+    const auto warn = [&](const QString& text) {
+        std::fprintf(stderr, "tarvex-host: %s: %s\n", qUtf8Printable(input), qUtf8Printable(text));
+    };
+    using Reading = host::AndiRun::UnitReading;
+    if (run->unitReading == Reading::Unknown)
+        warn(QStringLiteral("detector unit \"%1\" is not a voltage; the signal is printed as mV")
+                 .arg(run->detectorUnit));
+    else if (run->unitReading == Reading::Named)
+        warn(QStringLiteral("detector unit \"%1\" is not a plain voltage; the signal is taken in the voltage "
+                            "it names (1 unit = %2 mV)")
+                 .arg(run->detectorUnit)
+                 .arg(run->millivoltsPerUnit));
+    if (run->gapSamples > 0)
+        warn(QStringLiteral("%1 samples of the signal are not numbers (the first at %2 min); they are gaps "
+                            "in the picture")
+                 .arg(run->gapSamples)
+                 .arg(run->firstGapMinutes, 0, 'f', 3));
+    const host::AndiUnitCheck check = host::checkAndiUnits(*run);
+    if (check.heightPower == 0 && check.areaPower == 0)
+        return;
+    QStringList factors, evidence;
+    if (check.heightPower != 0) {
+        factors << QStringLiteral("heights by 1e%1").arg(check.heightPower);
+        evidence << QStringLiteral("apexes above the baseline (%1 of %2 peaks agree)")
+                        .arg(check.heightsAgree)
+                        .arg(check.heightsCompared);
+    }
+    if (check.areaPower != 0) {
+        factors << QStringLiteral("areas by 1e%1").arg(check.areaPower);
+        evidence << QStringLiteral("integrals (%1 of %2 peaks agree)")
+                        .arg(check.areasAgree)
+                        .arg(check.areasCompared);
+    }
+    const QString label = run->detectorUnit.isEmpty() ? QStringLiteral("no unit")
+                                                      : QStringLiteral("\"%1\"").arg(run->detectorUnit);
+    warn(QStringLiteral(
+             "the peak table (declared unit: %1) differs from the signal by a power of ten: %2 %3 to "
+             "match the trace's %4; %5")
+             .arg(label, keepDeclared ? QStringLiteral("it would take") : QStringLiteral("multiplied"),
+                  factors.join(QStringLiteral(" and ")), evidence.join(QStringLiteral(" and ")),
+                  keepDeclared
+                      ? QStringLiteral("printed as declared (--units declared)")
+                      : QStringLiteral("printed as the signal shows (--units declared keeps the file's "
+                                       "values)")));
+    if (!keepDeclared)
+        host::rescaleAndiPeaks(run, check);
+}
+
 int cmdImport(const QStringList& args) {
     const QString usage = QStringLiteral("usage: import RUN.cdf [-o JOB.json] [--publish] [--units "
-                                         "declared|trace] [--set AREA.FIELD=VALUE ...]");
-    QString input, output, units = QStringLiteral("declared"), error;
+                                         "trace|declared] [--set AREA.FIELD=VALUE ...]");
+    QString input, output, units = QStringLiteral("trace"), error;
     bool publish = false;
     QStringList sets;
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -357,24 +424,15 @@ int cmdImport(const QStringList& args) {
         fail(error);
         return 2;
     }
-    if (!run.unitKnown)
-        std::fprintf(stderr,
-                     "tarvex-host: %s: detector unit \"%s\" is not a voltage; the signal is printed as mV\n",
-                     qUtf8Printable(input), qUtf8Printable(run.detectorUnit));
-    const host::AndiUnitCheck check = host::checkAndiUnits(run);
-    const std::pair<const char*, int> found[] = {{"heights", check.heightPower}, {"areas", check.areaPower}};
-    for (const auto& [what, power] : found)
-        if (power != 0)
-            std::fprintf(
-                stderr,
-                "tarvex-host: %s: the peak %s in the declared unit differ from the signal by a factor "
-                "of 1e%d; %s\n",
-                qUtf8Printable(input), what, power,
-                units == QStringLiteral("trace") ? "rescaled to the signal (--units trace)"
-                                                 : "printed as declared (--units trace rescales them)");
-    if (units == QStringLiteral("trace"))
-        host::rescaleAndiPeaks(&run, check);
+    settleUnits(input, &run, units == QStringLiteral("declared"));
     QJsonObject job = host::andiJob(run);
+    // An export (mask bit 8192) writes a PDF beside the run unless --set names another file.
+    QJsonObject print = job.value(QStringLiteral("printSettings")).toObject();
+    const QFileInfo in(input);
+    print.insert(QStringLiteral("bExport_Format"), 6);
+    print.insert(QStringLiteral("szExport_File"),
+                 in.absoluteDir().filePath(in.completeBaseName() + QStringLiteral(".pdf")));
+    job.insert(QStringLiteral("printSettings"), print);
     for (const QString& s : sets)
         if (!applySetting(job, s, &error))
             return fail(error);
