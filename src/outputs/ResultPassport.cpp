@@ -64,7 +64,7 @@ QList<TPassportItem> ResultPassport(const TChromModule& rec, const TResultContex
          Kind::Text},
         {pick(u"Имя рабочего метода\r\nNumber of work method"), rec.szFileMethod(), Kind::Text},
         {pick(u"Имя хроматографа\r\nName of chromatograph"), rec.szNameChrom(), Kind::Text},
-        rec.iNumProba() < 0 // none: a run imported from a file without one
+        rec.iNumProba() == TChromModule::kNoSampleNumber
             ? TPassportItem{pick(u"Номер пробы\r\nNumber of sample"), QStringLiteral("-"), Kind::Text}
             : TPassportItem{pick(u"Номер пробы\r\nNumber of sample"), number(rec.iNumProba()), Kind::Number},
         {pick(u"Наименование пробы\r\nName of sample"), rec.szChr_SampleName(), Kind::Text},

@@ -183,8 +183,8 @@ void FillPassport(TDataModule1& data, TChromModule& chrom) {
     set("bFlag_Flame", YesNo(ps.bFlag_Flame()));
     set("iFlameTime", G(ps.iFlameTime()));
     if (C)
-        // A negative sample number is none: a run imported from a file without one.
-        set("iNumProba", chrom.iNumProba() < 0 ? QuoteText(QStringLiteral("-")) : I(chrom.iNumProba()));
+        set("iNumProba", chrom.iNumProba() == TChromModule::kNoSampleNumber ? QuoteText(QStringLiteral("-"))
+                                                                            : I(chrom.iNumProba()));
     set("dFlameHyd", G(ps.dFlameHyd()));
     set("dFlameAir", G(ps.dFlameAir()));
     if (C) {

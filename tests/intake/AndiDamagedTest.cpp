@@ -54,7 +54,8 @@ QByteArray declaredTrace(int version, std::uint64_t points, int fileSize) {
         putWord(h, static_cast<std::uint64_t>(rank), count);
         if (rank == 1)
             putWord(h, 0, count);
-        putWord(h, 0, 4); putWord(h, 0, count); // no attributes
+        putWord(h, 0, 4);
+        putWord(h, 0, count); // no attributes
         putWord(h, static_cast<std::uint64_t>(type), 4);
         putWord(h, std::min<std::uint64_t>(bytes, 0xFFFFFFFFu), count);
         begins << static_cast<int>(h.size());
@@ -167,7 +168,8 @@ TEST(AndiDamaged, RefusedWithExitTwoOneMessageAndNothingPublished) {
         }
         QString out, err;
         qint64 ms = 0;
-        EXPECT_EQ(host.run({QStringLiteral("import"), path, QStringLiteral("--publish")}, &out, &err, &ms), 2);
+        EXPECT_EQ(host.run({QStringLiteral("import"), path, QStringLiteral("--publish")}, &out, &err, &ms),
+                  2);
         EXPECT_LT(ms, 2000);
         EXPECT_EQ(err.count(QLatin1Char('\n')), 1) << err.toStdString();
         EXPECT_TRUE(err.contains(QLatin1String(c.says))) << err.toStdString();
@@ -188,6 +190,25 @@ TEST(AndiDamaged, RefusedWithExitTwoOneMessageAndNothingPublished) {
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);
     EXPECT_LT(usage.ru_maxrss, 100 * 1024) << "kB";
+}
+
+TEST(AndiDamaged, TheFuzzSeedsReadAndEveryCutOfThemIsRefused) {
+    for (const char* seed : {"classic.cdf", "offset64.cdf"}) {
+        SCOPED_TRACE(seed);
+        QFile f(QStringLiteral(TARVEX_ANDI_SEEDS "/") + QLatin1String(seed));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        host::AndiRun run;
+        QString error;
+        ASSERT_TRUE(host::readAndiBytes(bytes, QLatin1String(seed), &run, &error)) << error.toStdString();
+        EXPECT_EQ(run.peaks.size(), 2u);
+        EXPECT_DOUBLE_EQ(run.injectionVolume, 1.0);
+        // A file cut anywhere is refused: in the header as damaged, after it as cut short.
+        for (qsizetype size = 0; size < bytes.size(); size += 7) {
+            EXPECT_FALSE(host::readAndiBytes(bytes.left(size), QLatin1String(seed), &run, &error)) << size;
+            EXPECT_FALSE(error.isEmpty());
+        }
+    }
 }
 
 } // namespace

@@ -66,7 +66,11 @@ bool AndiFixture::write(const QString& path) const {
     if (withSignal)
         good = good && ok(nc_def_dim(nc, "point_number", static_cast<std::size_t>(points), &pointDim)) &&
                ok(nc_def_var(nc, "ordinate_values", NC_FLOAT, 1, &pointDim, &vOrdinate));
-    const std::size_t n = peaks.size();
+    std::vector<AndiFixturePeak> listed;
+    for (const AndiFixturePeak& k : peaks)
+        if (k.inTable)
+            listed.push_back(k);
+    const std::size_t n = listed.size();
     if (withPeakTable && n > 0) {
         good = good && ok(nc_def_dim(nc, "peak_number", n, &peakDim)) &&
                ok(nc_def_dim(nc, "_30_byte_string", 30, &nameDim));
@@ -104,7 +108,7 @@ bool AndiFixture::write(const QString& path) const {
         std::vector<float> t, a, h, am, s, e;
         std::vector<char> names(n * 30, '\0');
         for (std::size_t i = 0; i < n; ++i) {
-            const AndiFixturePeak& k = peaks[i];
+            const AndiFixturePeak& k = listed[i];
             t.push_back(static_cast<float>(k.time));
             a.push_back(static_cast<float>(k.area < 0 ? k.area : k.area * areaFactor));
             h.push_back(static_cast<float>(k.height < 0 ? k.height : k.height * heightFactor));

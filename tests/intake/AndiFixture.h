@@ -13,6 +13,7 @@ struct AndiFixturePeak {
     double sigma = 0;  // seconds, for the trace
     QString name;
     double amount = -1;
+    bool inTable = true; // false: on the trace only (a solvent peak the table leaves out)
 };
 
 struct AndiFixture {

@@ -26,7 +26,8 @@ struct Output {
 
 Output importFile(const QString& path, const QStringList& more = {}) {
     QProcess p;
-    p.start(QStringLiteral(TARVEX_BIN_DIR "/tarvex-host"), QStringList{QStringLiteral("import"), path} + more);
+    p.start(QStringLiteral(TARVEX_BIN_DIR "/tarvex-host"),
+            QStringList{QStringLiteral("import"), path} + more);
     Output out;
     if (!p.waitForFinished(60000))
         return out;
@@ -100,16 +101,20 @@ TEST(AndiWriters, EveryWritersUnitPrintsTheTracesMillivolts) {
             EXPECT_TRUE(lines.isEmpty()) << out.said.toStdString();
         }
         // The trace in mV: 121 mV at the first apex (30 s, point 300).
-        const double scale =
-            out.job.value(QStringLiteral("chromatogram")).toObject().value(QStringLiteral("dChr_AdcScale")).toDouble();
-        EXPECT_NEAR(out.job.value(QStringLiteral("signal")).toArray().at(0).toArray().at(300).toDouble() * scale,
+        const double scale = out.job.value(QStringLiteral("chromatogram"))
+                                 .toObject()
+                                 .value(QStringLiteral("dChr_AdcScale"))
+                                 .toDouble();
+        EXPECT_NEAR(out.job.value(QStringLiteral("signal")).toArray().at(0).toArray().at(300).toDouble() *
+                        scale,
                     121.0, 1e-3);
         for (int k = 0; k < 3; ++k) {
             const QJsonObject row = peakRow(out.job, k);
             const AndiFixturePeak& p = f.peaks[static_cast<std::size_t>(k)];
             EXPECT_NEAR(row.value(QStringLiteral("fPeak_Area")).toDouble(), p.area / 60, 1e-5 * p.area) << k;
             if (c.heightsGiven)
-                EXPECT_NEAR(row.value(QStringLiteral("fPeak_Height")).toDouble(), p.height, 1e-5 * p.height) << k;
+                EXPECT_NEAR(row.value(QStringLiteral("fPeak_Height")).toDouble(), p.height, 1e-5 * p.height)
+                    << k;
             else
                 EXPECT_TRUE(row.value(QStringLiteral("fPeak_Height")).isNull()) << k;
         }
@@ -143,7 +148,8 @@ TEST(AndiWriters, ThePassportHoldsOnlyWhatTheFileSays) {
         {QStringLiteral("peak_processing_method_filename"), QStringLiteral("RGA-int.mth")},
         {QStringLiteral("detection_method_comments"), QStringLiteral("FID at 250 C")},
         {QStringLiteral("peak_processing_results_comments"), QStringLiteral("manual baseline")},
-        {QStringLiteral("sample_injection_volume"), QStringLiteral("1.00")}, // a text, as some writers store it
+        {QStringLiteral("sample_injection_volume"),
+         QStringLiteral("1.00")}, // a text, as some writers store it
     };
     const QString path = dir.filePath(QStringLiteral("crude.cdf"));
     ASSERT_TRUE(f.write(path));
@@ -151,14 +157,15 @@ TEST(AndiWriters, ThePassportHoldsOnlyWhatTheFileSays) {
     ASSERT_EQ(out.exit, 0) << out.said.toStdString();
     const QJsonObject chrom = out.job.value(QStringLiteral("chromatogram")).toObject();
     const QJsonObject method = out.job.value(QStringLiteral("method")).toObject();
-    EXPECT_EQ(chrom.value(QStringLiteral("iNumProba")).toInt(), -1); // printed "-"
+    EXPECT_EQ(chrom.value(QStringLiteral("iNumProba")).toInt(), INT32_MIN); // none: printed "-"
     EXPECT_EQ(chrom.value(QStringLiteral("szChr_SampleName")).toString(), QStringLiteral("Crude C-12"));
     EXPECT_DOUBLE_EQ(chrom.value(QStringLiteral("dVolume")).toDouble(), 1.0);
     EXPECT_EQ(chrom.value(QStringLiteral("szNameChrom")).toString(), QStringLiteral("Crude C-12"));
     EXPECT_EQ(chrom.value(QStringLiteral("szFileMethod")).toString(), QStringLiteral("C:\\Methods\\RGA.M"));
     EXPECT_EQ(method.value(QStringLiteral("szNameMethod")).toString(), QStringLiteral("C:\\Methods\\RGA.M"));
     const QString comment = chrom.value(QStringLiteral("szChromComment")).toString();
-    for (const char* part : {"processing method RGA-int.mth", "detector: FID at 250 C", "processing: manual baseline"})
+    for (const char* part :
+         {"processing method RGA-int.mth", "detector: FID at 250 C", "processing: manual baseline"})
         EXPECT_TRUE(comment.contains(QLatin1String(part))) << part << " in " << comment.toStdString();
     EXPECT_EQ(chrom.value(QStringLiteral("bChr_TypeDevice")).toInt(), 255);
     EXPECT_EQ(method.value(QStringLiteral("bType_Device")).toInt(), 255);
@@ -174,8 +181,9 @@ TEST(AndiWriters, SamplesThatAreNotNumbersAreGapsNotZeros) {
     ASSERT_TRUE(f.write(path));
     const Output out = importFile(path);
     ASSERT_EQ(out.exit, 0);
-    EXPECT_TRUE(out.said.contains(QStringLiteral("300 samples of the signal are not numbers (the first at 1.667 "
-                                                 "min); they are gaps in the picture")))
+    EXPECT_TRUE(
+        out.said.contains(QStringLiteral("300 samples of the signal are not numbers (the first at 1.667 "
+                                         "min); they are gaps in the picture")))
         << out.said.toStdString();
     const QJsonObject picture = out.job.value(QStringLiteral("picture")).toObject();
     EXPECT_EQ(picture.value(QStringLiteral("gaps")).toArray(), (QJsonArray{QJsonArray{1000, 1299}}));
@@ -193,6 +201,37 @@ TEST(AndiWriters, SamplesThatAreNotNumbersAreGapsNotZeros) {
     const int x = l.left + static_cast<int>(std::lround(minutes / l.minutes * (l.right - l.left)));
     EXPECT_EQ(l.traceTop.at(static_cast<std::size_t>(x - l.left)), INT_MAX);
     EXPECT_NE(l.traceTop.at(static_cast<std::size_t>(x - l.left - 40)), INT_MAX);
+}
+
+TEST(AndiWriters, TheScaleStopsAboveTheListedPeaksWhenASolventPeakIsNotListed) {
+    QTemporaryDir dir;
+    AndiFixture f = threePeaks();
+    f.peaks.push_back({12.0, 5000.0, 5000.0 * std::sqrt(2 * M_PI), 1.0, QString(), -1, false});
+    const QString path = dir.filePath(QStringLiteral("run.cdf"));
+    ASSERT_TRUE(f.write(path));
+    const Output out = importFile(path);
+    ASSERT_EQ(out.exit, 0);
+    std::vector<std::vector<std::int32_t>> signal(1);
+    for (const QJsonValue v : out.job.value(QStringLiteral("signal")).toArray().at(0).toArray())
+        signal[0].push_back(static_cast<std::int32_t>(v.toDouble()));
+    const QJsonObject picture = out.job.value(QStringLiteral("picture")).toObject();
+    const host::ChromLayout l = host::layoutChromatogram(out.job, signal, picture);
+    EXPECT_EQ(l.width, 718);
+    EXPECT_EQ(l.height, 371);
+    EXPECT_TRUE(l.clipped);
+    // A little above the tallest listed peak (121 mV), far below the solvent's 5001 mV.
+    EXPECT_GT(l.hi, 121);
+    EXPECT_LT(l.hi, 140);
+    EXPECT_EQ(l.labelsLeftOut, 0);
+
+    // --set picture.range=[a,b] is taken as the JSON array it is, and the range follows it.
+    const Output ranged =
+        importFile(path, {QStringLiteral("--set"), QStringLiteral("picture.range=[0, 50]")});
+    const QJsonObject rangedPicture = ranged.job.value(QStringLiteral("picture")).toObject();
+    EXPECT_EQ(rangedPicture.value(QStringLiteral("range")).toArray(), (QJsonArray{0, 50}));
+    const host::ChromLayout r = host::layoutChromatogram(ranged.job, signal, rangedPicture);
+    EXPECT_DOUBLE_EQ(r.lo, 0);
+    EXPECT_DOUBLE_EQ(r.hi, 50);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "AndiToJob.h"
 
 #include "CodePage.h"
+#include "TChromModule.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -179,7 +180,7 @@ QJsonObject andiJob(const AndiRun& run) {
     const QJsonArray counts = countsOf(run.trace, scale, &gaps);
 
     // A numeric sample id is the sample number; any other is added to the sample's name, and a
-    // placeholder ("none") is left out. Without a number the sample number is none (-1).
+    // placeholder ("none") is left out. Without a number the sample number is none.
     const QString id = placeholderId(run.sampleId) ? QString() : run.sampleId.trimmed();
     bool numericId = false;
     const int sampleNumber = id.toInt(&numericId);
@@ -221,7 +222,7 @@ QJsonObject andiJob(const AndiRun& run) {
         {QStringLiteral("dChr_AdcScale"), scale},
         // Not an instrument of ours: no device name, no detector set.
         {QStringLiteral("bChr_TypeDevice"), 255},
-        {QStringLiteral("iNumProba"), numericId ? sampleNumber : -1},
+        {QStringLiteral("iNumProba"), numericId ? sampleNumber : TChromModule::kNoSampleNumber},
         {QStringLiteral("dVolume"), volume ? QJsonValue(run.injectionVolume) : QJsonValue(QJsonValue::Null)},
         {QStringLiteral("cChr_NamesMode"), QStringLiteral("2")},
         {QStringLiteral("szChr_DetName6"), QJsonArray{fit(run.detectorName, 6, false)}},
@@ -239,6 +240,9 @@ QJsonObject andiJob(const AndiRun& run) {
     QJsonObject method{
         {QStringLiteral("szNameMethod"), fit(methodName, 71)},
         {QStringLiteral("bType_Device"), 255},
+        // The analysis time is the run's own length.
+        {QStringLiteral("dContr_Times"),
+         run.trace.empty() ? 0.0 : static_cast<double>(run.trace.size() - 1) * run.interval / 60},
         // The file holds the other system's results, not a calculation of ours.
         {QStringLiteral("bMeth_CalcMethod"), 255},
         // The injection volume of an ANDI file is in microlitres; without one, no unit either.

@@ -89,11 +89,15 @@ public:
         if (t == 0 && n == 0)
             return 0;
         if (t != tag) {
-            fail(QStringLiteral("the netCDF header has no %1 list where one belongs (byte %2)").arg(QLatin1String(what)).arg(at_));
+            fail(QStringLiteral("the netCDF header has no %1 list where one belongs (byte %2)")
+                     .arg(QLatin1String(what))
+                     .arg(at_));
             return 0;
         }
         if (n > left() / least) {
-            fail(QStringLiteral("the netCDF header declares %1 %2s, more than it holds").arg(n).arg(QLatin1String(what)));
+            fail(QStringLiteral("the netCDF header declares %1 %2s, more than it holds")
+                     .arg(n)
+                     .arg(QLatin1String(what)));
             return 0;
         }
         return n;
@@ -110,7 +114,8 @@ public:
             std::uint64_t bytes = 0;
             if (size == 0 || !multiply(values, static_cast<std::uint64_t>(size), &bytes) ||
                 padded(bytes) > left()) {
-                fail(QStringLiteral("an attribute of the netCDF header runs past its end (byte %1)").arg(at_));
+                fail(
+                    QStringLiteral("an attribute of the netCDF header runs past its end (byte %1)").arg(at_));
                 return;
             }
             skip(padded(bytes));
@@ -178,7 +183,8 @@ NetcdfKind netcdfKind(const QByteArray& head) {
     return NetcdfKind::Other;
 }
 
-bool parseNetcdfLayout(const QByteArray& bytes, std::uint64_t fileSize, NetcdfLayout* layout, QString* error) {
+bool parseNetcdfLayout(const QByteArray& bytes, std::uint64_t fileSize, NetcdfLayout* layout,
+                       QString* error) {
     *layout = NetcdfLayout{};
     if (netcdfKind(bytes) != NetcdfKind::Classic) {
         *error = QStringLiteral("not a classic netCDF file");
@@ -220,12 +226,17 @@ bool parseNetcdfLayout(const QByteArray& bytes, std::uint64_t fileSize, NetcdfLa
         for (std::uint64_t d = 0; d < rank && in.ok(); ++d) {
             const std::uint64_t id = in.count();
             if (id >= dims.size()) {
-                in.fail(QStringLiteral("variable %1 names dimension %2 of %3").arg(v.name).arg(id).arg(dims.size()));
+                in.fail(QStringLiteral("variable %1 names dimension %2 of %3")
+                            .arg(v.name)
+                            .arg(id)
+                            .arg(dims.size()));
                 break;
             }
             if (static_cast<int>(id) == recordDim) {
                 if (d != 0)
-                    in.fail(QStringLiteral("variable %1 has the record dimension in place %2").arg(v.name).arg(d));
+                    in.fail(QStringLiteral("variable %1 has the record dimension in place %2")
+                                .arg(v.name)
+                                .arg(d));
                 v.record = true;
                 continue;
             }
@@ -258,7 +269,8 @@ bool parseNetcdfLayout(const QByteArray& bytes, std::uint64_t fileSize, NetcdfLa
     std::uint64_t recordSize = 0;
     for (const NetcdfVariable* v : recordVars) {
         std::uint64_t slice = 0;
-        if (v->sizeOverflow || !multiply(v->values, static_cast<std::uint64_t>(NetcdfLayout::typeSize(v->type)), &slice)) {
+        if (v->sizeOverflow ||
+            !multiply(v->values, static_cast<std::uint64_t>(NetcdfLayout::typeSize(v->type)), &slice)) {
             *error = QStringLiteral("variable %1 declares more values than any file holds").arg(v->name);
             return false;
         }
@@ -273,9 +285,10 @@ bool parseNetcdfLayout(const QByteArray& bytes, std::uint64_t fileSize, NetcdfLa
     }
     layout->records = records;
     for (const NetcdfVariable& v : layout->variables)
-        if (v.begin < layout->headerSize &&
-            (v.record ? records > 0 : v.values > 0)) {
-            *error = QStringLiteral("variable %1 starts inside the netCDF header (byte %2)").arg(v.name).arg(v.begin);
+        if (v.begin < layout->headerSize && (v.record ? records > 0 : v.values > 0)) {
+            *error = QStringLiteral("variable %1 starts inside the netCDF header (byte %2)")
+                         .arg(v.name)
+                         .arg(v.begin);
             return false;
         }
     return true;

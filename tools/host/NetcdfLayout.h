@@ -14,11 +14,11 @@ namespace host {
 
 struct NetcdfVariable {
     QString name;
-    int type = 0;                 // netCDF type code (1 byte ... 11 uint64)
-    std::uint64_t values = 0;     // values of one record for a record variable, else of the whole variable
-    std::uint64_t begin = 0;      // file offset of the first value
-    bool record = false;          // its first dimension is the record dimension
-    bool sizeOverflow = false;    // the declared value count does not fit in 64 bits
+    int type = 0;              // netCDF type code (1 byte ... 11 uint64)
+    std::uint64_t values = 0;  // values of one record for a record variable, else of the whole variable
+    std::uint64_t begin = 0;   // file offset of the first value
+    bool record = false;       // its first dimension is the record dimension
+    bool sizeOverflow = false; // the declared value count does not fit in 64 bits
 };
 
 struct NetcdfLayout {

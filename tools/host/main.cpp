@@ -33,7 +33,11 @@ int fail(const QString& text) {
     return 1;
 }
 
+bool quiet = false; // a batch import prints one summary line per run, not the blocks it publishes
+
 void say(const QString& text) {
+    if (quiet)
+        return;
     std::fputs(text.toUtf8().constData(), stdout);
     std::fflush(stdout);
 }
@@ -73,6 +77,9 @@ const char kHelp[] =
     "                      values. An export (mask 8193) writes RUN.pdf beside the run. A file\n"
     "                      that cannot be read, is cut short or declares more than 10 million\n"
     "                      points exits with 2 and publishes nothing\n"
+    "  import RUN.cdf ... --pdf-dir DIR [--units ...] [--set ...]\n"
+    "                      print every run to DIR/RUN.pdf, one summary line each; exits with 2\n"
+    "                      when any run failed\n"
     "\n"
     "environment: TARVEX_SHM_PREFIX, TARVEX_PRINT (path of tarvexprint; default: beside this tool)\n";
 
@@ -396,46 +403,111 @@ void settleUnits(const QString& input, host::AndiRun* run, bool keepDeclared) {
         host::rescaleAndiPeaks(run, check);
 }
 
+/// The job of one run, with its export going to `pdf` (a PDF, unless --set says otherwise).
+bool importJob(const QString& input, const QString& pdf, const QString& units, const QStringList& sets,
+               QJsonObject* job, host::AndiRun* run, QString* error) {
+    if (!host::readAndi(input, run, error))
+        return false;
+    settleUnits(input, run, units == QStringLiteral("declared"));
+    *job = host::andiJob(*run);
+    QJsonObject print = job->value(QStringLiteral("printSettings")).toObject();
+    print.insert(QStringLiteral("bExport_Format"), 6);
+    print.insert(QStringLiteral("szExport_File"), pdf);
+    job->insert(QStringLiteral("printSettings"), print);
+    for (const QString& s : sets)
+        if (!applySetting(*job, s, error))
+            return false;
+    return true;
+}
+
+/// Prints every run to a PDF of its own in `dir`, one summary line each; 2 when any failed.
+int importBatch(const QStringList& inputs, const QString& dir, const QString& units,
+                const QStringList& sets) {
+    if (!QDir().mkpath(dir))
+        return fail(QStringLiteral("cannot make the folder %1").arg(dir));
+    const QString program = printProgram();
+    if (!QFileInfo(program).isExecutable())
+        return fail(QStringLiteral("cannot find tarvexprint at %1 (set TARVEX_PRINT)").arg(program));
+    int failed = 0;
+    quiet = true;
+    for (const QString& input : inputs) {
+        const QString pdf =
+            QDir(dir).absoluteFilePath(QFileInfo(input).completeBaseName() + QStringLiteral(".pdf"));
+        QFile::remove(pdf);
+        QJsonObject job;
+        host::AndiRun run;
+        QString error;
+        bool good = importJob(input, pdf, units, sets, &job, &run, &error);
+        if (good && publishJob(job, input) != 0) {
+            good = false;
+            error = QStringLiteral("could not publish the job (see above)");
+        }
+        if (good) {
+            QProcess process;
+            process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            process.start(program, {QStringLiteral("8193")});
+            const bool ran = process.waitForStarted() && process.waitForFinished(-1);
+            good = ran && process.exitCode() == 0 && QFileInfo(pdf).size() > 0;
+            if (!good)
+                error = QStringLiteral("tarvexprint exited with %1 and wrote no PDF").arg(process.exitCode());
+        }
+        const QString name = QFileInfo(input).fileName();
+        if (good)
+            std::printf("%s: %zu peaks, %zu points -> %s\n", qUtf8Printable(name), run.peaks.size(),
+                        run.trace.size(), qUtf8Printable(pdf));
+        else
+            std::printf("%s: failed: %s\n", qUtf8Printable(name), qUtf8Printable(error));
+        std::fflush(stdout);
+        failed += good ? 0 : 1;
+    }
+    quiet = false;
+    if (failed > 0)
+        std::fprintf(stderr, "tarvex-host: %d of %lld runs failed\n", failed,
+                     static_cast<long long>(inputs.size()));
+    return failed > 0 ? 2 : 0;
+}
+
 int cmdImport(const QStringList& args) {
     const QString usage = QStringLiteral("usage: import RUN.cdf [-o JOB.json] [--publish] [--units "
-                                         "trace|declared] [--set AREA.FIELD=VALUE ...]");
-    QString input, output, units = QStringLiteral("trace"), error;
+                                         "trace|declared] [--set AREA.FIELD=VALUE ...]\n"
+                                         "       import RUN.cdf ... --pdf-dir DIR [--units trace|declared] "
+                                         "[--set AREA.FIELD=VALUE ...]");
+    QString output, pdfDir, units = QStringLiteral("trace"), error;
+    QStringList inputs, sets;
     bool publish = false;
-    QStringList sets;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const bool hasValue = i + 1 < args.size();
         if (args[i] == QStringLiteral("--publish"))
             publish = true;
         else if (args[i] == QStringLiteral("-o") && hasValue)
             output = args[++i];
+        else if (args[i] == QStringLiteral("--pdf-dir") && hasValue)
+            pdfDir = args[++i];
         else if (args[i] == QStringLiteral("--units") && hasValue)
             units = args[++i];
         else if (args[i] == QStringLiteral("--set") && hasValue)
             sets << args[++i];
-        else if (input.isEmpty() && !args[i].startsWith(QLatin1Char('-')))
-            input = args[i];
+        else if (!args[i].startsWith(QLatin1Char('-')))
+            inputs << args[i];
         else
             return fail(usage);
     }
-    if (input.isEmpty() || (units != QStringLiteral("declared") && units != QStringLiteral("trace")))
+    const bool batch = !pdfDir.isEmpty();
+    if (inputs.isEmpty() || (units != QStringLiteral("declared") && units != QStringLiteral("trace")) ||
+        (batch && (publish || !output.isEmpty())) || (!batch && inputs.size() != 1))
         return fail(usage);
+    if (batch)
+        return importBatch(inputs, pdfDir, units, sets);
+    const QString input = inputs[0];
+    // An export (mask bit 8192) writes a PDF beside the run unless --set names another file.
+    const QFileInfo in(input);
+    QJsonObject job;
     host::AndiRun run;
-    if (!host::readAndi(input, &run, &error)) {
+    if (!importJob(input, in.absoluteDir().filePath(in.completeBaseName() + QStringLiteral(".pdf")), units,
+                   sets, &job, &run, &error)) {
         fail(error);
         return 2;
     }
-    settleUnits(input, &run, units == QStringLiteral("declared"));
-    QJsonObject job = host::andiJob(run);
-    // An export (mask bit 8192) writes a PDF beside the run unless --set names another file.
-    QJsonObject print = job.value(QStringLiteral("printSettings")).toObject();
-    const QFileInfo in(input);
-    print.insert(QStringLiteral("bExport_Format"), 6);
-    print.insert(QStringLiteral("szExport_File"),
-                 in.absoluteDir().filePath(in.completeBaseName() + QStringLiteral(".pdf")));
-    job.insert(QStringLiteral("printSettings"), print);
-    for (const QString& s : sets)
-        if (!applySetting(job, s, &error))
-            return fail(error);
     const QByteArray json = QJsonDocument(job).toJson(QJsonDocument::Indented);
     if (!output.isEmpty()) {
         QFile file(output);
