@@ -6,6 +6,7 @@
 #include "AndiImport.h"
 #include "ChromPicture.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -232,6 +233,69 @@ TEST(AndiWriters, TheScaleStopsAboveTheListedPeaksWhenASolventPeakIsNotListed) {
     const host::ChromLayout r = host::layoutChromatogram(ranged.job, signal, rangedPicture);
     EXPECT_DOUBLE_EQ(r.lo, 0);
     EXPECT_DOUBLE_EQ(r.hi, 50);
+}
+
+TEST(AndiWriters, APeakTableFromAGamlFileTakesThePlaceOfTheRunsOwn) {
+    QTemporaryDir dir;
+    AndiFixture f = threePeaks();
+    f.detectorUnit = QStringLiteral("uV");
+    f.traceFactor = f.heightFactor = f.areaFactor = 1e3;
+    f.withPeakTable = false; // the run's file has none; its data system wrote the table to GAML
+    const QString cdf = dir.filePath(QStringLiteral("run.cdf")),
+                  gaml = dir.filePath(QStringLiteral("run.gaml"));
+    ASSERT_TRUE(f.write(cdf));
+    // Two of the peaks, in seconds and microvolts: the first with its height, the second
+    // with its apex and baseline only (its height is the apex above the baseline).
+    QFile g(gaml);
+    ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+    g.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<GAML version="1.20"><experiment name="run"><trace name="FID" technique="CHROM">
+ <Xdata units="SECONDS"><values format="FLOAT32" byteorder="INTEL" numvalues="0"></values>
+  <Ydata units="MICROVOLTS"><values format="FLOAT32" byteorder="INTEL" numvalues="0"></values>
+   <peaktable name="Integration">
+    <peak number="1" group="">
+     <peakXvalue>30.0</peakXvalue><peakYvalue>121000</peakYvalue>
+     <baseline><startXvalue>22.5</startXvalue><startYvalue>1000</startYvalue>
+      <endXvalue>37.5</endXvalue><endYvalue>1000</endYvalue></baseline>
+     <parameter name="Name">Methane</parameter>
+     <parameter name="Area">451188.5</parameter>
+     <parameter name="Area Percent">70</parameter>
+     <parameter name="Height">120000</parameter>
+    </peak>
+    <peak number="2" group="">
+     <peakXvalue>90.0</peakXvalue><peakYvalue>41000</peakYvalue>
+     <baseline><startXvalue>80</startXvalue><startYvalue>1000</startYvalue>
+      <endXvalue>100</endXvalue><endYvalue>1000</endYvalue></baseline>
+     <parameter name="Component">Ethane</parameter>
+     <parameter name="Area">200530.1</parameter>
+    </peak>
+   </peaktable>
+  </Ydata></Xdata></trace></experiment></GAML>
+)");
+    g.close();
+    const Output out = importFile(cdf, {QStringLiteral("--peaks"), gaml});
+    ASSERT_EQ(out.exit, 0) << out.said.toStdString();
+    EXPECT_TRUE(out.said.isEmpty()) << out.said.toStdString();
+    const QJsonArray peaks = out.job.value(QStringLiteral("peaks")).toArray();
+    ASSERT_EQ(peaks.size(), 2);
+    EXPECT_NEAR(peakRow(out.job, 0).value(QStringLiteral("fPeak_Time")).toDouble(), 0.5, 1e-9);
+    EXPECT_NEAR(peakRow(out.job, 0).value(QStringLiteral("fPeak_Height")).toDouble(), 120, 1e-9);
+    EXPECT_NEAR(peakRow(out.job, 0).value(QStringLiteral("fPeak_Area")).toDouble(), 451.1885 / 60, 1e-9);
+    EXPECT_NEAR(peakRow(out.job, 1).value(QStringLiteral("fPeak_Height")).toDouble(), 40, 1e-9);
+    EXPECT_EQ(peakRow(out.job, 0).value(QStringLiteral("iPeak_StartPoint")).toInt(), 225);
+    const QJsonArray comps = out.job.value(QStringLiteral("components")).toArray();
+    ASSERT_EQ(comps.size(), 2);
+    EXPECT_EQ(comps.at(1).toObject().value(QStringLiteral("szComp_Name")).toString(),
+              QStringLiteral("Ethane"));
+
+    QFile bad(dir.filePath(QStringLiteral("bad.gaml")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("<GAML><experiment><trace></trace></experiment></GAML>");
+    bad.close();
+    const Output refused = importFile(cdf, {QStringLiteral("--peaks"), bad.fileName()});
+    EXPECT_EQ(refused.exit, 2);
+    EXPECT_TRUE(refused.said.contains(QStringLiteral("bad.gaml: a GAML file without a peak table")))
+        << refused.said.toStdString();
 }
 
 } // namespace

@@ -373,6 +373,13 @@ bool readOpened(int nc, const QString& name, AndiRun* run, QString* error) {
         if (i >= first)
             run->trace.push_back(sample ? raw[i] * toMv : kMissing);
     }
+    if (run->trace.empty()) {
+        *error =
+            QStringLiteral("%1: every point of the signal lies before the injection (actual_delay_time %2 s)")
+                .arg(name)
+                .arg(run->delay);
+        return false;
+    }
 
     const std::vector<double> times = numbers(nc, "peak_retention_time", kAndiMaxPeaks);
     run->hasPeakTable = !times.empty();

@@ -4,6 +4,7 @@
 #include "AndiImport.h"
 #include "AndiToJob.h"
 #include "AuxEncoders.h"
+#include "GamlPeaks.h"
 #include "HostBlocks.h"
 #include "JobEncoder.h"
 #include "NamedLock.h"
@@ -77,6 +78,8 @@ const char kHelp[] =
     "                      values. An export (mask 8193) writes RUN.pdf beside the run. A file\n"
     "                      that cannot be read, is cut short or declares more than 10 million\n"
     "                      points exits with 2 and publishes nothing\n"
+    "  import RUN.cdf --peaks RUN.gaml ...\n"
+    "                      the peak table of a GAML file in place of the run's own\n"
     "  import RUN.cdf ... --pdf-dir DIR [--units ...] [--set ...]\n"
     "                      print every run to DIR/RUN.pdf, one summary line each; exits with 2\n"
     "                      when any run failed\n"
@@ -404,10 +407,15 @@ void settleUnits(const QString& input, host::AndiRun* run, bool keepDeclared) {
 }
 
 /// The job of one run, with its export going to `pdf` (a PDF, unless --set says otherwise).
-bool importJob(const QString& input, const QString& pdf, const QString& units, const QStringList& sets,
-               QJsonObject* job, host::AndiRun* run, QString* error) {
+bool importJob(const QString& input, const QString& gaml, const QString& pdf, const QString& units,
+               const QStringList& sets, QJsonObject* job, host::AndiRun* run, QString* error) {
     if (!host::readAndi(input, run, error))
         return false;
+    if (!gaml.isEmpty()) { // the peak table of a GAML file beside the run takes the place of the file's own
+        if (!host::readGamlPeaks(gaml, &run->peaks, error))
+            return false;
+        run->hasPeakTable = true;
+    }
     settleUnits(input, run, units == QStringLiteral("declared"));
     *job = host::andiJob(*run);
     QJsonObject print = job->value(QStringLiteral("printSettings")).toObject();
@@ -437,7 +445,7 @@ int importBatch(const QStringList& inputs, const QString& dir, const QString& un
         QJsonObject job;
         host::AndiRun run;
         QString error;
-        bool good = importJob(input, pdf, units, sets, &job, &run, &error);
+        bool good = importJob(input, QString(), pdf, units, sets, &job, &run, &error);
         if (good && publishJob(job, input) != 0) {
             good = false;
             error = QStringLiteral("could not publish the job (see above)");
@@ -468,11 +476,12 @@ int importBatch(const QStringList& inputs, const QString& dir, const QString& un
 }
 
 int cmdImport(const QStringList& args) {
-    const QString usage = QStringLiteral("usage: import RUN.cdf [-o JOB.json] [--publish] [--units "
-                                         "trace|declared] [--set AREA.FIELD=VALUE ...]\n"
-                                         "       import RUN.cdf ... --pdf-dir DIR [--units trace|declared] "
-                                         "[--set AREA.FIELD=VALUE ...]");
-    QString output, pdfDir, units = QStringLiteral("trace"), error;
+    const QString usage =
+        QStringLiteral("usage: import RUN.cdf [--peaks RUN.gaml] [-o JOB.json] [--publish] [--units "
+                       "trace|declared] [--set AREA.FIELD=VALUE ...]\n"
+                       "       import RUN.cdf ... --pdf-dir DIR [--units trace|declared] "
+                       "[--set AREA.FIELD=VALUE ...]");
+    QString output, pdfDir, gaml, units = QStringLiteral("trace"), error;
     QStringList inputs, sets;
     bool publish = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -481,6 +490,8 @@ int cmdImport(const QStringList& args) {
             publish = true;
         else if (args[i] == QStringLiteral("-o") && hasValue)
             output = args[++i];
+        else if (args[i] == QStringLiteral("--peaks") && hasValue)
+            gaml = args[++i];
         else if (args[i] == QStringLiteral("--pdf-dir") && hasValue)
             pdfDir = args[++i];
         else if (args[i] == QStringLiteral("--units") && hasValue)
@@ -494,7 +505,7 @@ int cmdImport(const QStringList& args) {
     }
     const bool batch = !pdfDir.isEmpty();
     if (inputs.isEmpty() || (units != QStringLiteral("declared") && units != QStringLiteral("trace")) ||
-        (batch && (publish || !output.isEmpty())) || (!batch && inputs.size() != 1))
+        (batch && (publish || !output.isEmpty() || !gaml.isEmpty())) || (!batch && inputs.size() != 1))
         return fail(usage);
     if (batch)
         return importBatch(inputs, pdfDir, units, sets);
@@ -503,8 +514,8 @@ int cmdImport(const QStringList& args) {
     const QFileInfo in(input);
     QJsonObject job;
     host::AndiRun run;
-    if (!importJob(input, in.absoluteDir().filePath(in.completeBaseName() + QStringLiteral(".pdf")), units,
-                   sets, &job, &run, &error)) {
+    if (!importJob(input, gaml, in.absoluteDir().filePath(in.completeBaseName() + QStringLiteral(".pdf")),
+                   units, sets, &job, &run, &error)) {
         fail(error);
         return 2;
     }
