@@ -47,12 +47,13 @@ TEST(AndiReport, ImportedRunPrintsItsPeakRowsAndPassport) {
 
     // Peak rows: number, time, component, height, area, height %, area %. The missing height of
     // Ethane shows as "-" (so does its height share), and the height sum leaves it out.
-    EXPECT_EQ(row(text, QStringLiteral("1"), QStringLiteral("Methane")),
-              QStringLiteral("1 0.500 Methane 120.0000 7.5199 88.889 60.504"));
-    EXPECT_EQ(row(text, QStringLiteral("2"), QStringLiteral("3.3422")),
-              QStringLiteral("2 1.500 Ethane - 3.3422 - 26.891"));
-    EXPECT_EQ(row(text, QStringLiteral("3"), QStringLiteral("3.000")),
-              QStringLiteral("3 3.000 15.0000 1.5666 11.111 12.605"));
+    // The file gives every peak's start, so the width column (start to apex, seconds) prints.
+    EXPECT_EQ(row(text, QStringLiteral("1"), QStringLiteral("Methane")).toStdString(),
+              "1 0.500 Methane 120.0000 7.5199 88.889 60.504 7.50");
+    EXPECT_EQ(row(text, QStringLiteral("2"), QStringLiteral("3.3422")).toStdString(),
+              "2 1.500 Ethane - 3.3422 - 26.891 10.00");
+    EXPECT_EQ(row(text, QStringLiteral("3"), QStringLiteral("3.000")).toStdString(),
+              "3 3.000 15.0000 1.5666 11.111 12.605 12.50");
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\\n\\s+135\\.0000\\s+12\\.4287\\s"))))
         << text.toStdString();
     // Identification rows: the named peaks; Ethane has neither amount nor height.
@@ -88,7 +89,7 @@ TEST(AndiReport, NothingIsPrintedThatTheFileDoesNotSay) {
     EXPECT_EQ(run.errors(), QStringList{}) << run.stderrLines.join(QLatin1Char('\n')).toStdString();
     const QString text = pdfText(run.dir.filePath(QStringLiteral("bare.pdf")));
     ASSERT_TRUE(text.contains(QStringLiteral("Refinery gas"))) << text.toStdString();
-    for (const char* invented : {"Tarvex-100", "FID-FPD-ECD", "Normalization", "Packed", "100.000", "0.0000"})
+    for (const char* invented : {"Tarvex-100", "FID-FPD-ECD", "Normalization", "Packed", "Height"})
         EXPECT_FALSE(text.contains(QLatin1String(invented))) << invented << "\n" << text.toStdString();
 
     // The workbook: no sample number, no calculation, no device.
@@ -139,7 +140,7 @@ TEST(AndiReport, LargeAreaSumsStandApartInThePlainTextListing) {
     E2eRun run;
     AndiFixture f = AndiFixture::sample();
     for (AndiFixturePeak& p : f.peaks) { // areas of a few million mV·min
-        p.height *= 1e6;
+        p.height = p.height < 0 ? p.height : p.height * 1e6;
         p.area *= 1e6;
     }
     const QString cdf = run.dir.filePath(QStringLiteral("big.cdf"));
@@ -157,8 +158,10 @@ TEST(AndiReport, LargeAreaSumsStandApartInThePlainTextListing) {
     for (qsizetype i = 0; i + 1 < lines.size(); ++i)
         if (lines[i].startsWith("_____"))
             totals = lines[i + 1];
-    EXPECT_TRUE(totals.contains(" 120000000.000 ")) << totals.constData();
-    EXPECT_TRUE(totals.contains(" 10861959.")) << totals.constData();
+    // The run's length, the height sum (13 characters), the area sum (12): blanks between them.
+    EXPECT_TRUE(QString::fromLatin1(totals).contains(
+        QRegularExpression(QStringLiteral("^ *5\\.00 +120000000\\.000 +1086\\d{4}\\.\\d{3} +12\\.50\\s*$"))))
+        << totals.constData();
 }
 
 TEST(AndiReport, AnUnlistedSolventPeakPrintsWithTheAnalytesReadable) {

@@ -217,8 +217,8 @@ TEST(AndiWriters, TheScaleStopsAboveTheListedPeaksWhenASolventPeakIsNotListed) {
         signal[0].push_back(static_cast<std::int32_t>(v.toDouble()));
     const QJsonObject picture = out.job.value(QStringLiteral("picture")).toObject();
     const host::ChromLayout l = host::layoutChromatogram(out.job, signal, picture);
-    EXPECT_EQ(l.width, 718);
-    EXPECT_EQ(l.height, 371);
+    EXPECT_EQ(l.width, 650); // the widest picture a portrait page prints upright
+    EXPECT_EQ(l.height, 336);
     EXPECT_TRUE(l.clipped);
     // A little above the tallest listed peak (121 mV), far below the solvent's 5001 mV.
     EXPECT_GT(l.hi, 121);

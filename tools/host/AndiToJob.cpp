@@ -13,10 +13,11 @@ namespace host {
 
 namespace {
 
-// The picture the import draws fills the chromatogram report's picture slot (718 x 371 units,
-// the print width of a portrait A4 page), so that it prints upright at its own pixel size.
-constexpr int kPictureWidth = 718;
-constexpr int kPictureHeight = 371;
+// The picture the import draws fits the chromatogram report's picture slot: the widest picture a
+// portrait page prints upright (its print width, 630, and 20 to spare; a wider one is turned
+// sideways), in the slot's proportions (718 x 371).
+constexpr int kPictureWidth = 650;
+constexpr int kPictureHeight = 336;
 
 /// `text` cut so that its Windows-1251 form, with the closing zero, fits `width` bytes.
 QString fit(QString text, int width, bool terminated = true) {

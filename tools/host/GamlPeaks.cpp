@@ -82,9 +82,11 @@ bool readGamlPeaks(const QString& path, std::vector<AndiPeak>* peaks, QString* e
                     peak.area = number(text);
                 else if (parameter.contains(QLatin1String("height")))
                     peak.height = number(text);
-                else if (parameter.contains(QLatin1String("amount")) || parameter.contains(QLatin1String("concentration")))
+                else if (parameter.contains(QLatin1String("amount")) ||
+                         parameter.contains(QLatin1String("concentration")))
                     peak.amount = number(text);
-                else if ((parameter == QLatin1String("name") || parameter.contains(QLatin1String("component"))) &&
+                else if ((parameter == QLatin1String("name") ||
+                          parameter.contains(QLatin1String("component"))) &&
                          peak.name.isEmpty())
                     peak.name = text.trimmed();
             } else if (inTable) {
@@ -134,8 +136,8 @@ bool readGamlPeaks(const QString& path, std::vector<AndiPeak>* peaks, QString* e
         p.baseStart = r.startY * toMv;
         p.baseEnd = r.endY * toMv;
         double height = r.height;
-        if (!std::isfinite(height) && std::isfinite(r.y) && std::isfinite(r.startX) && std::isfinite(r.endX) &&
-            std::isfinite(r.startY) && std::isfinite(r.endY) && r.endX > r.startX) {
+        if (!std::isfinite(height) && std::isfinite(r.y) && std::isfinite(r.startX) &&
+            std::isfinite(r.endX) && std::isfinite(r.startY) && std::isfinite(r.endY) && r.endX > r.startX) {
             const double base = r.startY + (r.endY - r.startY) * (r.x - r.startX) / (r.endX - r.startX);
             height = r.y - base;
         }
