@@ -61,6 +61,7 @@ TEST(AndiWriters, EveryWritersUnitPrintsTheTracesMillivolts) {
         double trace, heights, areas; // file values per mV and mV·s
         bool bounds, heightsGiven;
         const char* warning; // in the one line on standard error, or nullptr for none
+        double printed = 1;  // the printed values per the trace's
     };
     const Case cases[] = {
         {"uVolts", "uVolts", 1e3, 1e3, 1e3, true, true, nullptr},
@@ -77,6 +78,8 @@ TEST(AndiWriters, EveryWritersUnitPrintsTheTracesMillivolts) {
          "multiplied heights by 1e-4 and areas by 1e-1"},
         {"no unit, the same without start and end", "", 1, 1e4, 10, false, true,
          "multiplied heights by 1e-4 and areas by 1e-1"},
+        // A table four times the trace is no unit's doing: it prints as the file has it.
+        {"no unit, table four times the trace", "", 1, 4, 4, true, true, nullptr, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.writer);
@@ -112,9 +115,12 @@ TEST(AndiWriters, EveryWritersUnitPrintsTheTracesMillivolts) {
         for (int k = 0; k < 3; ++k) {
             const QJsonObject row = peakRow(out.job, k);
             const AndiFixturePeak& p = f.peaks[static_cast<std::size_t>(k)];
-            EXPECT_NEAR(row.value(QStringLiteral("fPeak_Area")).toDouble(), p.area / 60, 1e-5 * p.area) << k;
+            EXPECT_NEAR(row.value(QStringLiteral("fPeak_Area")).toDouble(), c.printed * p.area / 60,
+                        1e-5 * c.printed * p.area)
+                << k;
             if (c.heightsGiven)
-                EXPECT_NEAR(row.value(QStringLiteral("fPeak_Height")).toDouble(), p.height, 1e-5 * p.height)
+                EXPECT_NEAR(row.value(QStringLiteral("fPeak_Height")).toDouble(), c.printed * p.height,
+                            1e-5 * c.printed * p.height)
                     << k;
             else
                 EXPECT_TRUE(row.value(QStringLiteral("fPeak_Height")).isNull()) << k;

@@ -112,8 +112,8 @@ struct Vote {
 };
 
 /// The power of ten most ratios lie near: their median, rounded, when it is no further than a
-/// factor of two from a power of ten and more than half of the ratios lie within a factor of
-/// three of it.
+/// factor of 1.6 from a power of ten (a unit is off by an exact power; a ratio of five says
+/// nothing) and more than half of the ratios lie within a factor of three of it.
 Vote vote(std::vector<double> logs) {
     Vote v;
     v.compared = static_cast<int>(logs.size());
@@ -124,7 +124,7 @@ Vote vote(std::vector<double> logs) {
     const double p = std::round(median);
     for (const double l : logs)
         v.agree += std::fabs(l - p) <= std::log10(3.0) ? 1 : 0;
-    if (std::fabs(median - p) <= std::log10(2.0) && 2 * v.agree > v.compared)
+    if (std::fabs(median - p) <= std::log10(1.6) && 2 * v.agree > v.compared)
         v.power = static_cast<int>(p);
     return v;
 }
