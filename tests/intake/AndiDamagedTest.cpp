@@ -3,10 +3,14 @@
 
 #include "AndiFixture.h"
 #include "AndiImport.h"
+#include "AndiToJob.h"
+#include "ChromPicture.h"
 #include "NetcdfLayout.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -208,6 +212,25 @@ TEST(AndiDamaged, TheFuzzSeedsReadAndEveryCutOfThemIsRefused) {
             EXPECT_FALSE(host::readAndiBytes(bytes.left(size), QLatin1String(seed), &run, &error)) << size;
             EXPECT_FALSE(error.isEmpty());
         }
+    }
+    // Inputs the fuzzer found (a sampling interval of 1e-23 s, ...) go the whole way to the
+    // picture; the sanitizer round checks them.
+    QDir corpus(QStringLiteral(TARVEX_ANDI_SEEDS));
+    for (const QString& name : corpus.entryList(QDir::Files)) {
+        SCOPED_TRACE(name.toStdString());
+        QFile f(corpus.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        host::AndiRun run;
+        QString error;
+        if (!host::readAndiBytes(f.readAll(), name, &run, &error))
+            continue;
+        host::rescaleAndiPeaks(&run, host::checkAndiUnits(run));
+        const QJsonObject job = host::andiJob(run);
+        std::vector<std::vector<std::int32_t>> signal(1);
+        for (const QJsonValue v : job.value(QStringLiteral("signal")).toArray().at(0).toArray())
+            signal[0].push_back(static_cast<std::int32_t>(v.toDouble()));
+        EXPECT_FALSE(
+            host::drawChromatogram(job, signal, job.value(QStringLiteral("picture")).toObject()).isEmpty());
     }
 }
 

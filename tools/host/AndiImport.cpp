@@ -367,7 +367,7 @@ bool readOpened(int nc, const QString& name, AndiRun* run, QString* error) {
     if (shift > 0)
         run->trace.assign(static_cast<std::size_t>(shift), std::isfinite(raw[0]) ? raw[0] * toMv : kMissing);
     for (std::size_t i = 0; i < raw.size(); ++i) {
-        const bool sample = std::isfinite(raw[i]);
+        const bool sample = std::isfinite(raw[i] * toMv); // a value past the range of doubles in mV too
         if (!sample && run->gapSamples++ == 0)
             run->firstGapMinutes = (static_cast<double>(i) * run->interval + run->delay) / 60.0;
         if (i >= first)

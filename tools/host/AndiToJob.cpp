@@ -133,8 +133,12 @@ QJsonObject andiJob(const AndiRun& run) {
         const AndiPeak& p = run.peaks[k];
         QJsonObject row;
         // A start the file does not give is a negative point: its width prints as missing.
+        // (A start beyond what a point index holds is not known either.)
+        const double startPoint = p.start * 60 * rate;
         row.insert(QStringLiteral("iPeak_StartPoint"),
-                   std::isfinite(p.start) ? static_cast<double>(std::llround(p.start * 60 * rate)) : -1.0);
+                   std::isfinite(startPoint) && std::fabs(startPoint) < 2e9
+                       ? static_cast<double>(std::llround(startPoint))
+                       : -1.0);
         row.insert(QStringLiteral("fPeak_Time"), p.time);
         row.insert(QStringLiteral("fPeak_Area"), number(p.area));
         row.insert(QStringLiteral("fPeak_Height"), number(p.height));

@@ -57,7 +57,9 @@ private:
     long long last() const { return static_cast<long long>(y_.size()) - 1; }
     bool finite(long long i) const { return std::isfinite(y_[idx(i)]); }
     long long point(double minutes) const {
-        return std::clamp(static_cast<long long>(std::llround(minutes * perMinute_)), 0LL, last());
+        const double p = minutes * perMinute_; // clamped before the cast: a file may give any time
+        return std::isfinite(p) ? static_cast<long long>(std::llround(std::clamp(p, 0.0, double(last()))))
+                                : 0;
     }
     /// The trace smoothed over five points, so that noise does not end a descent early.
     double smooth(long long i) const {
@@ -74,7 +76,8 @@ private:
     /// second or three points of the retention time), the valleys either side, and a window
     /// of two and a half half-height widths each side of the apex, kept between the valleys.
     bool window(long long guess, long long* from, long long* to) const {
-        const long long reach = std::max(3LL, static_cast<long long>(perMinute_ / 60.0));
+        const long long reach =
+            static_cast<long long>(std::clamp(perMinute_ / 60.0, 3.0, double(kLongestDescent)));
         long long apex = guess;
         for (long long i = std::max(0LL, guess - reach); i <= std::min(last(), guess + reach); ++i)
             if (finite(i) && (!finite(apex) || y_[idx(i)] > y_[idx(apex)]))

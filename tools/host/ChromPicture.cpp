@@ -60,7 +60,11 @@ struct Plan {
 
     int xOf(double minutes) const {
         const ChromLayout& l = layout;
-        return l.left + static_cast<int>(std::lround(minutes / l.minutes * (l.right - l.left)));
+        // A table may give any time: a place far outside the picture stays a little outside it,
+        // so that a line to it is drawn (and clipped) in a bounded number of steps.
+        const double x = l.left + minutes / l.minutes * (l.right - l.left);
+        return std::isfinite(x) ? static_cast<int>(std::lround(std::clamp(x, -2.0 * l.width, 3.0 * l.width)))
+                                : l.left;
     }
     double yExact(std::size_t c, double value) const {
         const auto [lo, hi] = ranges[c];
@@ -73,8 +77,9 @@ struct Plan {
     bool isGap(std::size_t c, std::size_t i) const { return c == 0 && i < gap.size() && gap[i]; }
     double at(std::size_t c, double minutes) const {
         const auto& v = mv[c];
-        const long long p = std::llround(minutes * 60 * rate);
-        return v[static_cast<std::size_t>(std::clamp(p, 0LL, static_cast<long long>(v.size()) - 1))];
+        const double p = minutes * 60 * rate; // clamped before the cast: a table may give any time
+        const double last = static_cast<double>(v.size()) - 1;
+        return v[static_cast<std::size_t>(std::isfinite(p) ? std::llround(std::clamp(p, 0.0, last)) : 0)];
     }
 };
 
