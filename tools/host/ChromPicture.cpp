@@ -77,6 +77,8 @@ struct Plan {
     bool isGap(std::size_t c, std::size_t i) const { return c == 0 && i < gap.size() && gap[i]; }
     double at(std::size_t c, double minutes) const {
         const auto& v = mv[c];
+        if (v.empty())
+            return 0;
         const double p = minutes * 60 * rate; // clamped before the cast: a table may give any time
         const double last = static_cast<double>(v.size()) - 1;
         return v[static_cast<std::size_t>(std::isfinite(p) ? std::llround(std::clamp(p, 0.0, last)) : 0)];
