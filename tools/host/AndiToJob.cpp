@@ -1,7 +1,7 @@
 #include "AndiToJob.h"
 
 #include "CodePage.h"
-#include "TChromModule.h"
+#include "JobRecord.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -227,7 +227,7 @@ QJsonObject andiJob(const AndiRun& run) {
         {QStringLiteral("dChr_AdcScale"), scale},
         // Not an instrument of ours: no device name, no detector set.
         {QStringLiteral("bChr_TypeDevice"), 255},
-        {QStringLiteral("iNumProba"), numericId ? sampleNumber : TChromModule::kNoSampleNumber},
+        {QStringLiteral("iNumProba"), numericId ? sampleNumber : JobRecord::kNoSampleNumber},
         {QStringLiteral("dVolume"), volume ? QJsonValue(run.injectionVolume) : QJsonValue(QJsonValue::Null)},
         {QStringLiteral("cChr_NamesMode"), QStringLiteral("2")},
         {QStringLiteral("szChr_DetName6"), QJsonArray{fit(run.detectorName, 6, false)}},
