@@ -133,6 +133,9 @@ template <std::size_t N> QString row(const char16_t* const (&table)[N], int inde
 } // namespace
 
 QString DeviceNames::DeviceTypeName(int deviceType) {
+    // 255 names no instrument of ours: a run that came from another data system.
+    if (deviceType == kForeignDevice)
+        return {};
     return tarvex::Pick(row(kDeviceTypeNames, deviceType));
 }
 

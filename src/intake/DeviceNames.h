@@ -10,6 +10,8 @@
 class DeviceNames {
 public:
     /// Row bType_Device / bChr_TypeDevice of the device types (13 rows).
+    /// The device type of a run recorded by another data system: no name.
+    static constexpr int kForeignDevice = 255;
     static QString DeviceTypeName(int deviceType);
     /// The whole detector set of a device type, row bType_MultiDet of the type's table.
     static QString DetectorSetName(int deviceType, int multiDet);

@@ -44,6 +44,8 @@ public:
     static constexpr int kMaxChannels = 10;
     static constexpr int kMaxDetectors = 10;
     static constexpr int kMaxPeaks = 1000;
+    /// The sample number of a run that has none (one imported from another data system).
+    static constexpr std::int32_t kNoSampleNumber = INT32_MIN;
     static constexpr int kMaxIdent = 1000;
     static constexpr int kMaxGroupRes = 600;
     static constexpr int kMaxCompStat = 1000;

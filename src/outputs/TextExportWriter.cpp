@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace TextExport {
 
@@ -119,7 +120,8 @@ double correctionCoefficient(const JobRecord& rec, int comp) {
     case 1: return calib.dCalib_CoefAdd1();
     case 2: return calib.dCalib_CoefAdd2();
     case 3: return calib.dCalib_CoefAdd3();
-    default: return 1;
+    case 0: return 1;
+    default: return NAN; // a calculation this listing does not know has no coefficient to show
     }
 }
 
@@ -159,12 +161,14 @@ void appendTable(QStringList& lines, const JobRecord& rec) {
          fixed(rec.dChr_AreaSum(), 3), QString(), QStringLiteral(" ") + fixed(rec.dChr_ConcSum(), 2),
          QString()});
 
-    // Right-align the number columns to their longest cell; the name column stays as it is.
+    // Right-align the number columns to their longest cell; the name column stays as it is. A
+    // cell that fills its column's least width gets a blank before it, so that it never runs
+    // into the column on its left.
     for (int c = 0; c < Name; ++c) {
         QStringList& column = cells[static_cast<std::size_t>(c)];
         qsizetype width = kMinWidth[static_cast<std::size_t>(c)];
         for (const QString& cell : column)
-            width = std::max(width, cell.size());
+            width = std::max(width, c == Number ? cell.size() : cell.size() + 1);
         for (QString& cell : column)
             cell = cell.rightJustified(width, QLatin1Char(' '));
     }

@@ -51,6 +51,13 @@ bool AndiFixture::write(const QString& path) const {
                 text(nc, "peak_amount_unit", QStringLiteral("%"));
     const float volume = 0.5F;
     good = good && ok(nc_put_att_float(nc, NC_GLOBAL, "sample_injection_volume", NC_FLOAT, 1, &volume));
+    for (const auto& [name, value] : texts) {
+        const QByteArray key = name.toUtf8();
+        if (value.isEmpty())
+            nc_del_att(nc, NC_GLOBAL, key.constData());
+        else
+            good = good && text(nc, key.constData(), value);
+    }
     int pointDim = -1, peakDim = -1, nameDim = -1;
     int vInterval = -1, vDelay = -1, vOrdinate = -1, vTime = -1, vArea = -1, vHeight = -1, vName = -1,
         vAmount = -1, vStart = -1, vEnd = -1;
@@ -59,7 +66,11 @@ bool AndiFixture::write(const QString& path) const {
     if (withSignal)
         good = good && ok(nc_def_dim(nc, "point_number", static_cast<std::size_t>(points), &pointDim)) &&
                ok(nc_def_var(nc, "ordinate_values", NC_FLOAT, 1, &pointDim, &vOrdinate));
-    const std::size_t n = peaks.size();
+    std::vector<AndiFixturePeak> listed;
+    for (const AndiFixturePeak& k : peaks)
+        if (k.inTable)
+            listed.push_back(k);
+    const std::size_t n = listed.size();
     if (withPeakTable && n > 0) {
         good = good && ok(nc_def_dim(nc, "peak_number", n, &peakDim)) &&
                ok(nc_def_dim(nc, "_30_byte_string", 30, &nameDim));
@@ -67,9 +78,10 @@ bool AndiFixture::write(const QString& path) const {
         good = good && ok(nc_def_var(nc, "peak_retention_time", NC_FLOAT, 1, &peakDim, &vTime)) &&
                ok(nc_def_var(nc, "peak_area", NC_FLOAT, 1, &peakDim, &vArea)) &&
                ok(nc_def_var(nc, "peak_amount", NC_FLOAT, 1, &peakDim, &vAmount)) &&
-               ok(nc_def_var(nc, "peak_start_time", NC_FLOAT, 1, &peakDim, &vStart)) &&
-               ok(nc_def_var(nc, "peak_end_time", NC_FLOAT, 1, &peakDim, &vEnd)) &&
                ok(nc_def_var(nc, "peak_name", NC_CHAR, 2, dims, &vName));
+        if (withBounds)
+            good = good && ok(nc_def_var(nc, "peak_start_time", NC_FLOAT, 1, &peakDim, &vStart)) &&
+                   ok(nc_def_var(nc, "peak_end_time", NC_FLOAT, 1, &peakDim, &vEnd));
         if (withHeights)
             good = good && ok(nc_def_var(nc, "peak_height", NC_FLOAT, 1, &peakDim, &vHeight));
     }
@@ -88,16 +100,18 @@ bool AndiFixture::write(const QString& path) const {
             }
             trace[static_cast<std::size_t>(p)] = static_cast<float>(y * traceFactor);
         }
+        for (const auto& [point, value] : replaced)
+            trace[static_cast<std::size_t>(point)] = static_cast<float>(value);
         good = good && ok(nc_put_var_float(nc, vOrdinate, trace.data()));
     }
     if (vTime >= 0) {
         std::vector<float> t, a, h, am, s, e;
         std::vector<char> names(n * 30, '\0');
         for (std::size_t i = 0; i < n; ++i) {
-            const AndiFixturePeak& k = peaks[i];
+            const AndiFixturePeak& k = listed[i];
             t.push_back(static_cast<float>(k.time));
-            a.push_back(static_cast<float>(k.area));
-            h.push_back(static_cast<float>(k.height));
+            a.push_back(static_cast<float>(k.area < 0 ? k.area : k.area * areaFactor));
+            h.push_back(static_cast<float>(k.height < 0 ? k.height : k.height * heightFactor));
             am.push_back(static_cast<float>(k.amount));
             s.push_back(static_cast<float>(k.time - 5 * k.sigma));
             e.push_back(static_cast<float>(k.time + 5 * k.sigma));
@@ -106,8 +120,10 @@ bool AndiFixture::write(const QString& path) const {
         }
         good = good && ok(nc_put_var_float(nc, vTime, t.data())) &&
                ok(nc_put_var_float(nc, vArea, a.data())) && ok(nc_put_var_float(nc, vAmount, am.data())) &&
-               ok(nc_put_var_float(nc, vStart, s.data())) && ok(nc_put_var_float(nc, vEnd, e.data())) &&
                ok(nc_put_var_text(nc, vName, names.data()));
+        if (vStart >= 0)
+            good = good && ok(nc_put_var_float(nc, vStart, s.data())) &&
+                   ok(nc_put_var_float(nc, vEnd, e.data()));
         if (vHeight >= 0)
             good = good && ok(nc_put_var_float(nc, vHeight, h.data()));
     }

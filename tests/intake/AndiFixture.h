@@ -3,6 +3,7 @@
 // tests need no third-party data: a Gaussian trace, its peak table and the passport attributes.
 
 #include <QString>
+#include <utility>
 #include <vector>
 
 struct AndiFixturePeak {
@@ -12,6 +13,7 @@ struct AndiFixturePeak {
     double sigma = 0;  // seconds, for the trace
     QString name;
     double amount = -1;
+    bool inTable = true; // false: on the trace only (a solvent peak the table leaves out)
 };
 
 struct AndiFixture {
@@ -28,6 +30,13 @@ struct AndiFixture {
     /// Trace values are these times the declared values (1000: the trace is in µV while the
     /// table claims mV, as some writers do).
     double traceFactor = 1;
+    /// The table's heights and areas are these times the peaks' own (a writer's other unit).
+    double heightFactor = 1, areaFactor = 1;
+    bool withBounds = true; // peak_start_time and peak_end_time
+    /// Global text attributes set after the usual ones (an empty value removes one).
+    std::vector<std::pair<QString, QString>> texts;
+    /// Trace points replaced by these values (NaN samples, say).
+    std::vector<std::pair<int, double>> replaced;
 
     /// The sample run used by most tests: three peaks, two of them named, one height missing.
     static AndiFixture sample();

@@ -45,6 +45,7 @@ struct Peak {
     double time = 0;
     double height = NAN; // mV, as the table gives it
     double start = NAN, end = NAN;
+    double baseStart = NAN, baseEnd = NAN; // the integration baseline's mV at start and end, when given
 };
 
 /// Everything the layout and the painting share.
@@ -53,12 +54,17 @@ struct Plan {
     std::vector<std::vector<double>> mv; // per channel
     std::vector<std::pair<double, double>> ranges;
     std::vector<std::vector<Peak>> peaks; // per channel
+    std::vector<char> gap;                // per point of the first channel: no sample there
     double rate = 10;
     int dataTop = 0; // the top of the band the traces are scaled to; labels live above it
 
     int xOf(double minutes) const {
         const ChromLayout& l = layout;
-        return l.left + static_cast<int>(std::lround(minutes / l.minutes * (l.right - l.left)));
+        // A table may give any time: a place far outside the picture stays a little outside it,
+        // so that a line to it is drawn (and clipped) in a bounded number of steps.
+        const double x = l.left + minutes / l.minutes * (l.right - l.left);
+        return std::isfinite(x) ? static_cast<int>(std::lround(std::clamp(x, -2.0 * l.width, 3.0 * l.width)))
+                                : l.left;
     }
     double yExact(std::size_t c, double value) const {
         const auto [lo, hi] = ranges[c];
@@ -68,10 +74,14 @@ struct Plan {
         return static_cast<int>(
             std::lround(std::clamp(yExact(c, value), double(layout.top), double(layout.bottom))));
     }
+    bool isGap(std::size_t c, std::size_t i) const { return c == 0 && i < gap.size() && gap[i]; }
     double at(std::size_t c, double minutes) const {
         const auto& v = mv[c];
-        const long long p = std::llround(minutes * 60 * rate);
-        return v[static_cast<std::size_t>(std::clamp(p, 0LL, static_cast<long long>(v.size()) - 1))];
+        if (v.empty())
+            return 0;
+        const double p = minutes * 60 * rate; // clamped before the cast: a table may give any time
+        const double last = static_cast<double>(v.size()) - 1;
+        return v[static_cast<std::size_t>(std::isfinite(p) ? std::llround(std::clamp(p, 0.0, last)) : 0)];
     }
 };
 
@@ -105,6 +115,8 @@ std::vector<std::vector<Peak>> channelPeaks(const QJsonObject& job, const QJsonO
         const QJsonArray b = bounds.at(static_cast<qsizetype>(k)).toArray();
         p.start = b.at(0).isDouble() ? b.at(0).toDouble() : NAN;
         p.end = b.at(1).isDouble() ? b.at(1).toDouble() : NAN;
+        p.baseStart = b.at(2).isDouble() ? b.at(2).toDouble() : NAN;
+        p.baseEnd = b.at(3).isDouble() ? b.at(3).toDouble() : NAN;
         return p;
     };
     std::vector<std::vector<Peak>> out(channels);
@@ -148,16 +160,38 @@ std::vector<std::vector<Peak>> channelPeaks(const QJsonObject& job, const QJsonO
 }
 
 /// The millivolt range of a channel. A peak more than ten times the next would flatten every
-/// other peak, so by default the scale stops a little above the second largest.
+/// other peak, so by default the scale stops a little above the second largest. The trace's
+/// highest point counts as a peak of its own when it lies outside every listed peak (a solvent
+/// peak the table leaves out).
 std::pair<double, double> rangeOf(const Plan& plan, std::size_t c, bool all, bool* clipped) {
     const auto& v = plan.mv[c];
-    const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
-    const double a = v.empty() ? 0 : *lo;
-    double b = v.empty() ? 1 : *hi;
+    double a = INFINITY, b = -INFINITY;
+    std::size_t top = 0;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (plan.isGap(c, i))
+            continue;
+        a = std::min(a, v[i]);
+        if (v[i] > b) {
+            b = v[i];
+            top = i;
+        }
+    }
+    if (!std::isfinite(a) || !std::isfinite(b))
+        return {0.0, 1.0};
     if (!all) {
         std::vector<double> heights;
-        for (const Peak& p : plan.peaks[c])
+        const double topMinutes = static_cast<double>(top) / plan.rate / 60.0;
+        const double near = std::max(3.0 / plan.rate, 1.0) / 60.0; // a second or three points
+        bool listed = false;
+        for (const Peak& p : plan.peaks[c]) {
             heights.push_back(std::max(0.0, plan.at(c, p.time) - a));
+            const bool within = std::isfinite(p.start) && std::isfinite(p.end) && p.end > p.start
+                                    ? topMinutes >= p.start - near && topMinutes <= p.end + near
+                                    : std::fabs(topMinutes - p.time) <= near;
+            listed = listed || within;
+        }
+        if (!listed && !heights.empty())
+            heights.push_back(b - a);
         std::sort(heights.rbegin(), heights.rend());
         if (heights.size() >= 2 && heights[1] > 0 && heights[0] > 10 * heights[1]) {
             b = a + heights[1] * 1.1;
@@ -202,6 +236,16 @@ Plan plan(const QJsonObject& job, const std::vector<std::vector<std::int32_t>>& 
         p.mv.push_back(std::move(mv));
     }
     const std::size_t points = signal.empty() ? 0 : signal[0].size();
+    // Stretches of the first channel without samples: [first, last] point, both included.
+    for (const QJsonValue& g : picture.value(QStringLiteral("gaps")).toArray()) {
+        const QJsonArray span = g.toArray();
+        const long long from = std::max(0LL, span.at(0).toInteger(-1));
+        const long long to = std::min(static_cast<long long>(points) - 1, span.at(1).toInteger(-1));
+        if (span.at(0).toInteger(-1) < 0 || to < from)
+            continue;
+        p.gap.resize(points, 0);
+        std::fill(p.gap.begin() + from, p.gap.begin() + to + 1, 1);
+    }
     l.minutes = points > 1 ? static_cast<double>(points - 1) / p.rate / 60.0 : 1.0;
     p.peaks = channelPeaks(job, picture, signal.size());
     const bool all = picture.value(QStringLiteral("scale")).toString() == QStringLiteral("all");
@@ -279,9 +323,11 @@ Plan plan(const QJsonObject& job, const std::vector<std::vector<std::int32_t>>& 
     l.traceTop.assign(static_cast<std::size_t>(l.right - l.left + 1), INT_MAX);
     for (std::size_t c = 0; c < p.mv.size(); ++c)
         for (std::size_t i = 0; i < p.mv[c].size(); ++i) {
+            if (p.isGap(c, i))
+                continue;
             const int x = p.xOf(static_cast<double>(i) / p.rate / 60.0) - l.left;
             const int y = p.yOf(c, p.mv[c][i]);
-            const int y0 = i > 0 ? p.yOf(c, p.mv[c][i - 1]) : y;
+            const int y0 = i > 0 && !p.isGap(c, i - 1) ? p.yOf(c, p.mv[c][i - 1]) : y;
             auto& top = l.traceTop[static_cast<std::size_t>(std::clamp(x, 0, l.right - l.left))];
             top = std::min({top, y, y0});
         }
@@ -367,8 +413,9 @@ QByteArray drawChromatogram(const QJsonObject& job, const std::vector<std::vecto
         const std::uint32_t colour = kChannelColours[c % std::size(kChannelColours)];
         const auto& v = p.mv[c];
         for (std::size_t i = 1; i < v.size(); ++i)
-            canvas.line(p.xOf((i - 1) / p.rate / 60.0), p.yOf(c, v[i - 1]), p.xOf(i / p.rate / 60.0),
-                        p.yOf(c, v[i]), colour);
+            if (!p.isGap(c, i - 1) && !p.isGap(c, i))
+                canvas.line(p.xOf((i - 1) / p.rate / 60.0), p.yOf(c, v[i - 1]), p.xOf(i / p.rate / 60.0),
+                            p.yOf(c, v[i]), colour);
     }
     // Each peak's baseline from its start to its end, with a short mark at both ends.
     for (std::size_t c = 0; c < p.peaks.size(); ++c)
@@ -376,7 +423,10 @@ QByteArray drawChromatogram(const QJsonObject& job, const std::vector<std::vecto
             if (!std::isfinite(peak.start) || !std::isfinite(peak.end) || peak.end <= peak.start)
                 continue;
             const int xs = p.xOf(peak.start), xe = p.xOf(peak.end);
-            const int ys = p.yOf(c, p.at(c, peak.start)), ye = p.yOf(c, p.at(c, peak.end));
+            // The file's own baseline where it gives one, else the trace at the start and end.
+            const bool given = std::isfinite(peak.baseStart) && std::isfinite(peak.baseEnd);
+            const int ys = p.yOf(c, given ? peak.baseStart : p.at(c, peak.start));
+            const int ye = p.yOf(c, given ? peak.baseEnd : p.at(c, peak.end));
             canvas.line(xs, ys, xe, ye, kBaseline);
             canvas.line(xs, ys - 4, xs, ys + 4, kBaseline);
             canvas.line(xe, ye - 4, xe, ye + 4, kBaseline);

@@ -4,6 +4,7 @@
 #include "AndiImport.h"
 #include "AndiToJob.h"
 #include "AuxEncoders.h"
+#include "GamlPeaks.h"
 #include "HostBlocks.h"
 #include "JobEncoder.h"
 #include "JobRecord.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QProcess>
@@ -32,7 +34,11 @@ int fail(const QString& text) {
     return 1;
 }
 
+bool quiet = false; // a batch import prints one summary line per run, not the blocks it publishes
+
 void say(const QString& text) {
+    if (quiet)
+        return;
     std::fputs(text.toUtf8().constData(), stdout);
     std::fflush(stdout);
 }
@@ -64,11 +70,19 @@ const char kHelp[] =
     "         --groups N --group-results N --journal N --graphs N --graph-points N] OUT.json\n"
     "                      write a synthetic job of that size (defaults: a small job)\n"
     "  encode JOB.json KIND OUT  write block KIND (1, 2, 9-12) of a job to the file OUT\n"
-    "  import RUN.cdf [-o JOB.json] [--publish] [--units declared|trace] [--set AREA.FIELD=VALUE ...]\n"
+    "  import RUN.cdf [-o JOB.json] [--publish] [--units trace|declared] [--set AREA.FIELD=VALUE ...]\n"
     "                      make a job of an ANDI/AIA chromatography file (netCDF); without -o or\n"
     "                      --publish the job goes to standard output. Peak areas and heights are\n"
-    "                      taken in the file's declared unit unless --units trace rescales them to\n"
-    "                      what the signal shows; a file that cannot be read exits with 2\n"
+    "                      brought to what the signal shows when they differ from it by a power\n"
+    "                      of ten (said on standard error); --units declared keeps the file's\n"
+    "                      values. An export (mask 8193) writes RUN.pdf beside the run. A file\n"
+    "                      that cannot be read, is cut short or declares more than 10 million\n"
+    "                      points exits with 2 and publishes nothing\n"
+    "  import RUN.cdf --peaks RUN.gaml ...\n"
+    "                      the peak table of a GAML file in place of the run's own\n"
+    "  import RUN.cdf ... --pdf-dir DIR [--units ...] [--set ...]\n"
+    "                      print every run to DIR/RUN.pdf, one summary line each; exits with 2\n"
+    "                      when any run failed\n"
     "\n"
     "environment: TARVEX_SHM_PREFIX, TARVEX_PRINT (path of tarvexprint; default: beside this tool)\n";
 
@@ -172,7 +186,8 @@ bool encodeFile(const QString& path, host::EncodedJob* blocks, QString* error) {
     return true;
 }
 
-// "area.field=value": a number when it reads as one, a text otherwise.
+// "area.field=value": a number when it reads as one, a JSON array or object when it begins with
+// "[" or "{" (picture.range=[0,50]), a text otherwise.
 bool applySetting(QJsonObject& job, const QString& setting, QString* error) {
     const qsizetype dot = setting.indexOf(QLatin1Char('.'));
     const qsizetype eq = setting.indexOf(QLatin1Char('='));
@@ -185,8 +200,19 @@ bool applySetting(QJsonObject& job, const QString& setting, QString* error) {
     const QString text = setting.mid(eq + 1);
     bool isNumber = false;
     const double number = text.toDouble(&isNumber);
+    QJsonValue value = isNumber ? QJsonValue(number) : QJsonValue(text);
+    if (text.startsWith(QLatin1Char('[')) || text.startsWith(QLatin1Char('{'))) {
+        QJsonParseError parse{};
+        const QJsonDocument doc =
+            QJsonDocument::fromJson((QStringLiteral("[") + text + QStringLiteral("]")).toUtf8(), &parse);
+        if (parse.error != QJsonParseError::NoError) {
+            *error = QStringLiteral("--set %1: the value is not JSON: %2").arg(setting, parse.errorString());
+            return false;
+        }
+        value = doc.array().at(0);
+    }
     QJsonObject a = job.value(area).toObject();
-    a.insert(field, isNumber ? QJsonValue(number) : QJsonValue(text));
+    a.insert(field, value);
     job.insert(area, a);
     return true;
 }
@@ -329,55 +355,170 @@ int cmdEncode(const QStringList& args) {
     return 0;
 }
 
+/// What the importer says about a run's units on standard error, and the run rescaled to the
+/// trace unless the declared units are to be kept.
+void settleUnits(const QString& input, host::AndiRun* run, bool keepDeclared) {
+    const auto warn = [&](const QString& text) {
+        std::fprintf(stderr, "tarvex-host: %s: %s\n", qUtf8Printable(input), qUtf8Printable(text));
+    };
+    using Reading = host::AndiRun::UnitReading;
+    if (run->unitReading == Reading::Unknown)
+        warn(QStringLiteral("detector unit \"%1\" is not a voltage; the signal is printed as mV")
+                 .arg(run->detectorUnit));
+    else if (run->unitReading == Reading::Named)
+        warn(QStringLiteral("detector unit \"%1\" is not a plain voltage; the signal is taken in the voltage "
+                            "it names (1 unit = %2 mV)")
+                 .arg(run->detectorUnit)
+                 .arg(run->millivoltsPerUnit));
+    if (run->gapSamples > 0)
+        warn(QStringLiteral("%1 samples of the signal are not numbers (the first at %2 min); they are gaps "
+                            "in the picture")
+                 .arg(run->gapSamples)
+                 .arg(run->firstGapMinutes, 0, 'f', 3));
+    const host::AndiUnitCheck check = host::checkAndiUnits(*run);
+    if (check.heightPower == 0 && check.areaPower == 0)
+        return;
+    QStringList factors, evidence;
+    if (check.heightPower != 0) {
+        factors << QStringLiteral("heights by 1e%1").arg(check.heightPower);
+        evidence << QStringLiteral("apexes above the baseline (%1 of %2 peaks agree)")
+                        .arg(check.heightsAgree)
+                        .arg(check.heightsCompared);
+    }
+    if (check.areaPower != 0) {
+        factors << QStringLiteral("areas by 1e%1").arg(check.areaPower);
+        evidence << QStringLiteral("integrals (%1 of %2 peaks agree)")
+                        .arg(check.areasAgree)
+                        .arg(check.areasCompared);
+    }
+    const QString label = run->detectorUnit.isEmpty() ? QStringLiteral("no unit")
+                                                      : QStringLiteral("\"%1\"").arg(run->detectorUnit);
+    warn(QStringLiteral(
+             "the peak table (declared unit: %1) differs from the signal by a power of ten: %2 %3 to "
+             "match the trace's %4; %5")
+             .arg(label, keepDeclared ? QStringLiteral("it would take") : QStringLiteral("multiplied"),
+                  factors.join(QStringLiteral(" and ")), evidence.join(QStringLiteral(" and ")),
+                  keepDeclared
+                      ? QStringLiteral("printed as declared (--units declared)")
+                      : QStringLiteral("printed as the signal shows (--units declared keeps the file's "
+                                       "values)")));
+    if (!keepDeclared)
+        host::rescaleAndiPeaks(run, check);
+}
+
+/// The job of one run, with its export going to `pdf` (a PDF, unless --set says otherwise).
+bool importJob(const QString& input, const QString& gaml, const QString& pdf, const QString& units,
+               const QStringList& sets, QJsonObject* job, host::AndiRun* run, QString* error) {
+    if (!host::readAndi(input, run, error))
+        return false;
+    if (!gaml.isEmpty()) { // the peak table of a GAML file beside the run takes the place of the file's own
+        if (!host::readGamlPeaks(gaml, &run->peaks, error))
+            return false;
+        run->hasPeakTable = true;
+    }
+    settleUnits(input, run, units == QStringLiteral("declared"));
+    *job = host::andiJob(*run);
+    QJsonObject print = job->value(QStringLiteral("printSettings")).toObject();
+    print.insert(QStringLiteral("bExport_Format"), 6);
+    print.insert(QStringLiteral("szExport_File"), pdf);
+    job->insert(QStringLiteral("printSettings"), print);
+    for (const QString& s : sets)
+        if (!applySetting(*job, s, error))
+            return false;
+    return true;
+}
+
+/// Prints every run to a PDF of its own in `dir`, one summary line each; 2 when any failed.
+int importBatch(const QStringList& inputs, const QString& dir, const QString& units,
+                const QStringList& sets) {
+    if (!QDir().mkpath(dir))
+        return fail(QStringLiteral("cannot make the folder %1").arg(dir));
+    const QString program = printProgram();
+    if (!QFileInfo(program).isExecutable())
+        return fail(QStringLiteral("cannot find tarvexprint at %1 (set TARVEX_PRINT)").arg(program));
+    int failed = 0;
+    quiet = true;
+    for (const QString& input : inputs) {
+        const QString pdf =
+            QDir(dir).absoluteFilePath(QFileInfo(input).completeBaseName() + QStringLiteral(".pdf"));
+        QFile::remove(pdf);
+        QJsonObject job;
+        host::AndiRun run;
+        QString error;
+        bool good = importJob(input, QString(), pdf, units, sets, &job, &run, &error);
+        if (good && publishJob(job, input) != 0) {
+            good = false;
+            error = QStringLiteral("could not publish the job (see above)");
+        }
+        if (good) {
+            QProcess process;
+            process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            process.start(program, {QStringLiteral("8193")});
+            const bool ran = process.waitForStarted() && process.waitForFinished(-1);
+            good = ran && process.exitCode() == 0 && QFileInfo(pdf).size() > 0;
+            if (!good)
+                error = QStringLiteral("tarvexprint exited with %1 and wrote no PDF").arg(process.exitCode());
+        }
+        const QString name = QFileInfo(input).fileName();
+        if (good)
+            std::printf("%s: %zu peaks, %zu points -> %s\n", qUtf8Printable(name), run.peaks.size(),
+                        run.trace.size(), qUtf8Printable(pdf));
+        else
+            std::printf("%s: failed: %s\n", qUtf8Printable(name), qUtf8Printable(error));
+        std::fflush(stdout);
+        failed += good ? 0 : 1;
+    }
+    quiet = false;
+    if (failed > 0)
+        std::fprintf(stderr, "tarvex-host: %d of %lld runs failed\n", failed,
+                     static_cast<long long>(inputs.size()));
+    return failed > 0 ? 2 : 0;
+}
+
 int cmdImport(const QStringList& args) {
-    const QString usage = QStringLiteral("usage: import RUN.cdf [-o JOB.json] [--publish] [--units "
-                                         "declared|trace] [--set AREA.FIELD=VALUE ...]");
-    QString input, output, units = QStringLiteral("declared"), error;
+    const QString usage =
+        QStringLiteral("usage: import RUN.cdf [--peaks RUN.gaml] [-o JOB.json] [--publish] [--units "
+                       "trace|declared] [--set AREA.FIELD=VALUE ...]\n"
+                       "       import RUN.cdf ... --pdf-dir DIR [--units trace|declared] "
+                       "[--set AREA.FIELD=VALUE ...]");
+    QString output, pdfDir, gaml, units = QStringLiteral("trace"), error;
+    QStringList inputs, sets;
     bool publish = false;
-    QStringList sets;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const bool hasValue = i + 1 < args.size();
         if (args[i] == QStringLiteral("--publish"))
             publish = true;
         else if (args[i] == QStringLiteral("-o") && hasValue)
             output = args[++i];
+        else if (args[i] == QStringLiteral("--peaks") && hasValue)
+            gaml = args[++i];
+        else if (args[i] == QStringLiteral("--pdf-dir") && hasValue)
+            pdfDir = args[++i];
         else if (args[i] == QStringLiteral("--units") && hasValue)
             units = args[++i];
         else if (args[i] == QStringLiteral("--set") && hasValue)
             sets << args[++i];
-        else if (input.isEmpty() && !args[i].startsWith(QLatin1Char('-')))
-            input = args[i];
+        else if (!args[i].startsWith(QLatin1Char('-')))
+            inputs << args[i];
         else
             return fail(usage);
     }
-    if (input.isEmpty() || (units != QStringLiteral("declared") && units != QStringLiteral("trace")))
+    const bool batch = !pdfDir.isEmpty();
+    if (inputs.isEmpty() || (units != QStringLiteral("declared") && units != QStringLiteral("trace")) ||
+        (batch && (publish || !output.isEmpty() || !gaml.isEmpty())) || (!batch && inputs.size() != 1))
         return fail(usage);
+    if (batch)
+        return importBatch(inputs, pdfDir, units, sets);
+    const QString input = inputs[0];
+    // An export (mask bit 8192) writes a PDF beside the run unless --set names another file.
+    const QFileInfo in(input);
+    QJsonObject job;
     host::AndiRun run;
-    if (!host::readAndi(input, &run, &error)) {
+    if (!importJob(input, gaml, in.absoluteDir().filePath(in.completeBaseName() + QStringLiteral(".pdf")),
+                   units, sets, &job, &run, &error)) {
         fail(error);
         return 2;
     }
-    if (!run.unitKnown)
-        std::fprintf(stderr,
-                     "tarvex-host: %s: detector unit \"%s\" is not a voltage; the signal is printed as mV\n",
-                     qUtf8Printable(input), qUtf8Printable(run.detectorUnit));
-    const host::AndiUnitCheck check = host::checkAndiUnits(run);
-    const std::pair<const char*, int> found[] = {{"heights", check.heightPower}, {"areas", check.areaPower}};
-    for (const auto& [what, power] : found)
-        if (power != 0)
-            std::fprintf(
-                stderr,
-                "tarvex-host: %s: the peak %s in the declared unit differ from the signal by a factor "
-                "of 1e%d; %s\n",
-                qUtf8Printable(input), what, power,
-                units == QStringLiteral("trace") ? "rescaled to the signal (--units trace)"
-                                                 : "printed as declared (--units trace rescales them)");
-    if (units == QStringLiteral("trace"))
-        host::rescaleAndiPeaks(&run, check);
-    QJsonObject job = host::andiJob(run);
-    for (const QString& s : sets)
-        if (!applySetting(job, s, &error))
-            return fail(error);
     const QByteArray json = QJsonDocument(job).toJson(QJsonDocument::Indented);
     if (!output.isEmpty()) {
         QFile file(output);

@@ -183,11 +183,12 @@ void FillPassport(ReportSession& data, JobRecord& chrom) {
     set("bFlag_Flame", YesNo(ps.bFlag_Flame()));
     set("iFlameTime", G(ps.iFlameTime()));
     if (C)
-        set("iNumProba", I(chrom.iNumProba()));
+        set("iNumProba", chrom.iNumProba() == JobRecord::kNoSampleNumber ? QuoteText(QStringLiteral("-"))
+                                                                            : I(chrom.iNumProba()));
     set("dFlameHyd", G(ps.dFlameHyd()));
     set("dFlameAir", G(ps.dFlameAir()));
     if (C) {
-        set("dVolume", G(chrom.dVolume()));
+        set("dVolume", std::isfinite(chrom.dVolume()) ? G(chrom.dVolume()) : QuoteText(QStringLiteral("-")));
         setMemo(r, QStringLiteral("Memo8"), chrom.szChr_SampleName());
     }
     switch (chrom.bSize_Volume()) {

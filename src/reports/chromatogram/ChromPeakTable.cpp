@@ -7,6 +7,7 @@
 #include "ReportSession.h"
 #include "ValueFormat.h"
 
+#include <cmath>
 #include <memory>
 
 using namespace chromtables;
@@ -81,8 +82,10 @@ QString PeakValue(const JobRecord& chrom, const PrintSettings& settings, int row
     case 9: return number(peak.fPeak_AreaPct());
     case 10: {
         // Seconds from the peak's start to its apex. A rate of 0 gives no finite width, which the
-        // formatter prints as 0.
+        // formatter prints as missing; so does a negative start point, a start not known.
         const double rate = chrom.fChr_Rate();
+        if (peak.iPeak_StartPoint() < 0)
+            return number(NAN);
         return number((static_cast<double>(peak.fPeak_Time()) * 60.0 * rate - peak.iPeak_StartPoint()) /
                       rate);
     }
@@ -107,8 +110,11 @@ QString PeakColumnSum(const JobRecord& chrom, const PrintSettings& settings, int
     switch (column) {
     case 6: return number(chrom.dPeakSum(2 * list + 1));
     case 7: return number(chrom.dPeakSum(2 * list));
+    // The shares add up to 100 less the undetectable share, unless no peak has the value the
+    // shares are of (a missing sum): then their sum is missing too.
     case 8:
-    case 9: return number(100.0 - chrom.dUndetectablePct());
+        return number(std::isfinite(chrom.dPeakSum(2 * list + 1)) ? 100.0 - chrom.dUndetectablePct() : NAN);
+    case 9: return number(std::isfinite(chrom.dPeakSum(2 * list)) ? 100.0 - chrom.dUndetectablePct() : NAN);
     default: return {};
     }
 }
