@@ -93,8 +93,11 @@ void CommonReportBeforePrint(TDataModule1& data, TChromModule& chrom, Object& ob
             picture = data.CommonReport().findObject<tarvex::engine::PictureView>(QStringLiteral("Picture1"));
         if (picture) {
             picture->picture = QImage();
-            FitStripObject(*picture, data.chromStrip.width());
-            picture->picture = data.chromStrip;
+            picture->vector = data.chromVector ? data.chromStripVector : nullptr;
+            FitStripObject(*picture,
+                           data.chromVector ? ChromPictureSize(data).width() : data.chromStrip.width());
+            if (!picture->vector)
+                picture->picture = data.chromStrip;
         }
         return;
     }
