@@ -51,8 +51,9 @@ std::vector<PdfLine> pdfLines(const QString& pdf, int page) {
         if (!xml.isStartElement())
             continue;
         const auto a = xml.attributes();
-        const QRectF box(QPointF(a.value(QStringLiteral("xMin")).toDouble(), a.value(QStringLiteral("yMin")).toDouble()),
-                         QPointF(a.value(QStringLiteral("xMax")).toDouble(), a.value(QStringLiteral("yMax")).toDouble()));
+        const QRectF box(
+            QPointF(a.value(QStringLiteral("xMin")).toDouble(), a.value(QStringLiteral("yMin")).toDouble()),
+            QPointF(a.value(QStringLiteral("xMax")).toDouble(), a.value(QStringLiteral("yMax")).toDouble()));
         if (xml.name() == QLatin1String("line")) {
             lines.push_back({QString(), box});
             current = &lines.back();
@@ -66,7 +67,11 @@ std::vector<PdfLine> pdfLines(const QString& pdf, int page) {
 
 /// The page (from 1) whose text holds `needle`; 0 when none does.
 int pageWith(const QString& pdf, const QString& needle) {
-    const int pages = run(QStringLiteral("pdfinfo"), {pdf}).section(QStringLiteral("Pages:"), 1).trimmed().section(QLatin1Char('\n'), 0, 0).toInt();
+    const int pages = run(QStringLiteral("pdfinfo"), {pdf})
+                          .section(QStringLiteral("Pages:"), 1)
+                          .trimmed()
+                          .section(QLatin1Char('\n'), 0, 0)
+                          .toInt();
     for (int p = 1; p <= pages; ++p)
         if (run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(p), QStringLiteral("-l"),
                                               QString::number(p), pdf, QStringLiteral("-")})
@@ -76,9 +81,9 @@ int pageWith(const QString& pdf, const QString& needle) {
 }
 
 int imagesOnPage(const QString& pdf, int page) {
-    const QStringList rows = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), QStringLiteral("-f"),
-                                                                QString::number(page), QStringLiteral("-l"),
-                                                                QString::number(page), pdf})
+    const QStringList rows = run(QStringLiteral("pdfimages"),
+                                 {QStringLiteral("-list"), QStringLiteral("-f"), QString::number(page),
+                                  QStringLiteral("-l"), QString::number(page), pdf})
                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     return int(rows.size()) - 2; // two header lines
 }
@@ -124,7 +129,8 @@ TEST(VectorChromatogram, SamplePageHoldsTextLabelsOnTheirPeaksAndNoPicture) {
         if (row.size() >= 4 && row.front().first == 0)
             axis = row;
     ASSERT_GE(axis.size(), 4u) << "time axis numbers";
-    const double pointsPerMinute = (axis.back().second - axis.front().second) / (axis.back().first - axis.front().first);
+    const double pointsPerMinute =
+        (axis.back().second - axis.front().second) / (axis.back().first - axis.front().first);
     const auto xOf = [&](double minutes) { return axis.front().second + minutes * pointsPerMinute; };
 
     // Every peak's label: retention time with two decimals, then the component's name.
@@ -138,8 +144,10 @@ TEST(VectorChromatogram, SamplePageHoldsTextLabelsOnTheirPeaksAndNoPicture) {
         const int comp = peak.value(QStringLiteral("iPeak_Comp")).toInt(-1);
         QString text = QString::number(time, 'f', 2);
         if (comp >= 0)
-            text += QLatin1Char(' ') + components[comp].toObject().value(QStringLiteral("szComp_Name")).toString();
-        const auto found = std::find_if(lines.begin(), lines.end(), [&](const PdfLine& l) { return l.text == text; });
+            text += QLatin1Char(' ') +
+                    components[comp].toObject().value(QStringLiteral("szComp_Name")).toString();
+        const auto found =
+            std::find_if(lines.begin(), lines.end(), [&](const PdfLine& l) { return l.text == text; });
         ASSERT_NE(found, lines.end()) << "label " << text.toStdString();
         labels.push_back(&*found);
         // The label reads upwards: its box is narrow and tall, centred on the peak's time.

@@ -47,7 +47,8 @@ QPointF redCentre(const VectorPicture& picture) {
     {
         QPainter p(&image);
         p.scale(4, 4);
-        paintVectorPicture(p, picture, QRectF(QPointF(0, 0), picture.size()), QRectF(QPointF(0, 0), picture.size()));
+        paintVectorPicture(p, picture, QRectF(QPointF(0, 0), picture.size()),
+                           QRectF(QPointF(0, 0), picture.size()));
     }
     double sx = 0, sy = 0;
     int n = 0;
@@ -63,10 +64,11 @@ QPointF redCentre(const VectorPicture& picture) {
 
 // A report whose one picture object (200 x 100 units, stretched) shows `picture`.
 PreparedReport preparedWith(Report& report, const VectorPicturePtr& picture) {
-    enginetest::load(report, enginetest::templateXml(QStringLiteral(
-                                 "<TfrxReportTitle Name=\"T\" Top=\"0\" Height=\"120\">"
-                                 "<TfrxPictureView Name=\"Chart\" Left=\"10\" Top=\"5\" Width=\"200\" Height=\"100\"/>"
-                                 "</TfrxReportTitle>")));
+    enginetest::load(
+        report, enginetest::templateXml(QStringLiteral(
+                    "<TfrxReportTitle Name=\"T\" Top=\"0\" Height=\"120\">"
+                    "<TfrxPictureView Name=\"Chart\" Left=\"10\" Top=\"5\" Width=\"200\" Height=\"100\"/>"
+                    "</TfrxReportTitle>")));
     report.findObject<PictureView>(QStringLiteral("Chart"))->vector = picture;
     return enginetest::prepare(report);
 }
@@ -94,8 +96,10 @@ TEST(VectorPicture, TurnedAndCutPicturesPutEveryPointWhereAnImageWouldHaveIt) {
         {"as it is", marker, {100, 50}, {15, 12.5}},
         {"turned", turned, {50, 100}, {37.5, 15}},
         {"a strip of the turned picture", pictureRegion(turned, QRectF(0, 10, 50, 10)), {50, 10}, {37.5, 5}},
-        {"a part reaching past the picture keeps its size", pictureRegion(marker, QRectF(0, 5, 100, 60)),
-         {100, 60}, {15, 7.5}},
+        {"a part reaching past the picture keeps its size",
+         pictureRegion(marker, QRectF(0, 5, 100, 60)),
+         {100, 60},
+         {15, 7.5}},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(c.picture) << c.what;

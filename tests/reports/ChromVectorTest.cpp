@@ -78,7 +78,8 @@ TEST(ChromTraceReduction, KeepsTheExtremesOfEveryColumnAndNothingMore) {
         const std::size_t spike = std::size_t((c.from + c.to) / 2) + 17;
         values[spike] = 50; // one sample wide: a naive thinning would drop it
         const std::vector<QPointF> kept = reduceByColumn({values, 0, 1}, c.from, c.to, c.columns);
-        const auto top = std::max_element(kept.begin(), kept.end(), [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
+        const auto top = std::max_element(kept.begin(), kept.end(),
+                                          [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
         EXPECT_EQ(top->y(), 50) << c.what;
         EXPECT_EQ(top->x(), double(spike)) << c.what;
         if (c.everySample) {
@@ -88,8 +89,9 @@ TEST(ChromTraceReduction, KeepsTheExtremesOfEveryColumnAndNothingMore) {
             EXPECT_GE(kept.size(), 2 * c.columns - 2) << c.what;
         }
         // In order of x, from the sample before the span to the one after it.
-        EXPECT_TRUE(std::is_sorted(kept.begin(), kept.end(), [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); }))
-            << c.what;
+        EXPECT_TRUE(std::is_sorted(kept.begin(), kept.end(), [](const QPointF& a, const QPointF& b) {
+            return a.x() < b.x();
+        })) << c.what;
         EXPECT_LE(kept.front().x(), c.from) << c.what;
         EXPECT_GE(kept.back().x(), std::min(c.to, double(c.samples - 1))) << c.what;
     }
@@ -103,7 +105,8 @@ TEST(ChromLabelPlacement, CrowdedLabelsNeverOverlapEachOtherOrTheTrace) {
     for (double x = 0; x < 300; x += 0.25)
         skyline.addSegment({x, groundY(x)}, {x + 0.25, groundY(x + 0.25)});
     std::vector<LabelRequest> requests;
-    for (const double x : {60.0, 62.0, 64.0, 90.0, 95.0, 97.0, 100.0, 103.0, 104.0, 110.0, 180.0, 181.0, 182.0, 183.0})
+    for (const double x :
+         {60.0, 62.0, 64.0, 90.0, 95.0, 97.0, 100.0, 103.0, 104.0, 110.0, 180.0, 181.0, 182.0, 183.0})
         requests.push_back({QPointF(x, groundY(x)), QSizeF(9, 40)});
     LabelPlacementOptions options;
     options.area = QRectF(0, 0, 300, 200);
@@ -113,18 +116,22 @@ TEST(ChromLabelPlacement, CrowdedLabelsNeverOverlapEachOtherOrTheTrace) {
         const LabelPlacement& a = placed[i];
         ASSERT_TRUE(a.placed) << "label at " << requests[i].anchor.x();
         EXPECT_TRUE(options.area.contains(a.box));
-        EXPECT_LE(a.box.bottom(), skyline.topOver(a.box.left(), a.box.right())) << "over the trace at " << requests[i].anchor.x();
+        EXPECT_LE(a.box.bottom(), skyline.topOver(a.box.left(), a.box.right()))
+            << "over the trace at " << requests[i].anchor.x();
         if (a.hasLeader) {
-            EXPECT_DOUBLE_EQ(a.leader.first().x(), requests[i].anchor.x()) << "a leader starts at its own apex";
+            EXPECT_DOUBLE_EQ(a.leader.first().x(), requests[i].anchor.x())
+                << "a leader starts at its own apex";
             EXPECT_TRUE(a.box.contains(a.leader.last())) << "and ends on its label";
             for (qsizetype k = 0; k + 1 < a.leader.size(); ++k)
                 EXPECT_TRUE(skyline.lineClear(QLineF(a.leader[k], a.leader[k + 1]), 0.4, k == 0 ? 1.1 : 0))
                     << "a leader crosses the trace at " << requests[i].anchor.x();
         } else {
-            EXPECT_NEAR(a.box.center().x(), requests[i].anchor.x(), 1e-9) << "a label on its apex is centred on it";
+            EXPECT_NEAR(a.box.center().x(), requests[i].anchor.x(), 1e-9)
+                << "a label on its apex is centred on it";
         }
         for (std::size_t j = 0; j < i; ++j) {
-            EXPECT_FALSE(overlap(a.box, placed[j].box)) << requests[i].anchor.x() << " and " << requests[j].anchor.x();
+            EXPECT_FALSE(overlap(a.box, placed[j].box))
+                << requests[i].anchor.x() << " and " << requests[j].anchor.x();
             for (const auto& [label, other] : {std::pair{&a, &placed[j]}, std::pair{&placed[j], &a}})
                 if (other->hasLeader) {
                     EXPECT_FALSE(crosses(other->leader, label->box)) << "a leader through a label";
@@ -157,7 +164,8 @@ TEST(ChromVectorPlot, AxesTicksAndLabelsSitOnTheirValues) {
     ASSERT_GE(l.timeGrid.size(), 3u);
     const double step = (l.timeGrid[1] - l.timeGrid[0]) / l.frame.width() * l.minutes;
     const double mantissa = step / std::pow(10.0, std::floor(std::log10(step) + 1e-9));
-    EXPECT_TRUE(std::abs(mantissa - 1) < 1e-6 || std::abs(mantissa - 2) < 1e-6 || std::abs(mantissa - 5) < 1e-6)
+    EXPECT_TRUE(std::abs(mantissa - 1) < 1e-6 || std::abs(mantissa - 2) < 1e-6 ||
+                std::abs(mantissa - 5) < 1e-6)
         << step;
     EXPECT_DOUBLE_EQ(l.timeGrid[0], l.frame.left());
     // Each peak's label: its time with two decimals and its name, centred on the peak's time
@@ -172,9 +180,11 @@ TEST(ChromVectorPlot, AxesTicksAndLabelsSitOnTheirValues) {
         EXPECT_TRUE(text.vertical);
         const double off = std::abs(text.box.center().x() - l.xOf(data.peaks[i].time));
         const bool joined = std::any_of(l.leaders.begin(), l.leaders.end(), [&](const QPolygonF& leader) {
-            return std::abs(leader.first().x() - l.xOf(data.peaks[i].time)) < 1e-6 && text.box.contains(leader.last());
+            return std::abs(leader.first().x() - l.xOf(data.peaks[i].time)) < 1e-6 &&
+                   text.box.contains(leader.last());
         });
-        EXPECT_TRUE(off <= 0.5 * kUnitsPerMm || joined) << expected[int(i)].toStdString() << " is " << off << " units off";
+        EXPECT_TRUE(off <= 0.5 * kUnitsPerMm || joined)
+            << expected[int(i)].toStdString() << " is " << off << " units off";
     }
     EXPECT_TRUE(plot.texts().contains(QStringLiteral("5.10 Пропан")));
 }
@@ -185,7 +195,7 @@ TEST(ChromVectorPlot, PeakTenTimesTheNextIsCutWithABreakUnlessTheJobSaysOtherwis
         const char* what;
         bool scaleAll;
         std::optional<std::pair<double, double>> range;
-        double top;   // the signal at the band's top
+        double top; // the signal at the band's top
         bool broken;
     };
     const Case cases[] = {
@@ -246,19 +256,24 @@ TEST_F(chromvector, DriverDrawsTheJobsSignalOrFallsBackWithOneNote) {
                                                      {QStringLiteral("iChr_PeakLast"), QJsonArray{1}}}},
         {QStringLiteral("method"), QJsonObject{{QStringLiteral("bMeth_DetOn"), QJsonArray{1}},
                                                {QStringLiteral("bDet_PrintFlag"), QJsonArray{1}}}},
-        {QStringLiteral("components"), QJsonArray{QJsonObject{{QStringLiteral("szComp_Name"), QStringLiteral("Метан")},
-                                                              {QStringLiteral("dComp_Time"), 1.0}}}},
+        {QStringLiteral("components"),
+         QJsonArray{QJsonObject{{QStringLiteral("szComp_Name"), QStringLiteral("Метан")},
+                                {QStringLiteral("dComp_Time"), 1.0}}}},
         {QStringLiteral("printSettings"), QJsonObject{{QStringLiteral("iPrint_Version"), 8}}},
-        {QStringLiteral("peaks"),
-         QJsonArray{QJsonObject{{QStringLiteral("fPeak_Time"), 1.0}, {QStringLiteral("fPeak_Height"), 50.0},
-                                {QStringLiteral("fPeak_Area"), 2.0}, {QStringLiteral("iPeak_StartPoint"), 500},
-                                {QStringLiteral("iPeak_Comp"), 0}},
-                    QJsonObject{{QStringLiteral("fPeak_Time"), 3.0}, {QStringLiteral("fPeak_Height"), 20.0},
-                                {QStringLiteral("fPeak_Area"), 1.0}, {QStringLiteral("iPeak_StartPoint"), 1700},
-                                {QStringLiteral("iPeak_Comp"), -1}}}},
-        {QStringLiteral("signal"), QJsonObject{{QStringLiteral("points"), 3000},
-                                               {QStringLiteral("channels"),
-                                                QJsonArray{QJsonObject{{QStringLiteral("peaks"), QJsonArray{0, 2}}}}}}},
+        {QStringLiteral("peaks"), QJsonArray{QJsonObject{{QStringLiteral("fPeak_Time"), 1.0},
+                                                         {QStringLiteral("fPeak_Height"), 50.0},
+                                                         {QStringLiteral("fPeak_Area"), 2.0},
+                                                         {QStringLiteral("iPeak_StartPoint"), 500},
+                                                         {QStringLiteral("iPeak_Comp"), 0}},
+                                             QJsonObject{{QStringLiteral("fPeak_Time"), 3.0},
+                                                         {QStringLiteral("fPeak_Height"), 20.0},
+                                                         {QStringLiteral("fPeak_Area"), 1.0},
+                                                         {QStringLiteral("iPeak_StartPoint"), 1700},
+                                                         {QStringLiteral("iPeak_Comp"), -1}}}},
+        {QStringLiteral("signal"),
+         QJsonObject{{QStringLiteral("points"), 3000},
+                     {QStringLiteral("channels"),
+                      QJsonArray{QJsonObject{{QStringLiteral("peaks"), QJsonArray{0, 2}}}}}}},
         {QStringLiteral("picture"), false},
     };
     load(job);
@@ -300,5 +315,6 @@ TEST_F(chromvector, DriverDrawsTheJobsSignalOrFallsBackWithOneNote) {
     EXPECT_FALSE(data_->chromVector);
     ASSERT_EQ(prompt_->entries.size(), 1u);
     EXPECT_EQ(prompt_->entries[0].kind, tarvex::RecordingPrompt::Kind::Log);
-    EXPECT_TRUE(prompt_->entries[0].text.contains(QStringLiteral("нет сигнала"))) << prompt_->entries[0].text.toStdString();
+    EXPECT_TRUE(prompt_->entries[0].text.contains(QStringLiteral("нет сигнала")))
+        << prompt_->entries[0].text.toStdString();
 }

@@ -27,7 +27,9 @@ void TraceSkyline::addSegment(const QPointF& a, const QPointF& b) {
     const int c0 = columnOf(l.x());
     const int c1 = columnOf(r.x());
     const double dx = r.x() - l.x();
-    const auto yAt = [&](double x) { return dx > 0 ? l.y() + (r.y() - l.y()) * (x - l.x()) / dx : std::min(l.y(), r.y()); };
+    const auto yAt = [&](double x) {
+        return dx > 0 ? l.y() + (r.y() - l.y()) * (x - l.x()) / dx : std::min(l.y(), r.y());
+    };
     for (int c = c0; c <= c1; ++c) {
         // The segment's highest point within the column is at one of the column's edges or an end.
         const double x0 = std::max(l.x(), left_ + step_ * c);
@@ -95,18 +97,19 @@ QPointF nearestPoint(const QRectF& box, const QPointF& p) {
 
 } // namespace
 
-std::vector<LabelPlacement> placeLabels(const std::vector<LabelRequest>& requests, const TraceSkyline& skyline,
-                                        const LabelPlacementOptions& options) {
+std::vector<LabelPlacement> placeLabels(const std::vector<LabelRequest>& requests,
+                                        const TraceSkyline& skyline, const LabelPlacementOptions& options) {
     std::vector<LabelPlacement> out(requests.size());
     std::vector<std::size_t> order(requests.size());
     std::iota(order.begin(), order.end(), std::size_t(0));
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return requests[a].anchor.x() < requests[b].anchor.x(); });
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return requests[a].anchor.x() < requests[b].anchor.x();
+    });
 
     const QRectF& area = options.area;
     const double gap = options.gap;
-    std::vector<QRectF> boxes;    // placed, each grown by half the gap on every side
-    std::vector<QLineF> leaders;  // placed
+    std::vector<QRectF> boxes;   // placed, each grown by half the gap on every side
+    std::vector<QLineF> leaders; // placed
     const auto hitsBox = [&](const QRectF& grown) {
         for (const QRectF& b : boxes)
             if (b.intersects(grown))
@@ -154,14 +157,16 @@ std::vector<LabelPlacement> placeLabels(const std::vector<LabelRequest>& request
             // Straight up from the apex to the height of the label's foot, then across to it.
             const QPointF from(apex.x(), apex.y() - options.leaderGap);
             const double y = std::clamp(from.y(), box.top(), std::max(box.top(), box.bottom() - gap));
-            placement.leader = QPolygonF({from, QPointF(from.x(), y), nearestPoint(box, QPointF(from.x(), y))});
+            placement.leader =
+                QPolygonF({from, QPointF(from.x(), y), nearestPoint(box, QPointF(from.x(), y))});
             if (placement.leader[0] == placement.leader[1])
                 placement.leader.removeFirst();
             placement.hasLeader = true;
             for (qsizetype i = 0; i + 1 < placement.leader.size(); ++i) {
                 const QLineF piece(placement.leader[i], placement.leader[i + 1]);
                 if (!skyline.lineClear(piece, 0.5, i == 0 ? options.leaderGap : 0) ||
-                    std::any_of(boxes.begin(), boxes.end(), [&](const QRectF& b) { return crosses(piece, b); }))
+                    std::any_of(boxes.begin(), boxes.end(),
+                                [&](const QRectF& b) { return crosses(piece, b); }))
                     return false;
             }
             for (qsizetype i = 0; i + 1 < placement.leader.size(); ++i)

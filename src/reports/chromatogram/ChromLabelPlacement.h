@@ -69,10 +69,10 @@ struct LabelPlacementOptions {
  * (raised above any placed label in the way), then each of the others one, two ... label widths
  * to the right or to the left of its apex, at the apex's height (or as high as the area allows)
  * or else at the top of the area, joined to the apex by a leader (up, then across) that crosses
- * no trace and no label. A label with no such place is left out (`placed` false). The result is in the order of
- * `requests`.
+ * no trace and no label. A label with no such place is left out (`placed` false). The result is in the order
+ * of `requests`.
  */
-std::vector<LabelPlacement> placeLabels(const std::vector<LabelRequest>& requests, const TraceSkyline& skyline,
-                                        const LabelPlacementOptions& options);
+std::vector<LabelPlacement> placeLabels(const std::vector<LabelRequest>& requests,
+                                        const TraceSkyline& skyline, const LabelPlacementOptions& options);
 
 } // namespace tarvex::reports

@@ -39,7 +39,8 @@ ChromPictureSettings readChromPictureSettings() {
     if (const auto scale = store.readString(QStringLiteral("Scale")))
         settings.scaleAll = scale->trimmed().compare(QLatin1String("all"), Qt::CaseInsensitive) == 0;
     if (const auto range = store.readString(QStringLiteral("Range"))) {
-        const QStringList parts = range->split(QRegularExpression(QStringLiteral("[\\s,;]+")), Qt::SkipEmptyParts);
+        const QStringList parts =
+            range->split(QRegularExpression(QStringLiteral("[\\s,;]+")), Qt::SkipEmptyParts);
         bool okLow = false, okHigh = false;
         const double low = parts.size() == 2 ? parts[0].toDouble(&okLow) : 0;
         const double high = parts.size() == 2 ? parts[1].toDouble(&okHigh) : 0;

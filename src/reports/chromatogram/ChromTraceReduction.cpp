@@ -17,7 +17,9 @@ std::vector<QPointF> reduceByColumn(const EvenSamples& samples, double from, dou
         return out;
     const std::size_t first = std::size_t(std::max(0.0, firstIndex));
     const std::size_t last = std::size_t(std::min(double(n - 1), lastIndex));
-    const auto point = [&](std::size_t i) { return QPointF(samples.firstX + double(i) * samples.stepX, samples.values[i]); };
+    const auto point = [&](std::size_t i) {
+        return QPointF(samples.firstX + double(i) * samples.stepX, samples.values[i]);
+    };
 
     if (last - first + 1 <= 2 * columns) {
         out.reserve(last - first + 1);

@@ -197,7 +197,8 @@ void ChromVectorPlot::lay() {
             break;
     }
     const double timeTitleWidth = width(style_.timeTitle);
-    l.texts.push_back({style_.timeTitle, QRectF(right - timeTitleWidth, bottom + 4 + line, timeTitleWidth, line)});
+    l.texts.push_back(
+        {style_.timeTitle, QRectF(right - timeTitleWidth, bottom + 4 + line, timeTitleWidth, line)});
 
     // What the labels must stay clear of: the top of every trace, column by column.
     TraceSkyline skyline(left, right, 0.5, bottom);
@@ -281,7 +282,8 @@ void ChromVectorPlot::drawTraces(QPainter& painter, const QRectF& part, bool mon
     const double tTo = (to - f.left()) / f.width() * l.minutes;
     // As many columns as the device has pixels along the time axis here.
     const QTransform device = painter.combinedTransform();
-    const double pixels = QLineF(device.map(QPointF(from, f.top())), device.map(QPointF(to, f.top()))).length();
+    const double pixels =
+        QLineF(device.map(QPointF(from, f.top())), device.map(QPointF(to, f.top()))).length();
     const auto columns = std::size_t(std::clamp(std::ceil(pixels), 1.0, 200000.0));
 
     painter.save();
@@ -306,7 +308,8 @@ void ChromVectorPlot::drawTraces(QPainter& painter, const QRectF& part, bool mon
             const QPointF q(l.xOf(points[i].x()),
                             std::clamp(l.yOf(c, points[i].y()), f.top() - 2, f.bottom() + 2));
             if (i > 0) {
-                const bool through = std::max(previous.y(), q.y()) >= yLow && std::min(previous.y(), q.y()) <= yHigh;
+                const bool through =
+                    std::max(previous.y(), q.y()) >= yLow && std::min(previous.y(), q.y()) <= yHigh;
                 if (through) {
                     if (run.isEmpty())
                         run << previous;

@@ -38,9 +38,9 @@ struct ChromPlotData {
 };
 
 struct ChromPlotStyle {
-    QSizeF size{620, 320};                          ///< the picture's own size (report units at scale 1)
-    QString fontFamily = QStringLiteral("Arial");   ///< the report's font
-    int fontSize = 8;                               ///< character height, picture units
+    QSizeF size{620, 320};                           ///< the picture's own size (report units at scale 1)
+    QString fontFamily = QStringLiteral("Arial");    ///< the report's font
+    int fontSize = 8;                                ///< character height, picture units
     QString timeTitle = QStringLiteral("Time, min"); ///< axis titles, in the language of the run
     QString signalTitle = QStringLiteral("mV");
     std::optional<std::pair<double, double>> range; ///< signal range of the first trace, else automatic

@@ -38,8 +38,8 @@ std::size_t peakEndIndex(const std::vector<double>& values, std::size_t start, s
     apex = std::min(apex, n - 1);
     start = std::min(start, apex);
     // A peak is about as wide after its apex as before it; a tailing one gets four times that.
-    const std::size_t limit = std::min({n - 1, apex + std::max<std::size_t>(2, 4 * (apex - start)),
-                                        std::max(nextStart, apex + 1)});
+    const std::size_t limit =
+        std::min({n - 1, apex + std::max<std::size_t>(2, 4 * (apex - start)), std::max(nextStart, apex + 1)});
     const double level = values[start];
     for (std::size_t i = apex + 1; i <= limit; ++i)
         if (values[i] <= level || i >= nextStart)
@@ -59,7 +59,8 @@ std::optional<ChromPlotData> chromPlotDataOf(const TChromModule& chrom, QString*
     const double rate = chrom.fChr_Rate();
     const double scale = chrom.dChr_AdcScale();
     if (!std::isfinite(rate) || !(rate > 0) || !std::isfinite(scale) || !(scale > 0))
-        return fail(why("частота или шаг АЦП сигнала не заданы\r\nthe signal's rate or converter step is not set"));
+        return fail(
+            why("частота или шаг АЦП сигнала не заданы\r\nthe signal's rate or converter step is not set"));
 
     ChromPlotData data;
     data.pointsPerMinute = rate * 60;
@@ -138,8 +139,9 @@ std::optional<ChromPlotData> chromPlotDataOf(const TChromModule& chrom, QString*
                 }
             const auto startIndex = std::size_t(std::llround(peak.start * data.pointsPerMinute));
             const auto apexIndex = std::size_t(std::llround(peak.time * data.pointsPerMinute));
-            peak.end = double(peakEndIndex(values, startIndex, apexIndex, std::max(nextStart, apexIndex + 1))) /
-                       data.pointsPerMinute;
+            peak.end =
+                double(peakEndIndex(values, startIndex, apexIndex, std::max(nextStart, apexIndex + 1))) /
+                data.pointsPerMinute;
         }
     }
     return data;
@@ -183,10 +185,9 @@ void PrepareVectorChromPicture(TDataModule1& data, const TChromModule& chrom,
     QString reason;
     std::optional<ChromPlotData> plotData = chromPlotDataOf(chrom, &reason);
     if (!plotData) {
-        tarvex::prompt().log(
-            tarvex::Pick(QStringLiteral("Хроматограмма печатается рисунком Tarvex: %1\r\n"
-                                        "The chromatogram prints as Tarvex's picture: %1"))
-                .arg(reason));
+        tarvex::prompt().log(tarvex::Pick(QStringLiteral("Хроматограмма печатается рисунком Tarvex: %1\r\n"
+                                                         "The chromatogram prints as Tarvex's picture: %1"))
+                                 .arg(reason));
         return;
     }
     ChromPlotStyle style;
@@ -202,9 +203,10 @@ void PrepareVectorChromPicture(TDataModule1& data, const TChromModule& chrom,
     style.range = settings.range;
     auto plot = std::make_shared<ChromVectorPlot>(std::move(*plotData), style);
     if (plot->layout().labelsLeftOut > 0)
-        tarvex::prompt().log(tarvex::Pick(QStringLiteral("На хроматограмме нет места для подписей пиков: %1 из %2\r\n"
-                                                         "No room on the chromatogram for %1 of %2 peak labels"))
-                                 .arg(plot->layout().labelsLeftOut)
-                                 .arg(plot->data().peaks.size()));
+        tarvex::prompt().log(
+            tarvex::Pick(QStringLiteral("На хроматограмме нет места для подписей пиков: %1 из %2\r\n"
+                                        "No room on the chromatogram for %1 of %2 peak labels"))
+                .arg(plot->layout().labelsLeftOut)
+                .arg(plot->data().peaks.size()));
     data.chromVector = std::move(plot);
 }
