@@ -3,8 +3,8 @@
 #include "Bilingual.h"
 #include "MemoView.h"
 #include "Prompt.h"
-#include "TChromModule.h"
-#include "TDataModule1.h"
+#include "JobRecord.h"
+#include "ReportSession.h"
 
 #include <QColor>
 #include <QHash>
@@ -47,13 +47,13 @@ std::size_t peakEndIndex(const std::vector<double>& values, std::size_t start, s
     return limit;
 }
 
-std::optional<ChromPlotData> chromPlotDataOf(const TChromModule& chrom, QString* reason) {
+std::optional<ChromPlotData> chromPlotDataOf(const JobRecord& chrom, QString* reason) {
     const auto fail = [&](const QString& text) {
         if (reason)
             *reason = text;
         return std::optional<ChromPlotData>();
     };
-    const int channels = std::min<int>(chrom.bChr_ChannelCount(), TChromModule::kMaxChannels);
+    const int channels = std::min<int>(chrom.bChr_ChannelCount(), JobRecord::kMaxChannels);
     if (channels <= 0 || chrom.SignalChannel(0).size() < 2)
         return fail(why("в задании нет сигнала\r\nthe job holds no signal"));
     const double rate = chrom.fChr_Rate();
@@ -67,9 +67,9 @@ std::optional<ChromPlotData> chromPlotDataOf(const TChromModule& chrom, QString*
     // The printed detectors' channels, each once; every channel when no detector is printed.
     std::vector<int> entries;
     for (int k = 0; k < chrom.iDet_Count(); ++k)
-        if (chrom.DetectorEntry(k).bDet_Print)
+        if (chrom.detector(k).bDet_Print)
             entries.push_back(k);
-    std::vector<int> traceOfChannel(TChromModule::kMaxChannels, -1);
+    std::vector<int> traceOfChannel(JobRecord::kMaxChannels, -1);
     const auto addChannel = [&](int c) {
         if (c < 0 || c >= channels || traceOfChannel[std::size_t(c)] >= 0 || chrom.SignalChannel(c).empty())
             return;
@@ -89,16 +89,16 @@ std::optional<ChromPlotData> chromPlotDataOf(const TChromModule& chrom, QString*
             entries.push_back(k);
     } else {
         for (const int k : entries)
-            addChannel(chrom.DetectorEntry(k).iDet_Channel);
+            addChannel(chrom.detector(k).iDet_Channel);
     }
     if (data.traces.empty())
         return fail(why("в задании нет сигнала\r\nthe job holds no signal"));
 
     std::set<int> seen;
     for (const int k : entries) {
-        const TDetectorEntry& entry = chrom.DetectorEntry(k);
+        const DetectorEntry& entry = chrom.detector(k);
         const int channel = entry.iDet_Channel;
-        if (channel < 0 || channel >= TChromModule::kMaxChannels || traceOfChannel[std::size_t(channel)] < 0)
+        if (channel < 0 || channel >= JobRecord::kMaxChannels || traceOfChannel[std::size_t(channel)] < 0)
             continue;
         const auto trace = std::size_t(traceOfChannel[std::size_t(channel)]);
         const std::vector<double>& values = data.traces[trace].values;
@@ -106,7 +106,7 @@ std::optional<ChromPlotData> chromPlotDataOf(const TChromModule& chrom, QString*
         for (int p = entry.iDet_FirstPeak; p < entry.iDet_FirstPeak + entry.iDet_PeakCount; ++p) {
             if (!seen.insert(p).second)
                 continue;
-            const TPeakRec rec = chrom.PeakRec(p);
+            const PeakRecord rec = chrom.peak(p);
             ChromPlotPeak peak;
             peak.trace = trace;
             peak.time = double(rec.fPeak_Time());
@@ -118,7 +118,7 @@ std::optional<ChromPlotData> chromPlotDataOf(const TChromModule& chrom, QString*
                 peak.start = double(start) / data.pointsPerMinute;
             const int comp = rec.iPeak_Comp();
             if (comp >= 0 && comp < chrom.iMax_Comp())
-                peak.name = chrom.CompRec(comp).szComp_Name().trimmed();
+                peak.name = chrom.component(comp).szComp_Name().trimmed();
             data.peaks.push_back(peak);
         }
         // Ends: up to where the trace comes back, but never past the next peak's start.
@@ -175,7 +175,7 @@ QString reportFontFamily(tarvex::engine::Report& report) {
 
 } // namespace
 
-void PrepareVectorChromPicture(TDataModule1& data, const TChromModule& chrom,
+void PrepareVectorChromPicture(ReportSession& data, const JobRecord& chrom,
                                const tarvex::reports::ChromPictureSettings& settings) {
     using namespace tarvex::reports;
     data.chromVector.reset();
@@ -196,7 +196,7 @@ void PrepareVectorChromPicture(TDataModule1& data, const TChromModule& chrom,
         style.size = QSizeF(data.chromPicture.size());
     else
         style.size = kDefaultPictureSize;
-    style.fontFamily = reportFontFamily(data.CommonReport());
+    style.fontFamily = reportFontFamily(data.commonReport());
     style.timeTitle = tarvex::Pick(QStringLiteral("Время, мин\r\nTime, min"));
     style.signalTitle = tarvex::Pick(QStringLiteral("мВ\r\nmV"));
     style.scaleAll = settings.scaleAll;

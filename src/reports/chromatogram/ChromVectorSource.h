@@ -9,8 +9,8 @@
 
 #include <optional>
 
-class TChromModule;
-class TDataModule1;
+class JobRecord;
+class ReportSession;
 
 namespace tarvex::reports {
 
@@ -21,7 +21,7 @@ namespace tarvex::reports {
  * when that comes first. Nothing when the job has no signal or one that cannot be read; `why`
  * then says what is wrong.
  */
-std::optional<ChromPlotData> chromPlotDataOf(const TChromModule& chrom, QString* why);
+std::optional<ChromPlotData> chromPlotDataOf(const JobRecord& chrom, QString* why);
 
 /// Where a peak ends (sample index), as described above; `nextStart` is the next peak's start or
 /// the sample count.
@@ -33,5 +33,5 @@ std::size_t peakEndIndex(const std::vector<double>& values, std::size_t start, s
 /// With the vector switch on, builds the plot for the chromatogram picture into the data module
 /// (the picture's size is the host picture's). Without a signal it says so once on standard error
 /// and the host's picture prints.
-void PrepareVectorChromPicture(TDataModule1& data, const TChromModule& chrom,
+void PrepareVectorChromPicture(ReportSession& data, const JobRecord& chrom,
                                const tarvex::reports::ChromPictureSettings& settings);
