@@ -119,10 +119,12 @@ std::vector<LabelPlacement> placeLabels(const std::vector<LabelRequest>& request
 
     // One place for label `index`, `k` label widths aside of its apex; at the top of the area
     // instead of at the apex's height when `atTop`. True when it was taken.
+    bool shortForm = false; // the last pass places the short forms
     const auto tryPlace = [&](std::size_t index, int k, bool atTop) {
         const LabelRequest& r = requests[index];
-        const double w = r.size.width();
-        const double h = r.size.height();
+        const QSizeF size = shortForm ? r.shortSize : r.size;
+        const double w = size.width();
+        const double h = size.height();
         const QPointF apex(r.anchor.x(), std::max(r.anchor.y(), area.top()));
         const double left = apex.x() - w / 2 + k * (w + gap);
         if (left < area.left() || left + w > area.right())
@@ -152,6 +154,7 @@ std::vector<LabelPlacement> placeLabels(const std::vector<LabelRequest>& request
             return false;
         LabelPlacement placement;
         placement.placed = true;
+        placement.shortened = shortForm;
         placement.box = box;
         if (k != 0 && !r.besideOnly) {
             // Straight up from the apex to the height of the label's foot, then across to it.
@@ -187,13 +190,25 @@ std::vector<LabelPlacement> placeLabels(const std::vector<LabelRequest>& request
     for (const std::size_t index : order)
         if (usable(index) && !requests[index].besideOnly)
             tryPlace(index, 0, false);
-    for (const std::size_t index : order) {
-        if (!usable(index) || out[index].placed)
-            continue;
+    const auto aside = [&](std::size_t index) {
         for (int k = 1; k <= options.sideSteps && !out[index].placed; ++k)
             for (const int side : {k, -k})
                 if (tryPlace(index, side, false) || tryPlace(index, side, true))
                     break;
+    };
+    for (const std::size_t index : order)
+        if (usable(index) && !out[index].placed)
+            aside(index);
+    // Where a full label found no place, its short form may.
+    shortForm = true;
+    for (const std::size_t index : order) {
+        const LabelRequest& r = requests[index];
+        if (!usable(index) || out[index].placed || r.shortSize.isEmpty())
+            continue;
+        if (!r.besideOnly)
+            tryPlace(index, 0, false);
+        if (!out[index].placed)
+            aside(index);
     }
     return out;
 }

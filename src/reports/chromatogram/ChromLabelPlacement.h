@@ -46,10 +46,14 @@ struct LabelRequest {
     QSizeF size;    ///< the label's box
     /// The apex is off the top of the plot: the label goes beside the peak, without a leader.
     bool besideOnly = false;
+    /// A shorter form of the label (the time without the name), tried when the full one finds no
+    /// place; empty when there is none.
+    QSizeF shortSize;
 };
 
 struct LabelPlacement {
     bool placed = false;
+    bool shortened = false; ///< placed in its short form
     QRectF box;
     bool hasLeader = false;
     /// From just above the apex straight up to the height of the label's foot, then across to the

@@ -59,4 +59,47 @@ std::vector<QPointF> reduceByColumn(const EvenSamples& samples, double from, dou
     return out;
 }
 
+std::vector<std::size_t> simplifiedIndices(const std::vector<QPointF>& points, double tolerance) {
+    const std::size_t n = points.size();
+    if (n <= 2) {
+        std::vector<std::size_t> all(n);
+        for (std::size_t i = 0; i < n; ++i)
+            all[i] = i;
+        return all;
+    }
+    std::vector<bool> keep(n, false);
+    keep.front() = keep.back() = true;
+    std::vector<std::pair<std::size_t, std::size_t>> spans{{0, n - 1}};
+    while (!spans.empty()) {
+        const auto [a, b] = spans.back();
+        spans.pop_back();
+        const QPointF& p = points[a];
+        const QPointF d = points[b] - p;
+        const double length = std::hypot(d.x(), d.y());
+        double farthest = -1;
+        std::size_t at = a;
+        for (std::size_t i = a + 1; i < b; ++i) {
+            const QPointF v = points[i] - p;
+            const double distance =
+                length > 0 ? std::abs(d.x() * v.y() - d.y() * v.x()) / length : std::hypot(v.x(), v.y());
+            if (distance > farthest) {
+                farthest = distance;
+                at = i;
+            }
+        }
+        if (farthest > tolerance) {
+            keep[at] = true;
+            if (at - a > 1)
+                spans.emplace_back(a, at);
+            if (b - at > 1)
+                spans.emplace_back(at, b);
+        }
+    }
+    std::vector<std::size_t> out;
+    for (std::size_t i = 0; i < n; ++i)
+        if (keep[i])
+            out.push_back(i);
+    return out;
+}
+
 } // namespace tarvex::reports

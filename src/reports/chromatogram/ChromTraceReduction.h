@@ -27,4 +27,12 @@ struct EvenSamples {
  */
 std::vector<QPointF> reduceByColumn(const EvenSamples& samples, double from, double to, std::size_t columns);
 
+/**
+ * The points of a polyline that must stay so that no point left out is further than `tolerance`
+ * from the line drawn (Douglas-Peucker): in device pixels, a flat stretch of baseline becomes a
+ * few points while every peak keeps its top. Indices into `points`, in order, first and last
+ * always among them.
+ */
+std::vector<std::size_t> simplifiedIndices(const std::vector<QPointF>& points, double tolerance);
+
 } // namespace tarvex::reports

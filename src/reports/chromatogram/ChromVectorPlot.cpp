@@ -233,6 +233,8 @@ void ChromVectorPlot::lay() {
         const QString text = labelText(p);
         labelTexts.push_back(text);
         r.size = QSizeF(line, width(text));
+        if (!p.name.trimmed().isEmpty())
+            r.shortSize = QSizeF(line, width(number(p.time, p.time < 100 ? 2 : 1)));
         if (p.trace >= traces || !std::isfinite(p.time)) {
             r.anchor = QPointF(NAN, NAN);
             requests.push_back(r);
@@ -258,7 +260,9 @@ void ChromVectorPlot::lay() {
             continue;
         }
         l.labelOfPeak[i] = int(l.texts.size());
-        l.texts.push_back({labelTexts[i], placed[i].box, true, data_.traces[data_.peaks[i].trace].colour});
+        const ChromPlotPeak& peak = data_.peaks[i];
+        const QString text = placed[i].shortened ? number(peak.time, peak.time < 100 ? 2 : 1) : labelTexts[i];
+        l.texts.push_back({text, placed[i].box, true, data_.traces[peak.trace].colour});
         if (placed[i].hasLeader)
             l.leaders.push_back(placed[i].leader);
     }
@@ -300,14 +304,21 @@ void ChromVectorPlot::drawTraces(QPainter& painter, const QRectF& part, bool mon
         painter.setPen(pen);
         const std::vector<QPointF> points =
             reduceByColumn({trace.values, 0.0, 1.0 / data_.pointsPerMinute}, tFrom, tTo, columns);
+        // Far outside the frame a point only needs to stay outside it.
+        std::vector<QPointF> mapped(points.size()), onDevice(points.size());
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            mapped[i] = QPointF(l.xOf(points[i].x()),
+                                std::clamp(l.yOf(c, points[i].y()), f.top() - 2, f.bottom() + 2));
+            onDevice[i] = device.map(mapped[i]);
+        }
+        // What stays within a third of a device pixel of the line drawn is left out.
+        const std::vector<std::size_t> kept = simplifiedIndices(onDevice, 1.0 / 3);
         // Only the runs that pass through the part drawn: a strip does not carry the whole trace.
         QPolygonF run;
         QPointF previous;
-        for (std::size_t i = 0; i < points.size(); ++i) {
-            // Far outside the frame a point only needs to stay outside it.
-            const QPointF q(l.xOf(points[i].x()),
-                            std::clamp(l.yOf(c, points[i].y()), f.top() - 2, f.bottom() + 2));
-            if (i > 0) {
+        for (std::size_t k = 0; k < kept.size(); ++k) {
+            const QPointF q = mapped[kept[k]];
+            if (k > 0) {
                 const bool through =
                     std::max(previous.y(), q.y()) >= yLow && std::min(previous.y(), q.y()) <= yHigh;
                 if (through) {

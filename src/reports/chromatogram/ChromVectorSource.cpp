@@ -1,9 +1,9 @@
 #include "ChromVectorSource.h"
 
 #include "Bilingual.h"
+#include "JobRecord.h"
 #include "MemoView.h"
 #include "Prompt.h"
-#include "JobRecord.h"
 #include "ReportSession.h"
 
 #include <QColor>
