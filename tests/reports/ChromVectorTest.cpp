@@ -107,7 +107,7 @@ TEST(ChromLabelPlacement, CrowdedLabelsNeverOverlapEachOtherOrTheTrace) {
     std::vector<LabelRequest> requests;
     for (const double x :
          {60.0, 62.0, 64.0, 90.0, 95.0, 97.0, 100.0, 103.0, 104.0, 110.0, 180.0, 181.0, 182.0, 183.0})
-        requests.push_back({QPointF(x, groundY(x)), QSizeF(9, 40)});
+        requests.push_back({QPointF(x, groundY(x)), QSizeF(9, 40), false, QSizeF()});
     LabelPlacementOptions options;
     options.area = QRectF(0, 0, 300, 200);
     const std::vector<LabelPlacement> placed = placeLabels(requests, skyline, options);
@@ -149,7 +149,7 @@ TEST(ChromLabelPlacement, LabelWithNoRoomIsLeftOutInsteadOfOverlapping) {
         skyline.addSegment({x, 10}, {x + 0.5, 10}); // the trace runs along the top: no room anywhere
     LabelPlacementOptions options;
     options.area = QRectF(0, 0, 50, 100);
-    const auto placed = placeLabels({{QPointF(25, 10), QSizeF(9, 30)}}, skyline, options);
+    const auto placed = placeLabels({{QPointF(25, 10), QSizeF(9, 30), false, QSizeF()}}, skyline, options);
     EXPECT_FALSE(placed[0].placed);
 }
 
