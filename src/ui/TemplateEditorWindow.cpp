@@ -5,9 +5,12 @@
 #include "TemplateKindNames.h"
 
 #include "Bilingual.h"
+#include "ChromPictureSettings.h"
 #include "Fr3Writer.h"
+#include "Prompt.h"
 #include "ReportSession.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -103,6 +106,18 @@ TemplateEditorWindow::TemplateEditorWindow(ReportSession& module, TemplateAssign
     connect(edit_, &QPushButton::clicked, this, [this] { editSelectedTemplate(); });
     connect(assign_, &QPushButton::clicked, this, [this] { assignTemplates(); });
 
+    // Stored at once: printing reads it from the settings file on every run.
+    vectorPicture_ = new QCheckBox(this);
+    vectorPicture_->setObjectName(QStringLiteral("VectorPictureCheck"));
+    vectorPicture_->setChecked(tarvex::reports::readChromPictureSettings().vector);
+    connect(vectorPicture_, &QCheckBox::toggled, this, [](bool on) {
+        QString error;
+        if (!tarvex::reports::saveChromPictureVector(on, &error))
+            tarvex::prompt().error(tarvex::Pick(QStringLiteral(
+                                       "Не удалось сохранить настройку: \r\nCannot save the setting: ")) +
+                                   error);
+    });
+
     version_ = new QLabel(this);
     version_->setObjectName(QStringLiteral("Label1"));
     ok_ = new QPushButton(QStringLiteral("OK"), this);
@@ -122,6 +137,7 @@ TemplateEditorWindow::TemplateEditorWindow(ReportSession& module, TemplateAssign
     layout->addStretch();
     layout->addWidget(edit_, 0, Qt::AlignHCenter);
     layout->addWidget(assign_, 0, Qt::AlignHCenter);
+    layout->addWidget(vectorPicture_, 0, Qt::AlignHCenter);
     layout->addStretch();
     layout->addLayout(bottom);
 
@@ -141,6 +157,8 @@ void TemplateEditorWindow::applyLanguage() {
     edit_->setText(Pick(QStringLiteral("Редактировать шаблон\r\nEdit pattern")));
     assign_->setText(Pick(QStringLiteral("Назначить шаблоны\r\nSelect patterns")));
     version_->setText(Pick(QStringLiteral("версия\r\nversion")));
+    vectorPicture_->setText(Pick(QStringLiteral(
+        "Хроматограмма по сигналу (векторная)\r\nChromatogram drawn from the signal (vector)")));
 }
 
 void TemplateEditorWindow::showEvent(QShowEvent* event) {

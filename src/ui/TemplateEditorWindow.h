@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <functional>
 
+class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -66,6 +67,7 @@ private:
     QTreeWidget* tree_ = nullptr;
     QPushButton* edit_ = nullptr;
     QPushButton* assign_ = nullptr;
+    QCheckBox* vectorPicture_ = nullptr; ///< [Picture] Vector: the chromatogram drawn from the signal
     QLabel* version_ = nullptr;
     QPushButton* ok_ = nullptr;
 };

@@ -345,3 +345,22 @@ TEST_F(EditorTest, DialogShowsEveryKindAndItsPathCannotBeTyped) {
 }
 
 } // namespace
+
+TEST_F(EditorTest, VectorPictureCheckBoxStoresTheSwitchForPrinting) {
+    TemplateEditorWindow editor(data, settings);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    auto* box = editor.findChild<QCheckBox*>(QStringLiteral("VectorPictureCheck"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->isChecked()) << "off until the user asks for it";
+    EXPECT_EQ(box->text(), QStringLiteral("Хроматограмма по сигналу (векторная)"));
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_TRUE(settingsBytes().contains("[Picture]\nVector=true")) << settingsBytes().toStdString();
+    // A new window, as on the next start, shows what was stored.
+    TemplateEditorWindow again(data, settings);
+    EXPECT_TRUE(again.findChild<QCheckBox*>(QStringLiteral("VectorPictureCheck"))->isChecked());
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    EXPECT_TRUE(settingsBytes().contains("Vector=false"));
+    EXPECT_TRUE(rec->entries.empty());
+}

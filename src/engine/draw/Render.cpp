@@ -211,6 +211,17 @@ QString pagePath(const QString& pattern, int page) {
 
 } // namespace
 
+QImage itemBitmap(const ImageItem& item, bool monochrome, int dpi) {
+    QImage bitmap;
+    if (item.vector)
+        bitmap = rasterizeVectorPicture(*item.vector, item.source, item.rect.size(), dpi, monochrome);
+    else
+        bitmap = item.source.isNull() ? item.image : item.image.copy(item.source.toAlignedRect());
+    if (monochrome && !bitmap.isNull())
+        bitmap = bitmap.convertToFormat(QImage::Format_Grayscale8);
+    return bitmap;
+}
+
 void render(const PreparedPage& page, QPainter& painter, const RenderOptions& options) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -234,6 +245,10 @@ void render(const PreparedPage& page, QPainter& painter, const RenderOptions& op
                         painter.drawLine(item.from, item.to);
                     }
                 } else if constexpr (std::is_same_v<T, ImageItem>) {
+                    if (item.vector) {
+                        paintVectorPicture(painter, *item.vector, item.rect, item.source, mono);
+                        return;
+                    }
                     const QImage img =
                         mono ? item.image.convertToFormat(QImage::Format_Grayscale8) : item.image;
                     if (item.source.isNull())

@@ -14,6 +14,13 @@ struct RenderOptions {
     bool includeNonPrintable = false; ///< draw objects marked non-printable (previews)
 };
 
+/// Resolution of the bitmap that formats holding only bitmaps get for a picture that draws itself.
+constexpr int kVectorBitmapDpi = 300;
+
+/// The picture of `item` as a bitmap of just the part it shows: the image's part, or a picture
+/// that draws itself rasterised for the item's size at `dpi`. Grey when `monochrome`.
+QImage itemBitmap(const ImageItem& item, bool monochrome, int dpi = kVectorBitmapDpi);
+
 /// Draws `page` with `painter`. The painter's coordinates must be report units (1/96 inch) with the
 /// page's top-left corner at the origin: scale the painter by device resolution / 96 first.
 void render(const PreparedPage& page, QPainter& painter, const RenderOptions& options = {});

@@ -1,5 +1,7 @@
 #include "ExportGrid.h"
 
+#include "Render.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -205,13 +207,11 @@ std::vector<GridBox> pageBoxes(const PreparedPage& page, bool monochrome) {
                 b->frameStyle = r->frameStyle;
             }
         } else if (const auto* img = std::get_if<ImageItem>(&e.item)) {
-            if (img->image.isNull() || img->rect.isEmpty())
+            if ((img->image.isNull() && !img->vector) || img->rect.isEmpty())
                 continue;
             GridBox b;
             b.rect = img->rect;
-            b.image = img->source.isNull() ? img->image : img->image.copy(img->source.toAlignedRect());
-            if (monochrome)
-                b.image = b.image.convertToFormat(QImage::Format_Grayscale8);
+            b.image = itemBitmap(*img, monochrome);
             if (!b.image.isNull())
                 boxes.push_back(std::move(b));
         }

@@ -285,21 +285,23 @@ bool exportHtml(const PreparedReport& report, const QString& path, const ExportO
             if (!e.printable)
                 continue;
             if (const auto* img = std::get_if<ImageItem>(&e.item)) {
-                if (img->image.isNull() || img->rect.isEmpty())
+                if ((img->image.isNull() && !img->vector) || img->rect.isEmpty())
                     continue;
-                const QString key = QStringLiteral("%1/%2,%3,%4,%5/%6")
-                                        .arg(img->image.cacheKey())
-                                        .arg(img->source.x())
-                                        .arg(img->source.y())
-                                        .arg(img->source.width())
-                                        .arg(img->source.height())
-                                        .arg(mono);
+                // A picture that draws itself is rasterised for its place, so its size is part of the key.
+                const QString key =
+                    QStringLiteral("%1/%2,%3,%4,%5/%6/%7x%8")
+                        .arg(img->vector ? QStringLiteral("v%1").arg(quintptr(img->vector.get()))
+                                         : QString::number(img->image.cacheKey()))
+                        .arg(img->source.x())
+                        .arg(img->source.y())
+                        .arg(img->source.width())
+                        .arg(img->source.height())
+                        .arg(mono)
+                        .arg(img->vector ? img->rect.width() : 0)
+                        .arg(img->vector ? img->rect.height() : 0);
                 QString file = written.value(key);
                 if (file.isEmpty()) {
-                    QImage part =
-                        img->source.isNull() ? img->image : img->image.copy(img->source.toAlignedRect());
-                    if (mono)
-                        part = part.convertToFormat(QImage::Format_Grayscale8);
+                    const QImage part = itemBitmap(*img, mono);
                     file = QStringLiteral("img%1.png").arg(written.size() + 1);
                     // Only the pictures' own folder is made: a missing folder of the document is an error.
                     if (!pictures.exists() && !target.dir().mkdir(picturesName))

@@ -85,10 +85,11 @@ private:
         for (const PreparedPage& p : report.pages)
             for (const PreparedElement& e : p.elements)
                 if (const auto* img = std::get_if<ImageItem>(&e.item)) {
-                    if (pictures_.contains(img->image.cacheKey()))
+                    const QString key = pictureKey(*img);
+                    if (pictures_.contains(key))
                         continue;
                     const int id = int(pictures_.size());
-                    pictures_.insert(img->image.cacheKey(), id);
+                    pictures_.insert(key, id);
                     if (!any) {
                         w_.writeStartElement(QStringLiteral("pictures"));
                         any = true;
@@ -96,8 +97,11 @@ private:
                     QByteArray png;
                     QBuffer buffer(&png);
                     buffer.open(QIODevice::WriteOnly);
-                    if (!img->image.isNull())
-                        img->image.save(&buffer, "PNG");
+                    // The file holds bitmaps only: a picture that draws itself is kept as the part it
+                    // shows, rasterised for its place.
+                    const QImage image = img->vector ? itemBitmap(*img, false) : img->image;
+                    if (!image.isNull())
+                        image.save(&buffer, "PNG");
                     w_.writeStartElement(QStringLiteral("picture"));
                     w_.writeAttribute(QStringLiteral("id"), QString::number(id));
                     w_.writeCharacters(QString::fromLatin1(png.toBase64()));
@@ -192,8 +196,8 @@ private:
                         w_.writeEmptyElement(QStringLiteral("image"));
                         rect(item.rect);
                         w_.writeAttribute(QStringLiteral("picture"),
-                                          QString::number(pictures_.value(item.image.cacheKey())));
-                        if (!item.source.isNull()) {
+                                          QString::number(pictures_.value(pictureKey(item))));
+                        if (!item.source.isNull() && !item.vector) {
                             w_.writeAttribute(QStringLiteral("sx"), number(item.source.x()));
                             w_.writeAttribute(QStringLiteral("sy"), number(item.source.y()));
                             w_.writeAttribute(QStringLiteral("sw"), number(item.source.width()));
@@ -226,7 +230,22 @@ private:
     }
 
     QXmlStreamWriter w_;
-    QHash<qint64, int> pictures_;
+    // A picture that draws itself is rasterised per item: the same picture in another place or part is
+    // another bitmap.
+    static QString pictureKey(const ImageItem& item) {
+        if (!item.vector)
+            return QString::number(item.image.cacheKey());
+        return QStringLiteral("v%1/%2,%3,%4,%5/%6x%7")
+            .arg(quintptr(item.vector.get()))
+            .arg(item.source.x())
+            .arg(item.source.y())
+            .arg(item.source.width())
+            .arg(item.source.height())
+            .arg(item.rect.width())
+            .arg(item.rect.height());
+    }
+
+    QHash<QString, int> pictures_;
 };
 
 /// Reads the file; the first problem stops it and is kept with its place.

@@ -212,8 +212,10 @@ void BandLayout::placeObject(Object& o, Band& band, double x, std::vector<Placed
         const RectItem box = boxOf(pic, p.rect, pic.fillColor);
         if (box.fill.isValid())
             add(RectItem{p.rect, box.fill, 0, 0, QColor(), Qt::SolidLine});
-        if (!pic.picture.isNull() && p.rect.width() > 0 && p.rect.height() > 0) {
-            QSizeF size(pic.picture.width(), pic.picture.height());
+        const QSizeF own = pic.vector ? pic.vector->size() : QSizeF(pic.picture.size());
+        if ((pic.vector || !pic.picture.isNull()) && !own.isEmpty() && p.rect.width() > 0 &&
+            p.rect.height() > 0) {
+            QSizeF size = own;
             if (pic.stretched) {
                 if (pic.keepAspectRatio)
                     size.scale(p.rect.size(), Qt::KeepAspectRatio);
@@ -224,12 +226,15 @@ void BandLayout::placeObject(Object& o, Band& band, double x, std::vector<Placed
             if (pic.center)
                 target.moveCenter(p.rect.center());
             ImageItem img;
-            img.image = pic.picture;
+            if (pic.vector)
+                img.vector = pic.vector;
+            else
+                img.image = pic.picture;
             // The part outside the object is cut off.
             const QRectF visible = target.intersected(p.rect);
             if (!visible.isEmpty()) {
-                const double sx = pic.picture.width() / target.width();
-                const double sy = pic.picture.height() / target.height();
+                const double sx = own.width() / target.width();
+                const double sy = own.height() / target.height();
                 img.source =
                     QRectF((visible.left() - target.left()) * sx, (visible.top() - target.top()) * sy,
                            visible.width() * sx, visible.height() * sy);
@@ -729,9 +734,10 @@ BandImage BandImage::splitAt(double y) {
                         b.gapY = 0;
                     } else if constexpr (std::is_same_v<T, ImageItem>) {
                         const double frac = (y - r.top()) / r.height();
-                        const QRectF src = item.source.isNull()
-                                               ? QRectF(0, 0, item.image.width(), item.image.height())
-                                               : item.source;
+                        const QRectF src = !item.source.isNull() ? item.source
+                                           : item.vector
+                                               ? QRectF(QPointF(0, 0), item.vector->size())
+                                               : QRectF(0, 0, item.image.width(), item.image.height());
                         a.source = QRectF(src.left(), src.top(), src.width(), src.height() * frac);
                         b.source = QRectF(src.left(), src.top() + src.height() * frac, src.width(),
                                           src.height() * (1 - frac));

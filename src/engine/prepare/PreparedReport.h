@@ -2,6 +2,7 @@
 // The result of preparing a report: pages of positioned drawing primitives, independent of the template.
 
 #include "Appearance.h"
+#include "VectorPicture.h"
 
 #include <QImage>
 #include <QPolygonF>
@@ -57,11 +58,14 @@ struct LineItem {
     Qt::PenStyle style = Qt::SolidLine;
 };
 
-/// An image drawn into `rect`; `source` selects the part of the image (null: all of it).
+/// An image drawn into `rect`; `source` selects the part of the image (null: all of it). With
+/// `vector` set the picture draws itself instead of `image`, and `source` (always set then) is in
+/// the vector picture's own units.
 struct ImageItem {
     QRectF rect;
     QImage image;
     QRectF source;
+    VectorPicturePtr vector;
 };
 
 /// Ellipses, polygons and polylines (shapes, chart lines).

@@ -93,8 +93,11 @@ void commonBeforePrint(ReportSession& data, JobRecord& chrom, Object& object) {
             picture = data.commonReport().findObject<tarvex::engine::PictureView>(QStringLiteral("Picture1"));
         if (picture) {
             picture->picture = QImage();
-            FitStripObject(*picture, data.chromStrip.width());
-            picture->picture = data.chromStrip;
+            picture->vector = data.chromVector ? data.chromStripVector : nullptr;
+            FitStripObject(*picture,
+                           data.chromVector ? ChromPictureSize(data).width() : data.chromStrip.width());
+            if (!picture->vector)
+                picture->picture = data.chromStrip;
         }
         return;
     }

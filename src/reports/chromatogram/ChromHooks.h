@@ -3,6 +3,7 @@
 // builds CommonReport. The driver installs them; they read the print-job record and the data
 // module and write CommonReport's variables.
 
+#include <QSize>
 #include <QString>
 
 class JobRecord;
@@ -20,6 +21,8 @@ void InstallChromatogramSources(ReportSession& data, JobRecord& chrom);
 /// header, footer and additional calculation, the column widths, the export band rules.
 void commonBeforePrint(ReportSession& data, JobRecord& chrom, tarvex::engine::Object& object);
 
+/// The size of the chromatogram picture that prints: the drawn one when there is one, else the host's.
+QSize ChromPictureSize(const ReportSession& data);
 /// Rotates a picture too wide for the page and frames it.
 void FitChromPicture(ReportSession& data);
 /// Puts the whole picture into Picture2 (when the template has it).

@@ -60,8 +60,19 @@ void frame(QImage& image) {
 
 } // namespace
 
+QSize ChromPictureSize(const ReportSession& data) {
+    if (data.chromVector)
+        return data.chromVector->size().toSize();
+    return data.chromPicture.size();
+}
+
 void FitChromPicture(ReportSession& data) {
-    if (data.designMode || data.chromPicture.isNull())
+    if (data.designMode)
+        return;
+    // The drawn picture turns by the same rule; it draws its own frame.
+    if (data.chromVector && data.chromVector->size().width() > data.pageWidth + 20)
+        data.chromVector = tarvex::engine::turnedClockwise(data.chromVector);
+    if (data.chromPicture.isNull())
         return;
     if (data.chromPicture.width() > data.pageWidth + 20)
         data.chromPicture = rotateClockwise(data.chromPicture);
@@ -78,11 +89,18 @@ void PutWholePicture(ReportSession& data) {
         return;
     whole->picture = QImage();
     whole->picture = data.chromPicture;
+    whole->vector = data.chromVector;
 }
 
 void CutStrip(ReportSession& data) {
     if (data.designMode)
         return;
+    if (data.chromVector) {
+        const double first = double(data.rowIndex(QStringLiteral("BitmapPartDataSet"))) * kStripHeight;
+        data.chromStripVector = tarvex::engine::pictureRegion(
+            data.chromVector, QRectF(0, first, data.chromVector->size().width(), kStripHeight));
+        return;
+    }
     const QImage& picture = data.chromPicture;
     const QImage::Format format = directFormat(picture);
     const QImage source = picture.format() == format ? picture : picture.convertToFormat(format);

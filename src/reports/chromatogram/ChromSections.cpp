@@ -6,6 +6,7 @@
 #include "ChromHooks.h"
 #include "ChromPassport.h"
 #include "ChromTables.h"
+#include "ChromVectorSource.h"
 #include "JobRecord.h"
 #include "ReportSession.h"
 #include "SectionSwitches.h"
@@ -201,13 +202,14 @@ void RunChromatogramReport(ReportSession& data, JobRecord& chrom,
                 chrom.SetPrn_Picture(0);
         }
         if (chrom.bPrn_Picture() && !data.methodMode) {
+            PrepareVectorChromPicture(data, chrom, tarvex::reports::readChromPictureSettings());
             FitChromPicture(data);
-            if (chrom.bPrn_PictureWhole() && data.chromPicture.height() < 1000) {
+            if (chrom.bPrn_PictureWhole() && ChromPictureSize(data).height() < 1000) {
                 PutWholePicture(data);
                 section(data, "ChromPicturePrintSolid", true);
                 setCount(data, "BitmapPartDataSet", 0);
             } else {
-                setCount(data, "BitmapPartDataSet", (data.chromPicture.height() + 29) / 30);
+                setCount(data, "BitmapPartDataSet", (ChromPictureSize(data).height() + 29) / 30);
                 section(data, "ChromPicturePrintSolid", false);
             }
         }

@@ -8,6 +8,7 @@
 #include "Report.h"
 #include "ReportKinds.h"
 #include "UserDataSet.h"
+#include "VectorPicture.h"
 
 #include <QImage>
 #include <QString>
@@ -73,6 +74,9 @@ public:
     std::array<std::int32_t, 51> columnWidths{}; ///< entry 0 the coefficient count, 1 to 50 the columns
     QString headerText, footerText;
     QImage chromPicture, chromStrip;
+    /// The chromatogram drawn from the signal, when asked for; then it prints instead of the
+    /// host's picture, and the strip is its part of the current strip index.
+    tarvex::engine::VectorPicturePtr chromVector, chromStripVector;
     std::array<QImage, 3> rtlPictures;
     std::vector<QImage> compGradPictures, groupGradPictures;
     int internalStandardDetector = -1;

@@ -1,0 +1,37 @@
+#pragma once
+// The vector chromatogram of a job: the plot's traces and peaks taken from the decoded signal and
+// peak table, and the driver's step that puts it in the host picture's place when it is asked for.
+
+#include "ChromPictureSettings.h"
+#include "ChromVectorPlot.h"
+
+#include <QString>
+
+#include <optional>
+
+class JobRecord;
+class ReportSession;
+
+namespace tarvex::reports {
+
+/**
+ * The traces of the printed detectors (every channel when none is printed), in millivolts, with
+ * their peaks: retention time, start from the table, component name. The table gives no peak end:
+ * it is where the trace after the apex comes back to the start's level, or the next peak's start
+ * when that comes first. Nothing when the job has no signal or one that cannot be read; `why`
+ * then says what is wrong.
+ */
+std::optional<ChromPlotData> chromPlotDataOf(const JobRecord& chrom, QString* why);
+
+/// Where a peak ends (sample index), as described above; `nextStart` is the next peak's start or
+/// the sample count.
+std::size_t peakEndIndex(const std::vector<double>& values, std::size_t start, std::size_t apex,
+                         std::size_t nextStart);
+
+} // namespace tarvex::reports
+
+/// With the vector switch on, builds the plot for the chromatogram picture into the data module
+/// (the picture's size is the host picture's). Without a signal it says so once on standard error
+/// and the host's picture prints.
+void PrepareVectorChromPicture(ReportSession& data, const JobRecord& chrom,
+                               const tarvex::reports::ChromPictureSettings& settings);
