@@ -3,6 +3,7 @@
 #include "Bilingual.h"
 #include "MemoView.h"
 
+#include <QMimeData>
 #include <QRegularExpression>
 
 #include <map>
@@ -15,6 +16,8 @@ using namespace engine;
 namespace {
 
 constexpr int kExpressionRole = Qt::UserRole + 1;
+constexpr int kDataSetRole = Qt::UserRole + 2;
+constexpr int kNameRole = Qt::UserRole + 3; // offered after '[' while typing a text
 
 QTreeWidgetItem* group(QTreeWidget* tree, const QString& text) {
     auto* item = new QTreeWidgetItem(tree, {text});
@@ -24,10 +27,13 @@ QTreeWidgetItem* group(QTreeWidget* tree, const QString& text) {
     return item;
 }
 
-void leaf(QTreeWidgetItem* parent, const QString& text, const QString& expression, const QString& tip = {}) {
+QTreeWidgetItem* leaf(QTreeWidgetItem* parent, const QString& text, const QString& expression,
+                      const QString& tip = {}) {
     auto* item = new QTreeWidgetItem(parent, {text});
     item->setData(0, kExpressionRole, expression);
     item->setToolTip(0, tip.isEmpty() ? expression : tip);
+    item->setFlags(item->flags() | Qt::ItemIsDragEnabled);
+    return item;
 }
 
 void collectFields(const Object& o, std::map<QString, std::set<QString>>& fields) {
@@ -49,6 +55,8 @@ void collectFields(const Object& o, std::map<QString, std::set<QString>>& fields
 DataTree::DataTree(DesignDocument& doc, QWidget* parent) : QTreeWidget(parent), doc_(doc) {
     setHeaderHidden(true);
     setObjectName(QStringLiteral("dataTree"));
+    setDragEnabled(true);
+    setDragDropMode(QAbstractItemView::DragOnly);
     connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
         const QString expr = item->data(0, kExpressionRole).toString();
         if (!expr.isEmpty())
@@ -69,7 +77,8 @@ void DataTree::reload() {
             category = new QTreeWidgetItem(vars, {v.name.trimmed()});
             continue;
         }
-        leaf(category, v.name, QStringLiteral("[%1]").arg(v.name), v.expression);
+        leaf(category, v.name, QStringLiteral("[%1]").arg(v.name), v.expression)
+            ->setData(0, kNameRole, v.name);
     }
 
     auto* sets = group(this, Pick(QStringLiteral("Наборы данных\r\nData sets")));
@@ -79,13 +88,18 @@ void DataTree::reload() {
     collectFields(const_cast<Report&>(report).root(), fields);
     for (const auto& [name, names] : fields) {
         auto* ds = new QTreeWidgetItem(sets, {name});
-        for (const QString& f : names)
-            leaf(ds, f, QStringLiteral("[%1.\"%2\"]").arg(name, f));
+        for (const QString& f : names) {
+            const QString inner = QStringLiteral("%1.\"%2\"").arg(name, f);
+            QTreeWidgetItem* item = leaf(ds, f, QLatin1Char('[') + inner + QLatin1Char(']'));
+            item->setData(0, kDataSetRole, name);
+            item->setData(0, kNameRole, inner);
+        }
     }
 
     auto* system = group(this, Pick(QStringLiteral("Системные переменные\r\nSystem variables")));
     for (const char* s : {"Date", "Time", "Page", "Page#", "TotalPages", "TotalPages#", "Line", "Line#"})
-        leaf(system, QLatin1String(s), QStringLiteral("[%1]").arg(QLatin1String(s)));
+        leaf(system, QLatin1String(s), QStringLiteral("[%1]").arg(QLatin1String(s)))
+            ->setData(0, kNameRole, QLatin1String(s));
 
     auto* functions = group(this, Pick(QStringLiteral("Функции\r\nFunctions")));
     const char* const funcs[][2] = {{"IIF", "IIF(condition, a, b)"},
@@ -118,6 +132,41 @@ void DataTree::reload() {
 
     vars->setExpanded(true);
     sets->setExpanded(true);
+}
+
+QStringList DataTree::names() const {
+    QStringList out;
+    for (QTreeWidgetItemIterator it(const_cast<DataTree*>(this)); *it; ++it) {
+        const QString n = (*it)->data(0, kNameRole).toString();
+        if (!n.isEmpty() && !out.contains(n))
+            out << n;
+    }
+    return out;
+}
+
+QString DataTree::expressionMime() {
+    return QStringLiteral("application/x-tarvex-expression");
+}
+
+QString DataTree::dataSetMime() {
+    return QStringLiteral("application/x-tarvex-data-set");
+}
+
+QStringList DataTree::mimeTypes() const {
+    return {expressionMime(), QStringLiteral("text/plain")};
+}
+
+QMimeData* DataTree::mimeData(const QList<QTreeWidgetItem*>& items) const {
+    if (items.isEmpty())
+        return nullptr;
+    const QString expr = items.front()->data(0, kExpressionRole).toString();
+    if (expr.isEmpty())
+        return nullptr;
+    auto* mime = new QMimeData;
+    mime->setData(expressionMime(), expr.toUtf8());
+    mime->setData(dataSetMime(), items.front()->data(0, kDataSetRole).toString().toUtf8());
+    mime->setText(expr); // a text editor open on the sheet takes it at the drop point
+    return mime;
 }
 
 } // namespace tarvex::designer

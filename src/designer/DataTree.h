@@ -1,7 +1,8 @@
 #pragma once
 // The data tree: what a text may refer to — the template's variables by category, its data sets
 // with the fields its texts use, system variables and the engine's functions. A double click
-// asks to insert the [expression] at the text cursor.
+// asks to insert the [expression] at the text cursor; an entry dragged onto the sheet becomes a
+// text there.
 
 #include "DesignDocument.h"
 
@@ -16,6 +17,17 @@ public:
 
     /// Re-reads variables and data sets from the template.
     void reload();
+    /// What a text may name, as written between [ and ]: variables, data fields, system
+    /// variables (functions are left out).
+    QStringList names() const;
+
+    /// Mime types of a dragged entry: its [expression], and for a data field its data set.
+    static QString expressionMime();
+    static QString dataSetMime();
+
+protected:
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override;
 
 signals:
     /// The user picked an entry: `expression` is ready to insert ("[szNameChrom]").

@@ -13,6 +13,7 @@ struct ScriptToken {
     qint64 integer = 0;
     double real = 0;
     int line = 1;
+    int column = 1; ///< of the token's first character (for an error: where the lexer stopped)
 
     bool is(const char* symbol) const { return kind == Kind::Symbol && text == QLatin1String(symbol); }
     /// A name compared without regard to case (Pascal keywords are names too).
@@ -41,6 +42,7 @@ public:
     }
 
 private:
+    ScriptToken scan();
     bool skipSpaceAndComments(ScriptToken& error);
     ScriptToken number();
     ScriptToken string();
@@ -48,6 +50,7 @@ private:
     const QString& s_;
     qsizetype pos_ = 0;
     int line_ = 1;
+    qsizetype tokenStart_ = 0;
 };
 
 } // namespace tarvex::engine
