@@ -55,13 +55,15 @@ Page* pageOf(Object* element) {
 } // namespace
 
 AuthoringTools::AuthoringTools(DesignerWindow& window)
-    : QObject(&window), window_(window),
-      doc_(*window.findChild<DesignDocument*>(QStringLiteral("document"))),
+    : QObject(&window), window_(window), doc_(*window.findChild<DesignDocument*>(QStringLiteral("document"))),
       tabs_(qobject_cast<QTabWidget*>(window.centralWidget())), data_(window.findChild<DataTree*>()) {
     setObjectName(QStringLiteral("authoringTools"));
     buildPalette();
     buildDocks();
     buildArrange();
+    buildFiles();
+    buildZoomFits();
+    buildPages();
     connect(&doc_, &DesignDocument::selectionChanged, this, &AuthoringTools::showLimitations);
     connect(&doc_, &DesignDocument::changed, this, &AuthoringTools::showLimitations);
     connect(tabs_, &QTabWidget::currentChanged, this, [this] {
@@ -98,11 +100,11 @@ void AuthoringTools::connectPageEditor(PageEditor* editor) {
                                    [](const DesignCanvas* x) { return x->isPlacing(); }))
             arm(*armed_, false);
     });
-    connect(c, &DesignCanvas::contextMenuRequested, this, [this, c](Object* element, const QPoint& at) {
-        showContextMenu(c->page(), element, at);
-    });
-    connect(c, &DesignCanvas::expressionDropped, this,
-            [this, c](const QString& e, const QString& ds, const QPointF& u) { dropExpression(c, e, ds, u); });
+    connect(c, &DesignCanvas::contextMenuRequested, this,
+            [this, c](Object* element, const QPoint& at) { showContextMenu(c->page(), element, at); });
+    connect(
+        c, &DesignCanvas::expressionDropped, this,
+        [this, c](const QString& e, const QString& ds, const QPointF& u) { dropExpression(c, e, ds, u); });
     if (armed_)
         c->setPlacing(true);
 }
@@ -121,7 +123,9 @@ void AuthoringTools::buildPalette() {
         auto* a = new QAction(paletteIcon(e.kind), caption, &window_);
         a->setObjectName(QLatin1String(e.objectName));
         a->setCheckable(true);
-        QString tip = caption + Pick(QStringLiteral(": выберите и нарисуйте на листе\r\n: choose, then draw it on the sheet"));
+        QString tip =
+            caption +
+            Pick(QStringLiteral(": выберите и нарисуйте на листе\r\n: choose, then draw it on the sheet"));
         if (*e.limitation)
             tip += QStringLiteral("\n") + Pick(QString::fromUtf8(e.limitation));
         a->setToolTip(tip);
@@ -156,7 +160,8 @@ void AuthoringTools::arm(ObjectFactory::Kind kind, bool on) {
         if (armedPicture_.isNull()) {
             if (!path.isEmpty())
                 prompt().error(
-                    Pick(QStringLiteral("Не удалось прочитать рисунок %1: %2\r\nCannot read the picture %1: %2"))
+                    Pick(QStringLiteral(
+                             "Не удалось прочитать рисунок %1: %2\r\nCannot read the picture %1: %2"))
                         .arg(path, reader.errorString()));
             const QSignalBlocker block(tools_);
             if (QAction* checked = tools_->checkedAction()) {
@@ -170,9 +175,10 @@ void AuthoringTools::arm(ObjectFactory::Kind kind, bool on) {
     for (DesignCanvas* c : canvases())
         c->setPlacing(true);
     const ObjectFactory::Entry& e = ObjectFactory::entry(kind);
-    QString text = Pick(QStringLiteral("Нарисуйте место объекта «%1» на листе (Esc — отмена)\r\nDraw the place of "
-                                       "the %1 on the sheet (Esc cancels)"))
-                       .arg(Pick(QString::fromUtf8(e.caption)));
+    QString text =
+        Pick(QStringLiteral("Нарисуйте место объекта «%1» на листе (Esc — отмена)\r\nDraw the place of "
+                            "the %1 on the sheet (Esc cancels)"))
+            .arg(Pick(QString::fromUtf8(e.caption)));
     if (*e.limitation)
         text += QStringLiteral("  \u2014  ") + Pick(QString::fromUtf8(e.limitation));
     status(text, 0);
@@ -188,8 +194,9 @@ void AuthoringTools::place(DesignCanvas* canvas, Band* band, const QRectF& rect)
     if (!page)
         return;
     if (!band) {
-        status(Pick(QStringLiteral("Объект ставится на бэнд: начните рисовать внутри бэнда.\r\nObjects go on a band: "
-                                   "start drawing inside one.")));
+        status(Pick(
+            QStringLiteral("Объект ставится на бэнд: начните рисовать внутри бэнда.\r\nObjects go on a band: "
+                           "start drawing inside one.")));
         return;
     }
     if (EditOperations::placeObject(doc_, *page, kind, {band, rect}, picture)) {
@@ -236,11 +243,12 @@ void AuthoringTools::dropExpression(DesignCanvas* canvas, const QString& express
         status(Pick(QStringLiteral("Поле ставится на бэнд.\r\nFields go on a band.")));
         return;
     }
-    const bool bind = !dataSet.isEmpty() && band->isDataBand() && band->boundDataSetName().isEmpty() &&
-                      prompt().confirm(Pick(QStringLiteral("Бэнд %1 не привязан к набору данных. Привязать его к "
-                                                           "набору %2?\r\nThe band %1 has no data set. Bind it to "
-                                                           "%2?"))
-                                           .arg(band->name, dataSet));
+    const bool bind =
+        !dataSet.isEmpty() && band->isDataBand() && band->boundDataSetName().isEmpty() &&
+        prompt().confirm(Pick(QStringLiteral("Бэнд %1 не привязан к набору данных. Привязать его к "
+                                             "набору %2?\r\nThe band %1 has no data set. Bind it to "
+                                             "%2?"))
+                             .arg(band->name, dataSet));
     const QPointF at = canvas->toBand(band, units);
     auto memo = ObjectFactory::create(ObjectFactory::Kind::Memo);
     memo->name = doc_.uniqueName(QStringLiteral("Memo"));
@@ -371,8 +379,8 @@ void AuthoringTools::buildArrange() {
     if (!arrange)
         return;
     // The window's alignment entries, named so that the context menu can offer them.
-    const char* const names[] = {"actionAlignLeft",   "actionAlignHCenter", "actionAlignRight",
-                                 "actionAlignTop",    "actionAlignVCenter", "actionAlignBottom",
+    const char* const names[] = {"actionAlignLeft",      "actionAlignHCenter",   "actionAlignRight",
+                                 "actionAlignTop",       "actionAlignVCenter",   "actionAlignBottom",
                                  "actionAlignSameWidth", "actionAlignSameHeight"};
     int i = 0;
     for (QAction* a : arrange->actions())

@@ -16,6 +16,7 @@ class QAction;
 class QActionGroup;
 class QDockWidget;
 class QLabel;
+class QMenu;
 class QTabWidget;
 
 namespace tarvex::engine {
@@ -49,6 +50,14 @@ private:
     void buildPalette();
     void buildDocks();
     void buildArrange();
+    // Files, zoom to fit and the pages' own commands.
+    void buildFiles();
+    void buildZoomFits();
+    void buildPages();
+    void newTemplate();
+    void rememberRecent(const QString& path);
+    void fillRecentMenu();
+    PageEditor* currentEditor() const;
     void arm(ObjectFactory::Kind kind, bool on);
     void place(DesignCanvas* canvas, engine::Band* band, const QRectF& rect);
     void editOnSheet(DesignCanvas* canvas, engine::Object* element);
@@ -70,6 +79,7 @@ private:
     QActionGroup* tools_ = nullptr;
     std::optional<ObjectFactory::Kind> armed_;
     QImage armedPicture_;
+    QMenu* recent_ = nullptr;
 };
 
 } // namespace tarvex::designer

@@ -49,9 +49,9 @@ QMenu* ContextMenu::build(QMainWindow& window, DesignDocument& doc, Page* page, 
         addWindowAction(menu, window, "actionBack");
         QMenu* align = menu->addMenu(Pick(QStringLiteral("Выровнять\r\nAlign")));
         align->setObjectName(QStringLiteral("contextAlign"));
-        for (const char* name : {"actionAlignLeft", "actionAlignHCenter", "actionAlignRight", "actionAlignTop",
-                                 "actionAlignVCenter", "actionAlignBottom", "actionAlignSameWidth",
-                                 "actionAlignSameHeight", "actionCenterInBand"})
+        for (const char* name : {"actionAlignLeft", "actionAlignHCenter", "actionAlignRight",
+                                 "actionAlignTop", "actionAlignVCenter", "actionAlignBottom",
+                                 "actionAlignSameWidth", "actionAlignSameHeight", "actionCenterInBand"})
             addWindowAction(align, window, name);
     }
     Band* band = element && element->kind() == ObjectKind::Band ? static_cast<Band*>(element)
@@ -68,12 +68,14 @@ QMenu* ContextMenu::build(QMainWindow& window, DesignDocument& doc, Page* page, 
                 if (!names.contains(ds->userName()))
                     names << ds->userName();
             names.sort(Qt::CaseInsensitive);
-            auto* none = sets->addAction(Pick(QStringLiteral("(нет)\r\n(none)")), menu,
-                                         [&doc, band] { EditOperations::bindDataSet(doc, *band, QString()); });
+            auto* none = sets->addAction(Pick(QStringLiteral("(нет)\r\n(none)")), menu, [&doc, band] {
+                EditOperations::bindDataSet(doc, *band, QString());
+            });
             none->setCheckable(true);
             none->setChecked(band->boundDataSetName().isEmpty());
             for (const QString& n : names) {
-                auto* a = sets->addAction(n, menu, [&doc, band, n] { EditOperations::bindDataSet(doc, *band, n); });
+                auto* a =
+                    sets->addAction(n, menu, [&doc, band, n] { EditOperations::bindDataSet(doc, *band, n); });
                 a->setCheckable(true);
                 a->setChecked(band->boundDataSetName() == n);
             }

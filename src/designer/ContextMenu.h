@@ -18,7 +18,8 @@ public:
      * clipboard, order and alignment entries are the window's own actions, found by their object
      * names, so that they do exactly what the Edit and Arrange menus do. The caller owns the menu.
      */
-    static QMenu* build(QMainWindow& window, DesignDocument& doc, engine::Page* page, engine::Object* element);
+    static QMenu* build(QMainWindow& window, DesignDocument& doc, engine::Page* page,
+                        engine::Object* element);
 };
 
 } // namespace tarvex::designer

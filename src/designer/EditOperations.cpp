@@ -9,6 +9,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace tarvex::designer {
@@ -223,6 +225,45 @@ void EditOperations::align(DesignDocument& doc, Align how) {
                 break;
             }
         }
+    });
+}
+
+void EditOperations::distribute(DesignDocument& doc, bool horizontal) {
+    QList<Object*> placed;
+    for (Object* o : doc.selection())
+        if (isPlacedObject(o) && (placed.isEmpty() || o->parent() == placed.front()->parent()))
+            placed.append(o);
+    if (placed.size() < 3)
+        return;
+    auto start = [horizontal](const Object* o) { return horizontal ? o->left : o->top; };
+    auto length = [horizontal](const Object* o) { return horizontal ? o->width : o->height; };
+    std::stable_sort(placed.begin(), placed.end(),
+                     [&](const Object* a, const Object* b) { return start(a) < start(b); });
+    const double from = start(placed.front());
+    const double to = start(placed.back()) + length(placed.back());
+    double used = 0;
+    for (const Object* o : placed)
+        used += length(o);
+    const double gap = (to - from - used) / double(placed.size() - 1);
+    doc.modify(Pick(QStringLiteral("Распределение\r\nDistribute")), [&] {
+        double at = from;
+        for (Object* o : placed) {
+            (horizontal ? o->left : o->top) = std::round(at * 100) / 100;
+            at += length(o) + gap;
+        }
+    });
+}
+
+void EditOperations::centreInBand(DesignDocument& doc) {
+    QList<Object*> placed;
+    for (Object* o : doc.selection())
+        if (isPlacedObject(o) && o->parent()->width > 0)
+            placed.append(o);
+    if (placed.isEmpty())
+        return;
+    doc.modify(Pick(QStringLiteral("По центру бэнда\r\nCentre in band")), [&] {
+        for (Object* o : placed)
+            o->left = std::round((o->parent()->width - o->width) / 2 * 100) / 100;
     });
 }
 

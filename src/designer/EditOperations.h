@@ -43,6 +43,11 @@ public:
     static bool deleteSelection(DesignDocument& doc);
     /// Aligns the selected objects to the first one selected.
     static void align(DesignDocument& doc, Align how);
+    /// Spreads three or more selected objects of one band evenly between the outermost two, with
+    /// equal gaps, across (`horizontal`) or down the band.
+    static void distribute(DesignDocument& doc, bool horizontal);
+    /// Centres each selected object across the width of its band.
+    static void centreInBand(DesignDocument& doc);
     /// Puts the selected objects above (front) or below all others of their band.
     static void order(DesignDocument& doc, bool toFront);
 

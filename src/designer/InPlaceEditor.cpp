@@ -33,6 +33,14 @@ InPlaceEditor::InPlaceEditor(DesignCanvas& canvas, DesignDocument& doc, const Ob
     // Undo or redo rebuilds the model under the editor: what was typed belongs to a state that is
     // gone.
     connect(&doc_, &DesignDocument::reloaded, this, [this] { finish(false, false); });
+    // A press anywhere on the sheet applies, whether or not the keyboard focus moves with it.
+    canvas.installEventFilter(this);
+}
+
+bool InPlaceEditor::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parent() && event->type() == QEvent::MouseButtonPress)
+        finish(true, false);
+    return QPlainTextEdit::eventFilter(watched, event);
 }
 
 InPlaceEditor* InPlaceEditor::open(DesignCanvas& canvas, DesignDocument& doc, engine::Object& object,
@@ -138,6 +146,7 @@ void InPlaceEditor::keyPressEvent(QKeyEvent* e) {
     at.setWidth(std::max(240, completer_->popup()->sizeHintForColumn(0) +
                                   completer_->popup()->verticalScrollBar()->sizeHint().width()));
     completer_->complete(at);
+    completer_->popup()->setCurrentIndex(completer_->completionModel()->index(0, 0));
 }
 
 void InPlaceEditor::focusOutEvent(QFocusEvent* e) {

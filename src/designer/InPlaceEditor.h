@@ -31,9 +31,11 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    InPlaceEditor(DesignCanvas& canvas, DesignDocument& doc, const ObjectPath& path, const QStringList& names);
+    InPlaceEditor(DesignCanvas& canvas, DesignDocument& doc, const ObjectPath& path,
+                  const QStringList& names);
     void finish(bool applied, bool refocus);
     /// The text typed since the last unclosed '[' before the cursor; null when there is none.
     QString openReference() const;

@@ -9,6 +9,7 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <functional>
 
@@ -46,7 +47,8 @@ QString note(const Object& o) {
 
 void addElement(QTreeWidgetItem* parent, const Object& o, const ObjectPath& path) {
     const QString n = note(o);
-    auto* item = new QTreeWidgetItem(parent, {o.name, kindOf(o) + (n.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(n))});
+    auto* item = new QTreeWidgetItem(
+        parent, {o.name, kindOf(o) + (n.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(n))});
     item->setData(0, kPathRole, QVariant::fromValue(path));
     item->setFlags(item->flags() | Qt::ItemIsEditable);
     if (!n.isEmpty()) {
@@ -204,20 +206,26 @@ void ObjectTree::takeSelection() {
 void ObjectTree::renamed(QTreeWidgetItem* item, int column) {
     if (syncing_ || column != 0)
         return;
-    Object* o = elementOf(item);
-    if (!o)
-        return;
+    // Applied once the item's editor has closed: the change rebuilds the tree under it.
+    const ObjectPath path = item->data(0, kPathRole).value<ObjectPath>();
     const QString name = item->text(0).trimmed();
-    if (name == o->name)
+    QTimer::singleShot(0, this, [this, path, name] { rename(path, name); });
+}
+
+void ObjectTree::rename(const ObjectPath& path, const QString& name) {
+    Object* o = doc_.objectAt(path);
+    if (!o || name == o->name)
         return;
     const Object* other = doc_.report().findObject(name);
     static const QRegularExpression valid(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     if (name.isEmpty() || (other && other != o) || !valid.match(name).hasMatch()) {
+        if (QTreeWidgetItem* item = itemOf(o)) {
+            QSignalBlocker block(this);
+            item->setText(0, o->name);
+        }
         prompt().error(Pick(QStringLiteral("Имя \"%1\" уже занято или недопустимо.\r\nThe name \"%1\" is "
                                            "already taken or not valid."))
                            .arg(name));
-        QSignalBlocker block(this);
-        item->setText(0, o->name);
         return;
     }
     doc_.modify(Pick(QStringLiteral("Переименование\r\nRename")), [&] {

@@ -29,6 +29,7 @@ private:
     void followSelection();
     void takeSelection();
     void renamed(QTreeWidgetItem* item, int column);
+    void rename(const ObjectPath& path, const QString& name);
     engine::Object* elementOf(const QTreeWidgetItem* item) const;
     QString outline() const;
 

@@ -11,10 +11,10 @@ enum State { Normal = 0, InBrace = 1, InParenStar = 2 };
 
 bool isKeyword(const QString& word) {
     static const char* const words[] = {
-        "and",  "array", "begin", "case",  "const", "div",    "do",    "downto", "else",      "end",
-        "except", "finally", "for", "function", "if", "in",  "mod",   "not",    "of",        "or",
-        "procedure", "program", "raise", "record", "repeat", "shl", "shr", "then", "to",     "try",
-        "type", "until", "uses",  "var",   "while", "with",   "xor",   "true",   "false",     "nil"};
+        "and",       "array",   "begin", "case",     "const",  "div",  "do",  "downto", "else",  "end",
+        "except",    "finally", "for",   "function", "if",     "in",   "mod", "not",    "of",    "or",
+        "procedure", "program", "raise", "record",   "repeat", "shl",  "shr", "then",   "to",    "try",
+        "type",      "until",   "uses",  "var",      "while",  "with", "xor", "true",   "false", "nil"};
     for (const char* w : words)
         if (word.compare(QLatin1String(w), Qt::CaseInsensitive) == 0)
             return true;

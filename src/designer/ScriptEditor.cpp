@@ -46,7 +46,8 @@ CodeEditor::CodeEditor(QWidget* parent) : QPlainTextEdit(parent), gutter_(new Gu
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setTabStopDistance(fontMetrics().horizontalAdvance(QLatin1Char(' ')) * 2);
     new PascalHighlighter(document());
-    connect(this, &QPlainTextEdit::blockCountChanged, this, [this] { setViewportMargins(gutterWidth(), 0, 0, 0); });
+    connect(this, &QPlainTextEdit::blockCountChanged, this,
+            [this] { setViewportMargins(gutterWidth(), 0, 0, 0); });
     connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect& r, int dy) {
         if (dy)
             gutter_->scroll(0, dy);
@@ -188,7 +189,10 @@ void ScriptPanel::apply() {
 
 void ScriptPanel::showProblem(int line, int column, const QString& text) {
     auto* item = new QListWidgetItem(
-        line > 0 ? Pick(QStringLiteral("Строка %1, столбец %2: %3\r\nLine %1, column %2: %3")).arg(line).arg(column).arg(text)
+        line > 0 ? Pick(QStringLiteral("Строка %1, столбец %2: %3\r\nLine %1, column %2: %3"))
+                       .arg(line)
+                       .arg(column)
+                       .arg(text)
                  : text,
         problems_);
     item->setData(Qt::UserRole, line);
@@ -213,9 +217,10 @@ bool ScriptPanel::check() {
         for (const char* event : {"OnBeforePrint", "OnAfterPrint", "OnAfterData"}) {
             const QString h = o.extra.value(QLatin1String(event)).value_or(QString()).trimmed();
             if (!h.isEmpty() && (!parsed.program || !parsed.program->routines.contains(h.toLower()))) {
-                showProblem(0, 0, Pick(QStringLiteral("%1.%2: процедуры %3 нет в скрипте\r\n%1.%2: the script has "
-                                                      "no procedure %3"))
-                                      .arg(o.name, QLatin1String(event), h));
+                showProblem(0, 0,
+                            Pick(QStringLiteral("%1.%2: процедуры %3 нет в скрипте\r\n%1.%2: the script has "
+                                                "no procedure %3"))
+                                .arg(o.name, QLatin1String(event), h));
                 ++missing;
             }
         }
@@ -232,9 +237,9 @@ bool ScriptPanel::check() {
 }
 
 QString addHandlerStub(const QString& script, const QString& name) {
-    const QString stub =
-        QStringLiteral("procedure %1(Sender: TfrxComponent);\nbegin\n\nend;\n").arg(name);
-    if (engine::script::isTrivialScript(script) && !script.contains(QLatin1String("begin"), Qt::CaseInsensitive))
+    const QString stub = QStringLiteral("procedure %1(Sender: TfrxComponent);\nbegin\n\nend;\n").arg(name);
+    if (engine::script::isTrivialScript(script) &&
+        !script.contains(QLatin1String("begin"), Qt::CaseInsensitive))
         return stub + QStringLiteral("\nbegin\n\nend.\n");
     // After the end of the last routine: the first "end;" at the start of a line after its heading.
     static const QRegularExpression heading(QStringLiteral("^\\s*(procedure|function)\\b"),
@@ -251,7 +256,8 @@ QString addHandlerStub(const QString& script, const QString& name) {
             at = e.capturedEnd();
     }
     QString out = script;
-    const QString piece = (at > 0 ? QStringLiteral("\n") : QString()) + stub + (at == 0 ? QStringLiteral("\n") : QString());
+    const QString piece =
+        (at > 0 ? QStringLiteral("\n") : QString()) + stub + (at == 0 ? QStringLiteral("\n") : QString());
     out.insert(at, piece);
     return out;
 }
@@ -260,7 +266,8 @@ void ScriptPanel::openHandler(Object& element, const QString& event) {
     QString name = element.extra.value(event).value_or(QString()).trimmed();
     apply();
     const auto parsed = engine::script::parseScript(doc_.report().scriptText);
-    const bool exists = !name.isEmpty() && parsed.program && parsed.program->routines.contains(name.toLower());
+    const bool exists =
+        !name.isEmpty() && parsed.program && parsed.program->routines.contains(name.toLower());
     if (name.isEmpty())
         name = handlerName(element, event);
     if (!exists || element.extra.value(event).value_or(QString()) != name) {
@@ -277,8 +284,9 @@ void ScriptPanel::openHandler(Object& element, const QString& event) {
         });
     }
     // The cursor on the empty line of the handler's body.
-    const QRegularExpression at(QStringLiteral("^\\s*procedure\\s+%1\\b").arg(QRegularExpression::escape(name)),
-                                QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+    const QRegularExpression at(
+        QStringLiteral("^\\s*procedure\\s+%1\\b").arg(QRegularExpression::escape(name)),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
     const auto m = at.match(editor_->toPlainText());
     if (m.hasMatch()) {
         QTextCursor c(editor_->document());
