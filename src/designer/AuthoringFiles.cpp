@@ -55,7 +55,8 @@ QByteArray newTemplateBytes() {
     page->paperWidth = 210;
     page->paperHeight = 297;
     page->landscape = false;
-    page->leftMargin = page->rightMargin = page->topMargin = page->bottomMargin = DesignerSettings::kDefaultMarginMm;
+    page->leftMargin = page->rightMargin = page->topMargin = page->bottomMargin =
+        DesignerSettings::kDefaultMarginMm;
     const double width = (page->paperWidth - page->leftMargin - page->rightMargin) * kUnitsPerMm;
     double top = 0;
     for (const auto& [kind, name, height] : {std::tuple(BandKind::ReportTitle, "ReportTitle1", 1.0),
@@ -106,9 +107,9 @@ void AuthoringTools::buildFiles() {
 }
 
 void AuthoringTools::newTemplate() {
-    if (doc_.isModified() &&
-        !prompt().confirm(Pick(QStringLiteral("Изменения шаблона не сохранены. Создать новый шаблон?\r\nThe template "
-                                              "has unsaved changes. Start a new one?"))))
+    if (doc_.isModified() && !prompt().confirm(Pick(QStringLiteral(
+                                 "Изменения шаблона не сохранены. Создать новый шаблон?\r\nThe template "
+                                 "has unsaved changes. Start a new one?"))))
         return;
     window_.openTemplate(newTemplateBytes(), Pick(QStringLiteral("Новый шаблон\r\nNew template")), false);
 }
@@ -127,9 +128,9 @@ void AuthoringTools::fillRecentMenu() {
     const QStringList list = recentStore().value(QStringLiteral("recentFiles")).toStringList();
     for (const QString& path : list) {
         QAction* a = recent_->addAction(QFileInfo(path).fileName(), this, [this, path] {
-            if (doc_.isModified() &&
-                !prompt().confirm(Pick(QStringLiteral("Изменения шаблона не сохранены. Открыть другой шаблон?\r\nThe "
-                                                      "template has unsaved changes. Open another one?"))))
+            if (doc_.isModified() && !prompt().confirm(Pick(QStringLiteral(
+                                         "Изменения шаблона не сохранены. Открыть другой шаблон?\r\nThe "
+                                         "template has unsaved changes. Open another one?"))))
                 return;
             window_.openFile(path);
         });
@@ -152,7 +153,8 @@ void AuthoringTools::buildZoomFits() {
         auto* scroll = editor ? editor->findChild<QScrollArea*>() : nullptr;
         if (!page || !scroll)
             return;
-        const QSize room = scroll->viewport()->size() - QSize(2 * DesignCanvas::kSheetMargin, 2 * DesignCanvas::kSheetMargin);
+        const QSize room = scroll->viewport()->size() -
+                           QSize(2 * DesignCanvas::kSheetMargin, 2 * DesignCanvas::kSheetMargin);
         double scale = room.width() / (page->paperWidth * kUnitsPerMm);
         if (wholePage)
             scale = std::min(scale, room.height() / (page->paperHeight * kUnitsPerMm));
@@ -206,14 +208,16 @@ void AuthoringTools::buildPages() {
         if (index < 0 || std::size_t(index) >= pages.size())
             return;
         if (pages.size() == 1) {
-            prompt().warning(Pick(QStringLiteral("Последнюю страницу шаблона удалить нельзя.\r\nThe last page of a "
-                                                 "template cannot be deleted.")));
+            prompt().warning(
+                Pick(QStringLiteral("Последнюю страницу шаблона удалить нельзя.\r\nThe last page of a "
+                                    "template cannot be deleted.")));
             return;
         }
         Page* page = pages[std::size_t(index)];
-        if (!prompt().confirm(Pick(QStringLiteral("Удалить страницу %1 со всеми объектами?\r\nDelete the page %1 "
-                                                  "with all its objects?"))
-                                  .arg(page->name)))
+        if (!prompt().confirm(
+                Pick(QStringLiteral("Удалить страницу %1 со всеми объектами?\r\nDelete the page %1 "
+                                    "with all its objects?"))
+                    .arg(page->name)))
             return;
         doc_.modify(Pick(QStringLiteral("Удаление страницы\r\nDelete page")), [&] {
             doc_.setSelection({});
@@ -241,16 +245,17 @@ void AuthoringTools::buildPages() {
             return;
         Page* page = pages[std::size_t(index)];
         bool ok = false;
-        const QString name = QInputDialog::getText(&window_, Pick(QStringLiteral("Имя страницы\r\nPage name")),
-                                                   Pick(QStringLiteral("Имя:\r\nName:")), QLineEdit::Normal,
-                                                   page->name, &ok)
-                                 .trimmed();
+        const QString name =
+            QInputDialog::getText(&window_, Pick(QStringLiteral("Имя страницы\r\nPage name")),
+                                  Pick(QStringLiteral("Имя:\r\nName:")), QLineEdit::Normal, page->name, &ok)
+                .trimmed();
         if (!ok || name == page->name)
             return;
         if (name.isEmpty() || doc_.report().findObject(name)) {
-            prompt().error(Pick(QStringLiteral("Имя \"%1\" уже занято или пусто.\r\nThe name \"%1\" is empty or "
-                                               "already taken."))
-                               .arg(name));
+            prompt().error(
+                Pick(QStringLiteral("Имя \"%1\" уже занято или пусто.\r\nThe name \"%1\" is empty or "
+                                    "already taken."))
+                    .arg(name));
             return;
         }
         doc_.modify(Pick(QStringLiteral("Переименование\r\nRename")), [&] {
@@ -275,12 +280,16 @@ void AuthoringTools::buildPages() {
                 if (tab >= 0) {
                     tabs_->setCurrentIndex(tab);
                     const int index = pageIndex(tab);
-                    menu.addAction(Pick(QStringLiteral("Переименовать...\r\nRename...")), [renamePage, index] { renamePage(index); });
-                    menu.addAction(Pick(QStringLiteral("Сдвинуть влево\r\nMove left")), [movePage, index] { movePage(index, -1); })
+                    menu.addAction(Pick(QStringLiteral("Переименовать...\r\nRename...")),
+                                   [renamePage, index] { renamePage(index); });
+                    menu.addAction(Pick(QStringLiteral("Сдвинуть влево\r\nMove left")),
+                                   [movePage, index] { movePage(index, -1); })
                         ->setEnabled(index > 0);
-                    menu.addAction(Pick(QStringLiteral("Сдвинуть вправо\r\nMove right")), [movePage, index] { movePage(index, 1); })
+                    menu.addAction(Pick(QStringLiteral("Сдвинуть вправо\r\nMove right")),
+                                   [movePage, index] { movePage(index, 1); })
                         ->setEnabled(index + 1 < tabs_->count());
-                    menu.addAction(Pick(QStringLiteral("Удалить страницу\r\nDelete page")), [deletePage, index] { deletePage(index); });
+                    menu.addAction(Pick(QStringLiteral("Удалить страницу\r\nDelete page")),
+                                   [deletePage, index] { deletePage(index); });
                     menu.addSeparator();
                     menu.addAction(setup);
                 }

@@ -22,6 +22,7 @@
 #include <QFileDialog>
 #include <QImageReader>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -281,8 +282,27 @@ void AuthoringTools::buildDocks() {
     treeDock->setObjectName(QStringLiteral("structureDock"));
     treeDock->setWidget(tree_);
     window_.addDockWidget(Qt::LeftDockWidgetArea, treeDock);
-    if (dataDock)
+    if (dataDock) {
         window_.tabifyDockWidget(dataDock, treeDock);
+        dataDock->raise(); // the data tree stays in front, as before
+    }
+    // A search line over the data tree: names and their meanings.
+    if (dataDock && data_) {
+        auto* holder = new QWidget;
+        auto* layout = new QVBoxLayout(holder);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(2);
+        auto* search = new QLineEdit;
+        search->setObjectName(QStringLiteral("dataSearch"));
+        search->setClearButtonEnabled(true);
+        search->setPlaceholderText(
+            Pick(QStringLiteral("Поиск: имя или смысл (оператор, дата...)\r\nSearch: name or "
+                                "meaning (operator, date...)")));
+        layout->addWidget(search);
+        layout->addWidget(dataDock->widget(), 1);
+        dataDock->setWidget(holder);
+        connect(search, &QLineEdit::textChanged, data_, &DataTree::filter);
+    }
     connect(tree_, &ObjectTree::pageRequested, tabs_, &QTabWidget::setCurrentIndex);
     connect(tree_, &ObjectTree::contextMenuRequested, this,
             [this](Object* element, const QPoint& at) { showContextMenu(nullptr, element, at); });
@@ -383,9 +403,47 @@ void AuthoringTools::buildArrange() {
                                  "actionAlignTop",       "actionAlignVCenter",   "actionAlignBottom",
                                  "actionAlignSameWidth", "actionAlignSameHeight"};
     int i = 0;
+    QList<QAction*> aligns;
     for (QAction* a : arrange->actions())
-        if (!a->isSeparator() && a->objectName().isEmpty() && i < int(std::size(names)))
+        if (!a->isSeparator() && a->objectName().isEmpty() && i < int(std::size(names))) {
             a->setObjectName(QLatin1String(names[i++]));
+            aligns << a;
+        }
+    arrange->addSeparator();
+    auto add = [this, arrange](const char* name, const char* text, std::function<void()> run) {
+        auto* a = new QAction(Pick(QString::fromUtf8(text)), &window_);
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, std::move(run));
+        arrange->addAction(a);
+        return a;
+    };
+    QAction* across = add("actionDistributeH", "Распределить по горизонтали\r\nDistribute horizontally",
+                          [this] { EditOperations::distribute(doc_, true); });
+    QAction* down = add("actionDistributeV", "Распределить по вертикали\r\nDistribute vertically",
+                        [this] { EditOperations::distribute(doc_, false); });
+    QAction* centre = add("actionCenterInBand", "По центру бэнда\r\nCentre in band",
+                          [this] { EditOperations::centreInBand(doc_); });
+    // The alignment toolbar: short captions, the menu's words as tips.
+    auto* bar = new QToolBar(Pick(QStringLiteral("Выравнивание\r\nAlignment")), &window_);
+    bar->setObjectName(QStringLiteral("alignment"));
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->setMovable(false);
+    const char* const shortText[] = {"\u21e4", "\u2194", "\u21e5", "\u2912", "\u2195", "\u2913", "W", "H"};
+    for (int k = 0; k < aligns.size(); ++k) {
+        auto* a = new QAction(QString::fromUtf8(shortText[k]), bar);
+        a->setToolTip(aligns[k]->text());
+        connect(a, &QAction::triggered, aligns[k], &QAction::trigger);
+        bar->addAction(a);
+    }
+    bar->addSeparator();
+    for (auto [action, text] :
+         {std::pair(across, "\u2016\u2194"), std::pair(down, "\u2550\u2195"), std::pair(centre, "\u25a3")}) {
+        auto* a = new QAction(QString::fromUtf8(text), bar);
+        a->setToolTip(action->text());
+        connect(a, &QAction::triggered, action, &QAction::trigger);
+        bar->addAction(a);
+    }
+    window_.addToolBar(Qt::TopToolBarArea, bar);
 }
 
 } // namespace tarvex::designer

@@ -2,10 +2,12 @@
 
 #include "Bilingual.h"
 #include "MemoView.h"
+#include "VariableWords.h"
 
 #include <QMimeData>
 #include <QRegularExpression>
 
+#include <functional>
 #include <map>
 #include <set>
 
@@ -18,6 +20,7 @@ namespace {
 constexpr int kExpressionRole = Qt::UserRole + 1;
 constexpr int kDataSetRole = Qt::UserRole + 2;
 constexpr int kNameRole = Qt::UserRole + 3; // offered after '[' while typing a text
+constexpr int kMeaningRole = Qt::UserRole + 4;
 
 QTreeWidgetItem* group(QTreeWidget* tree, const QString& text) {
     auto* item = new QTreeWidgetItem(tree, {text});
@@ -167,6 +170,24 @@ QMimeData* DataTree::mimeData(const QList<QTreeWidgetItem*>& items) const {
     mime->setData(dataSetMime(), items.front()->data(0, kDataSetRole).toString().toUtf8());
     mime->setText(expr); // a text editor open on the sheet takes it at the drop point
     return mime;
+}
+
+void DataTree::filter(const QString& words) {
+    const QString w = words.trimmed();
+    // A leaf shows when its name or meaning holds the words; a group when one of its leaves shows.
+    std::function<bool(QTreeWidgetItem*)> show = [&](QTreeWidgetItem* item) {
+        bool any = false;
+        for (int i = 0; i < item->childCount(); ++i)
+            any = show(item->child(i)) || any;
+        const bool leafItem = item->childCount() == 0;
+        const bool match = w.isEmpty() || (leafItem && item->text(0).contains(w, Qt::CaseInsensitive));
+        item->setHidden(!(match || any));
+        if (!w.isEmpty() && any)
+            item->setExpanded(true);
+        return match || any;
+    };
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        show(topLevelItem(i));
 }
 
 } // namespace tarvex::designer

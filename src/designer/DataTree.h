@@ -20,6 +20,8 @@ public:
     /// What a text may name, as written between [ and ]: variables, data fields, system
     /// variables (functions are left out).
     QStringList names() const;
+    /// Shows only the entries whose name or meaning contains `words` (all for empty words).
+    void filter(const QString& words);
 
     /// Mime types of a dragged entry: its [expression], and for a data field its data set.
     static QString expressionMime();

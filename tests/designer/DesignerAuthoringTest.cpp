@@ -22,12 +22,12 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStatusBar>
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -137,7 +137,8 @@ TEST(DesignerAuthoring, TextIsEditedOnTheSheet) {
         auto* editor = c->findChild<QPlainTextEdit*>(QStringLiteral("inPlaceEditor"));
         ASSERT_NE(editor, nullptr);
         ASSERT_TRUE(editor->isVisible());
-        EXPECT_EQ(editor->toPlainText(), QString(before).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        EXPECT_EQ(editor->toPlainText(),
+                  QString(before).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         // The text comes selected: typing replaces it; Enter alone starts a new line.
         QTest::keyClicks(editor, QStringLiteral("Operator"));
         QTest::keyClick(editor, Qt::Key_Return);
@@ -241,7 +242,8 @@ TEST(DesignerAuthoring, PlacingCancelsAndNamesWhatIsNotDrawn) {
     DesignCanvas* c = canvasOf(d);
     const int steps = d.doc().undoStack().count();
     d.action("paletteChart")->trigger();
-    EXPECT_TRUE(d.window->statusBar()->currentMessage().contains(QLatin1String("other chart kinds are not drawn")));
+    EXPECT_TRUE(
+        d.window->statusBar()->currentMessage().contains(QLatin1String("other chart kinds are not drawn")));
     QTest::keyClick(c, Qt::Key_Escape);
     EXPECT_FALSE(c->isPlacing());
     EXPECT_FALSE(d.action("paletteChart")->isChecked());
@@ -265,7 +267,7 @@ TEST(DesignerAuthoring, DataTreeEntriesDropOntoTheSheet) {
     auto* tree = d.window->findChild<DataTree*>();
     QTreeWidgetItem* variable = nullptr;
     for (QTreeWidgetItemIterator it(tree); *it; ++it)
-        if ((*it)->text(0) == QLatin1String("szNameFile"))
+        if ((*it)->text(0).startsWith(QLatin1String("szNameFile ")))
             variable = *it;
     ASSERT_NE(variable, nullptr);
 
@@ -326,6 +328,28 @@ TEST(DesignerAuthoring, DataTreeEntriesDropOntoTheSheet) {
     EXPECT_TRUE(d.prompt->entries.back().text.contains(QLatin1String("Bind it to Peaks")));
 }
 
+// Variables carry what they mean, and the search line finds them by it.
+TEST(DesignerAuthoring, DataTreeReadsAndSearchesByMeaning) {
+    OpenDesigner d;
+    auto* tree = d.window->findChild<DataTree*>();
+    auto* search = d.window->findChild<QLineEdit*>(QStringLiteral("dataSearch"));
+    ASSERT_TRUE(tree && search);
+    QTest::keyClicks(search, QStringLiteral("operator"));
+    QStringList shown;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if (!(*it)->isHidden() && (*it)->childCount() == 0)
+            shown << (*it)->text(0);
+    EXPECT_TRUE(shown.contains(QStringLiteral("szNameMan \u2014 Operator")))
+        << shown.join(QLatin1Char('|')).toStdString();
+    for (const QString& s : shown)
+        EXPECT_TRUE(s.contains(QLatin1String("perator"), Qt::CaseInsensitive)) << s.toStdString();
+    search->clear();
+    int hidden = 0;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        hidden += (*it)->isHidden();
+    EXPECT_EQ(hidden, 0);
+}
+
 // A right click opens the menu of what is under the pointer; its entries act on it.
 TEST(DesignerAuthoring, ContextMenusActOnWhatWasClicked) {
     OpenDesigner d;
@@ -337,7 +361,8 @@ TEST(DesignerAuthoring, ContextMenusActOnWhatWasClicked) {
     engine::Band* band = static_cast<engine::Band*>(memo->parent());
     // Bring to front puts it last in its band's drawing order.
     rightClick(c, c->pixelRectOf(memo).center(), [&](QMenu* menu) {
-        for (const char* entry : {"Cut", "Copy", "Paste", "Delete", "Bring to front", "Send to back", "Properties"})
+        for (const char* entry :
+             {"Cut", "Copy", "Paste", "Delete", "Bring to front", "Send to back", "Properties"})
             EXPECT_NE(findAction(menu, QLatin1String(entry)), nullptr) << entry;
         EXPECT_NE(findAction(menu, QStringLiteral("Align left edges")), nullptr);
         findAction(menu, QStringLiteral("Send to back"))->trigger();
@@ -434,7 +459,8 @@ TEST(DesignerAuthoring, ObjectTreeFollowsAndRenames) {
     EXPECT_TRUE(d.prompt->texts().back().contains(QLatin1String("already taken")));
 
     // A hidden object is listed with a note.
-    doc.modify(QStringLiteral("hide"), [&] { doc.report().findObject(QStringLiteral("SignatureLine"))->visible = false; });
+    doc.modify(QStringLiteral("hide"),
+               [&] { doc.report().findObject(QStringLiteral("SignatureLine"))->visible = false; });
     memoItem = tree->itemOf(doc.report().findObject(QStringLiteral("SignatureLine")));
     ASSERT_NE(memoItem, nullptr);
     EXPECT_TRUE(memoItem->text(1).contains(QLatin1String("hidden")));
@@ -481,7 +507,8 @@ TEST(DesignerAuthoring, ScriptCheckMarksErrors) {
     DesignDocument& doc = d.doc();
     Object* memo = visibleMemo(d, *canvasOf(d));
     ASSERT_NE(memo, nullptr);
-    doc.modify(QStringLiteral("bind"), [&] { memo->extra.set(QStringLiteral("OnBeforePrint"), QStringLiteral("Gone")); });
+    doc.modify(QStringLiteral("bind"),
+               [&] { memo->extra.set(QStringLiteral("OnBeforePrint"), QStringLiteral("Gone")); });
     panel->editor()->setPlainText(QStringLiteral("begin\nend."));
     QTest::mouseClick(check, Qt::LeftButton);
     ASSERT_EQ(problems->count(), 1);
@@ -502,9 +529,11 @@ TEST(DesignerAuthoring, EventHandlerStubIsCreated) {
     const QString before = doc.report().scriptText;
     QTest::mouseClick(button, Qt::LeftButton);
     memo = doc.report().findObject<MemoView>(name);
-    EXPECT_EQ(memo->extra.value(QStringLiteral("OnBeforePrint")).value_or(QString()), name + QStringLiteral("OnBeforePrint"));
+    EXPECT_EQ(memo->extra.value(QStringLiteral("OnBeforePrint")).value_or(QString()),
+              name + QStringLiteral("OnBeforePrint"));
     const auto parsed = engine::script::parseScript(doc.report().scriptText);
-    ASSERT_TRUE(parsed.program) << parsed.error.toStdString() << " in:\n" << doc.report().scriptText.toStdString();
+    ASSERT_TRUE(parsed.program) << parsed.error.toStdString() << " in:\n"
+                                << doc.report().scriptText.toStdString();
     EXPECT_TRUE(parsed.program->routines.contains((name + QStringLiteral("OnBeforePrint")).toLower()));
     if (auto earlier = engine::script::parseScript(before); earlier.program) {
         EXPECT_EQ(parsed.program->routines.size(), earlier.program->routines.size() + 1);
@@ -515,7 +544,8 @@ TEST(DesignerAuthoring, EventHandlerStubIsCreated) {
 }
 
 TEST(DesignerAuthoring, HandlerStubGoesAfterTheLastRoutine) {
-    const QString script = QStringLiteral("var n: Integer;\n\nprocedure A(Sender: TfrxComponent);\nbegin\n  n := 1;\nend;\n\nbegin\n  n := 0;\nend.\n");
+    const QString script = QStringLiteral("var n: Integer;\n\nprocedure A(Sender: TfrxComponent);\nbegin\n  "
+                                          "n := 1;\nend;\n\nbegin\n  n := 0;\nend.\n");
     const QString out = addHandlerStub(script, QStringLiteral("Memo1OnBeforePrint"));
     const auto parsed = engine::script::parseScript(out);
     ASSERT_TRUE(parsed.program) << parsed.error.toStdString() << "\n" << out.toStdString();
