@@ -4,6 +4,8 @@
 #include "Bilingual.h"
 #include "DataSet.h"
 #include "EditOperations.h"
+#include "FormatDialogs.h"
+#include "MemoView.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -53,6 +55,25 @@ QMenu* ContextMenu::build(QMainWindow& window, DesignDocument& doc, Page* page, 
                                  "actionAlignTop", "actionAlignVCenter", "actionAlignBottom",
                                  "actionAlignSameWidth", "actionAlignSameHeight", "actionCenterInBand"})
             addWindowAction(align, window, name);
+    }
+    if (auto* memo = dynamic_cast<MemoView*>(element); memo && placed) {
+        menu->addSeparator();
+        QAction* format = menu->addAction(Pick(QStringLiteral("Формат отображения...\r\nDisplay format...")),
+                                          menu, [&window, &doc, memo] {
+                                              FormatDialog dialog(memo->displayFormat, &window);
+                                              if (dialog.exec() == QDialog::Accepted)
+                                                  doc.modify(Pick(QStringLiteral("Формат\r\nFormat")),
+                                                             [&] { memo->displayFormat = dialog.format(); });
+                                          });
+        format->setObjectName(QStringLiteral("contextFormat"));
+        QAction* highlight = menu->addAction(
+            Pick(QStringLiteral("Выделение по условию...\r\nHighlight...")), menu, [&window, &doc, memo] {
+                HighlightDialog dialog(memo->highlight, &window);
+                if (dialog.exec() == QDialog::Accepted)
+                    doc.modify(Pick(QStringLiteral("Выделение\r\nHighlight")),
+                               [&] { memo->highlight = dialog.highlight(); });
+            });
+        highlight->setObjectName(QStringLiteral("contextHighlight"));
     }
     Band* band = element && element->kind() == ObjectKind::Band ? static_cast<Band*>(element)
                  : placed && element->parent()->kind() == ObjectKind::Band

@@ -239,6 +239,13 @@ void DesignCanvas::paintEvent(QPaintEvent*) {
                                  QRectF(s.body.left() + c->left, s.body.top() + c->top, c->width, c->height));
         p.restore();
     }
+    if (drag_ == Drag::Move && (guides_.x || guides_.y)) {
+        p.setPen(QPen(QColor(230, 40, 160), 0, Qt::DashLine));
+        if (guides_.x)
+            p.drawLine(QPointF(*guides_.x, 0), QPointF(*guides_.x, sheet.height()));
+        if (guides_.y)
+            p.drawLine(QPointF(0, *guides_.y), QPointF(sheet.width(), *guides_.y));
+    }
     if ((drag_ == Drag::Rubber || drag_ == Drag::Place) && !rubber_.isNull()) {
         p.setPen(QPen(QColor(30, 110, 220), 0, Qt::DashLine));
         p.setBrush(QColor(30, 110, 220, 30));
@@ -550,7 +557,34 @@ void DesignCanvas::moveSelection(const QPointF& d) {
         if (!isVerticalBand(s.object)) // a column moves along the page only
             s.object->top = snap(s.rect.top() + d.y());
     }
+    lineUpWithOthers();
     doc_.notifyChanged();
+}
+
+// Edges and centres near those of other objects catch on them.
+void DesignCanvas::lineUpWithOthers() {
+    guides_ = {};
+    QRectF box;
+    std::vector<QRectF> others;
+    for (const BandStrip& s : strips())
+        for (const auto& c : s.band->children()) {
+            const QRectF r =
+                QRectF(s.body.left() + c->left, s.body.top() + c->top, c->width, c->height).normalized();
+            if (!doc_.isSelected(c.get()))
+                others.push_back(r);
+            else
+                box = box.isNull() ? r : box.united(r);
+        }
+    if (box.isNull() || others.empty() ||
+        std::any_of(starts_.begin(), starts_.end(), [](const Start& s) { return !isPlacedObject(s.object); }))
+        return;
+    // With the grid on, objects stay on it and the lines only show what already lines up; without
+    // it, edges within a few pixels catch.
+    guides_ = SnapGuides::find(box, others, snap_ ? 0.01 : 4 / zoom_);
+    for (const Start& s : starts_) {
+        s.object->left += guides_.shift.x();
+        s.object->top += guides_.shift.y();
+    }
 }
 
 // An object dropped with its top-left corner on another band moves to that band.
@@ -579,6 +613,7 @@ void DesignCanvas::mouseReleaseEvent(QMouseEvent* e) {
     const Drag was = std::exchange(drag_, Drag::None);
     switch (was) {
     case Drag::Move:
+        guides_ = {};
         finishMove();
         doc_.commitChange(Pick(QStringLiteral("Перемещение\r\nMove")));
         break;

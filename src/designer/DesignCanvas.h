@@ -4,6 +4,7 @@
 
 #include "BandStrip.h"
 #include "DesignDocument.h"
+#include "SnapGuides.h"
 
 #include <QWidget>
 
@@ -100,6 +101,7 @@ private:
     QRectF pixelRect(const QRectF& units) const;
     void resizeGroup(const QPointF& delta, bool keepProportions);
     void moveSelection(const QPointF& delta);
+    void lineUpWithOthers();
     void finishMove();
     engine::Band* bandAtEdge(const QPointF& units) const;
     void nudge(int dx, int dy, bool resize, bool fine);
@@ -110,6 +112,7 @@ private:
     bool grid_ = true;
     bool snap_ = true;
     bool placing_ = false;
+    SnapGuides guides_; // shown while a move lines up with other objects
 
     Drag drag_ = Drag::None;
     QPointF pressUnits_;

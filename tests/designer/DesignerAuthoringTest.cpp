@@ -6,9 +6,11 @@
 
 #include "AuthoringTools.h"
 #include "BandStrip.h"
+#include "Bilingual.h"
 #include "DataTree.h"
 #include "DesignCanvas.h"
 #include "DesignerSettings.h"
+#include "FormatDialogs.h"
 #include "MemoView.h"
 #include "ObjectTree.h"
 #include "PageEditor.h"
@@ -18,6 +20,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QCompleter>
 #include <QDockWidget>
 #include <QLabel>
@@ -555,4 +558,35 @@ TEST(DesignerAuthoring, HandlerStubGoesAfterTheLastRoutine) {
     const auto fresh = engine::script::parseScript(addHandlerStub(QString(), QStringLiteral("P")));
     ASSERT_TRUE(fresh.program);
     EXPECT_TRUE(fresh.program->routines.contains(QStringLiteral("p")));
+}
+
+// The format dialog writes its sample as printing would and hands back what was chosen.
+TEST(DesignerAuthoring, FormatDialogShowsALiveSample) {
+    setLanguageIndex(2);
+    struct Case {
+        int kindRow; // Text, Number, Date and time, Yes/no
+        const char* picture;
+        const char* value;
+        const char* shown;
+    };
+    const Case cases[] = {{1, "0.00", "3.14159", "3.14"},
+                          {1, "0.000", "abc", "(not a number)"},
+                          {2, "dd.mm.yyyy", "2026-03-14 09:26:53", "14.03.2026"},
+                          {3, "No,Yes", "0", "No"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.picture);
+        FormatDialog dialog(engine::DisplayFormat{});
+        auto* kind = dialog.findChild<QComboBox*>(QStringLiteral("formatKind"));
+        auto* picture = dialog.findChild<QComboBox*>(QStringLiteral("formatPicture"));
+        auto* value = dialog.findChild<QLineEdit*>(QStringLiteral("formatValue"));
+        auto* sample = dialog.findChild<QLabel*>(QStringLiteral("formatSample"));
+        ASSERT_TRUE(kind && picture && value && sample);
+        kind->setCurrentIndex(k.kindRow);
+        picture->setCurrentText(QString::fromUtf8(k.picture));
+        value->clear();
+        QTest::keyClicks(value, QString::fromUtf8(k.value));
+        EXPECT_EQ(sample->text(), QString::fromUtf8(k.shown));
+        EXPECT_EQ(dialog.format().formatStr, QString::fromUtf8(k.picture));
+        EXPECT_EQ(int(dialog.format().kind), k.kindRow);
+    }
 }
