@@ -679,8 +679,12 @@ void DesignCanvas::setPlacing(bool on) {
 }
 
 QRect DesignCanvas::pixelRectOf(const Object* object) const {
-    const QRectF r = sheetRect(object);
-    return r.isNull() && !isPlacedObject(object) ? QRect() : pixelRect(r).toAlignedRect();
+    if (!isPlacedObject(object))
+        return {};
+    for (const BandStrip& s : strips())
+        if (s.band == object->parent())
+            return pixelRect(sheetRect(object)).toAlignedRect();
+    return {}; // on another page
 }
 
 Band* DesignCanvas::bandAt(const QPointF& u) const {
