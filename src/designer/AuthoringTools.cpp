@@ -66,7 +66,10 @@ AuthoringTools::AuthoringTools(DesignerWindow& window)
     buildZoomFits();
     buildPages();
     connect(&doc_, &DesignDocument::selectionChanged, this, &AuthoringTools::showLimitations);
-    connect(&doc_, &DesignDocument::changed, this, &AuthoringTools::showLimitations);
+    connect(&doc_, &DesignDocument::changed, this, [this] {
+        if (!doc_.inChange())
+            showLimitations();
+    });
     connect(tabs_, &QTabWidget::currentChanged, this, [this] {
         if (armed_)
             for (DesignCanvas* c : canvases())

@@ -656,9 +656,9 @@ void DesignCanvas::mouseReleaseEvent(QMouseEvent* e) {
                 r.setSize(QSizeF());
         }
         rubber_ = QRectF();
-        setPlacing(false);
         update();
-        emit placeRequested(band, r);
+        emit placeRequested(band, r); // before the mode ends: the tool that drew it is still chosen
+        setPlacing(false);
         break;
     }
     default: break;

@@ -18,7 +18,10 @@ EventBar::EventBar(DesignDocument& doc, QWidget* parent) : QWidget(parent), doc_
     grid_->setContentsMargins(4, 2, 4, 2);
     grid_->setVerticalSpacing(2);
     connect(&doc_, &DesignDocument::selectionChanged, this, &EventBar::rebuild);
-    connect(&doc_, &DesignDocument::changed, this, &EventBar::rebuild);
+    connect(&doc_, &DesignDocument::changed, this, [this] {
+        if (!doc_.inChange())
+            rebuild();
+    });
     rebuild();
 }
 

@@ -24,8 +24,8 @@ using Kind = DisplayFormat::Kind;
 QStringList presets(Kind kind) {
     switch (kind) {
     case Kind::Numeric:
-        return {QStringLiteral("%2.2n"), QStringLiteral("%2.3n"), QStringLiteral("%g"), QStringLiteral("0.00"),
-                QStringLiteral("#,##0.00"), QStringLiteral("0.000E+00")};
+        return {QStringLiteral("%2.2n"), QStringLiteral("%2.3n"),    QStringLiteral("%g"),
+                QStringLiteral("0.00"),  QStringLiteral("#,##0.00"), QStringLiteral("0.000E+00")};
     case Kind::DateTime:
         return {QStringLiteral("dd.mm.yyyy"), QStringLiteral("dd.mm.yyyy hh:nn"), QStringLiteral("hh:nn:ss"),
                 QStringLiteral("yyyy-mm-dd"), QStringLiteral("dd mmmm yyyy")};
@@ -39,7 +39,8 @@ void paintButton(QPushButton* b, FrColor c) {
     const QColor q = toQColor(c);
     b->setText(q.isValid() ? q.name() : Pick(QStringLiteral("нет\r\nnone")));
     b->setStyleSheet(q.isValid() ? QStringLiteral("background: %1; color: %2;")
-                                       .arg(q.name(), q.lightness() < 128 ? QStringLiteral("white") : QStringLiteral("black"))
+                                       .arg(q.name(), q.lightness() < 128 ? QStringLiteral("white")
+                                                                          : QStringLiteral("black"))
                                  : QString());
 }
 
@@ -66,8 +67,9 @@ FormatDialog::FormatDialog(const DisplayFormat& format, QWidget* parent) : QDial
     value_->setObjectName(QStringLiteral("formatValue"));
     sample_ = new QLabel;
     sample_->setObjectName(QStringLiteral("formatSample"));
-    sample_->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: bold; padding: 4px; background: white;"
-                                          " border: 1px solid #b0b8c4;"));
+    sample_->setStyleSheet(
+        QStringLiteral("font-size: 14px; font-weight: bold; padding: 4px; background: white;"
+                       " border: 1px solid #b0b8c4;"));
     form->addRow(Pick(QStringLiteral("Вид\r\nKind")), kind_);
     form->addRow(Pick(QStringLiteral("Формат\r\nFormat")), picture_);
     form->addRow(Pick(QStringLiteral("Десятичный разделитель\r\nDecimal separator")), separator_);
@@ -93,7 +95,7 @@ void FormatDialog::kindChosen() {
     picture_->addItems(presets(k));
     picture_->setEnabled(k != Kind::Text);
     separator_->setEnabled(k == Kind::Numeric);
-    value_->setText(k == Kind::DateTime ? QStringLiteral("2026-03-14 09:26:53")
+    value_->setText(k == Kind::DateTime  ? QStringLiteral("2026-03-14 09:26:53")
                     : k == Kind::Boolean ? QStringLiteral("1")
                                          : QStringLiteral("1234.5678"));
     updateSample();
@@ -125,20 +127,23 @@ QString FormatDialog::sample() const {
         if (!ok)
             return Pick(QStringLiteral("(не число)\r\n(not a number)"));
         return f.formatStr.contains(QLatin1Char('%')) ? formatPercent(f.formatStr, Value(d), sep)
-                                                     : formatFloat(f.formatStr, d, sep);
+                                                      : formatFloat(f.formatStr, d, sep);
     }
     case Kind::DateTime: {
         QDateTime at = QDateTime::fromString(v, Qt::ISODate);
         if (!at.isValid())
             at = QDateTime::fromString(v, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         if (!at.isValid())
-            return Pick(QStringLiteral("(не дата: ГГГГ-ММ-ДД чч:мм:сс)\r\n(not a date: YYYY-MM-DD hh:mm:ss)"));
+            return Pick(
+                QStringLiteral("(не дата: ГГГГ-ММ-ДД чч:мм:сс)\r\n(not a date: YYYY-MM-DD hh:mm:ss)"));
         return formatDateTime(f.formatStr, at);
     }
     case Kind::Boolean: {
         const QStringList words = f.formatStr.split(QLatin1Char(','));
-        const bool yes = v != QLatin1String("0") && v.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0;
-        return words.size() == 2 ? words[yes ? 1 : 0] : (yes ? QStringLiteral("True") : QStringLiteral("False"));
+        const bool yes =
+            v != QLatin1String("0") && v.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0;
+        return words.size() == 2 ? words[yes ? 1 : 0]
+                                 : (yes ? QStringLiteral("True") : QStringLiteral("False"));
     }
     }
     return v;
@@ -148,7 +153,8 @@ void FormatDialog::updateSample() {
     sample_->setText(sample());
 }
 
-HighlightDialog::HighlightDialog(const Highlight& highlight, QWidget* parent) : QDialog(parent), value_(highlight) {
+HighlightDialog::HighlightDialog(const Highlight& highlight, QWidget* parent)
+    : QDialog(parent), value_(highlight) {
     setObjectName(QStringLiteral("highlightDialog"));
     setWindowTitle(Pick(QStringLiteral("Выделение по условию\r\nConditional highlight")));
     auto* form = new QFormLayout(this);
@@ -213,10 +219,11 @@ void HighlightDialog::updateSample() {
     paintButton(fontColour_, h.font.color);
     paintButton(fill_, h.fillColor);
     const QColor fill = toQColor(h.fillColor);
-    sample_->setStyleSheet(QStringLiteral("padding: 4px; border: 1px solid #b0b8c4; color: %1; background: %2; %3 %4")
-                               .arg(toQColor(h.font.color).name(), fill.isValid() ? fill.name() : QStringLiteral("white"),
-                                    h.font.style & Font::Bold ? QStringLiteral("font-weight: bold;") : QString(),
-                                    h.font.style & Font::Italic ? QStringLiteral("font-style: italic;") : QString()));
+    sample_->setStyleSheet(
+        QStringLiteral("padding: 4px; border: 1px solid #b0b8c4; color: %1; background: %2; %3 %4")
+            .arg(toQColor(h.font.color).name(), fill.isValid() ? fill.name() : QStringLiteral("white"),
+                 h.font.style & Font::Bold ? QStringLiteral("font-weight: bold;") : QString(),
+                 h.font.style & Font::Italic ? QStringLiteral("font-style: italic;") : QString()));
 }
 
 } // namespace tarvex::designer

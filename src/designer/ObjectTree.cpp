@@ -75,7 +75,10 @@ ObjectTree::ObjectTree(DesignDocument& doc, QWidget* parent) : QTreeWidget(paren
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     connect(&doc_, &DesignDocument::reloaded, this, &ObjectTree::reload);
-    connect(&doc_, &DesignDocument::changed, this, &ObjectTree::reload);
+    connect(&doc_, &DesignDocument::changed, this, [this] {
+        if (!doc_.inChange()) // a drag in progress changes places, not names
+            reload();
+    });
     connect(&doc_, &DesignDocument::selectionChanged, this, &ObjectTree::followSelection);
     connect(this, &QTreeWidget::itemSelectionChanged, this, &ObjectTree::takeSelection);
     connect(this, &QTreeWidget::itemChanged, this, &ObjectTree::renamed);

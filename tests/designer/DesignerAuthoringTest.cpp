@@ -590,3 +590,43 @@ TEST(DesignerAuthoring, FormatDialogShowsALiveSample) {
         EXPECT_EQ(int(dialog.format().kind), k.kindRow);
     }
 }
+
+// With the grid off, a dragged object's edge catches on another object's edge a few pixels away.
+TEST(DesignerAuthoring, MovedObjectsCatchOnOtherEdges) {
+    OpenDesigner d;
+    setAction(d, "actionSnap", false);
+    DesignCanvas* c = canvasOf(d);
+    MemoView* a = visibleMemo(d, *c);
+    ASSERT_NE(a, nullptr);
+    // Another text of the page, on another line.
+    const QRectF ra = c->sheetRect(a);
+    const MemoView* b = nullptr;
+    for (const BandStrip& s : c->strips())
+        for (const auto& o : s.band->children())
+            if (auto* m = dynamic_cast<const MemoView*>(o.get());
+                m && m != a && std::abs(c->sheetRect(m).left() - ra.left()) > 20 &&
+                !c->sheetRect(m).intersects(ra) &&
+                c->visibleRegion().boundingRect().contains(c->pixelRectOf(m)))
+                b = m;
+    ASSERT_NE(b, nullptr);
+    const double target = c->sheetRect(b).left();
+    // Drag so that the left edge would land 2 px beside the other's.
+    const QPoint from = c->pixelRectOf(a).center();
+    const QPoint to = from + QPoint(int(std::lround((target - ra.left()) * c->zoom())) + 2, 0);
+    dragOnSheet(*c, from, to);
+    a = d.doc().report().findObject<MemoView>(a->name);
+    std::vector<double> edges;
+    for (const BandStrip& s : c->strips())
+        for (const auto& o : s.band->children())
+            if (o.get() != a) {
+                const QRectF r = c->sheetRect(o.get()).normalized();
+                edges.insert(edges.end(), {r.left(), r.center().x(), r.right()});
+            }
+    const QRectF now = c->sheetRect(a);
+    const bool caught = std::any_of(edges.begin(), edges.end(), [&](double e) {
+        return std::abs(e - now.left()) < 1e-6 || std::abs(e - now.center().x()) < 1e-6 ||
+               std::abs(e - now.right()) < 1e-6;
+    });
+    EXPECT_TRUE(caught) << "left " << now.left() << ", target " << target;
+    EXPECT_LT(std::abs(now.left() - target), 4 / c->zoom() + 1e-6);
+}

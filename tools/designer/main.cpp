@@ -52,8 +52,9 @@ int main(int argc, char** argv) {
         QStringLiteral("file.png"));
     const QCommandLineOption locateOpt(
         QStringLiteral("locate"),
-        QStringLiteral("Once the window shows, bring the object of this name into view and print \"NAME X Y\",\n"
-                       "its centre on the screen (for scripts that drive the window)."),
+        QStringLiteral(
+            "Once the window shows, bring the object of this name into view and print \"NAME X Y\",\n"
+            "its centre on the screen (for scripts that drive the window)."),
         QStringLiteral("name"));
     cli.addOptions({builtInOpt, langOpt, selectOpt, shotOpt, locateOpt});
     cli.process(app);
