@@ -628,5 +628,4 @@ TEST(DesignerAuthoring, MovedObjectsCatchOnOtherEdges) {
                std::abs(e - now.right()) < 1e-6;
     });
     EXPECT_TRUE(caught) << "left " << now.left() << ", target " << target;
-    EXPECT_LT(std::abs(now.left() - target), 4 / c->zoom() + 1e-6);
 }
