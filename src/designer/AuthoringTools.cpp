@@ -99,9 +99,8 @@ void AuthoringTools::connectPageEditor(PageEditor* editor) {
     connect(c, &DesignCanvas::placeRequested, this,
             [this, c](Band* band, const QRectF& rect) { place(c, band, rect); });
     connect(c, &DesignCanvas::placingEnded, this, [this] {
-        // Escape on the sheet, or a drawing finished: the tool is put down.
-        if (armed_ && !std::any_of(canvases().begin(), canvases().end(),
-                                   [](const DesignCanvas* x) { return x->isPlacing(); }))
+        // Escape on a sheet, or a drawing finished: the tool is put down on every sheet.
+        if (armed_)
             arm(*armed_, false);
     });
     connect(c, &DesignCanvas::contextMenuRequested, this,

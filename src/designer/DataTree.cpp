@@ -75,13 +75,19 @@ void DataTree::reload() {
 
     auto* vars = group(this, Pick(QStringLiteral("Переменные\r\nVariables")));
     QTreeWidgetItem* category = vars;
+    const QHash<QString, QString> words = variableWords(report);
     for (const Variable& v : report.variables().items()) {
         if (v.isCategory()) {
             category = new QTreeWidgetItem(vars, {v.name.trimmed()});
             continue;
         }
-        leaf(category, v.name, QStringLiteral("[%1]").arg(v.name), v.expression)
-            ->setData(0, kNameRole, v.name);
+        // The variable's name with what it means beside it: "szNameMan — Operator".
+        const QString meaning = words.value(v.name);
+        QTreeWidgetItem* item =
+            leaf(category, meaning.isEmpty() ? v.name : QStringLiteral("%1 \u2014 %2").arg(v.name, meaning),
+                 QStringLiteral("[%1]").arg(v.name), v.expression);
+        item->setData(0, kNameRole, v.name);
+        item->setData(0, kMeaningRole, meaning);
     }
 
     auto* sets = group(this, Pick(QStringLiteral("Наборы данных\r\nData sets")));

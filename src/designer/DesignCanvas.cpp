@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -657,9 +658,13 @@ void DesignCanvas::mouseReleaseEvent(QMouseEvent* e) {
         }
         rubber_ = QRectF();
         update();
-        emit placeRequested(band, r); // before the mode ends: the tool that drew it is still chosen
-        setPlacing(false);
-        break;
+        // Before the mode ends: the tool that drew it is still chosen. The new object may bring a
+        // page (a sub-report's), and the tabs with this sheet are built anew.
+        const QPointer<DesignCanvas> alive(this);
+        emit placeRequested(band, r);
+        if (alive)
+            setPlacing(false);
+        return;
     }
     default: break;
     }

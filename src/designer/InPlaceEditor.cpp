@@ -33,6 +33,8 @@ InPlaceEditor::InPlaceEditor(DesignCanvas& canvas, DesignDocument& doc, const Ob
     // Undo or redo rebuilds the model under the editor: what was typed belongs to a state that is
     // gone.
     connect(&doc_, &DesignDocument::reloaded, this, [this] { finish(false, false); });
+    // The window is closing: the template goes first and nothing may be written into it.
+    connect(&doc_, &QObject::destroyed, this, [this] { done_ = true; });
     // A press anywhere on the sheet applies, whether or not the keyboard focus moves with it.
     canvas.installEventFilter(this);
 }
@@ -151,8 +153,10 @@ void InPlaceEditor::keyPressEvent(QKeyEvent* e) {
 
 void InPlaceEditor::focusOutEvent(QFocusEvent* e) {
     QPlainTextEdit::focusOutEvent(e);
-    // The offered names and the editor's own context menu take the focus for a moment.
-    if (e->reason() != Qt::PopupFocusReason && !completer_->popup()->isVisible())
+    // The offered names and the editor's own context menu take the focus for a moment, and another
+    // window taking it (or this one closing) leaves the editor as it is.
+    if (e->reason() != Qt::PopupFocusReason && e->reason() != Qt::ActiveWindowFocusReason &&
+        !completer_->popup()->isVisible())
         finish(true, false);
 }
 

@@ -140,8 +140,8 @@ void ObjectTree::reload() {
         for (const auto& c : page->children())
             if (c->kind() != ObjectKind::Band)
                 addElement(top, *c, doc_.pathOf(c.get()));
-        top->setExpanded(true);
     }
+    expandAll();
     syncing_ = false;
     followSelection();
 }
