@@ -114,6 +114,10 @@ QString ObjectTree::outline() const {
 
 void ObjectTree::reload() {
     const QString now = outline();
+    if (renaming_) {
+        shownOutline_ = now;
+        return;
+    }
     if (now == shownOutline_ && topLevelItemCount() > 0) {
         followSelection();
         return;
@@ -209,10 +213,10 @@ void ObjectTree::takeSelection() {
 void ObjectTree::renamed(QTreeWidgetItem* item, int column) {
     if (syncing_ || column != 0)
         return;
-    // Applied once the item's editor has closed: the change rebuilds the tree under it.
-    const ObjectPath path = item->data(0, kPathRole).value<ObjectPath>();
-    const QString name = item->text(0).trimmed();
-    QTimer::singleShot(0, this, [this, path, name] { rename(path, name); });
+    // The item already shows the new name: the tree is not rebuilt under its open editor.
+    renaming_ = true;
+    rename(item->data(0, kPathRole).value<ObjectPath>(), item->text(0).trimmed());
+    renaming_ = false;
 }
 
 void ObjectTree::rename(const ObjectPath& path, const QString& name) {

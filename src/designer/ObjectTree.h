@@ -36,6 +36,7 @@ private:
     DesignDocument& doc_;
     QString shownOutline_;
     bool syncing_ = false;
+    bool renaming_ = false;
 };
 
 } // namespace tarvex::designer

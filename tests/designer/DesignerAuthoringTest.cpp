@@ -22,8 +22,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QCompleter>
+#include <QContextMenuEvent>
 #include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
@@ -75,10 +75,10 @@ DesignCanvas* titleSheet(const OpenDesigner& d) {
 }
 
 // An empty band right under the first one of the sheet, tall enough to draw and drop on.
-FreePlace roomOnSheet(const OpenDesigner& d, DesignCanvas& c, engine::BandKind kind = engine::BandKind::Child) {
+FreePlace roomOnSheet(const OpenDesigner& d, DesignCanvas& c,
+                      engine::BandKind kind = engine::BandKind::Child) {
     engine::Band* first = c.strips().front().band;
-    engine::Band* band =
-        EditOperations::insertBandBeside(d.doc(), *c.page(), kind, first, false);
+    engine::Band* band = EditOperations::insertBandBeside(d.doc(), *c.page(), kind, first, false);
     d.doc().modify(QStringLiteral("room"), [&] { band->height = 120; });
     for (const BandStrip& s : c.strips())
         if (s.band == band)
@@ -428,7 +428,8 @@ TEST(DesignerAuthoring, ObjectTreeFollowsAndRenames) {
     ASSERT_TRUE(tree->isVisible());
     tree->scrollToItem(item);
     const QRect itemRect = tree->visualItemRect(item);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(itemRect.left() + 8, itemRect.center().y()));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                      QPoint(itemRect.left() + 8, itemRect.center().y()));
     EXPECT_EQ(tabs->currentIndex(), 1);
     EXPECT_EQ(doc.selection(), QList<Object*>{target});
 
@@ -516,7 +517,8 @@ TEST(DesignerAuthoring, ScriptCheckMarksErrors) {
     QStringList listed;
     for (int i = 0; i < problems->count(); ++i)
         listed << problems->item(i)->text();
-    EXPECT_TRUE(listed.filter(QStringLiteral("no procedure Gone")).size() == 1) << listed.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(listed.filter(QStringLiteral("no procedure Gone")).size() == 1)
+        << listed.join(QLatin1Char('\n')).toStdString();
 }
 
 // The inspector's event buttons create the handler's procedure and bind it; the script still parses.

@@ -51,7 +51,8 @@ int main(int argc, char** argv) {
     setLanguageIndex(lang == QLatin1String("en") ? 2 : 1);
     setPrompt(std::make_unique<RecordingPrompt>());
     DesignerWindow window;
-    window.openTemplate(templates::bytes(QStringLiteral("CommonReport.fr3")), QStringLiteral("CommonReport"), true);
+    window.openTemplate(templates::bytes(QStringLiteral("CommonReport.fr3")), QStringLiteral("CommonReport"),
+                        true);
     window.setGeometry(window.screen()->availableGeometry());
     window.show();
     (void)QTest::qWaitForWindowExposed(&window);
