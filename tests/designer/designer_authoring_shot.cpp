@@ -91,7 +91,8 @@ int main(int argc, char** argv) {
         if (auto* editor = canvas->findChild<QPlainTextEdit*>(QStringLiteral("inPlaceEditor"))) {
             QTest::keyClicks(editor, QStringLiteral("Operator: [szN"));
             ok = shoot(window, QStringLiteral("%1/designer-inplace-edit-%2.png").arg(dir, lang)) && ok;
-            QTest::keyClick(editor, Qt::Key_Escape);
+            if (QWidget* popup = QApplication::activePopupWidget())
+                QTest::keyClick(popup, Qt::Key_Escape);
             QTest::keyClick(editor, Qt::Key_Escape);
         }
     }
@@ -99,7 +100,10 @@ int main(int argc, char** argv) {
     // 3. The palette: a chart drawn, the next tool chosen and the sheet waiting for the drawing.
     if (canvas) {
         window.findChild<QAction*>(QStringLiteral("paletteChart"))->trigger();
-        const QPoint from = canvas->pixelRectOf(memo).bottomLeft() + QPoint(0, 40);
+        QPoint from = canvas->pixelRectOf(memo).bottomLeft() + QPoint(0, 40);
+        for (const BandStrip& strip : canvas->strips())
+            if (strip.band->name == QLatin1String("PassCommentRow"))
+                from = canvas->toPixels(strip.body.topLeft() + QPointF(330, 2)).toPoint();
         QTest::mousePress(canvas, Qt::LeftButton, {}, from);
         QTest::mouseMove(canvas, from + QPoint(120, 40));
         QTest::mouseMove(canvas, from + QPoint(260, 110));
