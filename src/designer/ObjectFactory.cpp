@@ -111,7 +111,8 @@ QString ObjectFactory::limitationOf(const Object& o) {
 
 QString ObjectFactory::insertStepName(Kind kind) {
     // "Insert text", "Insert barcode": the Edit menu's Undo names the step.
-    return Pick(QStringLiteral("Вставка: %1\r\nInsert %1")).arg(Pick(QString::fromUtf8(entry(kind).caption)).toLower());
+    return Pick(QStringLiteral("Вставка: %1\r\nInsert %1"))
+        .arg(Pick(QString::fromUtf8(entry(kind).caption)).toLower());
 }
 
 std::unique_ptr<Object> ObjectFactory::create(Kind kind, const QImage& picture) {
