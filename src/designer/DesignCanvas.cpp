@@ -8,10 +8,15 @@
 #include "SelectionHandles.h"
 #include "TableView.h"
 
+#include "DataTree.h"
+
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -73,6 +78,7 @@ DesignCanvas::DesignCanvas(DesignDocument& doc, int pageIndex, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setAcceptDrops(true);
     connect(&doc_, &DesignDocument::changed, this, [this] {
         updateGeometry();
         adjustSize();
@@ -234,7 +240,14 @@ void DesignCanvas::paintEvent(QPaintEvent*) {
                                  QRectF(s.body.left() + c->left, s.body.top() + c->top, c->width, c->height));
         p.restore();
     }
-    if (drag_ == Drag::Rubber && !rubber_.isNull()) {
+    if (drag_ == Drag::Move && (guides_.x || guides_.y)) {
+        p.setPen(QPen(QColor(230, 40, 160), 0, Qt::DashLine));
+        if (guides_.x)
+            p.drawLine(QPointF(*guides_.x, 0), QPointF(*guides_.x, sheet.height()));
+        if (guides_.y)
+            p.drawLine(QPointF(0, *guides_.y), QPointF(sheet.width(), *guides_.y));
+    }
+    if ((drag_ == Drag::Rubber || drag_ == Drag::Place) && !rubber_.isNull()) {
         p.setPen(QPen(QColor(30, 110, 220), 0, Qt::DashLine));
         p.setBrush(QColor(30, 110, 220, 30));
         p.drawRect(rubber_);
@@ -408,6 +421,11 @@ void DesignCanvas::mousePressEvent(QMouseEvent* e) {
     setFocus();
     pressPixel_ = e->position().toPoint();
     pressUnits_ = toUnits(e->position());
+    if (placing_) {
+        rubber_ = QRectF(pressUnits_, QSizeF());
+        drag_ = Drag::Place;
+        return;
+    }
     const bool shift = e->modifiers() & Qt::ShiftModifier;
     QRectF handleBox;
     handle_ = selectionHandleAt(e->position(), &handleBox);
@@ -471,6 +489,8 @@ void DesignCanvas::mouseMoveEvent(QMouseEvent* e) {
     const QPointF d = u - pressUnits_;
     switch (drag_) {
     case Drag::None: {
+        if (placing_)
+            return;
         Qt::CursorShape shape = bandAtEdge(u) ? Qt::SplitVCursor : Qt::ArrowCursor;
         if (const int h = selectionHandleAt(e->position()); h >= 0)
             shape = SelectionHandles::cursor(h);
@@ -525,6 +545,7 @@ void DesignCanvas::mouseMoveEvent(QMouseEvent* e) {
         doc_.notifyChanged();
         break;
     case Drag::Rubber:
+    case Drag::Place:
         rubber_ = QRectF(pressUnits_, u).normalized();
         update();
         break;
@@ -537,7 +558,34 @@ void DesignCanvas::moveSelection(const QPointF& d) {
         if (!isVerticalBand(s.object)) // a column moves along the page only
             s.object->top = snap(s.rect.top() + d.y());
     }
+    lineUpWithOthers();
     doc_.notifyChanged();
+}
+
+// Edges and centres near those of other objects catch on them.
+void DesignCanvas::lineUpWithOthers() {
+    guides_ = {};
+    QRectF box;
+    std::vector<QRectF> others;
+    for (const BandStrip& s : strips())
+        for (const auto& c : s.band->children()) {
+            const QRectF r =
+                QRectF(s.body.left() + c->left, s.body.top() + c->top, c->width, c->height).normalized();
+            if (!doc_.isSelected(c.get()))
+                others.push_back(r);
+            else
+                box = box.isNull() ? r : box.united(r);
+        }
+    if (box.isNull() || others.empty() ||
+        std::any_of(starts_.begin(), starts_.end(), [](const Start& s) { return !isPlacedObject(s.object); }))
+        return;
+    // With the grid on, objects stay on it and the lines only show what already lines up; without
+    // it, edges within a few pixels catch.
+    guides_ = SnapGuides::find(box, others, snap_ ? 0.01 : 4 / zoom_);
+    for (const Start& s : starts_) {
+        s.object->left += guides_.shift.x();
+        s.object->top += guides_.shift.y();
+    }
 }
 
 // An object dropped with its top-left corner on another band moves to that band.
@@ -566,6 +614,7 @@ void DesignCanvas::mouseReleaseEvent(QMouseEvent* e) {
     const Drag was = std::exchange(drag_, Drag::None);
     switch (was) {
     case Drag::Move:
+        guides_ = {};
         finishMove();
         doc_.commitChange(Pick(QStringLiteral("Перемещение\r\nMove")));
         break;
@@ -591,9 +640,109 @@ void DesignCanvas::mouseReleaseEvent(QMouseEvent* e) {
         update();
         break;
     }
+    case Drag::Place: {
+        // The band is the one where the drawing began; the rectangle is cut to its width.
+        Band* band = bandAt(pressUnits_);
+        QRectF r;
+        if (band) {
+            const QPointF a = toBand(band, pressUnits_);
+            const bool dragged = (e->position().toPoint() - pressPixel_).manhattanLength() >= 4;
+            const QPointF b = dragged ? toBand(band, toUnits(e->position())) : a;
+            r = QRectF(a, b).normalized();
+            r.setLeft(std::max(0.0, r.left()));
+            r.setTop(std::max(0.0, r.top()));
+            if (band->width > 0 && r.right() > band->width)
+                r.setRight(std::max(r.left(), band->width));
+            if (!dragged)
+                r.setSize(QSizeF());
+        }
+        rubber_ = QRectF();
+        update();
+        // Before the mode ends: the tool that drew it is still chosen. The new object may bring a
+        // page (a sub-report's), and the tabs with this sheet are built anew.
+        const QPointer<DesignCanvas> alive(this);
+        emit placeRequested(band, r);
+        if (alive)
+            setPlacing(false);
+        return;
+    }
     default: break;
     }
     starts_.clear();
+}
+
+void DesignCanvas::setPlacing(bool on) {
+    if (placing_ == on)
+        return;
+    placing_ = on;
+    setCursor(on ? Qt::CrossCursor : Qt::ArrowCursor);
+    if (!on) {
+        if (drag_ == Drag::Place)
+            drag_ = Drag::None;
+        emit placingEnded();
+    }
+}
+
+QRect DesignCanvas::pixelRectOf(const Object* object) const {
+    if (!isPlacedObject(object))
+        return {};
+    for (const BandStrip& s : strips())
+        if (s.band == object->parent())
+            return pixelRect(sheetRect(object)).toAlignedRect();
+    return {}; // on another page
+}
+
+Band* DesignCanvas::bandAt(const QPointF& u) const {
+    const auto all = strips();
+    for (const BandStrip& s : all)
+        if (!s.vertical && s.body.contains(u))
+            return s.band;
+    for (const BandStrip& s : all)
+        if (s.vertical && s.body.contains(u))
+            return s.band;
+    return nullptr;
+}
+
+QPointF DesignCanvas::toBand(const Band* band, const QPointF& u) const {
+    for (const BandStrip& s : strips())
+        if (s.band == band)
+            return QPointF(snap(u.x() - s.body.left()), snap(u.y() - s.body.top()));
+    return u;
+}
+
+void DesignCanvas::contextMenuEvent(QContextMenuEvent* e) {
+    if (drag_ != Drag::None)
+        return;
+    Object* hit = elementAt(toUnits(e->pos()));
+    if (hit && !doc_.isSelected(hit))
+        doc_.setSelection({hit});
+    else if (!hit)
+        doc_.setSelection({});
+    emit contextMenuRequested(hit, e->globalPos());
+    e->accept();
+}
+
+void DesignCanvas::dragEnterEvent(QDragEnterEvent* e) {
+    if (e->mimeData()->hasFormat(DataTree::expressionMime()))
+        e->acceptProposedAction();
+}
+
+void DesignCanvas::dragMoveEvent(QDragMoveEvent* e) {
+    const QPointF u = toUnits(e->position());
+    emit cursorMoved(u);
+    if (e->mimeData()->hasFormat(DataTree::expressionMime()) && (bandAt(u) || elementAt(u)))
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void DesignCanvas::dropEvent(QDropEvent* e) {
+    const QMimeData* mime = e->mimeData();
+    if (!mime->hasFormat(DataTree::expressionMime()))
+        return;
+    e->acceptProposedAction();
+    emit expressionDropped(QString::fromUtf8(mime->data(DataTree::expressionMime())),
+                           QString::fromUtf8(mime->data(DataTree::dataSetMime())), toUnits(e->position()));
 }
 
 void DesignCanvas::nudge(int dx, int dy, bool resize, bool fine) {
@@ -657,7 +806,11 @@ void DesignCanvas::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_Up: nudge(0, -1, resize, fine); return;
     case Qt::Key_Down: nudge(0, 1, resize, fine); return;
     case Qt::Key_Escape:
-        if (drag_ != Drag::None) {
+        if (placing_) {
+            rubber_ = QRectF();
+            setPlacing(false);
+            update();
+        } else if (drag_ != Drag::None) {
             drag_ = Drag::None;
             doc_.cancelChange();
         } else {

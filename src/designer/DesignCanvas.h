@@ -4,6 +4,7 @@
 
 #include "BandStrip.h"
 #include "DesignDocument.h"
+#include "SnapGuides.h"
 
 #include <QWidget>
 
@@ -39,6 +40,17 @@ public:
 
     QSize sizeHint() const override;
 
+    /// While on, a drag on the sheet draws the place of a new object instead of selecting: the
+    /// drawn rectangle is reported by placeRequested and the mode ends. Escape ends it too.
+    void setPlacing(bool on);
+    bool isPlacing() const { return placing_; }
+    /// An object's rectangle in widget pixels (null when it is on no band).
+    QRect pixelRectOf(const engine::Object* object) const;
+    /// The horizontal band whose body holds the sheet point, else a column's; null when none.
+    engine::Band* bandAt(const QPointF& units) const;
+    /// A sheet point in the coordinates of `band` (snapped to the grid where snapping is on).
+    QPointF toBand(const engine::Band* band, const QPointF& units) const;
+
 signals:
     /// The mouse is over this place of the paper (report units).
     void cursorMoved(const QPointF& units);
@@ -46,6 +58,15 @@ signals:
     void editRequested(engine::Object* object);
     /// Ctrl + wheel asks for the next zoom level: +1 larger, -1 smaller.
     void zoomStep(int direction);
+    /// A place was drawn while placing: `rect` in the coordinates of `band` (null when the drawing
+    /// began on no band); an empty rectangle for a click without dragging.
+    void placeRequested(engine::Band* band, const QRectF& rect);
+    /// Placing ended, by a drawing or by Escape.
+    void placingEnded();
+    /// A right click on the sheet: `element` under it (selected by now), null for the bare page.
+    void contextMenuRequested(engine::Object* element, const QPoint& globalPos);
+    /// Something from the data tree was dropped at a sheet point (report units).
+    void expressionDropped(const QString& expression, const QString& dataSet, const QPointF& units);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -55,9 +76,13 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
-    enum class Drag { None, Pending, Move, Resize, GroupResize, BandHeight, Rubber };
+    enum class Drag { None, Pending, Move, Resize, GroupResize, BandHeight, Rubber, Place };
     struct Start {
         engine::Object* object;
         QRectF rect;    // left, top, width, height as stored
@@ -76,6 +101,7 @@ private:
     QRectF pixelRect(const QRectF& units) const;
     void resizeGroup(const QPointF& delta, bool keepProportions);
     void moveSelection(const QPointF& delta);
+    void lineUpWithOthers();
     void finishMove();
     engine::Band* bandAtEdge(const QPointF& units) const;
     void nudge(int dx, int dy, bool resize, bool fine);
@@ -85,6 +111,8 @@ private:
     double zoom_ = 1.0;
     bool grid_ = true;
     bool snap_ = true;
+    bool placing_ = false;
+    SnapGuides guides_; // shown while a move lines up with other objects
 
     Drag drag_ = Drag::None;
     QPointF pressUnits_;

@@ -1,5 +1,6 @@
 #include "DesignerWindow.h"
 
+#include "AuthoringTools.h"
 #include "BandStrip.h"
 #include "Bilingual.h"
 #include "DataTree.h"
@@ -137,10 +138,8 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent), ui_(std::
                 ui_->position->setText(QStringLiteral("X: %1  Y: %2 %3")
                                            .arg(cm(u.x()), cm(u.y()), Pick(QStringLiteral("см\r\ncm"))));
             });
-            connect(editor, &PageEditor::editRequested, this, [this] {
-                findChild<QDockWidget*>(QStringLiteral("inspectorDock"))->show();
-                ui_->inspector->focusText();
-            });
+            if (authoring_)
+                authoring_->connectPageEditor(editor);
             connect(editor, &PageEditor::zoomStep, this, [this](int step) {
                 ui_->zoom->setCurrentIndex(
                     std::clamp(ui_->zoom->currentIndex() + step, 0, ui_->zoom->count() - 1));
@@ -496,6 +495,7 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent), ui_(std::
         doc.setSelection({});
         ui_->inspector->setPageIndex(i);
     });
+    authoring_ = new AuthoringTools(*this);
     resize(1440, 900);
     updateTitle();
 }

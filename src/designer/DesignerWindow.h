@@ -17,6 +17,7 @@ class Report;
 
 namespace tarvex::designer {
 
+class AuthoringTools;
 class DesignDocument;
 
 class DesignerWindow : public QMainWindow {
@@ -49,6 +50,7 @@ protected:
 private:
     struct Ui;
     std::unique_ptr<Ui> ui_;
+    AuthoringTools* authoring_ = nullptr; // palette, editing on the sheet, menus, script (a child)
 };
 
 } // namespace tarvex::designer

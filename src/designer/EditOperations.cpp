@@ -5,13 +5,12 @@
 #include "DesignCanvas.h"
 #include "DesignerSettings.h"
 #include "LineView.h"
-#include "MemoView.h"
-#include "PictureView.h"
-#include "ShapeView.h"
 #include "SubreportView.h"
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace tarvex::designer {
@@ -76,67 +75,36 @@ Object* EditOperations::insertObject(DesignDocument& doc, Page& page, Insert wha
     Band* band = targetBand(doc, page);
     if (!band)
         return nullptr;
-    const double cm = 10 * kUnitsPerMm;
-    std::unique_ptr<Object> obj;
-    QString text;
-    switch (what) {
-    case Insert::Memo: {
-        auto m = std::make_unique<MemoView>();
-        m->font = DesignerSettings::defaultFont();
-        m->parentFont = false;
-        m->width = 3 * cm;
-        m->height = std::round(0.5 * cm);
-        obj = std::move(m);
-        text = Pick(QStringLiteral("Вставка текста\r\nInsert text"));
-        break;
-    }
-    case Insert::Line: {
-        auto l = std::make_unique<LineView>();
-        l->width = 3 * cm;
-        l->height = 0;
-        l->frame.sides = Frame::Top;
-        obj = std::move(l);
-        text = Pick(QStringLiteral("Вставка линии\r\nInsert line"));
-        break;
-    }
-    case Insert::Rectangle:
-    case Insert::Ellipse: {
-        auto s = std::make_unique<ShapeView>();
-        s->shape = what == Insert::Ellipse ? ShapeView::Shape::Ellipse : ShapeView::Shape::Rectangle;
-        s->width = 2 * cm;
-        s->height = cm;
-        obj = std::move(s);
-        text = Pick(QStringLiteral("Вставка фигуры\r\nInsert shape"));
-        break;
-    }
-    case Insert::Picture: {
-        auto p = std::make_unique<PictureView>();
-        p->picture = picture;
-        QSizeF size = picture.isNull() ? QSizeF(2 * cm, 2 * cm) : QSizeF(picture.size());
-        if (size.width() > band->width && band->width > 0)
-            size = size.scaled(QSizeF(band->width, size.height()), Qt::KeepAspectRatio);
-        p->width = std::round(size.width());
-        p->height = std::round(size.height());
-        obj = std::move(p);
-        text = Pick(QStringLiteral("Вставка рисунка\r\nInsert picture"));
-        break;
-    }
-    case Insert::Subreport: {
-        auto s = std::make_unique<SubreportView>();
-        s->width = 5 * cm;
-        s->height = cm;
-        obj = std::move(s);
-        text = Pick(QStringLiteral("Вставка вложенного отчета\r\nInsert sub-report"));
-        break;
-    }
+    return placeObject(doc, page, what, {band, QRectF(freePlace(*band), QSizeF())}, picture);
+}
+
+Object* EditOperations::placeObject(DesignDocument& doc, Page& page, Insert what, const Placement& at,
+                                    const QImage& picture) {
+    Band* band = at.band;
+    if (!band || band->parent() != &page)
+        return nullptr;
+    std::unique_ptr<Object> obj = ObjectFactory::create(what, picture);
+    if (at.rect.isEmpty() && what == Insert::Picture && band->width > 0 && obj->width > band->width) {
+        const QSizeF size =
+            QSizeF(obj->width, obj->height).scaled(QSizeF(band->width, obj->height), Qt::KeepAspectRatio);
+        obj->width = std::round(size.width());
+        obj->height = std::round(size.height());
     }
     obj->name = doc.uniqueName(typeBase(obj->typeName()));
-    obj->hasGeometry = true;
+    obj->left = at.rect.left();
+    obj->top = at.rect.top();
+    // A drawn line keeps the direction it was drawn in: the longer side, the other one flat.
+    if (what == Insert::Line && !at.rect.isEmpty()) {
+        const bool vertical = at.rect.height() > at.rect.width();
+        obj->width = vertical ? 0 : at.rect.width();
+        obj->height = vertical ? at.rect.height() : 0;
+        static_cast<LineView*>(obj.get())->frame.sides = vertical ? Frame::Left : Frame::Top;
+    } else if (!at.rect.isEmpty() && what != Insert::Table) {
+        obj->width = at.rect.width();
+        obj->height = at.rect.height();
+    }
     Object* placed = nullptr;
-    doc.modify(text, [&] {
-        const QPointF at = freePlace(*band);
-        obj->left = at.x();
-        obj->top = at.y();
+    doc.modify(ObjectFactory::insertStepName(what), [&] {
         if (what == Insert::Subreport) {
             Page* sub = doc.report().addPage(doc.uniqueName(QStringLiteral("Page")));
             sub->paperSize = DesignerSettings::kDefaultPaperSize;
@@ -151,6 +119,34 @@ Object* EditOperations::insertObject(DesignDocument& doc, Page& page, Insert wha
         doc.setSelection({placed});
     });
     return placed;
+}
+
+Band* EditOperations::insertBandBeside(DesignDocument& doc, Page& page, BandKind kind, Band* neighbour,
+                                       bool above) {
+    if (!neighbour || neighbour->parent() != &page)
+        return insertBand(doc, page, kind);
+    auto band = std::make_unique<Band>(Band::typeNameForKind(kind), kind);
+    band->name = doc.uniqueName(typeBase(band->typeName()));
+    band->hasGeometry = true;
+    band->height = std::round(0.6 * 10 * kUnitsPerMm);
+    band->width = (page.paperWidth - page.leftMargin - page.rightMargin) * kUnitsPerMm;
+    // The strips are stacked by their stored Top: half a unit before or after the neighbour puts
+    // the new band next to it, and storing the places afterwards makes room.
+    band->top = above ? neighbour->top - 0.5 : neighbour->top + 0.5;
+    Band* placed = nullptr;
+    doc.modify(Pick(QStringLiteral("Вставка бэнда\r\nInsert band")), [&] {
+        placed = static_cast<Band*>(page.addChild(std::move(band)));
+        BandStrip::storePlaces(page);
+        doc.setSelection({placed});
+    });
+    return placed;
+}
+
+void EditOperations::bindDataSet(DesignDocument& doc, Band& band, const QString& name) {
+    doc.modify(Pick(QStringLiteral("Набор данных бэнда\r\nBand data set")), [&] {
+        band.dataSetName = name;
+        band.dataSetComponent.clear();
+    });
 }
 
 Band* EditOperations::insertBand(DesignDocument& doc, Page& page, BandKind kind) {
@@ -229,6 +225,45 @@ void EditOperations::align(DesignDocument& doc, Align how) {
                 break;
             }
         }
+    });
+}
+
+void EditOperations::distribute(DesignDocument& doc, bool horizontal) {
+    QList<Object*> placed;
+    for (Object* o : doc.selection())
+        if (isPlacedObject(o) && (placed.isEmpty() || o->parent() == placed.front()->parent()))
+            placed.append(o);
+    if (placed.size() < 3)
+        return;
+    auto start = [horizontal](const Object* o) { return horizontal ? o->left : o->top; };
+    auto length = [horizontal](const Object* o) { return horizontal ? o->width : o->height; };
+    std::stable_sort(placed.begin(), placed.end(),
+                     [&](const Object* a, const Object* b) { return start(a) < start(b); });
+    const double from = start(placed.front());
+    const double to = start(placed.back()) + length(placed.back());
+    double used = 0;
+    for (const Object* o : placed)
+        used += length(o);
+    const double gap = (to - from - used) / double(placed.size() - 1);
+    doc.modify(Pick(QStringLiteral("Распределение\r\nDistribute")), [&] {
+        double at = from;
+        for (Object* o : placed) {
+            (horizontal ? o->left : o->top) = std::round(at * 100) / 100;
+            at += length(o) + gap;
+        }
+    });
+}
+
+void EditOperations::centreInBand(DesignDocument& doc) {
+    QList<Object*> placed;
+    for (Object* o : doc.selection())
+        if (isPlacedObject(o) && o->parent()->width > 0)
+            placed.append(o);
+    if (placed.isEmpty())
+        return;
+    doc.modify(Pick(QStringLiteral("По центру бэнда\r\nCentre in band")), [&] {
+        for (Object* o : placed)
+            o->left = std::round((o->parent()->width - o->width) / 2 * 100) / 100;
     });
 }
 

@@ -3,6 +3,7 @@
 // insert, delete, align, order, clipboard. Each is one undoable step of the document.
 
 #include "DesignDocument.h"
+#include "ObjectFactory.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -11,7 +12,7 @@ namespace tarvex::designer {
 
 class EditOperations {
 public:
-    enum class Insert { Memo, Line, Rectangle, Ellipse, Picture, Subreport };
+    using Insert = ObjectFactory::Kind;
     enum class Align { Left, HCenter, Right, Top, VCenter, Bottom, SameWidth, SameHeight };
 
     /// The band new objects go to: the selected band, the band of the first selected object, else
@@ -22,12 +23,31 @@ public:
     /// A picture object carries `picture` (kept in the template as other files keep it).
     static engine::Object* insertObject(DesignDocument& doc, engine::Page& page, Insert what,
                                         const QImage& picture = {});
+    /// Where a drawn object goes: `rect` in the coordinates of `band`; an empty rectangle keeps the
+    /// kind's default size at its corner.
+    struct Placement {
+        engine::Band* band = nullptr;
+        QRectF rect;
+    };
+    /// Inserts an object of `what` at `at` and selects it; null when `at` names no band.
+    static engine::Object* placeObject(DesignDocument& doc, engine::Page& page, Insert what,
+                                       const Placement& at, const QImage& picture = {});
+    /// Inserts a band of `kind` directly above or below `neighbour` and selects it.
+    static engine::Band* insertBandBeside(DesignDocument& doc, engine::Page& page, engine::BandKind kind,
+                                          engine::Band* neighbour, bool above);
+    /// Binds `band` to the data set `name` (empty: unbinds it).
+    static void bindDataSet(DesignDocument& doc, engine::Band& band, const QString& name);
     /// Inserts a band of `kind` after the selected band (at the end when none) and selects it.
     static engine::Band* insertBand(DesignDocument& doc, engine::Page& page, engine::BandKind kind);
     /// Deletes the selected objects and bands (a band with its objects). False when nothing was selected.
     static bool deleteSelection(DesignDocument& doc);
     /// Aligns the selected objects to the first one selected.
     static void align(DesignDocument& doc, Align how);
+    /// Spreads three or more selected objects of one band evenly between the outermost two, with
+    /// equal gaps, across (`horizontal`) or down the band.
+    static void distribute(DesignDocument& doc, bool horizontal);
+    /// Centres each selected object across the width of its band.
+    static void centreInBand(DesignDocument& doc);
     /// Puts the selected objects above (front) or below all others of their band.
     static void order(DesignDocument& doc, bool toFront);
 

@@ -3,8 +3,10 @@
 // documentation's screenshots are made with.
 
 #include "Bilingual.h"
+#include "DesignCanvas.h"
 #include "DesignDocument.h"
 #include "DesignerWindow.h"
+#include "PageEditor.h"
 #include "Prompt.h"
 #include "SettingsStore.h"
 #include "Templates.h"
@@ -12,6 +14,8 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QScreen>
+#include <QScrollArea>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <cstdio>
@@ -46,7 +50,13 @@ int main(int argc, char** argv) {
         QStringLiteral("screenshot"),
         QStringLiteral("Show the window, save a picture of it to this file and quit."),
         QStringLiteral("file.png"));
-    cli.addOptions({builtInOpt, langOpt, selectOpt, shotOpt});
+    const QCommandLineOption locateOpt(
+        QStringLiteral("locate"),
+        QStringLiteral(
+            "Once the window shows, bring the object of this name into view and print \"NAME X Y\",\n"
+            "its centre on the screen (for scripts that drive the window)."),
+        QStringLiteral("name"));
+    cli.addOptions({builtInOpt, langOpt, selectOpt, shotOpt, locateOpt});
     cli.process(app);
 
     using tarvex::Language;
@@ -97,6 +107,31 @@ int main(int argc, char** argv) {
             const bool ok = window.grab().save(file);
             std::fprintf(stderr, "%s %s\n", ok ? "wrote" : "could not write", file.toLocal8Bit().constData());
             QApplication::exit(ok ? 0 : 4);
+        });
+    }
+    if (cli.isSet(locateOpt)) {
+        const QString name = cli.value(locateOpt);
+        QTimer::singleShot(1000, &window, [&window, name] {
+            auto* doc = window.findChild<DesignDocument*>(QStringLiteral("document"));
+            auto* tabs = qobject_cast<QTabWidget*>(window.centralWidget());
+            tarvex::engine::Object* o = doc ? doc->report().findObject(name) : nullptr;
+            for (int i = 0; o && tabs && i < tabs->count(); ++i) {
+                auto* editor = qobject_cast<tarvex::designer::PageEditor*>(tabs->widget(i));
+                tarvex::designer::DesignCanvas* canvas = editor ? editor->canvas() : nullptr;
+                if (!canvas || canvas->pixelRectOf(o).isNull())
+                    continue;
+                tabs->setCurrentIndex(i);
+                const QPoint centre = canvas->pixelRectOf(o).center();
+                if (auto* scroll = editor->findChild<QScrollArea*>())
+                    scroll->ensureVisible(centre.x(), centre.y(), 80, 80);
+                QApplication::processEvents();
+                const QPoint at = canvas->mapToGlobal(canvas->pixelRectOf(o).center());
+                std::printf("%s %d %d\n", name.toLocal8Bit().constData(), at.x(), at.y());
+                std::fflush(stdout);
+                return;
+            }
+            std::printf("%s not found\n", name.toLocal8Bit().constData());
+            std::fflush(stdout);
         });
     }
     const int rc = app.exec();

@@ -1,5 +1,7 @@
 #include "ScriptLexer.h"
 
+#include <algorithm>
+
 namespace tarvex::engine {
 
 namespace {
@@ -40,6 +42,7 @@ bool ScriptLexer::skipSpaceAndComments(ScriptToken& error) {
                    (c == QLatin1Char('(') && pos_ + 1 < n && s_[pos_ + 1] == QLatin1Char('*'))) {
             const bool brace = c == QLatin1Char('{');
             const int startLine = line_;
+            tokenStart_ = pos_;
             pos_ += brace ? 1 : 2;
             for (;;) {
                 if (pos_ >= n) {
@@ -66,10 +69,23 @@ bool ScriptLexer::skipSpaceAndComments(ScriptToken& error) {
     return true;
 }
 
+ScriptToken ScriptLexer::next() {
+    tokenStart_ = pos_;
+    ScriptToken t = read();
+    t.end = pos_;
+    // Columns count characters from 1 on the token's own line; an error that ends the line (a
+    // string or comment not closed) points at where it began.
+    const qsizetype at = std::min(tokenStart_, s_.size());
+    const qsizetype lineStart = at > 0 ? s_.lastIndexOf(QLatin1Char('\n'), at - 1) + 1 : 0;
+    t.column = int(at - lineStart) + 1;
+    return t;
+}
+
 ScriptToken ScriptLexer::read() {
     ScriptToken error;
     if (!skipSpaceAndComments(error))
         return error;
+    tokenStart_ = pos_;
     ScriptToken t;
     t.line = line_;
     t.start = pos_;

@@ -15,6 +15,7 @@ struct ScriptToken {
     int line = 1;
     qsizetype start = 0; ///< where the token begins in the script text
     qsizetype end = 0;   ///< just after it
+    int column = 1; ///< of the token's first character (for an error: where the lexer stopped)
 
     bool is(const char* symbol) const { return kind == Kind::Symbol && text == QLatin1String(symbol); }
     /// A name compared without regard to case (Pascal keywords are names too).
@@ -27,11 +28,7 @@ class ScriptLexer {
 public:
     explicit ScriptLexer(const QString& text) : s_(text) {}
 
-    ScriptToken next() {
-        ScriptToken t = read();
-        t.end = pos_;
-        return t;
-    }
+    ScriptToken next();
     /// After a '<' token in an operand place: the raw text up to the matching '>' (a report variable or
     /// data field such as <Line> or <Items."Qty">); false when there is none on the line.
     bool readAngleReference(QString& inner);
@@ -55,6 +52,7 @@ private:
     const QString& s_;
     qsizetype pos_ = 0;
     int line_ = 1;
+    qsizetype tokenStart_ = 0;
 };
 
 } // namespace tarvex::engine

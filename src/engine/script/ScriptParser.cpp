@@ -16,6 +16,7 @@ constexpr size_t kMaxListItems = 4096;
 struct SyntaxError {
     QString message;
     int line;
+    int column;
 };
 
 const char* const kReserved[] = {
@@ -77,13 +78,15 @@ public:
     }
 
 private:
-    [[noreturn]] void fail(const QString& message) const { throw SyntaxError{message, cur_.line}; }
+    [[noreturn]] void fail(const QString& message) const {
+        throw SyntaxError{message, cur_.line, cur_.column};
+    }
 
     void advance() {
         prevEnd_ = cur_.end;
         cur_ = lex_.next();
         if (cur_.kind == ScriptToken::Kind::Error)
-            throw SyntaxError{cur_.text, cur_.line};
+            throw SyntaxError{cur_.text, cur_.line, cur_.column};
     }
 
     bool accept(const char* symbol) {
@@ -772,6 +775,7 @@ ParseResult parseScript(const QString& text) {
     } catch (const SyntaxError& e) {
         r.error = e.message;
         r.line = e.line;
+        r.column = e.column;
         r.program.reset();
     }
     return r;

@@ -10,6 +10,7 @@ struct ParseResult {
     std::shared_ptr<Program> program; ///< null on a syntax error
     QString error;
     int line = 0;
+    int column = 0; ///< from 1, on `line`
 };
 
 ParseResult parseScript(const QString& text);
