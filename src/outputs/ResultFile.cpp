@@ -7,6 +7,7 @@
 #include "ExportSpreadsheetXml.h"
 #include "ExportXlsx.h"
 #include "MethodResultFiles.h"
+#include "PdfOutputSettings.h"
 #include "PdfPageWriter.h"
 #include "PreparedReport.h"
 #include "PreparedReportIo.h"
@@ -135,9 +136,18 @@ bool WriteResultFile(TDataModule1& data, TChromModule& chrom, tarvex::engine::Re
         return written || reportError(error);
     }
     case 6: {
+        // Archival form and signature as the settings ask; a certificate that cannot sign stops the
+        // export before anything is drawn.
+        QString refusal;
+        auto document = tarvex::signing::pdfDocumentOptions(
+            tarvex::signing::PdfOutputSettings::read(),
+            data.documentTitle.isEmpty() ? QFileInfo(fileName).completeBaseName() : data.documentTitle,
+            data.documentAuthor, &refusal);
+        if (!document)
+            return reportError(refusal);
         // Each page is drawn into the file as soon as it is prepared, so a long report does not
         // hold all its pages in memory.
-        tarvex::engine::PdfPageWriter writer(fileName, options);
+        tarvex::engine::PdfPageWriter writer(fileName, options, std::move(*document));
         tarvex::engine::PreparedReport prepared;
         if (!prepare(report, prepared, writer.sink()))
             return false;

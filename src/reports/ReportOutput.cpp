@@ -1,6 +1,7 @@
 #include "ReportOutput.h"
 
 #include "Bilingual.h"
+#include "PdfOutputSettings.h"
 #include "PreviewWindow.h"
 #include "PrintPages.h"
 #include "Prompt.h"
@@ -107,7 +108,11 @@ QString keepAsPdf(const tarvex::engine::PreparedReport& prepared, const TPrintRe
     tarvex::engine::RenderOptions options;
     options.monochrome = request.monochrome;
     QString error;
-    if (tarvex::engine::exportPdf(prepared, path, &error, options))
+    // The kept file is archival and signed as the settings ask, like an exported one.
+    const auto document = tarvex::signing::pdfDocumentOptions(
+        tarvex::signing::PdfOutputSettings::read(),
+        request.documentTitle.isEmpty() ? request.title : request.documentTitle, request.author, &error);
+    if (document && tarvex::engine::exportPdf(prepared, path, *document, &error, options))
         return Pick(QStringLiteral("Отчет сохранен в файле PDF:\r\nThe report was saved as a PDF file:")) +
                QLatin1Char(' ') + QDir::toNativeSeparators(path);
     return Pick(QStringLiteral(

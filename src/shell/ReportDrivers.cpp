@@ -20,11 +20,24 @@
 #include "TReportPrintModule.h"
 #include "templates.h"
 
+namespace {
+
+// The title of a PDF file of the report: its kind, and the chromatogram's or method's name.
+QString DocumentTitle(const QString& kind, const QString& name) {
+    const QString n = name.trimmed();
+    return tarvex::Pick(kind) + (n.isEmpty() ? QString() : QStringLiteral(": ") + n);
+}
+
+} // namespace
+
 void InstallReportDrivers(TReportPrintModule& dispatch, TDataModule1& data, TChromModule& chrom) {
     data.SetBuiltInTemplate(data.CommonReport(),
                             tarvex::templates::bytes(QStringLiteral("CommonReport.fr3")));
 
     dispatch.drivers.chromatogram = [&data, &chrom] {
+        data.documentTitle =
+            DocumentTitle(QStringLiteral("Хроматограмма\r\nChromatogram"), chrom.szNameChrom());
+        data.documentAuthor = chrom.szNameMan().trimmed();
         InstallChromatogramSources(data, chrom);
         InstallProgrammeSources(data, chrom);
         InstallDetectorSources(data, chrom);
@@ -60,6 +73,8 @@ void InstallReportDrivers(TReportPrintModule& dispatch, TDataModule1& data, TChr
     };
     InstallAuxReportDrivers(dispatch, data, chrom);
     dispatch.drivers.method = [&data, &chrom] {
+        data.documentTitle = DocumentTitle(QStringLiteral("Метод\r\nMethod"), chrom.szNameMethod());
+        data.documentAuthor = chrom.szNameMan().trimmed();
         LoadCompGradGraphs(data);
         LoadGroupGradGraphs(data);
         InstallMethodSources(data, chrom);

@@ -11,6 +11,7 @@
 #include "RecordDump.h"
 #include "Synth.h"
 #include "TChromModule.h"
+#include "VerifyCommand.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -69,6 +70,8 @@ const char kHelp[] =
     "                      --publish the job goes to standard output. Peak areas and heights are\n"
     "                      taken in the file's declared unit unless --units trace rescales them to\n"
     "                      what the signal shows; a file that cannot be read exits with 2\n"
+    "  verify FILE.pdf     print the signer and signing time of a signed PDF and whether it is\n"
+    "                      unchanged since signing; exits with 0 only when the signature is valid\n"
     "\n"
     "environment: TARVEX_SHM_PREFIX, TARVEX_PRINT (path of tarvexprint; default: beside this tool)\n";
 
@@ -402,7 +405,7 @@ int main(int argc, char** argv) {
     const std::pair<const char*, std::function<int(const QStringList&)>> commands[] = {
         {"put", cmdPut},       {"show", cmdShow},       {"clear", cmdClear},     {"hold-lock", cmdHoldLock},
         {"run", cmdRun},       {"publish", cmdPublish}, {"inspect", cmdInspect}, {"synth", cmdSynth},
-        {"encode", cmdEncode}, {"import", cmdImport},
+        {"encode", cmdEncode}, {"import", cmdImport},   {"verify", cmdVerify},
     };
     for (const auto& [name, fn] : commands)
         if (command == QLatin1String(name))
