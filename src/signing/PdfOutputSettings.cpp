@@ -33,7 +33,8 @@ PdfOutputSettings PdfOutputSettings::read() {
     // A text with an unquoted comma ("Approved, GLP") reads back as a list: it is joined again.
     auto text = [&](const char* key) {
         const QVariant v = settings.value(QLatin1String(key));
-        return v.typeId() == QMetaType::QStringList ? v.toStringList().join(QStringLiteral(", ")) : v.toString();
+        return v.typeId() == QMetaType::QStringList ? v.toStringList().join(QStringLiteral(", "))
+                                                    : v.toString();
     };
     PdfOutputSettings s;
     s.archival = isTrue(text("Pdf/Archival"));
@@ -44,8 +45,9 @@ PdfOutputSettings PdfOutputSettings::read() {
     return s;
 }
 
-std::optional<engine::PdfDocumentOptions> pdfDocumentOptions(const PdfOutputSettings& settings, const QString& title,
-                                                             const QString& author, QString* message) {
+std::optional<engine::PdfDocumentOptions> pdfDocumentOptions(const PdfOutputSettings& settings,
+                                                             const QString& title, const QString& author,
+                                                             QString* message) {
     engine::PdfDocumentOptions options;
     options.title = title;
     options.author = author;

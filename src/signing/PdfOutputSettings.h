@@ -33,7 +33,8 @@ struct PdfOutputSettings {
  * bilingual-picked text for the user) and the run marked failed. A seal that fails later marks the
  * run failed too; its error is then the message for the user.
  */
-std::optional<engine::PdfDocumentOptions> pdfDocumentOptions(const PdfOutputSettings& settings, const QString& title,
-                                                             const QString& author, QString* message);
+std::optional<engine::PdfDocumentOptions> pdfDocumentOptions(const PdfOutputSettings& settings,
+                                                             const QString& title, const QString& author,
+                                                             QString* message);
 
 } // namespace tarvex::signing

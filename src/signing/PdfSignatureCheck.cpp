@@ -21,11 +21,14 @@ QDateTime parsePdfDate(const QString& text) {
     const auto m = re.match(text);
     if (!m.hasMatch())
         return {};
-    auto part = [&](int i, int fallback) { return m.captured(i).isEmpty() ? fallback : m.captured(i).toInt(); };
+    auto part = [&](int i, int fallback) {
+        return m.captured(i).isEmpty() ? fallback : m.captured(i).toInt();
+    };
     const QDate date(part(1, 1), part(2, 1), part(3, 1));
     const QTime time(part(4, 0), part(5, 0), part(6, 0));
     if (!m.captured(8).isEmpty()) {
-        const int offset = (part(9, 0) * 60 + part(10, 0)) * 60 * (m.captured(8) == QLatin1String("-") ? -1 : 1);
+        const int offset =
+            (part(9, 0) * 60 + part(10, 0)) * 60 * (m.captured(8) == QLatin1String("-") ? -1 : 1);
         return QDateTime(date, time, Qt::OffsetFromUTC, offset);
     }
     return QDateTime(date, time, Qt::UTC);
@@ -70,14 +73,15 @@ SignatureCheck checkPdfSignature(const QByteArray& pdf) {
     const qsizetype dictStart = pdf.lastIndexOf("obj", rangeAt);
     const qsizetype dictEnd = pdf.indexOf("endobj", rangeAt);
     const QByteArray dict = pdf.mid(dictStart, (dictEnd < 0 ? pdf.size() : dictEnd) - dictStart);
-    static const QRegularExpression rangeRe(QStringLiteral("^/ByteRange\\s*\\[\\s*(\\d+)\\s+(\\d+)\\s+(\\d+)\\s+(\\d+)\\s*\\]"));
+    static const QRegularExpression rangeRe(
+        QStringLiteral("^/ByteRange\\s*\\[\\s*(\\d+)\\s+(\\d+)\\s+(\\d+)\\s+(\\d+)\\s*\\]"));
     const auto m = rangeRe.match(QString::fromLatin1(pdf.mid(rangeAt, 120)));
     if (!m.hasMatch()) {
         r.problem = QStringLiteral("the signed byte ranges cannot be read");
         return r;
     }
-    const qint64 a = m.captured(1).toLongLong(), b = m.captured(2).toLongLong(), c = m.captured(3).toLongLong(),
-                 d = m.captured(4).toLongLong();
+    const qint64 a = m.captured(1).toLongLong(), b = m.captured(2).toLongLong(),
+                 c = m.captured(3).toLongLong(), d = m.captured(4).toLongLong();
     if (a != 0 || b <= 0 || c <= b + 1 || c + d > pdf.size() || pdf[b] != '<' || pdf[c - 1] != '>') {
         r.problem = QStringLiteral("the signed byte ranges do not frame the signature");
         return r;
@@ -90,8 +94,8 @@ SignatureCheck checkPdfSignature(const QByteArray& pdf) {
 
     const QByteArray der = QByteArray::fromHex(pdf.mid(b + 1, c - b - 2));
     const unsigned char* p = reinterpret_cast<const unsigned char*>(der.constData());
-    std::unique_ptr<CMS_ContentInfo, decltype(&CMS_ContentInfo_free)> cms(d2i_CMS_ContentInfo(nullptr, &p, der.size()),
-                                                                          CMS_ContentInfo_free);
+    std::unique_ptr<CMS_ContentInfo, decltype(&CMS_ContentInfo_free)> cms(
+        d2i_CMS_ContentInfo(nullptr, &p, der.size()), CMS_ContentInfo_free);
     if (!cms) {
         ERR_clear_error();
         r.problem = QStringLiteral("the signature is not a CMS structure");
@@ -100,8 +104,8 @@ SignatureCheck checkPdfSignature(const QByteArray& pdf) {
     // The signer's certificate from those the signature carries, found before checking.
     CMS_set1_signers_certs(cms.get(), nullptr, 0);
     const QByteArray signedBytes = pdf.left(b) + pdf.mid(c, d);
-    std::unique_ptr<BIO, decltype(&BIO_free)> content(BIO_new_mem_buf(signedBytes.constData(), int(signedBytes.size())),
-                                                     BIO_free);
+    std::unique_ptr<BIO, decltype(&BIO_free)> content(
+        BIO_new_mem_buf(signedBytes.constData(), int(signedBytes.size())), BIO_free);
     r.signatureValid = CMS_verify(cms.get(), nullptr, nullptr, content.get(), nullptr,
                                   CMS_DETACHED | CMS_BINARY | CMS_NO_SIGNER_CERT_VERIFY) == 1;
     ERR_clear_error();

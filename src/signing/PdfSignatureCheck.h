@@ -8,15 +8,15 @@
 namespace tarvex::signing {
 
 struct SignatureCheck {
-    bool found = false;         ///< the file has a signature dictionary
+    bool found = false;          ///< the file has a signature dictionary
     bool signatureValid = false; ///< the CMS signature matches the signed bytes
-    bool wholeFile = false;     ///< the signed bytes are all of the file but the signature itself
-    QString signer;             ///< the signing certificate's common name
-    QString subFilter;          ///< e.g. ETSI.CAdES.detached
-    QDateTime signingTime;      ///< the claimed time (/M)
+    bool wholeFile = false;      ///< the signed bytes are all of the file but the signature itself
+    QString signer;              ///< the signing certificate's common name
+    QString subFilter;           ///< e.g. ETSI.CAdES.detached
+    QDateTime signingTime;       ///< the claimed time (/M)
     QDateTime certificateValidUntil;
-    qint64 bytesAfter = 0;      ///< bytes added after the signed revision
-    QString problem;            ///< why it is not valid, in plain words
+    qint64 bytesAfter = 0; ///< bytes added after the signed revision
+    QString problem;       ///< why it is not valid, in plain words
 
     /// Valid: the signature matches and nothing was added or changed since.
     bool valid() const { return found && signatureValid && wholeFile; }

@@ -66,8 +66,8 @@ bool resignAttributes(CMS_SignerInfo* si, EVP_PKEY* key, QString* error) {
                        size_t(set.size())) != 1)
         return fail(error, QStringLiteral("cannot sign"));
     std::vector<unsigned char> sig(sigLen);
-    if (EVP_DigestSign(ctx.get(), sig.data(), &sigLen, reinterpret_cast<const unsigned char*>(set.constData()),
-                       size_t(set.size())) != 1 ||
+    if (EVP_DigestSign(ctx.get(), sig.data(), &sigLen,
+                       reinterpret_cast<const unsigned char*>(set.constData()), size_t(set.size())) != 1 ||
         ASN1_STRING_set(CMS_SignerInfo_get0_signature(si), sig.data(), int(sigLen)) != 1)
         return fail(error, QStringLiteral("cannot sign"));
     return true;
@@ -82,7 +82,8 @@ Bio memory(const QByteArray& data) {
 
 } // namespace
 
-QByteArray cmsDetachedSignature(const QByteArray& data, const SigningCredentials& credentials, QString* error) {
+QByteArray cmsDetachedSignature(const QByteArray& data, const SigningCredentials& credentials,
+                                QString* error) {
     auto* key = static_cast<EVP_PKEY*>(credentials.key());
     auto* cert = static_cast<X509*>(credentials.certificate());
     auto* chain = static_cast<STACK_OF(X509)*>(credentials.chain());
@@ -120,8 +121,8 @@ QByteArray cmsDetachedSignature(const QByteArray& data, const SigningCredentials
     return signature;
 }
 
-QByteArray signPdf(const QByteArray& pdf, const SigningCredentials& credentials, const SignatureDetails& details,
-                   QString* error) {
+QByteArray signPdf(const QByteArray& pdf, const SigningCredentials& credentials,
+                   const SignatureDetails& details, QString* error) {
     PdfRevision revision;
     QString why;
     if (!revision.read(pdf, &why))
@@ -149,13 +150,15 @@ QByteArray signPdf(const QByteArray& pdf, const SigningCredentials& credentials,
     if (const auto annots = PdfRevision::reference(*pageDict, "/Annots")) {
         const auto array = revision.object(*annots);
         if (!array || !array->startsWith('[') || !array->endsWith(']'))
-            return fail(error, QStringLiteral("cannot sign this PDF: the page's annotations cannot be extended")),
+            return fail(error,
+                        QStringLiteral("cannot sign this PDF: the page's annotations cannot be extended")),
                    QByteArray();
         update.put(*annots, array->left(array->size() - 1) + " " + widgetRef + " ]");
     } else if (const qsizetype at = pageDict->indexOf("/Annots"); at >= 0) {
         const qsizetype close = pageDict->indexOf(']', at);
         if (close < 0)
-            return fail(error, QStringLiteral("cannot sign this PDF: damaged page annotations")), QByteArray();
+            return fail(error, QStringLiteral("cannot sign this PDF: damaged page annotations")),
+                   QByteArray();
         QByteArray newPage = *pageDict;
         newPage.insert(close, " " + widgetRef + " ");
         update.put(page, newPage);
@@ -166,8 +169,9 @@ QByteArray signPdf(const QByteArray& pdf, const SigningCredentials& credentials,
     }
     // An invisible signature field: no area on the page, printed flag and locked (PDF/A asks for the
     // printed flag on every annotation).
-    update.put(widget, "<< /Type /Annot /Subtype /Widget /FT /Sig /T (Signature1) /V " + QByteArray::number(sig) +
-                           " 0 R /P " + QByteArray::number(page) + " 0 R /Rect [0 0 0 0] /F 132 >>");
+    update.put(widget, "<< /Type /Annot /Subtype /Widget /FT /Sig /T (Signature1) /V " +
+                           QByteArray::number(sig) + " 0 R /P " + QByteArray::number(page) +
+                           " 0 R /Rect [0 0 0 0] /F 132 >>");
 
     // The signature's room: hexadecimal of the largest CMS it can be, given the certificates.
     qsizetype certBytes = i2d_X509(static_cast<X509*>(credentials.certificate()), nullptr);
@@ -178,8 +182,8 @@ QByteArray signPdf(const QByteArray& pdf, const SigningCredentials& credentials,
     const QByteArray rangePlaceholder = "/ByteRange [" + QByteArray(43, ' ') + "]";
     const QDateTime time = details.time.isValid() ? details.time : QDateTime::currentDateTime();
     QByteArray sigDict = "<< /Type /Sig /Filter /Adobe.PPKLite /SubFilter /ETSI.CAdES.detached\n" +
-                         rangePlaceholder + "\n/Contents <" + QByteArray(room, '0') + ">\n/M (" + pdfDate(time) +
-                         ")\n/Name " + pdfTextString(credentials.signerName());
+                         rangePlaceholder + "\n/Contents <" + QByteArray(room, '0') + ">\n/M (" +
+                         pdfDate(time) + ")\n/Name " + pdfTextString(credentials.signerName());
     if (!details.reason.isEmpty())
         sigDict += "\n/Reason " + pdfTextString(details.reason);
     if (!details.location.isEmpty())
@@ -196,9 +200,11 @@ QByteArray signPdf(const QByteArray& pdf, const SigningCredentials& credentials,
     const qsizetype rangeAt = out.lastIndexOf(rangePlaceholder);
     const qsizetype contentsStart = out.indexOf("/Contents <", rangeAt) + 10;
     const qsizetype contentsEnd = contentsStart + room + 2;
-    const QByteArray ranges = "0 " + QByteArray::number(contentsStart) + " " + QByteArray::number(contentsEnd) +
-                              " " + QByteArray::number(out.size() - contentsEnd);
-    out.replace(rangeAt, rangePlaceholder.size(), ("/ByteRange [" + ranges + "]").leftJustified(rangePlaceholder.size(), ' '));
+    const QByteArray ranges = "0 " + QByteArray::number(contentsStart) + " " +
+                              QByteArray::number(contentsEnd) + " " +
+                              QByteArray::number(out.size() - contentsEnd);
+    out.replace(rangeAt, rangePlaceholder.size(),
+                ("/ByteRange [" + ranges + "]").leftJustified(rangePlaceholder.size(), ' '));
     const QByteArray signedBytes = out.left(contentsStart) + out.mid(contentsEnd);
     const QByteArray cms = cmsDetachedSignature(signedBytes, credentials, error);
     if (cms.isEmpty())

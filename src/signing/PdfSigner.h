@@ -18,8 +18,8 @@ struct SignatureDetails {
 
 /// The signed form of `pdf`: its bytes followed by the update with the signature. Empty with
 /// *error when the file's structure is not one this can extend or OpenSSL fails.
-QByteArray signPdf(const QByteArray& pdf, const SigningCredentials& credentials, const SignatureDetails& details,
-                   QString* error);
+QByteArray signPdf(const QByteArray& pdf, const SigningCredentials& credentials,
+                   const SignatureDetails& details, QString* error);
 
 /// Signs the file in place (appends the update). False with *error; the file may then be partial
 /// and must be discarded by the caller.
@@ -31,6 +31,7 @@ bool signPdfFile(const QString& path, const SigningCredentials& credentials, con
  * SHA-256, the signer's certificate and its chain embedded, the signing-certificate-v2 attribute,
  * and no signing-time attribute (the claimed time is in the dictionary). Empty with *error.
  */
-QByteArray cmsDetachedSignature(const QByteArray& data, const SigningCredentials& credentials, QString* error);
+QByteArray cmsDetachedSignature(const QByteArray& data, const SigningCredentials& credentials,
+                                QString* error);
 
 } // namespace tarvex::signing

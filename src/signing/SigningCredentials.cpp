@@ -28,10 +28,9 @@ bool refuse(CredentialProblem kind, const QString& text, CredentialProblem* prob
 
 // Reads the password: the first line of the file, which only its owner may read, as ssh asks of keys.
 bool readPassword(const QString& path, QByteArray* password, CredentialProblem* problem, QString* message) {
-    const QString unreadable =
-        Pick(QStringLiteral("Не удалось прочитать файл пароля сертификата\r\n"
-                            "The password file of the certificate cannot be read")) +
-        QStringLiteral(": ") + path;
+    const QString unreadable = Pick(QStringLiteral("Не удалось прочитать файл пароля сертификата\r\n"
+                                                   "The password file of the certificate cannot be read")) +
+                               QStringLiteral(": ") + path;
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return refuse(CredentialProblem::PasswordFileUnreadable, unreadable, problem, message);
@@ -105,9 +104,10 @@ std::unique_ptr<SigningCredentials> SigningCredentials::load(const SigningFiles&
                                                              CredentialProblem* problem, QString* message) {
     if (problem)
         *problem = CredentialProblem::None;
-    const QString unreadable = Pick(QStringLiteral("Не удалось прочитать сертификат подписи (файл PKCS#12)\r\n"
-                                                   "The signing certificate (PKCS#12 file) cannot be read")) +
-                               QStringLiteral(": ") + files.certificate;
+    const QString unreadable =
+        Pick(QStringLiteral("Не удалось прочитать сертификат подписи (файл PKCS#12)\r\n"
+                            "The signing certificate (PKCS#12 file) cannot be read")) +
+        QStringLiteral(": ") + files.certificate;
     QFile file(files.certificate);
     if (files.certificate.isEmpty() || !file.open(QIODevice::ReadOnly)) {
         refuse(CredentialProblem::CertificateUnreadable, unreadable, problem, message);
@@ -125,7 +125,8 @@ std::unique_ptr<SigningCredentials> SigningCredentials::load(const SigningFiles&
         return nullptr;
     }
     const QString wrongPassword =
-        Pick(QStringLiteral("Неверный пароль сертификата подписи\r\nWrong password for the signing certificate")) +
+        Pick(QStringLiteral(
+            "Неверный пароль сертификата подписи\r\nWrong password for the signing certificate")) +
         QStringLiteral(": ") + files.certificate;
     if (PKCS12_mac_present(p12.get()) &&
         !PKCS12_verify_mac(p12.get(), password.constData(), int(password.size()))) {

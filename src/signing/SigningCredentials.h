@@ -20,9 +20,9 @@ enum class CredentialProblem {
     PasswordFileUnreadable,
     PasswordFileOpenToOthers, ///< group or others may read or write it
     WrongPassword,
-    NoKey,        ///< the file holds no private key, or one that does not match the certificate
-    Expired,      ///< the certificate's validity ended before now
-    NotYetValid,  ///< the certificate's validity starts after now
+    NoKey,       ///< the file holds no private key, or one that does not match the certificate
+    Expired,     ///< the certificate's validity ended before now
+    NotYetValid, ///< the certificate's validity starts after now
 };
 
 class SigningCredentials {

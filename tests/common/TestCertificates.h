@@ -27,8 +27,9 @@ inline QString makePkcs12(const QString& dir, const QString& name, const QString
                   pem = name + QStringLiteral(".pem"), p12 = name + QStringLiteral(".p12");
     const bool ok =
         openssl(dir, {QStringLiteral("genrsa"), QStringLiteral("-out"), key, QStringLiteral("2048")}) &&
-        openssl(dir, {QStringLiteral("req"), QStringLiteral("-new"), QStringLiteral("-utf8"), QStringLiteral("-key"),
-                      key, QStringLiteral("-subj"), QStringLiteral("/CN=") + cn + QStringLiteral("/O=Test laboratory"),
+        openssl(dir, {QStringLiteral("req"), QStringLiteral("-new"), QStringLiteral("-utf8"),
+                      QStringLiteral("-key"), key, QStringLiteral("-subj"),
+                      QStringLiteral("/CN=") + cn + QStringLiteral("/O=Test laboratory"),
                       QStringLiteral("-out"), csr}) &&
         openssl(dir, {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), csr,
                       QStringLiteral("-signkey"), key, QStringLiteral("-days"), QString::number(days),
@@ -40,9 +41,11 @@ inline QString makePkcs12(const QString& dir, const QString& name, const QString
 }
 
 /// Writes `password` and a line end to `path` with the given permission bits (e.g. 0600).
-inline bool writePasswordFile(const QString& path, const QByteArray& password, QFile::Permissions permissions) {
+inline bool writePasswordFile(const QString& path, const QByteArray& password,
+                              QFile::Permissions permissions) {
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(password + "\n") != password.size() + 1)
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        f.write(password + "\n") != password.size() + 1)
         return false;
     f.close();
     return QFile::setPermissions(path, permissions);

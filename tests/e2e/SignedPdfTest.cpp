@@ -44,8 +44,8 @@ TEST(SignedPdf, SampleExportIsArchivalSignedAndReadsAsThePlainOne) {
     ASSERT_EQ(exportSample(plainRun, plain), 0);
 
     E2eRun run;
-    const QString p12 =
-        testcert::makePkcs12(run.dir.path(), QStringLiteral("analyst"), kSigner, 30, QStringLiteral("s3cret"));
+    const QString p12 = testcert::makePkcs12(run.dir.path(), QStringLiteral("analyst"), kSigner, 30,
+                                             QStringLiteral("s3cret"));
     ASSERT_FALSE(p12.isEmpty());
     const QString password = run.dir.filePath(QStringLiteral("password"));
     ASSERT_TRUE(testcert::writePasswordFile(password, "s3cret", QFile::ReadOwner | QFile::WriteOwner));
@@ -57,7 +57,8 @@ TEST(SignedPdf, SampleExportIsArchivalSignedAndReadsAsThePlainOne) {
 
     // Poppler finds the signature valid, over the whole file, by the certificate's holder.
     const QString sig = tool(QStringLiteral("pdfsig"), {pdf});
-    EXPECT_TRUE(sig.contains(QStringLiteral("Signature Validation: Signature is Valid."))) << sig.toStdString();
+    EXPECT_TRUE(sig.contains(QStringLiteral("Signature Validation: Signature is Valid.")))
+        << sig.toStdString();
     EXPECT_TRUE(sig.contains(QStringLiteral("Common Name: ") + kSigner)) << sig.toStdString();
     EXPECT_TRUE(sig.contains(QStringLiteral("Total document signed"))) << sig.toStdString();
     EXPECT_TRUE(sig.contains(QStringLiteral("ETSI.CAdES.detached"))) << sig.toStdString();
@@ -73,19 +74,28 @@ TEST(SignedPdf, SampleExportIsArchivalSignedAndReadsAsThePlainOne) {
     const QString created =
         QRegularExpression(QStringLiteral("CreationDate:\\s+(\\S+)")).match(info).captured(1);
     ASSERT_FALSE(created.isEmpty()) << info.toStdString();
-    EXPECT_TRUE(meta.contains(QStringLiteral("<xmp:CreateDate>") + created + QStringLiteral("</xmp:CreateDate>")))
+    EXPECT_TRUE(
+        meta.contains(QStringLiteral("<xmp:CreateDate>") + created + QStringLiteral("</xmp:CreateDate>")))
         << created.toStdString() << "\n"
         << meta.toStdString();
-    const QStringList fonts = tool(QStringLiteral("pdffonts"), {pdf}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList fonts =
+        tool(QStringLiteral("pdffonts"), {pdf}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_GT(fonts.size(), 2);
     for (const QString& row : fonts.mid(2))
-        EXPECT_TRUE(row.contains(QRegularExpression(QStringLiteral("\\s+yes\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+$"))))
+        EXPECT_TRUE(row.contains(
+            QRegularExpression(QStringLiteral("\\s+yes\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+$"))))
             << row.toStdString();
 
-    // The same text as the plain export.
-    const QString text = tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    // The same text as the plain export, but for the time of printing in the page footers.
+    const auto pageText = [](const QString& file) {
+        return tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")})
+            .replace(QRegularExpression(QStringLiteral("\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d")),
+                     QStringLiteral("(printed)"));
+    };
+    const QString text = pageText(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("Природный газ, скв. 112, проба 3")));
-    EXPECT_EQ(text, tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), plain, QStringLiteral("-")}));
+    EXPECT_TRUE(text.contains(QStringLiteral("(printed)")));
+    EXPECT_EQ(text, pageText(plain));
 
     // The host's verify: valid with the signer and time; one changed byte makes it invalid.
     QString out;
@@ -121,13 +131,14 @@ TEST(SignedPdf, CertificateThatCannotSignStopsTheExportAndWritesNothing) {
     const Case cases[] = {
         {"expired certificate", -1, "s3cret", owner, false},
         {"wrong password", 30, "guess", owner, false},
-        {"password file readable by everyone", 30, "s3cret", owner | QFile::ReadGroup | QFile::ReadOther, false},
+        {"password file readable by everyone", 30, "s3cret", owner | QFile::ReadGroup | QFile::ReadOther,
+         false},
         {"missing certificate", 30, "s3cret", owner, true},
     };
     for (const Case& c : cases) {
         E2eRun run;
-        QString p12 =
-            testcert::makePkcs12(run.dir.path(), QStringLiteral("analyst"), kSigner, c.days, QStringLiteral("s3cret"));
+        QString p12 = testcert::makePkcs12(run.dir.path(), QStringLiteral("analyst"), kSigner, c.days,
+                                           QStringLiteral("s3cret"));
         ASSERT_FALSE(p12.isEmpty()) << c.what;
         if (c.certificateMissing)
             p12 = run.dir.filePath(QStringLiteral("elsewhere.p12"));
@@ -138,8 +149,10 @@ TEST(SignedPdf, CertificateThatCannotSignStopsTheExportAndWritesNothing) {
 
         EXPECT_NE(exportSample(run, pdf), 0) << c.what;
         const QStringList errors = run.errors();
-        ASSERT_EQ(errors.size(), 1) << c.what << ": " << run.stderrLines.join(QLatin1Char('\n')).toStdString();
-        EXPECT_TRUE(errors.front().contains(c.mode == owner ? p12 : password)) << errors.front().toStdString();
+        ASSERT_EQ(errors.size(), 1) << c.what << ": "
+                                    << run.stderrLines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(errors.front().contains(c.mode == owner ? p12 : password))
+            << errors.front().toStdString();
         EXPECT_FALSE(QFile::exists(pdf)) << c.what;
         EXPECT_FALSE(QFile::exists(pdf + QStringLiteral(".partial"))) << c.what;
     }

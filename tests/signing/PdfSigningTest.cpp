@@ -70,7 +70,8 @@ TEST_F(Signing, CredentialsThatCannotSignAreRefusedWithTheirReason) {
     const QString wrong = dir.filePath(QStringLiteral("wrong"));
     ASSERT_TRUE(testcert::writePasswordFile(wrong, "guess", QFile::ReadOwner | QFile::WriteOwner));
     const QString open = dir.filePath(QStringLiteral("open"));
-    ASSERT_TRUE(testcert::writePasswordFile(open, "s3cret", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    ASSERT_TRUE(
+        testcert::writePasswordFile(open, "s3cret", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
     const QString group = dir.filePath(QStringLiteral("group"));
     ASSERT_TRUE(testcert::writePasswordFile(group, "s3cret", QFile::ReadOwner | QFile::ReadGroup));
     const QString notPkcs12 = dir.filePath(QStringLiteral("good.pem"));
@@ -83,13 +84,20 @@ TEST_F(Signing, CredentialsThatCannotSignAreRefusedWithTheirReason) {
     };
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const Case cases[] = {
-        {"missing certificate", {dir.filePath(QStringLiteral("none.p12")), password}, now,
+        {"missing certificate",
+         {dir.filePath(QStringLiteral("none.p12")), password},
+         now,
          CredentialProblem::CertificateUnreadable},
         {"certificate not PKCS#12", {notPkcs12, password}, now, CredentialProblem::CertificateUnreadable},
-        {"missing password file", {p12, dir.filePath(QStringLiteral("none"))}, now,
+        {"missing password file",
+         {p12, dir.filePath(QStringLiteral("none"))},
+         now,
          CredentialProblem::PasswordFileUnreadable},
         {"password file readable by others", {p12, open}, now, CredentialProblem::PasswordFileOpenToOthers},
-        {"password file readable by the group", {p12, group}, now, CredentialProblem::PasswordFileOpenToOthers},
+        {"password file readable by the group",
+         {p12, group},
+         now,
+         CredentialProblem::PasswordFileOpenToOthers},
         {"wrong password", {p12, wrong}, now, CredentialProblem::WrongPassword},
         {"no password file for a protected file", {p12, {}}, now, CredentialProblem::WrongPassword},
         {"expired certificate", {expired, password}, now, CredentialProblem::Expired},
@@ -122,8 +130,8 @@ TEST_F(Signing, SignedFileIsValidUntilAnyByteChanges) {
 
     QString error;
     const QDateTime when(QDate(2026, 3, 4), QTime(10, 20, 30), Qt::UTC);
-    ASSERT_TRUE(signPdfFile(path, *credentials, {QStringLiteral("Утверждено, GLP"), QStringLiteral("Lab 2"), when},
-                            &error))
+    ASSERT_TRUE(signPdfFile(path, *credentials,
+                            {QStringLiteral("Утверждено, GLP"), QStringLiteral("Lab 2"), when}, &error))
         << error.toStdString();
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -39,6 +39,7 @@ int cmdVerify(const QStringList& args) {
     if (check.certificateValidUntil.isValid())
         line("certificate valid until:", check.certificateValidUntil.toString(Qt::ISODate));
     line("result:", check.valid() ? QStringLiteral("VALID") : QStringLiteral("INVALID: ") + check.problem);
-    std::puts("(the signer's certificate is shown as the file carries it; it is not checked against a trust store)");
+    std::puts("(the signer's certificate is shown as the file carries it; it is not checked against a trust "
+              "store)");
     return check.valid() ? 0 : 1;
 }

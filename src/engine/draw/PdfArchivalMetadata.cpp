@@ -87,7 +87,7 @@ bool fillArchivalXmpDates(const QString& file, QString* error) {
     if (date.isEmpty())
         return fail(error, QStringLiteral("%1: the document has no creation date").arg(file));
     const std::pair<qsizetype, const char*> places[] = {{create, "</xmp:CreateDate>"},
-                                                       {modify, "</xmp:ModifyDate>"}};
+                                                        {modify, "</xmp:ModifyDate>"}};
     for (const auto& [at, endTag] : places) {
         const QByteArray text = (date + endTag).leftJustified(kDateSlot, ' ');
         if (!f.seek(at) || f.write(text) != text.size())
