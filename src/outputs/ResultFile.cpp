@@ -13,6 +13,7 @@
 #include "PreparedReportIo.h"
 #include "Prompt.h"
 #include "Render.h"
+#include "RunDocument.h"
 #include "ReportOutput.h"
 #include "SignalWriter.h"
 #include "TChromModule.h"
@@ -141,8 +142,9 @@ bool WriteResultFile(TDataModule1& data, TChromModule& chrom, tarvex::engine::Re
         QString refusal;
         auto document = tarvex::signing::pdfDocumentOptions(
             tarvex::signing::PdfOutputSettings::read(),
-            data.documentTitle.isEmpty() ? QFileInfo(fileName).completeBaseName() : data.documentTitle,
-            data.documentAuthor, &refusal);
+            tarvex::runDocumentTitle().isEmpty() ? QFileInfo(fileName).completeBaseName()
+                                                 : tarvex::runDocumentTitle(),
+            tarvex::runDocumentAuthor(), &refusal);
         if (!document)
             return reportError(refusal);
         // Each page is drawn into the file as soon as it is prepared, so a long report does not

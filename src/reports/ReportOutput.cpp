@@ -6,6 +6,7 @@
 #include "PrintPages.h"
 #include "Prompt.h"
 #include "Render.h"
+#include "RunDocument.h"
 #include "TDataModule1.h"
 
 #include <QCoreApplication>
@@ -111,7 +112,8 @@ QString keepAsPdf(const tarvex::engine::PreparedReport& prepared, const TPrintRe
     // The kept file is archival and signed as the settings ask, like an exported one.
     const auto document = tarvex::signing::pdfDocumentOptions(
         tarvex::signing::PdfOutputSettings::read(),
-        request.documentTitle.isEmpty() ? request.title : request.documentTitle, request.author, &error);
+        tarvex::runDocumentTitle().isEmpty() ? request.title : tarvex::runDocumentTitle(), tarvex::runDocumentAuthor(),
+        &error);
     if (document && tarvex::engine::exportPdf(prepared, path, *document, &error, options))
         return Pick(QStringLiteral("Отчет сохранен в файле PDF:\r\nThe report was saved as a PDF file:")) +
                QLatin1Char(' ') + QDir::toNativeSeparators(path);

@@ -16,8 +16,6 @@ struct TPrintRequest {
     bool monochrome = false;
     bool noPrinter = false; ///< the host says no printer is installed: nothing goes to a printer
     QString title;
-    QString documentTitle; ///< the title a kept PDF file states (report kind and name); empty: `title`
-    QString author;        ///< the operator, stated as the author of a kept PDF file
 };
 
 struct TPreviewRequest {

@@ -92,8 +92,6 @@ public:
     /// also kept in columnWidths[0].
     std::vector<std::pair<QString, double>> addCalcCoefs;
     TJobFlags flags; ///< the job, as the dispatch decoded it
-    /// What a PDF file of the run states as its title (report kind and name) and author (operator).
-    QString documentTitle, documentAuthor;
     /// When set, RunReport hands the prepared pages here instead of previewing or printing them:
     /// the designer's preview of a template filled with the job as printing fills it.
     std::function<void(TReportComponent&, tarvex::engine::PreparedReport&)> preparedSink;

@@ -107,8 +107,6 @@ bool TDataModule1::RunReport(int runValue) {
     request.monochrome = monochrome;
     request.noPrinter = workingPageSetup.printerIndex == -2;
     request.title = c->name;
-    request.documentTitle = documentTitle;
-    request.author = documentAuthor;
     if (flags.preview) {
         TPreviewRequest preview;
         preview.title = c->name;

@@ -11,6 +11,7 @@
 #include "Prompt.h"
 #include "ProtocolDriver.h"
 #include "Report.h"
+#include "RunDocument.h"
 #include "ResultFile.h"
 #include "ResultTables.h"
 #include "ShodDriver.h"
@@ -35,9 +36,8 @@ void InstallReportDrivers(TReportPrintModule& dispatch, TDataModule1& data, TChr
                             tarvex::templates::bytes(QStringLiteral("CommonReport.fr3")));
 
     dispatch.drivers.chromatogram = [&data, &chrom] {
-        data.documentTitle =
-            DocumentTitle(QStringLiteral("Хроматограмма\r\nChromatogram"), chrom.szNameChrom());
-        data.documentAuthor = chrom.szNameMan().trimmed();
+        tarvex::setRunDocument(DocumentTitle(QStringLiteral("Хроматограмма\r\nChromatogram"), chrom.szNameChrom()),
+                               chrom.szNameMan().trimmed());
         InstallChromatogramSources(data, chrom);
         InstallProgrammeSources(data, chrom);
         InstallDetectorSources(data, chrom);
@@ -73,8 +73,8 @@ void InstallReportDrivers(TReportPrintModule& dispatch, TDataModule1& data, TChr
     };
     InstallAuxReportDrivers(dispatch, data, chrom);
     dispatch.drivers.method = [&data, &chrom] {
-        data.documentTitle = DocumentTitle(QStringLiteral("Метод\r\nMethod"), chrom.szNameMethod());
-        data.documentAuthor = chrom.szNameMan().trimmed();
+        tarvex::setRunDocument(DocumentTitle(QStringLiteral("Метод\r\nMethod"), chrom.szNameMethod()),
+                               chrom.szNameMan().trimmed());
         LoadCompGradGraphs(data);
         LoadGroupGradGraphs(data);
         InstallMethodSources(data, chrom);

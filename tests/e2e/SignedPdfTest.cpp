@@ -119,6 +119,33 @@ TEST(SignedPdf, SampleExportIsArchivalSignedAndReadsAsThePlainOne) {
     EXPECT_EQ(run.host({QStringLiteral("verify"), plain}, &out), 1);
 }
 
+TEST(SignedPdf, ReportKeptForWantOfAPrinterIsSignedToo) {
+    E2eRun run;
+    run.env.insert(QStringLiteral("HOME"), run.dir.path());
+    const QString p12 = testcert::makePkcs12(run.dir.path(), QStringLiteral("analyst"), kSigner, 30,
+                                             QStringLiteral("s3cret"));
+    ASSERT_FALSE(p12.isEmpty());
+    const QString password = run.dir.filePath(QStringLiteral("password"));
+    ASSERT_TRUE(testcert::writePasswordFile(password, "s3cret", QFile::ReadOwner | QFile::WriteOwner));
+    ASSERT_TRUE(run.writeConfig(QStringLiteral("TarvexPrint.conf"), settings(true, p12, password)));
+    ASSERT_EQ(run.host({QStringLiteral("publish"), kSample, QStringLiteral("--set"),
+                        QStringLiteral("printSettings.iPrinter_Index=-2")}),
+              0);
+    run.print(QStringLiteral("1"));
+    const QStringList errors = run.errors();
+    ASSERT_EQ(errors.size(), 2) << run.stderrLines.join(QLatin1Char('\n')).toStdString();
+    const QString prefix = QStringLiteral("Отчет сохранен в файле PDF: ");
+    ASSERT_TRUE(errors[1].startsWith(prefix)) << errors[1].toStdString();
+    const QString kept = errors[1].mid(prefix.size());
+    const QString sig = tool(QStringLiteral("pdfsig"), {kept});
+    EXPECT_TRUE(sig.contains(QStringLiteral("Signature Validation: Signature is Valid.")))
+        << sig.toStdString();
+    EXPECT_TRUE(sig.contains(QStringLiteral("Common Name: ") + kSigner)) << sig.toStdString();
+    const QString meta = tool(QStringLiteral("pdfinfo"), {QStringLiteral("-meta"), kept});
+    EXPECT_TRUE(meta.contains(QStringLiteral("Хроматограмма: Природный газ, скв. 112, проба 3")))
+        << meta.toStdString();
+}
+
 TEST(SignedPdf, CertificateThatCannotSignStopsTheExportAndWritesNothing) {
     struct Case {
         const char* what;
