@@ -1,11 +1,11 @@
 #include "ColumnTextWriter.h"
 
 #include "Bilingual.h"
+#include "ChromTableTexts.h"
 #include "CodePage.h"
+#include "JobRecord.h"
 #include "OutputFile.h"
-#include "ResultTables.h"
-#include "TChromModule.h"
-#include "TPrintSettings.h"
+#include "PrintSettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,17 +53,17 @@ QString PadField(const QString& text, int width) {
     return field + QStringLiteral("  ");
 }
 
-QStringList ColumnTextPassport(const TChromModule& rec, const TResultContext& context) {
+QStringList ColumnTextPassport(const JobRecord& rec, const ResultContext& context) {
     QStringList lines;
-    const QList<TPassportItem> passport = ResultPassport(rec, context);
+    const QList<PassportItem> passport = ResultPassport(rec, context);
     for (int i = 0; i < passport.size(); ++i)
         if (i != kPassportAddCalcItem || rec.bChr_HasAddCalc())
             lines << PadField(passport[i].label, kLabelWidth) + passport[i].value;
     return lines;
 }
 
-QStringList ColumnTextLines(const TChromModule& rec, const TPrintSettings& settings,
-                            const TTableTexts& tables, const TResultContext& context) {
+QStringList ColumnTextLines(const JobRecord& rec, const PrintSettings& settings,
+                            const ChromTableTexts& tables, const ResultContext& context) {
     QStringList lines = ColumnTextPassport(rec, context);
 
     const QLocale& numbers = context.locale;
@@ -72,12 +72,12 @@ QStringList ColumnTextLines(const TChromModule& rec, const TPrintSettings& setti
         const auto on = [&](int i) { return settings.bPeakCol_On(i) != 0; };
         const auto width = [&](int i) { return settings.fPeakCol_Width(i); };
         for (int k = 0; k < rec.iDet_Count(); ++k) {
-            const TDetectorEntry& entry = rec.DetectorEntry(k);
+            const DetectorEntry& entry = rec.detector(k);
             lines << QString();
-            lines << tableLine(TResultTables::kPeakColumns, on, width,
+            lines << tableLine(ChromTableTexts::kPeakColumns, on, width,
                                [&](int c) { return tables.PeakColumnHeader(c); });
             for (int r = 0; r < entry.iDet_PeakCount; ++r)
-                lines << tableLine(TResultTables::kPeakColumns, on, width, [&](int c) {
+                lines << tableLine(ChromTableTexts::kPeakColumns, on, width, [&](int c) {
                     return tables.PeakValue(r, entry.iDet_FirstPeak, false, entry.szDet_Name, c, numbers);
                 });
         }
@@ -85,22 +85,22 @@ QStringList ColumnTextLines(const TChromModule& rec, const TPrintSettings& setti
     if (rec.iIdent_Last() >= 0 && rec.bPrn_Ident()) {
         const auto on = [&](int i) { return settings.bIdentCol_On(i) != 0; };
         const auto width = [&](int i) { return settings.fIdentCol_Width(i); };
-        lines << tableLine(TResultTables::kIdentColumns, on, width,
+        lines << tableLine(ChromTableTexts::kIdentColumns, on, width,
                            [&](int c) { return tables.IdentColumnHeader(c); });
-        const int last = std::min(rec.iIdent_Last(), TChromModule::kMaxIdent - 1);
+        const int last = std::min(rec.iIdent_Last(), JobRecord::kMaxIdent - 1);
         for (int r = 0; r <= last; ++r)
-            lines << tableLine(TResultTables::kIdentColumns, on, width,
+            lines << tableLine(ChromTableTexts::kIdentColumns, on, width,
                                [&](int c) { return tables.IdentValue(r, c, false, numbers); });
     }
     if (rec.iGroupRes_Last() >= 0 && rec.bPrn_Groups()) {
         lines << QString() << pick(u"Группы\r\nGroups") << QString();
         const auto on = [&](int i) { return settings.bGroupCol_On(i) != 0; };
         const auto width = [&](int i) { return settings.fGroupCol_Width(i); };
-        lines << tableLine(TResultTables::kGroupColumns, on, width,
+        lines << tableLine(ChromTableTexts::kGroupColumns, on, width,
                            [&](int c) { return tables.GroupColumnHeader(c); });
-        const int last = std::min(rec.iGroupRes_Last(), TChromModule::kMaxGroupRes - 1);
+        const int last = std::min(rec.iGroupRes_Last(), JobRecord::kMaxGroupRes - 1);
         for (int r = 0; r <= last; ++r)
-            lines << tableLine(TResultTables::kGroupColumns, on, width,
+            lines << tableLine(ChromTableTexts::kGroupColumns, on, width,
                                [&](int c) { return tables.GroupValue(r, c, false, numbers); });
     }
     return lines;
@@ -111,8 +111,7 @@ bool SaveColumnText(const QString& fileName, bool oem, const QStringList& lines)
     return SaveWholeFile(fileName, oem ? tarvex::toCp866(text) : tarvex::toCp1251(text));
 }
 
-bool WriteColumnText(const QString& fileName, bool oem, const TChromModule& rec,
-                     const TPrintSettings& settings, const TTableTexts& tables,
-                     const TResultContext& context) {
+bool WriteColumnText(const QString& fileName, bool oem, const JobRecord& rec, const PrintSettings& settings,
+                     const ChromTableTexts& tables, const ResultContext& context) {
     return SaveColumnText(fileName, oem, ColumnTextLines(rec, settings, tables, context));
 }

@@ -25,11 +25,11 @@ QString groupsTitle() {
     return pick(u"Группы\r\nGroups");
 }
 
-TWorkbookSheet sheetOf(const QString& name, const TMethodResultRows& rows) {
+WorkbookSheet sheetOf(const QString& name, const MethodResultRows& rows) {
     // Every number of the workbook is written with a point, whatever the user's settings.
     QLocale numbers = QLocale::c();
     numbers.setNumberOptions(QLocale::OmitGroupSeparator);
-    TWorkbookSheet sheet;
+    WorkbookSheet sheet;
     sheet.name = name;
     for (int c = 0; c < rows.columnCount(); ++c) {
         sheet.headers << rows.header(c);
@@ -46,7 +46,7 @@ TWorkbookSheet sheetOf(const QString& name, const TMethodResultRows& rows) {
 }
 
 // The lines of one section: title, header and rows, each column padded to its widest text.
-void appendSection(QStringList& lines, const QString& title, const TMethodResultRows& rows,
+void appendSection(QStringList& lines, const QString& title, const MethodResultRows& rows,
                    const QLocale& numbers) {
     if (rows.rowCount() <= 0)
         return;
@@ -83,32 +83,32 @@ void appendSection(QStringList& lines, const QString& title, const TMethodResult
 
 } // namespace
 
-bool WriteMethodWorkbook(QIODevice& out, const TDataModule1& data, const TChromModule& chrom,
-                         const TResultContext& context) {
-    std::vector<TWorkbookSheet> sheets;
-    const TMethodResultRows comps(data, chrom, TMethodResultRows::Table::Components);
+bool WriteMethodWorkbook(QIODevice& out, const ReportSession& data, const JobRecord& chrom,
+                         const ResultContext& context) {
+    std::vector<WorkbookSheet> sheets;
+    const MethodResultRows comps(data, chrom, MethodResultRows::Table::Components);
     if (comps.rowCount() > 0)
         sheets.push_back(sheetOf(componentsTitle(), comps));
-    const TMethodResultRows groups(data, chrom, TMethodResultRows::Table::Groups);
+    const MethodResultRows groups(data, chrom, MethodResultRows::Table::Groups);
     if (groups.rowCount() > 0)
         sheets.push_back(sheetOf(groupsTitle(), groups));
     return WriteWorkbookSheets(out, chrom, sheets, context);
 }
 
-QStringList MethodColumnTextLines(const TDataModule1& data, const TChromModule& chrom,
-                                  const TResultContext& context) {
+QStringList MethodColumnTextLines(const ReportSession& data, const JobRecord& chrom,
+                                  const ResultContext& context) {
     QStringList lines = ColumnTextPassport(chrom, context);
     // Numbers as the printed report shows them: the user's notation, without thousands separators.
     QLocale numbers = context.locale;
     numbers.setNumberOptions(numbers.numberOptions() | QLocale::OmitGroupSeparator);
     appendSection(lines, componentsTitle(),
-                  TMethodResultRows(data, chrom, TMethodResultRows::Table::Components), numbers);
-    appendSection(lines, groupsTitle(), TMethodResultRows(data, chrom, TMethodResultRows::Table::Groups),
+                  MethodResultRows(data, chrom, MethodResultRows::Table::Components), numbers);
+    appendSection(lines, groupsTitle(), MethodResultRows(data, chrom, MethodResultRows::Table::Groups),
                   numbers);
     return lines;
 }
 
-bool WriteMethodColumnText(const QString& fileName, bool oem, const TDataModule1& data,
-                           const TChromModule& chrom, const TResultContext& context) {
+bool WriteMethodColumnText(const QString& fileName, bool oem, const ReportSession& data,
+                           const JobRecord& chrom, const ResultContext& context) {
     return SaveColumnText(fileName, oem, MethodColumnTextLines(data, chrom, context));
 }

@@ -8,16 +8,16 @@
 #include <QStringList>
 
 class QIODevice;
-class TChromModule;
-class TDataModule1;
+class JobRecord;
+class ReportSession;
 
 /**
  * The method's workbook: the passport sheet, then a component sheet and a group sheet with the
  * rows the printed tables print (a sheet without rows is left out). Numbers are Number cells
  * with their exact values. Returns false when the device refuses bytes.
  */
-bool WriteMethodWorkbook(QIODevice& out, const TDataModule1& data, const TChromModule& chrom,
-                         const TResultContext& context);
+bool WriteMethodWorkbook(QIODevice& out, const ReportSession& data, const JobRecord& chrom,
+                         const ResultContext& context);
 
 /**
  * The method's column listing: the passport lines, then the component and the group section,
@@ -25,9 +25,9 @@ bool WriteMethodWorkbook(QIODevice& out, const TDataModule1& data, const TChromM
  * without rows is left out). A column is as wide as its widest text and one more, so that
  * every field of a column ends at the same place; the first column is 5 wide.
  */
-QStringList MethodColumnTextLines(const TDataModule1& data, const TChromModule& chrom,
-                                  const TResultContext& context);
+QStringList MethodColumnTextLines(const ReportSession& data, const JobRecord& chrom,
+                                  const ResultContext& context);
 
 /// Saves the method's column listing as `fileName`, in the DOS code page with `oem`.
-bool WriteMethodColumnText(const QString& fileName, bool oem, const TDataModule1& data,
-                           const TChromModule& chrom, const TResultContext& context);
+bool WriteMethodColumnText(const QString& fileName, bool oem, const ReportSession& data,
+                           const JobRecord& chrom, const ResultContext& context);

@@ -4,12 +4,12 @@
 #include "MethodResultRows.h"
 
 #include "Bilingual.h"
+#include "JobRecord.h"
 #include "MethodCalibText.h"
+#include "MethodRecords.h"
 #include "MethodReport.h"
 #include "MethodRows.h"
-#include "TChromModule.h"
-#include "TDataModule1.h"
-#include "TMethodRecords.h"
+#include "ReportSession.h"
 #include "ValueFormat.h"
 
 #include <cmath>
@@ -34,9 +34,9 @@ bool relativeMethod(int calc) {
 
 } // namespace
 
-TMethodResultRows::TMethodResultRows(const TDataModule1& data, const TChromModule& chrom, Table table)
+MethodResultRows::MethodResultRows(const ReportSession& data, const JobRecord& chrom, Table table)
     : chrom_(chrom), table_(table) {
-    const TRowRange range =
+    const RowRange range =
         table == Table::Components ? CompRowRange(data, chrom) : GroupRowRange(data, chrom);
     first_ = range.first;
     count_ = range.count;
@@ -44,7 +44,7 @@ TMethodResultRows::TMethodResultRows(const TDataModule1& data, const TChromModul
         columns_ = {Column::Number, Column::Name, Column::Time, Column::TimeWindow};
         QString title;
         double value = 0;
-        if (CompIdentValue(chrom, chrom.CompRec(0), &title, &value))
+        if (CompIdentValue(chrom, chrom.component(0), &title, &value))
             columns_.push_back(Column::IdentValue);
         columns_.insert(columns_.end(), {Column::Detectors, Column::MainDetector, Column::Base, Column::Type,
                                          Column::Groups});
@@ -60,7 +60,7 @@ TMethodResultRows::TMethodResultRows(const TDataModule1& data, const TChromModul
         columns_.push_back(Column::CorrectionCoef);
 }
 
-QString TMethodResultRows::header(int c) const {
+QString MethodResultRows::header(int c) const {
     if (c < 0 || c >= columnCount())
         return {};
     const bool comps = table_ == Table::Components;
@@ -74,7 +74,7 @@ QString TMethodResultRows::header(int c) const {
     case Column::IdentValue: {
         QString title;
         double value = 0;
-        CompIdentValue(chrom_, chrom_.CompRec(0), &title, &value);
+        CompIdentValue(chrom_, chrom_.component(0), &title, &value);
         return title;
     }
     case Column::GroupWindow:
@@ -98,7 +98,7 @@ QString TMethodResultRows::header(int c) const {
     return {};
 }
 
-bool TMethodResultRows::numeric(int c) const {
+bool MethodResultRows::numeric(int c) const {
     if (c < 0 || c >= columnCount())
         return false;
     switch (columns_[static_cast<std::size_t>(c)]) {
@@ -114,7 +114,7 @@ bool TMethodResultRows::numeric(int c) const {
     }
 }
 
-QString TMethodResultRows::cell(int row, int c, bool general, const QLocale& numbers) const {
+QString MethodResultRows::cell(int row, int c, bool general, const QLocale& numbers) const {
     if (row < 0 || row >= count_ || c < 0 || c >= columnCount())
         return {};
     const Column column = columns_[static_cast<std::size_t>(c)];
@@ -123,8 +123,8 @@ QString TMethodResultRows::cell(int row, int c, bool general, const QLocale& num
                                        : groupCell(index, column, general, numbers);
 }
 
-QString TMethodResultRows::compCell(int index, Column column, bool general, const QLocale& numbers) const {
-    const TCompRec comp = chrom_.CompRec(index);
+QString MethodResultRows::compCell(int index, Column column, bool general, const QLocale& numbers) const {
+    const ComponentRecord comp = chrom_.component(index);
     switch (column) {
     case Column::Number: return QString::number(index + 1);
     case Column::Name: return comp.szComp_Name();
@@ -150,17 +150,17 @@ QString TMethodResultRows::compCell(int index, Column column, bool general, cons
     case Column::Groups: return CompGroupsText(chrom_, comp);
     case Column::GroupWindow: return {};
     default:
-        return calibCell(chrom_.CompCalib(index), comp.bComp_MainD(), comp.bComp_Base(), false, column,
-                         general, numbers);
+        return calibCell(chrom_.componentCalibration(index), comp.bComp_MainD(), comp.bComp_Base(), false,
+                         column, general, numbers);
     }
 }
 
-QString TMethodResultRows::groupCell(int index, Column column, bool general, const QLocale& numbers) const {
-    const TGroupRec group = chrom_.GroupRec(index);
+QString MethodResultRows::groupCell(int index, Column column, bool general, const QLocale& numbers) const {
+    const GroupRecord group = chrom_.group(index);
     switch (column) {
     case Column::Number: return QString::number(index + 1);
     case Column::Name: return group.szGroup_Name();
-    case Column::GroupWindow: return GroupWindow(chrom_, index, -1).text;
+    case Column::GroupWindow: return groupWindow(chrom_, index, -1).text;
     case Column::Detectors: {
         std::uint8_t on[10];
         for (int d = 0; d < 10; ++d)
@@ -176,8 +176,8 @@ QString TMethodResultRows::groupCell(int index, Column column, bool general, con
     case Column::Unit:
     case Column::RelativeCoef:
     case Column::CorrectionCoef:
-        return calibCell(chrom_.GroupCalib(index), group.bGroup_MainD(), group.bGroup_Base(), true, column,
-                         general, numbers);
+        return calibCell(chrom_.groupCalibration(index), group.bGroup_MainD(), group.bGroup_Base(), true,
+                         column, general, numbers);
     default: return {};
     }
 }
@@ -186,8 +186,8 @@ QString TMethodResultRows::groupCell(int index, Column column, bool general, con
 // and quantity base of the row. Function, points, RMS, coefficients and unit are printed only
 // for a calibration with points, the RMS only for a real function; the relative coefficient
 // only where the function is the relative coefficient itself.
-QString TMethodResultRows::calibCell(const TCalibRec& calib, int d, int base, bool groupTexts, Column column,
-                                     bool general, const QLocale& numbers) const {
+QString MethodResultRows::calibCell(const CalibrationRecord& calib, int d, int base, bool groupTexts,
+                                    Column column, bool general, const QLocale& numbers) const {
     using namespace methodtext;
     const int calc = chrom_.bMeth_CalcMethod(), func = calib.bCalib_Func();
     const bool points = calib.iCalib_PointCount() > 0;

@@ -6,9 +6,9 @@
 #include <QString>
 #include <vector>
 
-class TCalibRec;
-class TChromModule;
-class TDataModule1;
+class CalibrationRecord;
+class JobRecord;
+class ReportSession;
 
 /**
  * Headers and cells of the method's component or group rows, as the printed method report
@@ -18,11 +18,11 @@ class TDataModule1;
  * those the printed table prints: the range of the print settings applies, clamped to the
  * method. Both borrowed objects must outlive this one.
  */
-class TMethodResultRows {
+class MethodResultRows {
 public:
     enum class Table { Components, Groups };
 
-    TMethodResultRows(const TDataModule1& data, const TChromModule& chrom, Table table);
+    MethodResultRows(const ReportSession& data, const JobRecord& chrom, Table table);
 
     /// Rows printed, and the index (from 0) of the component or group of row 0.
     int rowCount() const { return count_; }
@@ -64,10 +64,10 @@ private:
 
     QString compCell(int index, Column column, bool general, const QLocale& numbers) const;
     QString groupCell(int index, Column column, bool general, const QLocale& numbers) const;
-    QString calibCell(const TCalibRec& calib, int d, int base, bool groupTexts, Column column, bool general,
-                      const QLocale& numbers) const;
+    QString calibCell(const CalibrationRecord& calib, int d, int base, bool groupTexts, Column column,
+                      bool general, const QLocale& numbers) const;
 
-    const TChromModule& chrom_;
+    const JobRecord& chrom_;
     Table table_;
     int first_ = 0;
     int count_ = 0;

@@ -11,11 +11,11 @@ QString FileAccessMessage(const QString& fileName) {
            QLatin1Char(' ') + QDir::toNativeSeparators(fileName);
 }
 
-TOutputFile::TOutputFile(const QString& fileName) : fileName_(fileName), file_(fileName) {
+OutputFile::OutputFile(const QString& fileName) : fileName_(fileName), file_(fileName) {
     file_.setDirectWriteFallback(true);
 }
 
-bool TOutputFile::fail() {
+bool OutputFile::fail() {
     if (!failed_) {
         failed_ = true;
         file_.cancelWriting();
@@ -24,13 +24,13 @@ bool TOutputFile::fail() {
     return false;
 }
 
-bool TOutputFile::open() {
+bool OutputFile::open() {
     if (fileName_.isEmpty() || !file_.open(QIODevice::WriteOnly))
         return fail();
     return true;
 }
 
-bool TOutputFile::write(const char* data, qint64 size) {
+bool OutputFile::write(const char* data, qint64 size) {
     if (failed_)
         return false;
     qint64 done = 0;
@@ -43,7 +43,7 @@ bool TOutputFile::write(const char* data, qint64 size) {
     return true;
 }
 
-bool TOutputFile::commit() {
+bool OutputFile::commit() {
     if (failed_)
         return false;
     if (!file_.commit())
@@ -52,6 +52,6 @@ bool TOutputFile::commit() {
 }
 
 bool SaveWholeFile(const QString& fileName, const QByteArray& bytes) {
-    TOutputFile file(fileName);
+    OutputFile file(fileName);
     return file.open() && file.write(bytes) && file.commit();
 }

@@ -14,11 +14,11 @@ QString FileAccessMessage(const QString& fileName);
  * the target on commit(); a writer that gives up (or is destroyed) leaves the old file as it
  * was. Where the directory does not allow a temporary file, the target is written directly.
  */
-class TOutputFile {
+class OutputFile {
 public:
-    explicit TOutputFile(const QString& fileName);
-    TOutputFile(const TOutputFile&) = delete;
-    TOutputFile& operator=(const TOutputFile&) = delete;
+    explicit OutputFile(const QString& fileName);
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
 
     /// Opens for writing; on failure tells the user (prompt layer) and returns false.
     bool open();

@@ -1,11 +1,13 @@
 #include "ResultFile.h"
 
 #include "Bilingual.h"
+#include "ChromTableTexts.h"
 #include "ColumnTextWriter.h"
 #include "ExportHtml.h"
 #include "ExportRtf.h"
 #include "ExportSpreadsheetXml.h"
 #include "ExportXlsx.h"
+#include "JobRecord.h"
 #include "MethodResultFiles.h"
 #include "PdfOutputSettings.h"
 #include "PdfPageWriter.h"
@@ -15,9 +17,8 @@
 #include "Render.h"
 #include "RunDocument.h"
 #include "ReportOutput.h"
+#include "ReportSession.h"
 #include "SignalWriter.h"
-#include "TChromModule.h"
-#include "TDataModule1.h"
 #include "TextExportWriter.h"
 #include "WorkbookWriter.h"
 
@@ -72,10 +73,10 @@ QString CompanionSignalName(const QString& fileName) {
     return fileName.left(fileName.size() - suffix.size()) + QStringLiteral("chrom");
 }
 
-bool WriteResultFile(TDataModule1& data, TChromModule& chrom, tarvex::engine::Report& report,
-                     const TTableTexts* tables) {
+bool WriteResultFile(ReportSession& data, JobRecord& chrom, tarvex::engine::Report& report,
+                     bool chromTables) {
     data.ChooseMonochrome();
-    const TPrintSettings& ps = data.printSettings;
+    const PrintSettings& ps = data.printSettings;
     const QString fileName = ps.szExport_File();
     const int format = ps.bExport_Format();
     if (fileName.trimmed().isEmpty()) {
@@ -103,17 +104,17 @@ bool WriteResultFile(TDataModule1& data, TChromModule& chrom, tarvex::engine::Re
     const QString companion = CompanionSignalName(fileName);
     if (QFileInfo::exists(companion))
         QFile::remove(companion);
-    if (format <= 10 && ps.bExport_Signal())
+    if (format <= int(ExportFormat::ColumnTextOem) && ps.bExport_Signal())
         WriteSignalTable(companion, chrom);
 
     tarvex::engine::RenderOptions options;
     options.monochrome = data.monochrome;
-    switch (format) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-    case 8: {
+    switch (ps.exportFormat()) {
+    case ExportFormat::Rtf:
+    case ExportFormat::SpreadsheetXml:
+    case ExportFormat::Xlsx:
+    case ExportFormat::Html:
+    case ExportFormat::PreparedReport: {
         tarvex::engine::PreparedReport prepared;
         if (!prepare(report, prepared))
             return false;
@@ -123,20 +124,26 @@ bool WriteResultFile(TDataModule1& data, TChromModule& chrom, tarvex::engine::Re
         exportOptions.progress =
             ReportProgress(Pick(QStringLiteral("Запись файла\r\nWriting the file")), prepared.pageCount());
         bool written = false;
-        switch (format) {
-        case 0: written = tarvex::engine::exportRtf(prepared, fileName, exportOptions, &error); break;
-        case 1:
+        switch (ps.exportFormat()) {
+        case ExportFormat::Rtf:
+            written = tarvex::engine::exportRtf(prepared, fileName, exportOptions, &error);
+            break;
+        case ExportFormat::SpreadsheetXml:
             written = tarvex::engine::exportSpreadsheetXml(prepared, fileName, exportOptions, &error);
             break;
-        case 2: written = tarvex::engine::exportXlsx(prepared, fileName, exportOptions, &error); break;
-        case 3: written = tarvex::engine::exportHtml(prepared, fileName, exportOptions, &error); break;
+        case ExportFormat::Xlsx:
+            written = tarvex::engine::exportXlsx(prepared, fileName, exportOptions, &error);
+            break;
+        case ExportFormat::Html:
+            written = tarvex::engine::exportHtml(prepared, fileName, exportOptions, &error);
+            break;
         default:
             written = tarvex::engine::savePreparedReport(prepared, fileName, &error, exportOptions.progress);
             break;
         }
         return written || reportError(error);
     }
-    case 6: {
+    case ExportFormat::Pdf: {
         // Archival form and signature as the settings ask; a certificate that cannot sign stops the
         // export before anything is drawn.
         QString refusal;
@@ -156,19 +163,20 @@ bool WriteResultFile(TDataModule1& data, TChromModule& chrom, tarvex::engine::Re
         QString error;
         return writer.finish(&error) || reportError(error);
     }
-    case 4:
-    case 5: {
+    case ExportFormat::Bmp:
+    case ExportFormat::Jpeg: {
         tarvex::engine::PreparedReport prepared;
         if (!prepare(report, prepared))
             return false;
         QString error;
         const QStringList files = tarvex::engine::exportImages(
-            prepared, fileName, format == 4 ? QStringLiteral("BMP") : QStringLiteral("JPEG"), 96, &error,
+            prepared, fileName,
+            format == int(ExportFormat::Bmp) ? QStringLiteral("BMP") : QStringLiteral("JPEG"), 96, &error,
             options);
         return !files.isEmpty() || reportError(error);
     }
-    case 7: {
-        if (!tables && !data.methodMode)
+    case ExportFormat::Workbook: {
+        if (!chromTables && !data.methodMode)
             break;
         QSaveFile file(fileName);
         if (!file.open(QIODevice::WriteOnly))
@@ -177,11 +185,12 @@ bool WriteResultFile(TDataModule1& data, TChromModule& chrom, tarvex::engine::Re
                     "Невозможно получить доступ к файлу\r\nIt is impossible to get access to a file")) +
                 QLatin1Char(' ') + fileName);
         std::vector<double> widths(data.columnWidths.begin() + 1, data.columnWidths.end());
-        TResultContext context;
+        ResultContext context;
         context.methodMode = data.methodMode;
         // The method report's rows are its components and groups, not the chromatogram's tables.
-        const bool written = data.methodMode ? WriteMethodWorkbook(file, data, chrom, context)
-                                             : WriteWorkbook(file, chrom, ps, *tables, widths, context);
+        const bool written =
+            data.methodMode ? WriteMethodWorkbook(file, data, chrom, context)
+                            : WriteWorkbook(file, chrom, ps, ChromTableTexts(chrom, ps), widths, context);
         if (!written || !file.commit())
             return reportError(
                 Pick(QStringLiteral(
@@ -189,21 +198,23 @@ bool WriteResultFile(TDataModule1& data, TChromModule& chrom, tarvex::engine::Re
                 QLatin1Char(' ') + fileName);
         return true;
     }
-    case 9:
-    case 10:
+    case ExportFormat::ColumnTextAnsi:
+    case ExportFormat::ColumnTextOem:
         if (data.methodMode) {
-            TResultContext context;
+            ResultContext context;
             context.methodMode = true;
-            return WriteMethodColumnText(fileName, format == 10, data, chrom, context);
+            return WriteMethodColumnText(fileName, format == int(ExportFormat::ColumnTextOem), data, chrom,
+                                         context);
         }
-        if (!tables)
+        if (!chromTables)
             break;
-        return WriteColumnText(fileName, format == 10, chrom, ps, *tables);
-    case 11: return WriteSignalFile(fileName, chrom);
-    case 12: return WriteTextExport(fileName, chrom, ps);
+        return WriteColumnText(fileName, format == int(ExportFormat::ColumnTextOem), chrom, ps,
+                               ChromTableTexts(chrom, ps));
+    case ExportFormat::SignalFile: return WriteSignalFile(fileName, chrom);
+    case ExportFormat::TextListing: return WriteTextExport(fileName, chrom, ps);
     default: break;
     }
-    if (format <= 12) {
+    if (format <= int(ExportFormat::TextListing)) {
         // Formats whose writer this build does not have: say so instead of pretending.
         tarvex::prompt().error(Pick(QStringLiteral("Этот формат файла результата не поддерживается\r\nThis "
                                                    "result file format is not supported")) +

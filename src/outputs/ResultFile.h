@@ -4,9 +4,8 @@
 
 #include <QString>
 
-class TChromModule;
-class TDataModule1;
-class TTableTexts;
+class JobRecord;
+class ReportSession;
 namespace tarvex::engine {
 class Report;
 }
@@ -17,10 +16,10 @@ QString CompanionSignalName(const QString& fileName);
 /**
  * Writes the result file of `report` (already filled by its driver) to the file the print
  * settings name, in their format. An existing file is replaced only when the user agrees, and
- * only when it can be opened for writing. `tables` gives the table texts the workbook and the
- * column listing print (null: those formats cannot be written and the user is told). In method
- * mode those two formats hold the method's components and groups instead, and need no tables.
+ * only when it can be opened for writing. `chromTables` says the report has the chromatogram's
+ * tables, which the workbook and the column listing repeat (without them those formats cannot be
+ * written and the user is told). In method mode those two formats hold the method's components
+ * and groups instead.
  * Returns false when nothing was written.
  */
-bool WriteResultFile(TDataModule1& data, TChromModule& chrom, tarvex::engine::Report& report,
-                     const TTableTexts* tables);
+bool WriteResultFile(ReportSession& data, JobRecord& chrom, tarvex::engine::Report& report, bool chromTables);

@@ -1,7 +1,7 @@
 #include "ResultPassport.h"
 
 #include "Bilingual.h"
-#include "TChromModule.h"
+#include "JobRecord.h"
 
 #include <cmath>
 
@@ -52,8 +52,8 @@ QString LongTimeText(const QTime& time, const QLocale& locale) {
     return time.isValid() ? locale.toString(time, timeFormatWithoutZone(locale)) : QString();
 }
 
-QList<TPassportItem> ResultPassport(const TChromModule& rec, const TResultContext& context) {
-    using Kind = TPassportItem::Kind;
+QList<PassportItem> ResultPassport(const JobRecord& rec, const ResultContext& context) {
+    using Kind = PassportItem::Kind;
     // A method job carries no chromatogram, so there is no recording to date (its zero would
     // read as 30 December 1899).
     const QDateTime recorded = context.methodMode ? QDateTime() : HostDateTime(rec.dChr_DateTime());

@@ -7,10 +7,10 @@
 #include <QLocale>
 #include <QString>
 
-class TChromModule;
+class JobRecord;
 
 /// One passport line. A number is kept as its decimal text.
-struct TPassportItem {
+struct PassportItem {
     enum class Kind { Text, Number };
     QString label; // in the active language
     QString value;
@@ -18,7 +18,7 @@ struct TPassportItem {
 };
 
 /// What the result writers need to know about the run beyond the record and the settings.
-struct TResultContext {
+struct ResultContext {
     /// The data module is in method mode: the device type is the method's, and there is no
     /// recording date or time.
     bool methodMode = false;
@@ -34,7 +34,7 @@ struct TResultContext {
  * the job has none), printed peak count, identified and group counts, record date and time,
  * calculation type and method name.
  */
-QList<TPassportItem> ResultPassport(const TChromModule& rec, const TResultContext& context);
+QList<PassportItem> ResultPassport(const JobRecord& rec, const ResultContext& context);
 
 /// Index of the additional-calculation item, which some listings leave out.
 constexpr int kPassportAddCalcItem = 7;

@@ -2,9 +2,9 @@
 
 #include "Bilingual.h"
 #include "CodePage.h"
+#include "JobRecord.h"
 #include "OutputFile.h"
 #include "Prompt.h"
-#include "TChromModule.h"
 #include "ValueFormat.h"
 
 #include <QByteArray>
@@ -78,7 +78,7 @@ void FormatSignalTableLines(std::span<const std::span<const std::int32_t>> chann
 }
 
 bool WriteSignalTable(const QString& fileName, std::span<const std::span<const std::int32_t>> channels) {
-    TOutputFile file(fileName);
+    OutputFile file(fileName);
     if (!file.open())
         return false;
     try {
@@ -101,9 +101,9 @@ bool WriteSignalTable(const QString& fileName, std::span<const std::span<const s
     return file.commit();
 }
 
-bool WriteSignalTable(const QString& fileName, const TChromModule& rec) {
+bool WriteSignalTable(const QString& fileName, const JobRecord& rec) {
     std::vector<std::span<const std::int32_t>> channels;
-    const int count = std::min<int>(rec.bChr_ChannelCount(), TChromModule::kMaxChannels);
+    const int count = std::min<int>(rec.bChr_ChannelCount(), JobRecord::kMaxChannels);
     const std::size_t points = static_cast<std::size_t>(std::max(rec.iChr_PointCount(), 0));
     for (int c = 0; c < count; ++c) {
         const auto samples = rec.SignalChannel(c);
@@ -112,8 +112,8 @@ bool WriteSignalTable(const QString& fileName, const TChromModule& rec) {
     return WriteSignalTable(fileName, channels);
 }
 
-bool WriteSignalFile(const QString& fileName, const TChromModule& rec) {
-    TOutputFile file(fileName);
+bool WriteSignalFile(const QString& fileName, const JobRecord& rec) {
+    OutputFile file(fileName);
     if (!file.open())
         return false;
     try {

@@ -2,10 +2,10 @@
 
 #include "Bilingual.h"
 #include "CodePage.h"
+#include "JobRecord.h"
 #include "OutputFile.h"
+#include "PrintSettings.h"
 #include "ResultPassport.h"
-#include "TChromModule.h"
-#include "TPrintSettings.h"
 #include "ValueFormat.h"
 
 #include <algorithm>
@@ -97,7 +97,7 @@ QString dateText(double hostDate) {
     return when.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")).replace(QLatin1Char('.'), QLatin1Char('/'));
 }
 
-QString samplePrefix(const TChromModule& rec) {
+QString samplePrefix(const JobRecord& rec) {
     QString prefix;
     const std::uint8_t* bytes = rec.methodHeaderBytes() + kSamplePrefixOffset;
     for (int i = 0; i < kSamplePrefixLength; ++i)
@@ -106,15 +106,15 @@ QString samplePrefix(const TChromModule& rec) {
     return prefix;
 }
 
-int referenceChannel(const TChromModule& rec) {
+int referenceChannel(const JobRecord& rec) {
     for (int c = 0; c < kReferenceChannels; ++c)
         if (rec.bMeth_DetOn(c))
             return c + 1;
     return 1;
 }
 
-double correctionCoefficient(const TChromModule& rec, int comp) {
-    const TCalibRec calib = rec.CompCalib(comp);
+double correctionCoefficient(const JobRecord& rec, int comp) {
+    const CalibrationRecord calib = rec.componentCalibration(comp);
     switch (rec.bMeth_CalcMethod()) {
     case 1: return calib.dCalib_CoefAdd1();
     case 2: return calib.dCalib_CoefAdd2();
@@ -124,15 +124,15 @@ double correctionCoefficient(const TChromModule& rec, int comp) {
 }
 
 // The index of the detector entry holding peak list `list` (the last such); -1 for none.
-int detectorOfPeakList(const TChromModule& rec, int list) {
+int detectorOfPeakList(const JobRecord& rec, int list) {
     int found = -1;
     for (int k = 0; k < rec.iDet_Count(); ++k)
-        if (rec.DetectorEntry(k).iDet_PeakList == list)
+        if (rec.detector(k).iDet_PeakList == list)
             found = k;
     return found;
 }
 
-void appendTable(QStringList& lines, const TChromModule& rec) {
+void appendTable(QStringList& lines, const JobRecord& rec) {
     enum Column { Number, Time, Height, Area, Coefficient, Concentration, Name, ColumnCount };
     constexpr std::array<int, Name> kMinWidth = {3, 9, 10, 10, 10, 10};
     std::array<QStringList, ColumnCount> cells;
@@ -143,17 +143,17 @@ void appendTable(QStringList& lines, const TChromModule& rec) {
     row({QStringLiteral("N"), QStringLiteral("Время"), QStringLiteral("Высота"), QStringLiteral("Площадь"),
          QStringLiteral("Коэф."), QStringLiteral("Конц.%"), QStringLiteral("    Название")});
     row({QString(), QString(), QString(), QString(), QString(), QString(), QStringLiteral("    ")});
-    const int last = std::min(rec.iIdent_Last(), TChromModule::kMaxIdent - 1);
+    const int last = std::min(rec.iIdent_Last(), JobRecord::kMaxIdent - 1);
     for (int i = 0; i <= last; ++i) {
-        const TIdentRec ident = rec.IdentRec(i);
-        const TDetectorEntry& entry = rec.DetectorEntry(detectorOfPeakList(rec, ident.bIdent_PeakList()));
+        const IdentRecord ident = rec.ident(i);
+        const DetectorEntry& entry = rec.detector(detectorOfPeakList(rec, ident.bIdent_PeakList()));
         const std::int64_t peakIndex = static_cast<std::int64_t>(entry.iDet_FirstPeak) + ident.iIdent_Peak();
-        const TPeakRec peak = rec.PeakRec(
-            peakIndex >= 0 && peakIndex < TChromModule::kMaxPeaks ? static_cast<int>(peakIndex) : -1);
+        const PeakRecord peak =
+            rec.peak(peakIndex >= 0 && peakIndex < JobRecord::kMaxPeaks ? static_cast<int>(peakIndex) : -1);
         row({QString::number(static_cast<std::int64_t>(ident.iIdent_Peak()) + 1), fixed(peak.fPeak_Time(), 2),
              fixed(peak.fPeak_Height(), 3), fixed(peak.fPeak_Area(), 3),
              exponent(correctionCoefficient(rec, ident.iIdent_Comp())), fixed(ident.fIdent_Conc(0), 2),
-             QStringLiteral("    ") + Short(rec.CompRec(ident.iIdent_Comp()).szComp_Name(), 15)});
+             QStringLiteral("    ") + Short(rec.component(ident.iIdent_Comp()).szComp_Name(), 15)});
     }
     row({QString(), fixed(rec.dContr_Times(), 2), fixed(rec.dChr_HeightSum(), 3),
          fixed(rec.dChr_AreaSum(), 3), QString(), QStringLiteral(" ") + fixed(rec.dChr_ConcSum(), 2),
@@ -183,7 +183,7 @@ void appendTable(QStringList& lines, const TChromModule& rec) {
 
 } // namespace
 
-QStringList TextExportLines(const TChromModule& rec, const TPrintSettings& settings) {
+QStringList TextExportLines(const JobRecord& rec, const PrintSettings& settings) {
     QStringList lines;
     lines << QString();
 
@@ -216,7 +216,7 @@ QStringList TextExportLines(const TChromModule& rec, const TPrintSettings& setti
     return lines;
 }
 
-bool WriteTextExport(const QString& fileName, const TChromModule& rec, const TPrintSettings& settings) {
+bool WriteTextExport(const QString& fileName, const JobRecord& rec, const PrintSettings& settings) {
     const QString text = TextExportLines(rec, settings).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
     return SaveWholeFile(fileName, tarvex::toCp866(text));
 }

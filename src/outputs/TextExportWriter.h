@@ -6,8 +6,8 @@
 #include <QString>
 #include <QStringList>
 
-class TChromModule;
-class TPrintSettings;
+class JobRecord;
+class PrintSettings;
 
 /**
  * Builds the listing and saves it as `fileName` (created or replaced). The labels are Russian
@@ -15,10 +15,10 @@ class TPrintSettings;
  * "dd/mm/yyyy hh:nn:ss" whatever the regional settings. Failures are told to the user (prompt
  * layer); returns success.
  */
-bool WriteTextExport(const QString& fileName, const TChromModule& rec, const TPrintSettings& settings);
+bool WriteTextExport(const QString& fileName, const JobRecord& rec, const PrintSettings& settings);
 
 /// The lines of the listing, the final empty line included, before conversion to CP866.
-QStringList TextExportLines(const TChromModule& rec, const TPrintSettings& settings);
+QStringList TextExportLines(const JobRecord& rec, const PrintSettings& settings);
 
 /// The building blocks of the listing's header.
 namespace TextExport {

@@ -1,9 +1,9 @@
 #include "WorkbookWriter.h"
 
 #include "Bilingual.h"
-#include "ResultTables.h"
-#include "TChromModule.h"
-#include "TPrintSettings.h"
+#include "ChromTableTexts.h"
+#include "JobRecord.h"
+#include "PrintSettings.h"
 
 #include <QIODevice>
 #include <QStringList>
@@ -94,7 +94,7 @@ private:
     QByteArray bytes_;
 };
 
-void writeFrameStart(WorkbookLines& out, const TResultContext& context) {
+void writeFrameStart(WorkbookLines& out, const ResultContext& context) {
     out.line(QStringLiteral("<?xml version=\"1.0\"?>"));
     out.line(QStringLiteral("<?mso-application progid=\"Excel.Sheet\"?>"));
     out.line(QStringLiteral("<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\""));
@@ -135,15 +135,15 @@ void writeFrameStart(WorkbookLines& out, const TResultContext& context) {
     out.line(styles);
 }
 
-void writePassport(WorkbookLines& out, const TChromModule& rec, const TResultContext& context) {
-    const QList<TPassportItem> items = ResultPassport(rec, context);
+void writePassport(WorkbookLines& out, const JobRecord& rec, const ResultContext& context) {
+    const QList<PassportItem> items = ResultPassport(rec, context);
     out.beginSheet(pick(u"Паспорт\r\nPasport"), 2, items.size() + 1);
     for (int i = 0; i < 2; ++i)
         out.line(QStringLiteral("<Column ss:AutoFitWidth=\"1\" ss:Width=\"250\"/>"));
-    for (const TPassportItem& item : items) {
+    for (const PassportItem& item : items) {
         out.beginRow();
         out.textCell(item.label);
-        if (item.kind == TPassportItem::Kind::Number)
+        if (item.kind == PassportItem::Kind::Number)
             out.numberCell(item.value, QString());
         else
             out.textCell(item.value);
@@ -254,7 +254,7 @@ void writeAddCalcSheet(WorkbookLines& out, const QString& text) {
     out.endSheet();
 }
 
-void writePlainSheet(WorkbookLines& out, const TWorkbookSheet& sheet) {
+void writePlainSheet(WorkbookLines& out, const WorkbookSheet& sheet) {
     const qsizetype columns = sheet.headers.size();
     out.beginSheet(sheet.name, columns, static_cast<qint64>(sheet.rows.size()) + 1);
     for (qsizetype i = 0; i < columns; ++i) {
@@ -337,9 +337,9 @@ QString WorksheetName(const QString& name) {
     return XmlEscaped(mended);
 }
 
-bool WriteWorkbook(QIODevice& device, const TChromModule& rec, const TPrintSettings& settings,
-                   const TTableTexts& tables, std::span<const double> columnWidths,
-                   const TResultContext& context) {
+bool WriteWorkbook(QIODevice& device, const JobRecord& rec, const PrintSettings& settings,
+                   const ChromTableTexts& tables, std::span<const double> columnWidths,
+                   const ResultContext& context) {
     // Every number of the workbook is written with a point, whatever the user's settings.
     QLocale numbers = QLocale::c();
     numbers.setNumberOptions(QLocale::OmitGroupSeparator);
@@ -350,11 +350,11 @@ bool WriteWorkbook(QIODevice& device, const TChromModule& rec, const TPrintSetti
 
     if (rec.PrintedPeakCount() > 0) {
         for (int k = 0; k < rec.iDet_Count(); ++k) {
-            const TDetectorEntry& entry = rec.DetectorEntry(k);
+            const DetectorEntry& entry = rec.detector(k);
             TableSheet sheet;
             sheet.name = QString::number(k + 1) + QLatin1Char('-') + pick(u"Пики\r\nPeaks") +
                          QLatin1Char(' ') + entry.szDet_Name;
-            sheet.kinds.assign(TResultTables::kPeakColumns, CellKind::Number);
+            sheet.kinds.assign(ChromTableTexts::kPeakColumns, CellKind::Number);
             sheet.kinds[0] = CellKind::Plain;
             for (int text : {4, 5, 11, 12})
                 sheet.kinds[static_cast<std::size_t>(text - 1)] = CellKind::Text;
@@ -382,7 +382,7 @@ bool WriteWorkbook(QIODevice& device, const TChromModule& rec, const TPrintSetti
     };
     if (rec.iIdent_Last() >= 0) {
         TableSheet sheet =
-            resultSheet(pick(u"Идентификация\r\nIdentification"), rec.iIdent_Last(), TChromModule::kMaxIdent);
+            resultSheet(pick(u"Идентификация\r\nIdentification"), rec.iIdent_Last(), JobRecord::kMaxIdent);
         sheet.columnOn = [&](int i) { return settings.bIdentCol_On(i) != 0; };
         sheet.firstWidth = 12;
         sheet.formatCode = [&](int i) { return int(settings.bIdentCol_Format(i)); };
@@ -392,7 +392,7 @@ bool WriteWorkbook(QIODevice& device, const TChromModule& rec, const TPrintSetti
     }
     if (rec.iGroupRes_Last() >= 0) {
         TableSheet sheet =
-            resultSheet(pick(u"Группы\r\nGroups"), rec.iGroupRes_Last(), TChromModule::kMaxGroupRes);
+            resultSheet(pick(u"Группы\r\nGroups"), rec.iGroupRes_Last(), JobRecord::kMaxGroupRes);
         sheet.columnOn = [&](int i) { return settings.bGroupCol_On(i) != 0; };
         sheet.firstWidth = 22;
         sheet.formatCode = [&](int i) { return int(settings.bGroupCol_Format(i)); };
@@ -408,12 +408,12 @@ bool WriteWorkbook(QIODevice& device, const TChromModule& rec, const TPrintSetti
     return device.write(bytes) == bytes.size();
 }
 
-bool WriteWorkbookSheets(QIODevice& device, const TChromModule& rec, std::span<const TWorkbookSheet> sheets,
-                         const TResultContext& context) {
+bool WriteWorkbookSheets(QIODevice& device, const JobRecord& rec, std::span<const WorkbookSheet> sheets,
+                         const ResultContext& context) {
     WorkbookLines out;
     writeFrameStart(out, context);
     writePassport(out, rec, context);
-    for (const TWorkbookSheet& sheet : sheets)
+    for (const WorkbookSheet& sheet : sheets)
         writePlainSheet(out, sheet);
     out.line(QStringLiteral("</Workbook>"));
     const QByteArray& bytes = out.bytes();

@@ -11,9 +11,9 @@
 #include <vector>
 
 class QIODevice;
-class TChromModule;
-class TPrintSettings;
-class TTableTexts;
+class JobRecord;
+class PrintSettings;
+class ChromTableTexts;
 
 /**
  * Writes the whole workbook to `out` (open for writing) as UTF-8 lines ended by CR LF.
@@ -22,14 +22,14 @@ class TTableTexts;
  * regional settings; dates and the creation stamp follow `context.locale`. Returns false when
  * the device refuses bytes; the caller, who owns the file, tells the user.
  */
-bool WriteWorkbook(QIODevice& out, const TChromModule& rec, const TPrintSettings& settings,
-                   const TTableTexts& tables, std::span<const double> columnWidths,
-                   const TResultContext& context = {});
+bool WriteWorkbook(QIODevice& out, const JobRecord& rec, const PrintSettings& settings,
+                   const ChromTableTexts& tables, std::span<const double> columnWidths,
+                   const ResultContext& context = {});
 
 /// A sheet of plain rows: a header row (style "s20") and one row per entry of `rows`. A cell of
 /// a `numeric` column whose text reads as a number is a Number cell (unstyled), any other cell
 /// a text cell. Each column is as wide as its widest text needs.
-struct TWorkbookSheet {
+struct WorkbookSheet {
     QString name; // in the active language
     QStringList headers;
     std::vector<bool> numeric;
@@ -41,8 +41,8 @@ struct TWorkbookSheet {
  * the workbook of a run whose rows are not the chromatogram's tables (the method report's
  * components and groups). Returns false when the device refuses bytes.
  */
-bool WriteWorkbookSheets(QIODevice& out, const TChromModule& rec, std::span<const TWorkbookSheet> sheets,
-                         const TResultContext& context = {});
+bool WriteWorkbookSheets(QIODevice& out, const JobRecord& rec, std::span<const WorkbookSheet> sheets,
+                         const ResultContext& context = {});
 
 /// `text` fit for XML character data or an attribute value: &, <, >, the quotes, CR and LF
 /// escaped (so a cell keeps to its line), characters XML cannot carry left out.

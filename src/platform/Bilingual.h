@@ -5,8 +5,15 @@
 
 namespace tarvex {
 
+/// The two languages, valued as the host stores its `Lang` setting.
+enum class Language : int { Russian = 1, English = 2 };
+
 /// 1 = Russian, 2 = English. Starts at 0 (counts as Russian) until start-up sets it.
 int languageIndex();
+/// The language of the run: English when the index says so, Russian otherwise.
+inline Language language() {
+    return languageIndex() == static_cast<int>(Language::English) ? Language::English : Language::Russian;
+}
 void setLanguageIndex(int index);
 
 /**

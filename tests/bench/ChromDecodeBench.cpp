@@ -2,10 +2,10 @@
 // same bytes: the copy is the floor any decoder of these blocks pays.
 
 #include "JobEncoder.h"
+#include "JobRecord.h"
 #include "Prompt.h"
+#include "SharedBlockReader.h"
 #include "Synth.h"
-#include "TChromModule.h"
-#include "TMemoryWorker.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,16 +46,16 @@ const QByteArray& capacityBlock() {
     return block;
 }
 
-void fill(TMemoryBuffer& buffer, const QByteArray& bytes) {
+void fill(BlockBuffer& buffer, const QByteArray& bytes) {
     buffer.resize(static_cast<std::size_t>(bytes.size()));
     std::memcpy(buffer.data(), bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 void BM_DecodeCapacityChromatogram(benchmark::State& state) {
     const QByteArray& block = capacityBlock();
-    TMemoryBuffer buffer;
+    BlockBuffer buffer;
     fill(buffer, block);
-    auto rec = std::make_unique<TChromModule>();
+    auto rec = std::make_unique<JobRecord>();
     rec->SetHasAddCalcGraphs(1);
     for (auto _ : state) {
         buffer.setPosition(0);

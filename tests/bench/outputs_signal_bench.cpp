@@ -61,7 +61,7 @@ void PreformattedWrite(benchmark::State& state) {
     const QString file = dir.filePath(QStringLiteral("table.chrom"));
     constexpr std::size_t kChunk = 1 << 20; // as the writer writes
     for (auto _ : state) {
-        TOutputFile out(file);
+        OutputFile out(file);
         bool ok = out.open();
         for (std::size_t at = 0; ok && at < text.size(); at += kChunk)
             ok = out.write(text.data() + at, static_cast<qint64>(std::min(kChunk, text.size() - at)));

@@ -1,8 +1,8 @@
-// Copying a 40 MB block through TMemoryWorker against one plain memcpy of the same bytes from
+// Copying a 40 MB block through SharedBlockReader against one plain memcpy of the same bytes from
 // an already mapped object into a fresh buffer. The worker should cost one copy, no more.
 
+#include "SharedBlockReader.h"
 #include "SharedMemory.h"
-#include "TMemoryWorker.h"
 
 #include <benchmark/benchmark.h>
 #include <cstring>
@@ -44,8 +44,8 @@ Published& published() {
 void BM_WorkerRead(benchmark::State& state) {
     published();
     for (auto _ : state) {
-        TMemoryWorker worker;
-        if (!worker.readBlock(TMemoryWorker::kHeaderKind) || !worker.readBlock(1))
+        SharedBlockReader worker;
+        if (!worker.readBlock(BlockKind::Header) || !worker.readBlock(1))
             state.SkipWithError("read failed");
         benchmark::DoNotOptimize(worker.buffer().data());
     }

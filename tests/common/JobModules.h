@@ -4,10 +4,10 @@
 // job without one, its method) decoded, the print settings read and the method-print settings copied.
 
 #include "JobEncoder.h"
-#include "TChromModule.h"
-#include "TDataModule1.h"
-#include "TMemoryWorker.h"
-#include "TVisibilityModule.h"
+#include "JobRecord.h"
+#include "ReportSession.h"
+#include "SectionSwitches.h"
+#include "SharedBlockReader.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -22,7 +22,7 @@ struct JobModules {
     explicit JobModules(const QJsonObject& job, Decode decode = Decode::Chromatogram) {
         EXPECT_TRUE(host::encodeJob(job, &blocks, &error)) << error.toStdString();
         const QByteArray& block = decode == Decode::Chromatogram ? blocks.chromatogram : blocks.method;
-        TMemoryBuffer buffer;
+        BlockBuffer buffer;
         buffer.resize(static_cast<std::size_t>(block.size()));
         std::memcpy(buffer.data(), block.constData(), buffer.size());
         if (decode == Decode::Chromatogram)
@@ -38,12 +38,12 @@ struct JobModules {
 
     host::EncodedJob blocks;
     QString error;
-    TNoiseReportVisiblesModule noise;
-    TMethodReportVisibles method;
-    TRTLVisibles rtl;
-    TReportVisibles report;
-    TDataModule1 data;
-    TChromModule chrom;
+    NoiseSwitches noise;
+    MethodSwitches method;
+    RtlSwitches rtl;
+    ChromatogramSwitches report;
+    ReportSession data;
+    JobRecord chrom;
 };
 
 } // namespace testjob

@@ -3,8 +3,8 @@
 #include "Bilingual.h"
 #include "DesignCanvas.h"
 #include "Report.h"
+#include "Templates.h"
 #include "UserDataSet.h"
-#include "templates.h"
 
 #include <QRegularExpression>
 #include <QTest>

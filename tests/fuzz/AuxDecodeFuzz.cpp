@@ -1,9 +1,9 @@
 #include "AuxDecodeFuzz.h"
 
-#include "TGraduation.h"
-#include "TNoiseRecord.h"
-#include "TRtlRecord.h"
-#include "TStatisticsRecord.h"
+#include "GraduationBlock.h"
+#include "NoiseRecord.h"
+#include "RtlRecord.h"
+#include "StatisticsRecord.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -49,33 +49,33 @@ int TarvexDecodeAuxOne(const std::uint8_t* data, std::size_t size) {
     broken = 0;
     double sum = 0;
     {
-        const auto copy = copyOf(data, size, TNoiseRecord::kSize);
-        const TNoiseRecord r = TNoiseRecord::of(copy);
+        const auto copy = copyOf(data, size, NoiseRecord::kSize);
+        const NoiseRecord r = NoiseRecord::of(copy);
         require(!r.isNull(), "a copied noise record is whole");
-        sum += walkFields(r.bytes(), TNoiseRecord::fields(), TNoiseRecord::kSize) + r.szNameDet().size();
+        sum += walkFields(r.bytes(), NoiseRecord::fields(), NoiseRecord::kSize) + r.szNameDet().size();
     }
     {
-        const auto copy = copyOf(data, size, TStatisticsRecord::kSize);
-        const TStatisticsRecord r = TStatisticsRecord::of(copy);
-        sum += walkFields(r.bytes(), TStatisticsRecord::fields(), TStatisticsRecord::kSize);
+        const auto copy = copyOf(data, size, StatisticsRecord::kSize);
+        const StatisticsRecord r = StatisticsRecord::of(copy);
+        sum += walkFields(r.bytes(), StatisticsRecord::fields(), StatisticsRecord::kSize);
         // Every row and column the report visits, whatever the counts say.
         const int rows = std::min(15, std::max<int>(r.bStatCount(), r.bStatCalcCount()));
         for (int row = 0; row < rows + 2; ++row)
-            for (int q = -1; q <= TStatisticsRecord::kQuantities; ++q)
+            for (int q = -1; q <= StatisticsRecord::kQuantities; ++q)
                 sum += r.result(q, row) + r.abnormal(q, row) + r.szStatFile(row).size();
     }
     {
-        const auto copy = copyOf(data, size, TRtlRecord::kSize);
-        const TRtlRecord r = TRtlRecord::of(copy);
-        sum += walkFields(r.bytes(), TRtlRecord::fields(), TRtlRecord::kSize);
+        const auto copy = copyOf(data, size, RtlRecord::kSize);
+        const RtlRecord r = RtlRecord::of(copy);
+        sum += walkFields(r.bytes(), RtlRecord::fields(), RtlRecord::kSize);
         for (int s = 0; s <= 4; ++s)
             for (int i = -1; i <= 5; ++i)
                 sum += r.pressure(s, i) + r.retention(s, i) + r.time(s) + r.component(s).size();
     }
     {
-        TGraduation grad;
+        GraduationBlock grad;
         grad.decode(data, size);
-        const TGradHeader h = grad.header();
+        const GraduationHeader h = grad.header();
         const std::int64_t headerSize = h.iGrad_HeaderSize(), pointSize = h.iGrad_PointSize();
         if (grad.count() > 0) {
             require(pointSize > 0, "points only with a positive record size");

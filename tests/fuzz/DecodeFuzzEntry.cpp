@@ -2,9 +2,9 @@
 
 #include "AuxDecodeFuzz.h"
 
+#include "JobRecord.h"
 #include "Prompt.h"
-#include "TChromModule.h"
-#include "TMemoryWorker.h"
+#include "SharedBlockReader.h"
 
 #include <cstdio>
 #include <cstring>
@@ -32,29 +32,29 @@ void require(bool condition, const char* what) {
 }
 
 // Sums fields of every row a report could visit, so nothing the decoders left is unread.
-double walk(const TChromModule& rec) {
+double walk(const JobRecord& rec) {
     double sum = 0;
     for (int k = 0; k < rec.iDet_Count(); ++k) {
-        const TDetectorEntry& e = rec.DetectorEntry(k);
+        const DetectorEntry& e = rec.detector(k);
         for (int p = e.iDet_FirstPeak; p < e.iDet_FirstPeak + e.iDet_PeakCount; ++p)
-            sum += rec.PeakRec(p).fPeak_Time() + rec.PeakRec(p).wPeak_Group(4);
+            sum += rec.peak(p).fPeak_Time() + rec.peak(p).wPeak_Group(4);
         sum += e.szDet_Name.size();
     }
     for (int i = 0; i <= rec.iIdent_Last(); ++i)
-        sum += rec.IdentRec(i).fIdent_Conc(2) + rec.CompStatRec(i).fStat_RelErr(2);
+        sum += rec.ident(i).fIdent_Conc(2) + rec.componentStat(i).fStat_RelErr(2);
     for (int i = 0; i <= rec.iGroupRes_Last(); ++i)
-        sum += rec.GroupResRec(i).iGroupRes_Group();
+        sum += rec.groupResult(i).iGroupRes_Group();
     for (int i = 0; i <= rec.iJournal_Count(); ++i)
-        sum += rec.JournalRec(i).szJourn_Event().size();
+        sum += rec.journalEntry(i).szJourn_Event().size();
     for (int g = 0; g < rec.iAddCalcGraph_Count(); ++g)
-        for (int p = 0; p < rec.AddCalcGraph(g).iGraph_PointCount(); ++p)
+        for (int p = 0; p < rec.addCalcGraph(g).iGraph_PointCount(); ++p)
             sum += rec.AddCalcGraphPoint(g, p).dGraph_Y();
     for (int c = 0; c < rec.iMax_Comp(); ++c)
-        for (int p = 0; p < rec.CompCalib(c).iCalib_PointCount(); ++p)
-            sum += rec.CompPoint(c, p).dPoint_Conc() + rec.CompRec(c).szComp_Name().size();
+        for (int p = 0; p < rec.componentCalibration(c).iCalib_PointCount(); ++p)
+            sum += rec.CompPoint(c, p).dPoint_Conc() + rec.component(c).szComp_Name().size();
     for (int g = 0; g < rec.iMax_Group(); ++g)
-        for (int p = 0; p < rec.GroupCalib(g).iCalib_PointCount(); ++p)
-            sum += rec.GroupPoint(g, p).dPoint_Conc() + rec.GroupRec(g).szGroup_Name().size();
+        for (int p = 0; p < rec.groupCalibration(g).iCalib_PointCount(); ++p)
+            sum += rec.GroupPoint(g, p).dPoint_Conc() + rec.group(g).szGroup_Name().size();
     sum +=
         rec.szChr_Comment().size() + rec.JoinedDetectorNames().size() + rec.CalcMethodName(QString()).size();
     return sum;
@@ -71,14 +71,14 @@ int TarvexDecodeOne(const std::uint8_t* data, std::size_t size) {
     }();
     (void)prompted;
     // One record for the whole run, as in the program: decodes must not depend on a fresh one.
-    static TChromModule rec;
+    static JobRecord rec;
 
     broken = 0;
     const std::uint8_t mode = data[0];
     // Mode bit 8: the block is one of the auxiliary reports' blocks instead.
     if (mode & 8)
         return TarvexDecodeAuxOne(data + 1, size - 1);
-    TMemoryBuffer buffer;
+    BlockBuffer buffer;
     buffer.resize(size - 1);
     if (size > 1)
         std::memcpy(buffer.data(), data + 1, size - 1);
@@ -91,31 +91,30 @@ int TarvexDecodeOne(const std::uint8_t* data, std::size_t size) {
         rec.DecodeChromatogram(buffer, withSignal, true);
 
     require(buffer.position() <= buffer.size(), "position inside the block");
-    require(rec.iDet_Count() >= 0 && rec.iDet_Count() <= TChromModule::kMaxDetectors, "detector count");
-    require(rec.PeakCount() <= TChromModule::kMaxPeaks, "peaks within the capacity");
+    require(rec.iDet_Count() >= 0 && rec.iDet_Count() <= JobRecord::kMaxDetectors, "detector count");
+    require(rec.PeakCount() <= JobRecord::kMaxPeaks, "peaks within the capacity");
     int first = 0;
     for (int k = 0; k < rec.iDet_Count(); ++k) {
-        require(rec.DetectorEntry(k).iDet_FirstPeak == first, "first peaks follow each other");
-        require(rec.DetectorEntry(k).iDet_PeakCount >= 0, "peak count not negative");
-        first += rec.DetectorEntry(k).iDet_PeakCount;
+        require(rec.detector(k).iDet_FirstPeak == first, "first peaks follow each other");
+        require(rec.detector(k).iDet_PeakCount >= 0, "peak count not negative");
+        first += rec.detector(k).iDet_PeakCount;
     }
-    require(rec.iIdent_Last() < TChromModule::kMaxIdent, "identification within the capacity");
-    require(rec.iGroupRes_Last() < TChromModule::kMaxGroupRes, "group results within the capacity");
-    require(rec.iJournal_Count() < TChromModule::kMaxJournal, "journal within the capacity");
-    require(rec.iMax_Comp() <= TChromModule::kMaxComps, "components within the capacity");
-    require(rec.iMax_Group() <= TChromModule::kMaxGroups, "groups within the capacity");
-    require(rec.iAddCalcGraph_Count() <= TChromModule::kMaxGraphs, "graphs within the capacity");
-    require(rec.bChr_ChannelCount() <= TChromModule::kMaxChannels, "channels within the capacity");
-    require(rec.szChr_Comment().size() <= TChromModule::kMaxCommentChars, "comment within its length");
+    require(rec.iIdent_Last() < JobRecord::kMaxIdent, "identification within the capacity");
+    require(rec.iGroupRes_Last() < JobRecord::kMaxGroupRes, "group results within the capacity");
+    require(rec.iJournal_Count() < JobRecord::kMaxJournal, "journal within the capacity");
+    require(rec.iMax_Comp() <= JobRecord::kMaxComps, "components within the capacity");
+    require(rec.iMax_Group() <= JobRecord::kMaxGroups, "groups within the capacity");
+    require(rec.iAddCalcGraph_Count() <= JobRecord::kMaxGraphs, "graphs within the capacity");
+    require(rec.bChr_ChannelCount() <= JobRecord::kMaxChannels, "channels within the capacity");
+    require(rec.szChr_Comment().size() <= JobRecord::kMaxCommentChars, "comment within its length");
     for (int c = 0; c < rec.iMax_Comp(); ++c)
-        require(rec.CompCalib(c).iCalib_PointCount() <= TChromModule::kMaxCalibPoints,
+        require(rec.componentCalibration(c).iCalib_PointCount() <= JobRecord::kMaxCalibPoints,
                 "component points capped");
     for (int g = 0; g < rec.iMax_Group(); ++g)
-        require(rec.GroupCalib(g).iCalib_PointCount() <= TChromModule::kMaxCalibPoints,
+        require(rec.groupCalibration(g).iCalib_PointCount() <= JobRecord::kMaxCalibPoints,
                 "group points capped");
     for (int g = 0; g < rec.iAddCalcGraph_Count(); ++g)
-        require(rec.AddCalcGraph(g).iGraph_PointCount() <= TChromModule::kMaxGraphPoints,
-                "graph points capped");
+        require(rec.addCalcGraph(g).iGraph_PointCount() <= JobRecord::kMaxGraphPoints, "graph points capped");
     if (!method && withSignal && rec.iChr_PointCount() >= 0)
         for (int c = 0; c < rec.bChr_ChannelCount(); ++c)
             require(rec.SignalChannel(c).size() <= static_cast<std::size_t>(rec.iChr_PointCount()) &&

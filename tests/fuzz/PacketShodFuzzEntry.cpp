@@ -1,9 +1,9 @@
 #include "PacketShodFuzzEntry.h"
 
-#include "TGasolineRecord.h"
-#include "TPacketBlock.h"
-#include "TPeakPropertyRecord.h"
-#include "TRepeatabilityRecord.h"
+#include "GasolineRecord.h"
+#include "PacketBlock.h"
+#include "PeakPropertyRecord.h"
+#include "RepeatabilityBlock.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -36,13 +36,13 @@ int TarvexDecodeReportBlock(const std::uint8_t* data, std::size_t size) {
     switch (which) {
     case 0: {
         const auto record = ReadGasolineRecord(b, n);
-        sum += TGasolineRecord(record.data()).Density_20_C_error();
+        sum += GasolineRecord(record.data()).Density_20_C_error();
         break;
     }
     case 1: {
-        auto packet = std::make_unique<TPacketData>();
-        DecodePacketBlock(b, n, packet.get());
-        require(packet->count >= 0 && packet->count <= TPacketData::kMaxItems,
+        auto packet = std::make_unique<PacketBlock>();
+        decodePacketBlock(b, n, packet.get());
+        require(packet->count >= 0 && packet->count <= PacketBlock::kMaxItems,
                 "packet count within capacity");
         for (int i = 0; i <= packet->count; ++i)
             sum += packet->Item(i).iMet_Repeat() + MethodFileName(packet->Item(i).szMet_Name()).size();
@@ -50,14 +50,14 @@ int TarvexDecodeReportBlock(const std::uint8_t* data, std::size_t size) {
         break;
     }
     case 2: {
-        auto shod = std::make_unique<TRepeatabilityData>();
-        DecodeRepeatabilityBlock(b, n, shod.get());
+        auto shod = std::make_unique<RepeatabilityBlock>();
+        decodeRepeatabilityBlock(b, n, shod.get());
         require(shod->chromCount >= 0 && shod->chromCount <= 11, "chromatogram count within capacity");
-        require(shod->compCount >= 0 && shod->compCount <= TRepeatabilityData::kMaxComps,
+        require(shod->compCount >= 0 && shod->compCount <= RepeatabilityBlock::kMaxComps,
                 "component count within capacity");
         require(shod->compCount == 0 ||
-                    static_cast<std::size_t>(TRepeatabilityHeader::kSize +
-                                             shod->compCount * TRepeatabilityComp::kSize) <= n,
+                    static_cast<std::size_t>(RepeatabilityHeader::kSize +
+                                             shod->compCount * RepeatabilityComponent::kSize) <= n,
                 "components read only from inside the block");
         for (int i = 0; i < shod->chromCount; ++i)
             sum += shod->Header().szShod_ChromFile(i).size();
@@ -67,9 +67,9 @@ int TarvexDecodeReportBlock(const std::uint8_t* data, std::size_t size) {
     }
     default: {
         // The data module keeps the record at its full size, zero past what the host sent.
-        std::vector<std::uint8_t> record(TPeakPropertyRecord::kSize, 0);
+        std::vector<std::uint8_t> record(PeakPropertyRecord::kSize, 0);
         std::copy_n(block.begin(), std::min(block.size(), record.size()), record.begin());
-        const TPeakPropertyRecord p(record.data());
+        const PeakPropertyRecord p(record.data());
         sum += p.szNameFile().size() + p.wNumPeak() + p.dAssimetry() + p.wPage_Params(11);
         break;
     }

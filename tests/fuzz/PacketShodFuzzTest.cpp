@@ -1,7 +1,7 @@
 // Replays the report-block fuzz entry on the sample jobs' blocks and on damaged variants of
 // them: cut short, bytes flipped, counts and sizes overwritten with absurd values.
 
-#include "PacketShodBlocks.h"
+#include "PacketRepeatabilityBlocks.h"
 #include "PacketShodFuzzEntry.h"
 
 #include <QFile>

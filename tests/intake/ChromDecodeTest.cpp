@@ -3,9 +3,9 @@
 
 #include "Bilingual.h"
 #include "JobEncoder.h"
+#include "JobRecord.h"
 #include "Prompt.h"
-#include "TChromModule.h"
-#include "TMemoryWorker.h"
+#include "SharedBlockReader.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -91,7 +91,7 @@ protected:
         prompt_ = recording.get();
         previous_ = tarvex::setPrompt(std::move(recording));
         tarvex::setLanguageIndex(1);
-        rec_ = std::make_unique<TChromModule>();
+        rec_ = std::make_unique<JobRecord>();
     }
     void TearDown() override { tarvex::setPrompt(std::move(previous_)); }
 
@@ -104,7 +104,7 @@ protected:
         return blocks.chromatogram;
     }
     bool decode(const QByteArray& block, bool graphs = true) {
-        TMemoryBuffer buffer;
+        BlockBuffer buffer;
         buffer.resize(static_cast<std::size_t>(block.size()));
         if (!block.isEmpty())
             std::memcpy(buffer.data(), block.constData(), static_cast<std::size_t>(block.size()));
@@ -121,30 +121,30 @@ protected:
 
     tarvex::RecordingPrompt* prompt_ = nullptr;
     std::unique_ptr<tarvex::Prompt> previous_;
-    std::unique_ptr<TChromModule> rec_;
+    std::unique_ptr<JobRecord> rec_;
 };
 
 TEST_F(ChromDecode, SmallJobFillsEveryArea) {
     ASSERT_TRUE(decode(encode(smallJob())));
     EXPECT_TRUE(errors().isEmpty());
-    const TChromModule& r = *rec_;
+    const JobRecord& r = *rec_;
     EXPECT_EQ(r.szNameChrom(), QStringLiteral("Проба 1"));
     ASSERT_EQ(r.iDet_Count(), 2);
-    EXPECT_EQ(r.DetectorEntry(0).szDet_Name, QStringLiteral("ПИД"));
-    EXPECT_EQ(r.DetectorEntry(1).szDet_Name, QStringLiteral("ДТП+"));
-    EXPECT_EQ(r.DetectorEntry(1).iDet_FirstPeak, 3);
+    EXPECT_EQ(r.detector(0).szDet_Name, QStringLiteral("ПИД"));
+    EXPECT_EQ(r.detector(1).szDet_Name, QStringLiteral("ДТП+"));
+    EXPECT_EQ(r.detector(1).iDet_FirstPeak, 3);
     EXPECT_EQ(r.PeakCount(), 5);
     EXPECT_EQ(r.PrintedPeakCount(), 3);
-    EXPECT_FLOAT_EQ(r.PeakRec(4).fPeak_Time(), 5.5f);
-    EXPECT_EQ(r.PeakRec(4).wPeak_Group(1), 7);
-    EXPECT_EQ(r.CompRec(1).szComp_Name(), QStringLiteral("Компонент 2"));
-    EXPECT_EQ(r.CompCalib(1).iCalib_PointCount(), 2);
+    EXPECT_FLOAT_EQ(r.peak(4).fPeak_Time(), 5.5f);
+    EXPECT_EQ(r.peak(4).wPeak_Group(1), 7);
+    EXPECT_EQ(r.component(1).szComp_Name(), QStringLiteral("Компонент 2"));
+    EXPECT_EQ(r.componentCalibration(1).iCalib_PointCount(), 2);
     EXPECT_DOUBLE_EQ(r.CompPoint(1, 1).dPoint_Conc(), 2.5);
-    EXPECT_EQ(r.GroupRec(0).szGroup_Name(), QStringLiteral("C1-C4"));
-    EXPECT_FLOAT_EQ(r.IdentRec(1).fIdent_Conc(0), 29.5f);
-    EXPECT_FLOAT_EQ(r.CompStatRec(1).fStat_Average(0), 29.6f);
-    EXPECT_FLOAT_EQ(r.GroupResRec(0).fGroupRes_Area(), 12.25f);
-    EXPECT_EQ(r.JournalRec(0).szJourn_Event(), QStringLiteral("Старт"));
+    EXPECT_EQ(r.group(0).szGroup_Name(), QStringLiteral("C1-C4"));
+    EXPECT_FLOAT_EQ(r.ident(1).fIdent_Conc(0), 29.5f);
+    EXPECT_FLOAT_EQ(r.componentStat(1).fStat_Average(0), 29.6f);
+    EXPECT_FLOAT_EQ(r.groupResult(0).fGroupRes_Area(), 12.25f);
+    EXPECT_EQ(r.journalEntry(0).szJourn_Event(), QStringLiteral("Старт"));
     ASSERT_EQ(r.iAddCalcGraph_Count(), 1);
     EXPECT_DOUBLE_EQ(r.AddCalcGraphPoint(0, 1).dGraph_Y(), 4.0);
     EXPECT_EQ(r.szChr_Comment(), QStringLiteral("a\tb\r\n1.5\t2\r\n"));
@@ -163,12 +163,12 @@ TEST_F(ChromDecode, HostPeakRecordSizes) {
     for (const Case c : {Case{140, true}, Case{127, true}, Case{100, false}}) {
         SCOPED_TRACE(c.size);
         ASSERT_TRUE(decode(encode(with(smallJob(), "chromatogram", "iChr_PeakRecSize", c.size))));
-        EXPECT_FLOAT_EQ(rec_->PeakRec(2).fPeak_Time(), 3.5f);
-        EXPECT_EQ(rec_->PeakRec(2).iPeak_StartPoint(), 102);
-        EXPECT_FLOAT_EQ(rec_->PeakRec(2).fPeak_Index(), 602.f);
-        EXPECT_EQ(rec_->PeakRec(2).wPeak_Group(0), c.groupsKept ? 3 : 0);
-        EXPECT_FLOAT_EQ(rec_->IdentRec(1).fIdent_Conc(0), 29.5f);
-        EXPECT_EQ(rec_->JournalRec(0).iJourn_Time(), 90);
+        EXPECT_FLOAT_EQ(rec_->peak(2).fPeak_Time(), 3.5f);
+        EXPECT_EQ(rec_->peak(2).iPeak_StartPoint(), 102);
+        EXPECT_FLOAT_EQ(rec_->peak(2).fPeak_Index(), 602.f);
+        EXPECT_EQ(rec_->peak(2).wPeak_Group(0), c.groupsKept ? 3 : 0);
+        EXPECT_FLOAT_EQ(rec_->ident(1).fIdent_Conc(0), 29.5f);
+        EXPECT_EQ(rec_->journalEntry(0).iJourn_Time(), 90);
     }
 }
 
@@ -179,14 +179,14 @@ TEST_F(ChromDecode, CountsThatReadNothing) {
     job.remove(QStringLiteral("compStat"));
     ASSERT_TRUE(decode(encode(job)));
     EXPECT_EQ(rec_->iIdent_Last(), -1);
-    EXPECT_FLOAT_EQ(rec_->GroupResRec(0).fGroupRes_Area(), 12.25f);
+    EXPECT_FLOAT_EQ(rec_->groupResult(0).fGroupRes_Area(), 12.25f);
 
     // iMax_Comp 0: the group comes right after the method header.
     job = smallJob();
     job.remove(QStringLiteral("components"));
     ASSERT_TRUE(decode(encode(job)));
     EXPECT_EQ(rec_->iMax_Comp(), 0);
-    EXPECT_EQ(rec_->GroupRec(0).szGroup_Name(), QStringLiteral("C1-C4"));
+    EXPECT_EQ(rec_->group(0).szGroup_Name(), QStringLiteral("C1-C4"));
     EXPECT_TRUE(errors().isEmpty());
 }
 
@@ -204,11 +204,11 @@ TEST_F(ChromDecode, JournalCounts) {
         ASSERT_TRUE(decode(block));
         EXPECT_EQ(rec_->iJournal_Count(), count);
         if (count == 3) {
-            EXPECT_EQ(rec_->JournalRec(2).iJourn_Time(), 120);
-            EXPECT_EQ(rec_->JournalRec(3).bJourn_Kind(), 0); // the closing record
+            EXPECT_EQ(rec_->journalEntry(2).iJourn_Time(), 120);
+            EXPECT_EQ(rec_->journalEntry(3).bJourn_Kind(), 0); // the closing record
         }
         ASSERT_EQ(rec_->iAddCalcGraph_Count(), 1);
-        EXPECT_EQ(rec_->AddCalcGraph(0).szGraph_Title(), QStringLiteral("Z(P)"));
+        EXPECT_EQ(rec_->addCalcGraph(0).szGraph_Title(), QStringLiteral("Z(P)"));
     }
 }
 
@@ -217,7 +217,7 @@ TEST_F(ChromDecode, SignalFoundAtALargerHeaderSize) {
     ASSERT_EQ(rec_->SignalChannel(0).size(), 4u);
     EXPECT_EQ(rec_->SignalChannel(0)[0], 1);
     EXPECT_EQ(rec_->SignalChannel(1)[2], -3);
-    EXPECT_EQ(rec_->CompRec(0).szComp_Name(), QStringLiteral("Компонент 1"));
+    EXPECT_EQ(rec_->component(0).szComp_Name(), QStringLiteral("Компонент 1"));
 }
 
 TEST_F(ChromDecode, GraphsEndAtTheirEndMark) {
@@ -252,10 +252,10 @@ TEST_F(ChromDecode, CountsAboveCapacityStopThere) {
     job.insert(QStringLiteral("ident"), ident);
     job.remove(QStringLiteral("compStat"));
     ASSERT_TRUE(decode(encode(job, /*refuse=*/false)));
-    EXPECT_EQ(rec_->iIdent_Last(), TChromModule::kMaxIdent - 1);
-    EXPECT_EQ(rec_->IdentRec(999).iIdent_Comp(), 999);
-    EXPECT_TRUE(rec_->IdentRec(1000).isNull());
-    EXPECT_FLOAT_EQ(rec_->GroupResRec(0).fGroupRes_Area(), 12.25f);
+    EXPECT_EQ(rec_->iIdent_Last(), JobRecord::kMaxIdent - 1);
+    EXPECT_EQ(rec_->ident(999).iIdent_Comp(), 999);
+    EXPECT_TRUE(rec_->ident(1000).isNull());
+    EXPECT_FLOAT_EQ(rec_->groupResult(0).fGroupRes_Area(), 12.25f);
     EXPECT_TRUE(
         prompt_->texts().join(QLatin1Char('\n')).contains(QStringLiteral("1200 identification records")));
 
@@ -265,8 +265,8 @@ TEST_F(ChromDecode, CountsAboveCapacityStopThere) {
     job = with(job, "method", "iMax_Comp", 2000000000);
     job.remove(QStringLiteral("signal"));
     ASSERT_TRUE(decode(encode(job)));
-    EXPECT_EQ(rec_->iIdent_Last(), TChromModule::kMaxIdent - 1);
-    EXPECT_EQ(rec_->iMax_Comp(), TChromModule::kMaxComps);
+    EXPECT_EQ(rec_->iIdent_Last(), JobRecord::kMaxIdent - 1);
+    EXPECT_EQ(rec_->iMax_Comp(), JobRecord::kMaxComps);
 }
 
 TEST_F(ChromDecode, NegativeSizesAreReportedNotFollowed) {
@@ -303,10 +303,10 @@ TEST_F(ChromDecode, SwitchedOffChannelHasNoEntry) {
     job = with(job, "chromatogram", "iChr_PeakLast", QJsonArray{2, 40, 1, -1, -1, -1, -1, -1, -1, -1});
     ASSERT_TRUE(decode(encode(job)));
     ASSERT_EQ(rec_->iDet_Count(), 2);
-    EXPECT_EQ(rec_->DetectorEntry(1).iDet_Channel, 2);
-    EXPECT_EQ(rec_->DetectorEntry(1).szDet_Name, QStringLiteral("ЭЗД"));
+    EXPECT_EQ(rec_->detector(1).iDet_Channel, 2);
+    EXPECT_EQ(rec_->detector(1).szDet_Name, QStringLiteral("ЭЗД"));
     EXPECT_EQ(rec_->PeakCount(), 5);
-    EXPECT_FLOAT_EQ(rec_->IdentRec(0).fIdent_Conc(0), 70.5f);
+    EXPECT_FLOAT_EQ(rec_->ident(0).fIdent_Conc(0), 70.5f);
 }
 
 TEST_F(ChromDecode, CalculationNames) {
@@ -372,7 +372,7 @@ TEST_F(ChromDecode, ChannelNamesFromEverySource) {
                QJsonArray{QStringLiteral("TCD-A"), QStringLiteral("FID-B")});
     ASSERT_TRUE(decode(encode(job)));
     EXPECT_EQ(rec_->ChannelNames(), (QStringList{QStringLiteral("TCD-A"), QStringLiteral("FID-B")}));
-    EXPECT_EQ(rec_->DetectorEntry(1).szDet_Name, QStringLiteral("FID-B"));
+    EXPECT_EQ(rec_->detector(1).szDet_Name, QStringLiteral("FID-B"));
 }
 
 } // namespace

@@ -4,9 +4,9 @@
 
 #include "HostBlocks.h"
 #include "JobEncoder.h"
+#include "JobRecord.h"
 #include "Prompt.h"
-#include "TChromModule.h"
-#include "TMemoryWorker.h"
+#include "SharedBlockReader.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -139,19 +139,19 @@ TEST_F(HostRoundTrip, PresenceTestsReadAndMarkTheBlocks) {
     auto recording = std::make_unique<tarvex::RecordingPrompt>();
     tarvex::RecordingPrompt* said = recording.get();
     auto previous = tarvex::setPrompt(std::move(recording));
-    TChromModule rec;
-    EXPECT_FALSE(rec.ChromPresent());
-    EXPECT_FALSE(rec.MethodPresent());
+    JobRecord rec;
+    EXPECT_FALSE(rec.readChromatogram());
+    EXPECT_FALSE(rec.readMethod());
 
     host({QStringLiteral("publish"), kSample});
-    EXPECT_TRUE(rec.ChromPresent());
+    EXPECT_TRUE(rec.readChromatogram());
     EXPECT_EQ(rec.PeakCount(), 30);
     bool exists = false;
     auto header = host::readHeader(&exists);
     ASSERT_TRUE(exists);
     EXPECT_EQ(header[35], 0); // block 1 read
     EXPECT_EQ(header[34], 1); // block 2 not yet
-    EXPECT_TRUE(rec.MethodPresent());
+    EXPECT_TRUE(rec.readMethod());
     header = host::readHeader();
     EXPECT_EQ(header[34], 0);
     EXPECT_EQ(rec.iMax_Comp(), 17);
@@ -166,7 +166,7 @@ TEST_F(HostRoundTrip, PresenceTestsReadAndMarkTheBlocks) {
     QString error;
     ASSERT_TRUE(host::encodeJob(job, &blocks, &error)) << error.toStdString();
     ASSERT_TRUE(host::publishBlock(1, blocks.chromatogram, &error));
-    EXPECT_FALSE(rec.ChromPresent());
+    EXPECT_FALSE(rec.readChromatogram());
     EXPECT_TRUE(said->entries.empty());
     tarvex::setPrompt(std::move(previous));
 }

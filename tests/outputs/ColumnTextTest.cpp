@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "Bilingual.h"
+#include "ChromTableTexts.h"
 #include "CodePage.h"
 #include "ColumnTextWriter.h"
 #include "OutputTestSupport.h"
-#include "ResultTables.h"
 
 #include "QtPrinters.h"
 
@@ -42,7 +42,7 @@ protected:
         tarvex::setLanguageIndex(language);
         TestJob decoded;
         decodeJob(job, decoded);
-        const TResultTables tables(*decoded.rec, decoded.settings);
+        const ChromTableTexts tables(*decoded.rec, decoded.settings);
         const QString path = dir.filePath(QStringLiteral("columns.txt"));
         EXPECT_TRUE(WriteColumnText(path, oem, *decoded.rec, decoded.settings, tables, goldenContext()));
         return readFile(path);
@@ -87,7 +87,7 @@ TEST_F(ColumnText, SwitchedOffSectionsAndColumns) {
     tarvex::setLanguageIndex(2);
     TestJob decoded;
     decodeJob(job, decoded);
-    const TResultTables tables(*decoded.rec, decoded.settings);
+    const ChromTableTexts tables(*decoded.rec, decoded.settings);
     const QStringList lines = ColumnTextLines(*decoded.rec, decoded.settings, tables, goldenContext());
     // The passport has the additional calculation; then the peak section of two detectors.
     ASSERT_EQ(lines.size(), 15 + 2 + (1 + 1 + 22) + (1 + 1 + 8));

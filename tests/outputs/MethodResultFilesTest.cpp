@@ -8,15 +8,16 @@
 #include "CodePage.h"
 #include "JobEncoder.h"
 #include "JobModules.h"
+#include "JobRecord.h"
 #include "MethodReport.h"
 #include "MethodResultFiles.h"
 #include "MethodResultRows.h"
 #include "MethodRows.h"
 #include "OutputTestSupport.h"
-#include "TChromModule.h"
-#include "TDataModule1.h"
-#include "TMemoryWorker.h"
-#include "TVisibilityModule.h"
+#include "ReportSession.h"
+#include "RowSteps.h"
+#include "SectionSwitches.h"
+#include "SharedBlockReader.h"
 #include "TextExportWriter.h"
 #include "ValueFormat.h"
 
@@ -96,7 +97,7 @@ struct MethodOnlyJob : PromptRecorder, testjob::JobModules {
         InstallMethodSources(data, chrom);
     }
     QString var(const char* name) {
-        const QString* e = data.CommonReport().variables().expression(QString::fromLatin1(name));
+        const QString* e = data.commonReport().variables().expression(QString::fromLatin1(name));
         return e ? *e : QString();
     }
 };
@@ -108,7 +109,7 @@ QString unquoted(const QString& value) {
                : value;
 }
 
-int column(const TMethodResultRows& rows, const char* header) {
+int column(const MethodResultRows& rows, const char* header) {
     for (int c = 0; c < rows.columnCount(); ++c)
         if (rows.header(c) == QString::fromUtf8(header))
             return c;
@@ -135,21 +136,21 @@ TEST(MethodReportRows, RowsAreThoseThePrintedTablePrints) {
         job = with(job, "printSettings", "iGroupFrom", c.from - 1);
         job = with(job, "printSettings", "iGroupTo", c.to - 1);
         MethodOnlyJob j(job);
-        const TMethodResultRows rows(j.data, j.chrom, TMethodResultRows::Table::Components);
+        const MethodResultRows rows(j.data, j.chrom, MethodResultRows::Table::Components);
         ASSERT_EQ(rows.rowCount(), c.count) << c.from << ".." << c.to;
         // The printed table's walk gives the same components in the same order.
         SetCompRowCount(j.data, j.chrom);
         ASSERT_EQ(j.data.rowSource(QStringLiteral("MethCompDataSet"))->rangeEndCount(), c.count);
         for (int r = 0; r < c.count; ++r) {
             if (r == 0)
-                j.data.MethCompDataSetFirst();
+                testjob::rows(j.data, "MethCompDataSet").first();
             else
-                j.data.MethCompDataSetNext();
+                testjob::rows(j.data, "MethCompDataSet").next();
             EXPECT_EQ(rows.cell(r, 0, false, QLocale::c()), j.var("CompNumber")) << r;
             EXPECT_EQ(rows.cell(r, 1, false, QLocale::c()), unquoted(j.var("szComp_Name"))) << r;
         }
         EXPECT_EQ(rows.cell(c.count, 1, false, QLocale::c()), QString()); // no row past the range
-        const TMethodResultRows groups(j.data, j.chrom, TMethodResultRows::Table::Groups);
+        const MethodResultRows groups(j.data, j.chrom, MethodResultRows::Table::Groups);
         EXPECT_EQ(groups.rowCount(), GroupRowRange(j.data, j.chrom).count);
         for (int r = 0; r < groups.rowCount(); ++r)
             EXPECT_EQ(groups.cell(r, 1, false, QLocale::c()),
@@ -159,9 +160,9 @@ TEST(MethodReportRows, RowsAreThoseThePrintedTablePrints) {
 
 TEST(MethodReportRows, CellsAreTheTextsOfThePrintedTable) {
     MethodOnlyJob j(methodJob());
-    const TMethodResultRows rows(j.data, j.chrom, TMethodResultRows::Table::Components);
+    const MethodResultRows rows(j.data, j.chrom, MethodResultRows::Table::Components);
     j.data.rowIndex(QStringLiteral("MethCompDataSet")) = 1;
-    j.data.MethCompDataSetNext(); // the third component, as the printed table fills it
+    testjob::rows(j.data, "MethCompDataSet").next(); // the third component, as the printed table fills it
     const QLocale numbers = ReportNumberLocale();
     const struct {
         const char* header;
@@ -194,7 +195,7 @@ TEST(MethodReportRows, CellsAreTheTextsOfThePrintedTable) {
     // Calculation method 0 has no correction or relative coefficient; identification mode 1 prints
     // "-" as the time of a component that is not a reference peak, and its relative volume.
     MethodOnlyJob m0(with(methodJob(0), "method", "bMeth_IdentMode", 1));
-    const TMethodResultRows rows0(m0.data, m0.chrom, TMethodResultRows::Table::Components);
+    const MethodResultRows rows0(m0.data, m0.chrom, MethodResultRows::Table::Components);
     EXPECT_EQ(column(rows0, "Поправочный коэффициент"), -1);
     EXPECT_EQ(column(rows0, "Относительный коэффициент"), -1);
     EXPECT_GE(column(rows0, "Отн.объем"), 0);
@@ -239,7 +240,7 @@ TEST(MethodReportWorkbook, PassportComponentAndGroupSheets) {
     MethodOnlyJob j(methodJob());
     QBuffer out;
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    TResultContext context;
+    ResultContext context;
     context.methodMode = true;
     ASSERT_TRUE(WriteMethodWorkbook(out, j.data, j.chrom, context));
     QString error;
@@ -257,7 +258,7 @@ TEST(MethodReportWorkbook, PassportComponentAndGroupSheets) {
     EXPECT_EQ(sheets[0].rows[9],
               (QStringList{QStringLiteral("Число идентифицированных обьектов"), QStringLiteral("0")}));
     EXPECT_EQ(sheets[0].rows[11], (QStringList{QStringLiteral("Дата записи"), QString()}));
-    const TMethodResultRows rows(j.data, j.chrom, TMethodResultRows::Table::Components);
+    const MethodResultRows rows(j.data, j.chrom, MethodResultRows::Table::Components);
     const int time = column(rows, "Время удерживания, мин");
     EXPECT_EQ(sheets[1].rows[3][1], QStringLiteral("Компонент3"));
     EXPECT_EQ(sheets[1].rows[4][1], QStringLiteral("A&B <C>")); // escaped in the file, read back whole
@@ -265,7 +266,7 @@ TEST(MethodReportWorkbook, PassportComponentAndGroupSheets) {
     EXPECT_EQ(sheets[1].types[3][time], QStringLiteral("Number"));
     EXPECT_EQ(sheets[1].types[3][0], QStringLiteral("Number"));
     EXPECT_EQ(sheets[1].types[1][column(rows, "СКО, %")], QStringLiteral("String")); // no points: empty text
-    EXPECT_EQ(sheets[2].rows[2][column(TMethodResultRows(j.data, j.chrom, TMethodResultRows::Table::Groups),
+    EXPECT_EQ(sheets[2].rows[2][column(MethodResultRows(j.data, j.chrom, MethodResultRows::Table::Groups),
                                        "Коэффициенты градуировки")],
               QStringLiteral("k1=0.75"));
 
@@ -285,7 +286,7 @@ TEST(MethodReportWorkbook, PassportComponentAndGroupSheets) {
 
 TEST(MethodReportColumnText, ColumnsAlignAndOemConvertsCyrillic) {
     MethodOnlyJob j(methodJob());
-    TResultContext context;
+    ResultContext context;
     context.methodMode = true;
     context.locale = QLocale::c();
     const QStringList lines = MethodColumnTextLines(j.data, j.chrom, context);
@@ -296,7 +297,7 @@ TEST(MethodReportColumnText, ColumnsAlignAndOemConvertsCyrillic) {
     // Header and ten rows; every field of a column has the same length, so the lines do too and
     // each column starts at one place.
     const QStringList section = lines.mid(title + 2, 11);
-    const TMethodResultRows rows(j.data, j.chrom, TMethodResultRows::Table::Components);
+    const MethodResultRows rows(j.data, j.chrom, MethodResultRows::Table::Components);
     const qsizetype nameAt = section[0].indexOf(rows.header(1));
     EXPECT_EQ(nameAt, 8); // the number column: 5 wide, padded to 6, then two blanks
     const qsizetype timeAt = section[0].indexOf(rows.header(2));

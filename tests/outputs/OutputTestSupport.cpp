@@ -3,7 +3,7 @@
 #include "OutputTestSupport.h"
 
 #include "JobEncoder.h"
-#include "TMemoryWorker.h"
+#include "SharedBlockReader.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,7 +27,7 @@ void decodeJob(const QJsonObject& job, TestJob& out) {
     ASSERT_TRUE(host::encodeJob(job, &blocks, &error)) << error.toStdString();
     out.settings.assign(reinterpret_cast<const std::uint8_t*>(blocks.printSettings.constData()),
                         static_cast<std::size_t>(blocks.printSettings.size()));
-    TMemoryBuffer buffer;
+    BlockBuffer buffer;
     buffer.resize(static_cast<std::size_t>(blocks.chromatogram.size()));
     std::memcpy(buffer.data(), blocks.chromatogram.constData(),
                 static_cast<std::size_t>(blocks.chromatogram.size()));
@@ -47,8 +47,8 @@ QLocale goldenLocale() {
     return locale;
 }
 
-TResultContext goldenContext() {
-    TResultContext context;
+ResultContext goldenContext() {
+    ResultContext context;
     context.locale = goldenLocale();
     context.now = QDateTime(QDate(2025, 12, 11), QTime(9, 30, 15));
     return context;

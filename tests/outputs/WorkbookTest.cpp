@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "Bilingual.h"
+#include "ChromTableTexts.h"
 #include "OutputTestSupport.h"
-#include "ResultTables.h"
 #include "WorkbookWriter.h"
 
 #include "QtPrinters.h"
@@ -29,7 +29,7 @@ protected:
         tarvex::setLanguageIndex(language);
         TestJob decoded;
         decodeJob(job, decoded);
-        const TResultTables tables(*decoded.rec, decoded.settings);
+        const ChromTableTexts tables(*decoded.rec, decoded.settings);
         QBuffer out;
         out.open(QIODevice::WriteOnly);
         EXPECT_TRUE(

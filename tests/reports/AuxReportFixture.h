@@ -6,9 +6,9 @@
 #include "Bilingual.h"
 #include "PreparedReport.h"
 #include "Report.h"
-#include "TDataModule1.h"
-#include "TVisibilityModule.h"
-#include "templates.h"
+#include "ReportSession.h"
+#include "SectionSwitches.h"
+#include "Templates.h"
 
 #include <QJsonObject>
 #include <gtest/gtest.h>
@@ -26,10 +26,10 @@ struct AuxFixture {
         }
         data.LoadDictionary(ru, en);
         data.BindVisibilityModules(noise, method, rtl, report);
-        for (auto [r, file] : {std::pair{&data.NoiseReport(), "NoiseReport.fr3"},
-                               {&data.StaticReport(), "StaticReport.fr3"},
-                               {&data.RTLReport(), "RTLReport.fr3"},
-                               {&data.GRAD1Report(), "GRAD1Report.fr3"}})
+        for (auto [r, file] : {std::pair{&data.noiseReport(), "NoiseReport.fr3"},
+                               {&data.statisticsReport(), "StaticReport.fr3"},
+                               {&data.rtlReport(), "RTLReport.fr3"},
+                               {&data.graduationReport(), "GRAD1Report.fr3"}})
             EXPECT_TRUE(data.SetBuiltInTemplate(*r, tarvex::templates::bytes(QString::fromLatin1(file))))
                 << file;
     }
@@ -54,9 +54,9 @@ struct AuxFixture {
         return false;
     }
 
-    TNoiseReportVisiblesModule noise;
-    TMethodReportVisibles method;
-    TRTLVisibles rtl;
-    TReportVisibles report;
-    TDataModule1 data;
+    NoiseSwitches noise;
+    MethodSwitches method;
+    RtlSwitches rtl;
+    ChromatogramSwitches report;
+    ReportSession data;
 };

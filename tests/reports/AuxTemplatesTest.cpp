@@ -21,8 +21,8 @@ TEST(AuxTemplates, EnglishLeavesNoFixedRussianLine) {
     AuxFixture f(2);
     static const QRegularExpression cyrillic(QStringLiteral("[А-Яа-яЁё]"));
     int lines = 0;
-    for (tarvex::engine::Report* r :
-         {&f.data.NoiseReport(), &f.data.StaticReport(), &f.data.RTLReport(), &f.data.GRAD1Report()}) {
+    for (tarvex::engine::Report* r : {&f.data.noiseReport(), &f.data.statisticsReport(), &f.data.rtlReport(),
+                                      &f.data.graduationReport()}) {
         forEachObject(r->root(), [&](const tarvex::engine::Object& o) {
             const auto* memo = dynamic_cast<const tarvex::engine::MemoView*>(&o);
             if (!memo)
@@ -42,14 +42,14 @@ TEST(AuxTemplates, EnglishLeavesNoFixedRussianLine) {
 TEST(AuxTemplates, ObjectsTheDriversLookFor) {
     AuxFixture f;
     for (const char* name : {"MasterData13", "Memo26", "Memo30", "MasterData14", "Memo34", "Memo60"})
-        EXPECT_NE(f.data.StaticReport().findObject(QString::fromLatin1(name)), nullptr) << name;
+        EXPECT_NE(f.data.statisticsReport().findObject(QString::fromLatin1(name)), nullptr) << name;
     for (const char* name : {"Picture1", "Picture2", "Picture3"})
-        EXPECT_NE(f.data.RTLReport().findObject(QString::fromLatin1(name)), nullptr) << name;
-    EXPECT_NE(f.data.GRAD1Report().findObject(QStringLiteral("Memo13")), nullptr);
+        EXPECT_NE(f.data.rtlReport().findObject(QString::fromLatin1(name)), nullptr) << name;
+    EXPECT_NE(f.data.graduationReport().findObject(QStringLiteral("Memo13")), nullptr);
     // Every section switch of the noise report binds a band of its template.
     for (const char* name : {"Шум-Анализ", "Шум-поверка", "Шум-предел", "Шум-ДТП", "Шум-Нет ДТП",
                              "Шум-печать напряжения ЭЗД", "Шум-Включения расчета по пропану"})
-        EXPECT_TRUE(f.data.NoiseReport().referencedDataSets().contains(QString::fromUtf8(name))) << name;
+        EXPECT_TRUE(f.data.noiseReport().referencedDataSets().contains(QString::fromUtf8(name))) << name;
 }
 
 } // namespace

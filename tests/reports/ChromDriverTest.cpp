@@ -4,14 +4,15 @@
 #include "ChromDriver.h"
 #include "Bilingual.h"
 #include "JobEncoder.h"
+#include "JobRecord.h"
 #include "Programmes.h"
 #include "Prompt.h"
 #include "QtPrinters.h"
+#include "ReportSession.h"
 #include "ResultFile.h"
-#include "TChromModule.h"
-#include "TDataModule1.h"
-#include "TMemoryWorker.h"
-#include "TVisibilityModule.h"
+#include "RowSteps.h"
+#include "SectionSwitches.h"
+#include "SharedBlockReader.h"
 
 #include "JobModules.h"
 #include <QDir>
@@ -58,7 +59,7 @@ TEST(ChromDriver, ColumnWidths) {
     job = with(job, "printSettings", "fPeakCol_Width", repeat(8, 12));
     {
         Job j(job);
-        ComputeColumnWidths(j.data, TWidthTable::Peak);
+        ComputeColumnWidths(j.data, ColumnWidthTable::Peak);
         const auto& w = j.data.columnWidths;
         EXPECT_EQ(w[1], 33);
         long long sum = 0;
@@ -72,7 +73,7 @@ TEST(ChromDriver, ColumnWidths) {
         QJsonArray on = repeat(0, 12);
         on[0] = 1;
         Job j(with(job, "printSettings", "bPeakCol_On", on));
-        ComputeColumnWidths(j.data, TWidthTable::Peak);
+        ComputeColumnWidths(j.data, ColumnWidthTable::Peak);
         EXPECT_EQ(j.data.columnWidths[1], 33);
         for (int i = 2; i <= 12; ++i)
             EXPECT_EQ(j.data.columnWidths[static_cast<std::size_t>(i)], 0) << i;
@@ -80,14 +81,14 @@ TEST(ChromDriver, ColumnWidths) {
     {
         Job j(with(job, "printSettings", "bExport_Format", 7));
         j.data.exportFlag = true;
-        ComputeColumnWidths(j.data, TWidthTable::Peak);
+        ComputeColumnWidths(j.data, ColumnWidthTable::Peak);
         EXPECT_EQ(j.data.columnWidths[2], 52); // unscaled for the workbook
     }
     {
         QJsonObject stats = with(job, "printSettings", "bCompStatCol_On", repeat(1, 14));
         stats = with(stats, "printSettings", "fCompStatCol_Width", repeat(10, 14));
         Job j(stats);
-        ComputeColumnWidths(j.data, TWidthTable::CompStat);
+        ComputeColumnWidths(j.data, ColumnWidthTable::CompStat);
         // 33 + 9 x 65 = 618 fits; the tenth column would pass 630 and is left out, as are the rest.
         EXPECT_EQ(j.data.columnWidths[36 + 10], 65);
         EXPECT_EQ(j.data.columnWidths[36 + 11], 0);
@@ -195,7 +196,7 @@ TEST(ResultFile, OverwriteQuestionAndCompanionFile) {
         auto previous = tarvex::setPrompt(std::move(recording));
         Job j(job);
         j.data.exportFlag = true;
-        WriteResultFile(j.data, j.chrom, j.data.CommonReport(), nullptr);
+        WriteResultFile(j.data, j.chrom, j.data.commonReport(), false);
         const auto mine = tarvex::setPrompt(std::move(previous)); // keeps the recording alive
         QStringList questions;
         for (const auto& e : rec->entries)
@@ -222,21 +223,21 @@ TEST(Programmes, TwoStepProgrammesAndTheLastOvenRow) {
     Job j(job);
     InstallProgrammeSources(j.data, j.chrom);
     auto value = [&](const char* name) {
-        const QString* e = j.data.CommonReport().variables().expression(QString::fromLatin1(name));
+        const QString* e = j.data.commonReport().variables().expression(QString::fromLatin1(name));
         return e ? *e : QString();
     };
-    j.data.PressProgrDataSetFirst();
+    testjob::rows(j.data, "PressProgrDataSet").first();
     EXPECT_EQ(value("PrgrPressPressure1"), QStringLiteral("'1.5'"));
     EXPECT_EQ(value("PrgrPressTime1"), QStringLiteral("'0'")); // a zero hold time is a number, not "-"
-    j.data.PressProgrDataSetNext();
+    testjob::rows(j.data, "PressProgrDataSet").next();
     EXPECT_EQ(value("PrgrPressPressure1"), QStringLiteral("'2.5'"));
     EXPECT_EQ(value("PrgrPressTime1"), QStringLiteral("'-'"));
     EXPECT_EQ(value("PrgrPressSpeed1"), QStringLiteral("0"));
     // The oven table restarts at its own first row and ends with the final temperature alone.
-    j.data.TempProgrDataSetFirst();
+    testjob::rows(j.data, "TempProgrDataSet").first();
     EXPECT_EQ(value("PrgrColumnTemp"), QStringLiteral("'50'"));
     for (int i = 0; i < 4; ++i)
-        j.data.TempProgrDataSetNext();
+        testjob::rows(j.data, "TempProgrDataSet").next();
     EXPECT_EQ(value("PrgrColumnTemp"), QStringLiteral("'280'"));
     EXPECT_EQ(value("PrgrColumnTime"), QStringLiteral("''"));
     EXPECT_EQ(value("PrgrPressPressure1"), QStringLiteral("'2.5'")); // rows past the second leave them

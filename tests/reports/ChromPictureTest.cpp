@@ -85,11 +85,11 @@ TEST_F(chromtables, StripsCutThePictureIntoThirtyRowPieces) {
         QStringLiteral("<TfrxMasterData Name=\"MasterData1\" Height=\"30\" DataSetName=\"Части картинки\">"
                        "<TfrxPictureView Name=\"Picture1\" Width=\"600\" Height=\"30\"/></TfrxMasterData>"));
     data_->chromPicture = numbered(20, 95);
-    auto* picture = data_->CommonReport().findObject<PictureView>(QStringLiteral("Picture1"));
+    auto* picture = data_->commonReport().findObject<PictureView>(QStringLiteral("Picture1"));
     ASSERT_NE(picture, nullptr);
     for (int k = 0; k < 4; ++k) {
         data_->rowIndex(QStringLiteral("BitmapPartDataSet")) = k;
-        CommonReportBeforePrint(*data_, *chrom_, *picture);
+        commonBeforePrint(*data_, *chrom_, *picture);
         const QImage& strip = picture->picture;
         ASSERT_EQ(strip.size(), QSize(20, 30)) << k;
         EXPECT_EQ(picture->width, 20);
@@ -109,7 +109,7 @@ TEST_F(chromtables, StripsCutThePictureIntoThirtyRowPieces) {
     useTemplate(QStringLiteral("<TfrxReportTitle Name=\"T\" Height=\"40\"><TfrxPictureView Name=\"Picture2\" "
                                "Width=\"40\" Height=\"30\"/></TfrxReportTitle>"));
     PutWholePicture(*data_);
-    EXPECT_EQ(data_->CommonReport().findObject<PictureView>(QStringLiteral("Picture2"))->picture,
+    EXPECT_EQ(data_->commonReport().findObject<PictureView>(QStringLiteral("Picture2"))->picture,
               data_->chromPicture);
 }
 
@@ -145,11 +145,11 @@ TEST_F(chromtables, RichTextsOfHeaderFooterAndAdditionalCalculation) {
             "<TfrxRichView Name=\"Rich3\" Top=\"100\" Width=\"300\" Height=\"40\"/></TfrxReportTitle>"));
         data_->headerText = QStringLiteral("Лаборатория №2");
         data_->footerText = QStringLiteral("Подпись");
-        auto* rich = data_->CommonReport().findObject<RichView>(QLatin1String(c.object));
+        auto* rich = data_->commonReport().findObject<RichView>(QLatin1String(c.object));
         ASSERT_NE(rich, nullptr);
         rich->richText = QStringLiteral("template");
         rich->stretchMode = StretchMode::MaxHeight;
-        CommonReportBeforePrint(*data_, *chrom_, *rich);
+        commonBeforePrint(*data_, *chrom_, *rich);
         EXPECT_EQ(rich->richText, c.text);
         if (c.cleared) {
             EXPECT_EQ(rich->stretchMode, StretchMode::DontStretch);
@@ -185,13 +185,13 @@ TEST_F(chromtables, ExportModeBandRules) {
                            "<TfrxHeader Name=\"Header11\" Height=\"20\" ReprintOnNewPage=\"True\"/>"));
         data_->exportFlag = c.exportFlag;
         for (const char* name : {"Header1", "PageFooter1", "Header11"})
-            CommonReportBeforePrint(*data_, *chrom_, *data_->CommonReport().findObject(QLatin1String(name)));
-        EXPECT_EQ(data_->CommonReport().findObject<Band>(QStringLiteral("PageFooter1"))->visible,
+            commonBeforePrint(*data_, *chrom_, *data_->commonReport().findObject(QLatin1String(name)));
+        EXPECT_EQ(data_->commonReport().findObject<Band>(QStringLiteral("PageFooter1"))->visible,
                   c.footerShown);
-        EXPECT_EQ(data_->CommonReport().findObject<Band>(QStringLiteral("Header1"))->reprintOnNewPage,
+        EXPECT_EQ(data_->commonReport().findObject<Band>(QStringLiteral("Header1"))->reprintOnNewPage,
                   c.headerReprinted);
         // The method report's detector header is not one of these bands.
-        EXPECT_TRUE(data_->CommonReport().findObject<Band>(QStringLiteral("Header11"))->reprintOnNewPage);
+        EXPECT_TRUE(data_->commonReport().findObject<Band>(QStringLiteral("Header11"))->reprintOnNewPage);
     }
 }
 
@@ -231,12 +231,12 @@ TEST_F(chromtables, ColumnObjectsTakeTheWidthOfTheCurrentColumn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.object);
         data_->rowIndex(QLatin1String(c.source)) = c.column;
-        Object* object = data_->CommonReport().findObject(QLatin1String(c.object));
+        Object* object = data_->commonReport().findObject(QLatin1String(c.object));
         ASSERT_NE(object, nullptr);
         object->width = 60;
         object->visible = true;
         object->printable = true;
-        CommonReportBeforePrint(*data_, *chrom_, *object);
+        commonBeforePrint(*data_, *chrom_, *object);
         EXPECT_EQ(object->width, c.width);
         EXPECT_EQ(object->visible, c.width > 0);
         if (dynamic_cast<MemoView*>(object)) {
@@ -244,19 +244,19 @@ TEST_F(chromtables, ColumnObjectsTakeTheWidthOfTheCurrentColumn) {
         }
     }
     data_->pageWidth = 880;
-    Object* memo671 = data_->CommonReport().findObject(QStringLiteral("Memo671"));
-    CommonReportBeforePrint(*data_, *chrom_, *memo671);
+    Object* memo671 = data_->commonReport().findObject(QStringLiteral("Memo671"));
+    commonBeforePrint(*data_, *chrom_, *memo671);
     EXPECT_EQ(memo671->width, 294); // 880 / 3 rounded up
 
     // The common adjustment runs first; in design mode nothing at all happens.
-    auto* memo = data_->CommonReport().findObject<MemoView>(QStringLiteral("Memo5"));
+    auto* memo = data_->commonReport().findObject<MemoView>(QStringLiteral("Memo5"));
     data_->monochrome = true;
     memo->fillColor = 0x00FF00;
     data_->designMode = true;
-    CommonReportBeforePrint(*data_, *chrom_, *memo);
+    commonBeforePrint(*data_, *chrom_, *memo);
     EXPECT_EQ(memo->fillColor, 0x00FF00u);
     data_->designMode = false;
-    CommonReportBeforePrint(*data_, *chrom_, *memo);
+    commonBeforePrint(*data_, *chrom_, *memo);
     EXPECT_EQ(memo->fillColor, kColorWhite);
 }
 
@@ -294,10 +294,10 @@ TEST_F(chromtables, PeakTableThroughTheEngine) {
     data_->columnWidths[2] = 80;
     data_->columnWidths[7] = 150;
     data_->rowSource(QStringLiteral("PeakDetectorDataset"))->setRangeEndCount(chrom_->iDet_Count());
-    data_->CommonReport().onBeforePrint = [this](Object& o) { CommonReportBeforePrint(*data_, *chrom_, o); };
+    data_->commonReport().onBeforePrint = [this](Object& o) { commonBeforePrint(*data_, *chrom_, o); };
     PreparedReport prepared;
     QString error;
-    ASSERT_TRUE(data_->CommonReport().prepare(prepared, &error)) << error.toStdString();
+    ASSERT_TRUE(data_->commonReport().prepare(prepared, &error)) << error.toStdString();
     const QStringList texts = prepared.allTexts();
     const QStringList expected = {
         QStringLiteral("Время, мин"),
@@ -340,12 +340,10 @@ TEST_F(chromtables, StripsStayInsideThePrintableArea) {
         ASSERT_EQ(data_->chromPicture.width(), c.stripWidth);
         const int strips = (data_->chromPicture.height() + 29) / 30;
         data_->rowSource(QStringLiteral("BitmapPartDataSet"))->setRangeEndCount(strips);
-        data_->CommonReport().onBeforePrint = [this](Object& o) {
-            CommonReportBeforePrint(*data_, *chrom_, o);
-        };
+        data_->commonReport().onBeforePrint = [this](Object& o) { commonBeforePrint(*data_, *chrom_, o); };
         PreparedReport prepared;
         QString error;
-        ASSERT_TRUE(data_->CommonReport().prepare(prepared, &error)) << error.toStdString();
+        ASSERT_TRUE(data_->commonReport().prepare(prepared, &error)) << error.toStdString();
         const double left = 10 * kUnitsPerMm;
         int images = 0;
         double rows = 0;

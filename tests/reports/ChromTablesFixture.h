@@ -3,12 +3,13 @@
 // by the host stand-in's encoder from JSON and decoded by the program's decoder.
 
 #include "Bilingual.h"
-#include "ChromReport.h"
+#include "ChromHooks.h"
 #include "JobEncoder.h"
+#include "JobRecord.h"
 #include "Prompt.h"
-#include "TChromModule.h"
-#include "TDataModule1.h"
-#include "TMemoryWorker.h"
+#include "ReportSession.h"
+#include "RowSteps.h"
+#include "SharedBlockReader.h"
 #include "ValueFormat.h"
 
 #include <QJsonArray>
@@ -56,9 +57,9 @@ protected:
         QString error;
         ASSERT_TRUE(host::encodeJob(job, &blocks, &error)) << error.toStdString();
         data_.reset();
-        chrom_ = std::make_unique<TChromModule>();
-        data_ = std::make_unique<TDataModule1>();
-        TMemoryBuffer buffer;
+        chrom_ = std::make_unique<JobRecord>();
+        data_ = std::make_unique<ReportSession>();
+        BlockBuffer buffer;
         buffer.resize(static_cast<std::size_t>(blocks.chromatogram.size()));
         std::memcpy(buffer.data(), blocks.chromatogram.constData(),
                     static_cast<std::size_t>(blocks.chromatogram.size()));
@@ -79,12 +80,12 @@ protected:
                                            "RightMargin=\"10\" TopMargin=\"10\" "
                                            "BottomMargin=\"10\">%1</TfrxReportPage></TfrxReport>")
                                 .arg(bands);
-        ASSERT_TRUE(data_->SetBuiltInTemplate(data_->CommonReport(), xml.toUtf8()));
+        ASSERT_TRUE(data_->SetBuiltInTemplate(data_->commonReport(), xml.toUtf8()));
     }
 
     /// The text a report variable holds (its quoted expression read back).
     QString var(const char* name) const {
-        const QString* expression = data_->CommonReport().variables().expression(QLatin1String(name));
+        const QString* expression = data_->commonReport().variables().expression(QLatin1String(name));
         if (!expression)
             return QStringLiteral("<unset>");
         QString text = *expression;
@@ -95,16 +96,29 @@ protected:
 
     int rows(const char* source) const { return data_->rowSource(QLatin1String(source))->rangeEndCount(); }
 
-    /// Moves a row source to `index` through its Next handler, as the engine steps.
-    void moveTo(void (TDataModule1::*next)(), const char* source, int index) {
+    /// Moves a row source to `index` the way printing does: first, then next until it gets there
+    /// (or runs out of rows).
+    /// A row printing never reaches (before the first, past the last) is read directly, so that the
+    /// table's guards are checked there too.
+    void moveTo(const char* source, int index) {
+        tarvex::engine::UserDataSet& set = testjob::rows(*data_, source);
+        set.first();
+        while (data_->rowIndex(QLatin1String(source)) < index && !set.eof())
+            set.next();
+        if (data_->rowIndex(QLatin1String(source)) != index)
+            readOutside(source, index);
+    }
+
+    /// Fills the table's variables for row `index` as a step onto it would, whatever the row count.
+    void readOutside(const char* source, int index) {
         data_->rowIndex(QLatin1String(source)) = index - 1;
-        ((*data_).*next)();
+        testjob::rows(*data_, source).onNext();
     }
 
     tarvex::RecordingPrompt* prompt_ = nullptr;
     std::unique_ptr<tarvex::Prompt> previous_;
-    std::unique_ptr<TChromModule> chrom_;
-    std::unique_ptr<TDataModule1> data_;
+    std::unique_ptr<JobRecord> chrom_;
+    std::unique_ptr<ReportSession> data_;
 };
 
 } // namespace chromtest

@@ -2,6 +2,7 @@
 // print-job record, and walked through the data module's row-source handlers as the engine would.
 
 #include "ChromTablesFixture.h"
+#include "RowSteps.h"
 
 #include "ChartView.h"
 #include "ChromTables.h"
@@ -146,7 +147,7 @@ TEST_F(chromtables, PeakColumnsOfOnePeak) {
         {2, QStringLiteral("Время, мин"), num("2.50"), QString()},
         {3, QStringLiteral("Отн.объем"), num("651.0"),
          QString()}, // time identification prints the index field
-        {4, QStringLiteral("Детектор"), chrom_->DetectorEntry(0).szDet_Name, QString()},
+        {4, QStringLiteral("Детектор"), chrom_->detector(0).szDet_Name, QString()},
         {5, QStringLiteral("Компонент"), QStringLiteral("Этан"), QString()},
         {6, QStringLiteral("Высота,мв"), QString(), QString()}, // format code 11: empty cells and sum
         {7, QStringLiteral("Площадь,мв*мин"), num("13.500"), num("40.500")},
@@ -156,11 +157,11 @@ TEST_F(chromtables, PeakColumnsOfOnePeak) {
         {11, QStringLiteral("Тип"), QStringLiteral("Б-Б   "), QString()},
         {12, QStringLiteral("Группа"), QStringLiteral("3,7"), QString()},
     };
-    moveTo(&TDataModule1::PeakDetectorDatasetNext, "PeakDetectorDataset", 0);
+    moveTo("PeakDetectorDataset", 0);
     EXPECT_EQ(rows("PeakDataSet"), 3);
-    moveTo(&TDataModule1::PeakDataSetNext, "PeakDataSet", 1);
+    moveTo("PeakDataSet", 1);
     for (const Case& c : cases) {
-        moveTo(&TDataModule1::ChromPeakColumnsNext, "ChromPeakColumns", c.column);
+        moveTo("ChromPeakColumns", c.column);
         EXPECT_EQ(var("ChromPeakHeader"), c.header) << c.column;
         EXPECT_EQ(var("ChromPeakValue"), c.value) << c.column;
         EXPECT_EQ(var("ChromPeakSumma"), c.sum) << c.column;
@@ -172,38 +173,36 @@ TEST_F(chromtables, PeakColumnsOfOnePeak) {
 TEST_F(chromtables, PeakTableWalksDetectorByDetector) {
     load(with(tablesJob(), "method", "bDet_PrintFlag", QJsonArray{1, 0}));
     data_->rowIndex(QStringLiteral("ChromPeakColumns")) = 2;
-    data_->PeakDetectorDatasetFirst();
+    testjob::rows(*data_, "PeakDetectorDataset").first();
     EXPECT_EQ(rows("PeakDataSet"), 3);
     EXPECT_EQ(var("ChromPeakValue"), num("1.00"));
-    data_->PeakDataSetNext();
-    data_->PeakDataSetNext();
+    testjob::rows(*data_, "PeakDataSet").next();
+    testjob::rows(*data_, "PeakDataSet").next();
     EXPECT_EQ(var("ChromPeakValue"), num("4.00"));
 
     // A step back from the first row reads no peak (not the one before the detector's first).
-    data_->PeakDetectorDatasetNext();
+    testjob::rows(*data_, "PeakDetectorDataset").next();
     EXPECT_EQ(rows("PeakDataSet"), 0);
-    data_->rowIndex(QStringLiteral("PeakDataSet")) = 0;
-    data_->PeakDataSetPrior();
+    readOutside("PeakDataSet", -1);
     EXPECT_EQ(data_->rowIndex(QStringLiteral("PeakDataSet")), -1);
     EXPECT_EQ(var("ChromPeakValue"), QString());
 
-    data_->rowIndex(QStringLiteral("ChromPeakColumns")) = 6;
-    data_->ChromPeakColumnsNext(); // column 7: area sum of the second peak list
+    moveTo("ChromPeakColumns", 7); // column 7: area sum of the second peak list
     EXPECT_EQ(var("ChromPeakSumma"), num("90.750"));
 
     // Detector entries past the table give empty values and sums.
-    data_->PeakDetectorDatasetNext();
+    testjob::rows(*data_, "PeakDetectorDataset").next();
     EXPECT_EQ(var("ChromPeakValue"), QString());
     EXPECT_EQ(var("ChromPeakSumma"), QString());
 }
 
 TEST_F(chromtables, PeakCellsOfSpecialPeaks) {
     load(with(with(tablesJob(), "method", "bMeth_IdentMode", 2), "method", "bMeth_IndexKind", 1));
-    moveTo(&TDataModule1::PeakDetectorDatasetNext, "PeakDetectorDataset", 0);
-    moveTo(&TDataModule1::ChromPeakColumnsNext, "ChromPeakColumns", 3);
+    moveTo("PeakDetectorDataset", 0);
+    moveTo("ChromPeakColumns", 3);
     EXPECT_EQ(var("ChromPeakHeader"), QStringLiteral("Т.кипения"));
     EXPECT_EQ(var("ChromPeakValue"), num("650.0"));
-    moveTo(&TDataModule1::ChromPeakColumnsNext, "ChromPeakColumns", 5);
+    moveTo("ChromPeakColumns", 5);
     EXPECT_EQ(var("ChromPeakValue"), QString()); // component index -1
 
     struct TypeCase {
@@ -220,19 +219,20 @@ TEST_F(chromtables, PeakCellsOfSpecialPeaks) {
         EXPECT_EQ(PeakTypeCode(t.flags), t.code) << t.flags;
 
     // Method mode leaves the chromatogram's cells alone.
-    data_->CommonReport().setVariable(QStringLiteral("ChromPeakValue"), QStringLiteral("'kept'"));
+    data_->commonReport().setVariable(QStringLiteral("ChromPeakValue"), QStringLiteral("'kept'"));
     data_->methodMode = true;
-    data_->ChromPeakColumnsFirst();
+    testjob::rows(*data_, "ChromPeakColumns").first();
     EXPECT_EQ(var("ChromPeakValue"), QStringLiteral("kept"));
 }
 
 TEST_F(chromtables, IdentificationByRecord) {
     load(tablesJob());
-    data_->IdentDatasetFirst();
-    data_->IdentDatasetNext(); // row 1: the third component, found on the second detector's first peak
+    testjob::rows(*data_, "IdentDataset").first();
+    testjob::rows(*data_, "IdentDataset")
+        .next(); // row 1: the third component, found on the second detector's first peak
     const QStringList expected = {QStringLiteral("2"),
                                   QStringLiteral("Пропан"),
-                                  chrom_->DetectorEntry(1).szDet_Name,
+                                  chrom_->detector(1).szDet_Name,
                                   num("1.25"),
                                   num("0.375"),
                                   num("20.00"),
@@ -240,28 +240,27 @@ TEST_F(chromtables, IdentificationByRecord) {
                                   num("2.00"),
                                   num("6.25"),
                                   num("15.50")};
-    data_->ChromIdentColumnFirst();
+    testjob::rows(*data_, "ChromIdentColumn").first();
     for (int c = 1; c <= 10; ++c) {
         EXPECT_EQ(var("IdentValue"), expected[c - 1]) << c;
-        data_->ChromIdentColumnNext();
+        testjob::rows(*data_, "ChromIdentColumn").next();
     }
-    moveTo(&TDataModule1::ChromIdentColumnNext, "ChromIdentColumn", 5);
+    moveTo("ChromIdentColumn", 5);
     EXPECT_EQ(var("IdentHeader"), QStringLiteral("Окно,мин"));
-    moveTo(&TDataModule1::ChromIdentColumnNext, "ChromIdentColumn", 6);
+    moveTo("ChromIdentColumn", 6);
     EXPECT_EQ(var("IdentHeader"), QStringLiteral("Мольная доля, %"));
     EXPECT_EQ(var("IdentSumma"), num("100.00"));
-    moveTo(&TDataModule1::ChromIdentColumnNext, "ChromIdentColumn", 2);
+    moveTo("ChromIdentColumn", 2);
     EXPECT_EQ(var("IdentSumma"), QString());
 
     tarvex::setLanguageIndex(2);
-    moveTo(&TDataModule1::ChromIdentColumnNext, "ChromIdentColumn", 5);
+    moveTo("ChromIdentColumn", 5);
     EXPECT_EQ(var("IdentHeader"), QStringLiteral("Window,min"));
 
     // Rows outside the table show nothing.
-    data_->IdentDatasetFirst();
-    data_->IdentDatasetPrior();
+    readOutside("IdentDataset", -1);
     EXPECT_EQ(var("IdentValue"), QString());
-    moveTo(&TDataModule1::IdentDatasetNext, "IdentDataset", 3);
+    moveTo("IdentDataset", 3);
     EXPECT_EQ(var("IdentValue"), QString());
 }
 
@@ -286,23 +285,23 @@ TEST_F(chromtables, IdentificationByComponent) {
     };
     for (Case c : cases) {
         if (c.row == 1 && c.column == 3)
-            c.value = chrom_->DetectorEntry(1).szDet_Name;
-        moveTo(&TDataModule1::IdentDatasetNext, "IdentDataset", c.row);
-        moveTo(&TDataModule1::ChromIdentColumnNext, "ChromIdentColumn", c.column);
+            c.value = chrom_->detector(1).szDet_Name;
+        moveTo("IdentDataset", c.row);
+        moveTo("ChromIdentColumn", c.column);
         EXPECT_EQ(var("IdentValue"), c.value) << c.row << "/" << c.column;
     }
     // Only the method's components are rows.
-    moveTo(&TDataModule1::IdentDatasetNext, "IdentDataset", 3);
+    moveTo("IdentDataset", 3);
     EXPECT_EQ(var("IdentValue"), QString());
 }
 
 TEST_F(chromtables, IdentificationWindowInIndexMode) {
     load(with(tablesJob(), "method", "bMeth_IdentMode", 2));
-    moveTo(&TDataModule1::ChromIdentColumnNext, "ChromIdentColumn", 5);
-    moveTo(&TDataModule1::IdentDatasetNext, "IdentDataset", 0);
+    moveTo("ChromIdentColumn", 5);
+    moveTo("IdentDataset", 0);
     EXPECT_EQ(var("IdentHeader"), QStringLiteral("Окно"));
     EXPECT_EQ(var("IdentValue"), num("5.000")); // index window
-    moveTo(&TDataModule1::IdentDatasetNext, "IdentDataset", 1);
+    moveTo("IdentDataset", 1);
     EXPECT_EQ(var("IdentValue"), num("0.375")); // a reference component keeps its time window
 }
 
@@ -331,15 +330,15 @@ TEST_F(chromtables, GroupTable) {
     };
     for (const Case& c : cases) {
         load(c.job);
-        moveTo(&TDataModule1::GroupDatasetNext, "GroupDataset", c.row);
-        moveTo(&TDataModule1::ChromGroupColumnNext, "ChromGroupColumn", c.column);
+        moveTo("GroupDataset", c.row);
+        moveTo("ChromGroupColumn", c.column);
         EXPECT_EQ(var("GroupHeader"), c.header) << c.name;
         EXPECT_EQ(var("GroupValue"), c.value) << c.name;
     }
     load(tablesJob());
-    moveTo(&TDataModule1::GroupDatasetNext, "GroupDataset", 0);
-    moveTo(&TDataModule1::ChromGroupColumnNext, "ChromGroupColumn", 3);
-    EXPECT_EQ(var("GroupValue"), chrom_->DetectorEntry(1).szDet_Name);
+    moveTo("GroupDataset", 0);
+    moveTo("ChromGroupColumn", 3);
+    EXPECT_EQ(var("GroupValue"), chrom_->detector(1).szDet_Name);
 }
 
 TEST_F(chromtables, JournalAndStatistics) {
@@ -358,8 +357,8 @@ TEST_F(chromtables, JournalAndStatistics) {
         {2, 1, QString()},
     };
     for (const Case& c : journal) {
-        moveTo(&TDataModule1::JournalDatasetNext, "JournalDataset", c.row);
-        moveTo(&TDataModule1::JournalColumnNext, "JournalColumn", c.column);
+        moveTo("JournalDataset", c.row);
+        moveTo("JournalColumn", c.column);
         EXPECT_EQ(var("JournValue"), c.value) << c.row << "/" << c.column;
         EXPECT_EQ(var("JournTitle"), QStringLiteral("Журнал событий"));
     }
@@ -371,14 +370,14 @@ TEST_F(chromtables, JournalAndStatistics) {
         {3, 3, QString()},
     };
     for (const Case& c : stats) {
-        moveTo(&TDataModule1::IdentStatDataSetNext, "IdentStatDataSet", c.row);
-        moveTo(&TDataModule1::CompStatColumnNext, "CompStatColumn", c.column);
+        moveTo("IdentStatDataSet", c.row);
+        moveTo("CompStatColumn", c.column);
         EXPECT_EQ(var("StatValue"), c.value) << c.row << "/" << c.column;
     }
     EXPECT_EQ(var("StatHeader"), QStringLiteral("Среднее 1"));
 
     load(with(tablesJob(), "journal", QJsonArray{}));
-    data_->JournalDatasetFirst();
+    testjob::rows(*data_, "JournalDataset").first();
     EXPECT_EQ(var("JournTitle"), QStringLiteral("Событий нет"));
 }
 
@@ -408,13 +407,13 @@ TEST_F(chromtables, AdditionalCalculationTableAndCoefficients) {
     EXPECT_EQ(rows("AddCalcExcelColumnDataSet"), 0);
 
     data_->addCalcCoefs = {{QStringLiteral("Давление, кПа"), 101.325}, {QStringLiteral("O'Brien"), 0}};
-    data_->AddCalcCoefsDatasetFirst();
+    testjob::rows(*data_, "AddCalcCoefsDataset").first();
     EXPECT_EQ(var("AddCalcCoefName"), QStringLiteral("Давление, кПа"));
     EXPECT_EQ(var("AddCalcCoefValue"), num("101.325"));
-    data_->AddCalcCoefsDatasetNext();
-    EXPECT_EQ(*data_->CommonReport().variables().expression(QStringLiteral("AddCalcCoefName")),
+    testjob::rows(*data_, "AddCalcCoefsDataset").next();
+    EXPECT_EQ(*data_->commonReport().variables().expression(QStringLiteral("AddCalcCoefName")),
               QStringLiteral("'O''Brien'"));
-    data_->AddCalcCoefsDatasetNext();
+    testjob::rows(*data_, "AddCalcCoefsDataset").next();
     EXPECT_EQ(var("AddCalcCoefName"), QString());
 }
 
@@ -511,7 +510,7 @@ TEST_F(chromtables, GraphsConfigureTheChart) {
     useTemplate(QStringLiteral(
         "<TfrxReportTitle Name=\"T\" Height=\"300\"><TfrxChartView Name=\"Chart1\" Width=\"300\" "
         "Height=\"200\"/></TfrxReportTitle>"));
-    auto* chart = data_->CommonReport().findObject<tarvex::engine::ChartView>(QStringLiteral("Chart1"));
+    auto* chart = data_->commonReport().findObject<tarvex::engine::ChartView>(QStringLiteral("Chart1"));
     ASSERT_NE(chart, nullptr);
     auto* graphs = data_->rowSource(QStringLiteral("AddCalcGraphsDataSet"));
     graphs->setRangeEndCount(2);
@@ -547,17 +546,17 @@ TEST_F(chromtables, DesignModeChangesNothing) {
     load(tablesJob());
     data_->addCalcCoefs = {{QStringLiteral("k"), 1}};
     data_->designMode = true;
-    const std::size_t before = data_->CommonReport().variables().items().size();
-    data_->PeakDetectorDatasetFirst();
-    data_->IdentDatasetFirst();
-    data_->GroupDatasetFirst();
-    data_->JournalDatasetFirst();
-    data_->IdentStatDataSetFirst();
-    data_->AddCalcCoefsDatasetFirst();
-    data_->CompStatChromFirst();
-    EXPECT_EQ(data_->CommonReport().variables().items().size(), before);
-    EXPECT_FALSE(data_->CommonReport().variables().contains(QStringLiteral("ChromPeakValue")));
-    EXPECT_FALSE(data_->CommonReport().variables().contains(QStringLiteral("AddCalcCoefName")));
+    const std::size_t before = data_->commonReport().variables().items().size();
+    testjob::rows(*data_, "PeakDetectorDataset").first();
+    testjob::rows(*data_, "IdentDataset").first();
+    testjob::rows(*data_, "GroupDataset").first();
+    testjob::rows(*data_, "JournalDataset").first();
+    testjob::rows(*data_, "IdentStatDataSet").first();
+    testjob::rows(*data_, "AddCalcCoefsDataset").first();
+    testjob::rows(*data_, "CompStatChrom").first();
+    EXPECT_EQ(data_->commonReport().variables().items().size(), before);
+    EXPECT_FALSE(data_->commonReport().variables().contains(QStringLiteral("ChromPeakValue")));
+    EXPECT_FALSE(data_->commonReport().variables().contains(QStringLiteral("AddCalcCoefName")));
 }
 
 } // namespace

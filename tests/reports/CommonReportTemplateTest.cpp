@@ -18,10 +18,10 @@
 #include "Report.h"
 #include "RichView.h"
 #include "RowSources.h"
+#include "SectionSwitchTable.h"
 #include "SubreportView.h"
+#include "Templates.h"
 #include "UserDataSet.h"
-#include "VisibilitySources.h"
-#include "templates.h"
 
 #include <QDir>
 #include <QFont>
@@ -45,7 +45,7 @@ namespace {
 
 QString userNameOfSwitch(const char* name) {
     for (auto list : {ReportVisiblesSources(), MethodReportVisiblesSources()})
-        for (const TVisibilitySourceInfo& s : list)
+        for (const SectionSwitchInfo& s : list)
             if (qstrcmp(s.name, name) == 0)
                 return QString::fromUtf8(s.userName);
     ADD_FAILURE() << "no section switch " << name;
@@ -53,7 +53,7 @@ QString userNameOfSwitch(const char* name) {
 }
 
 QString userNameOfRows(const char* name) {
-    const TRowSourceInfo* s = FindRowSource(name);
+    const RowSourceInfo* s = FindRowSource(name);
     if (!s) {
         ADD_FAILURE() << "no row source " << name;
         return {};
@@ -326,9 +326,9 @@ public:
         text("IdentAddOn", pick("Объем пробы: 1000 мкл", "Sample volume: 1000 mcl"));
 
         // Section switches: every chromatogram section on, the method ones off.
-        for (const TVisibilitySourceInfo& s : ReportVisiblesSources())
+        for (const SectionSwitchInfo& s : ReportVisiblesSources())
             section(s.name, true);
-        for (const TVisibilitySourceInfo& s : MethodReportVisiblesSources())
+        for (const SectionSwitchInfo& s : MethodReportVisiblesSources())
             section(s.name, false);
         for (const char* m : {"MethodPrint", "MethodPasport", "MethodComment", "DTP1Print", "DTP2Print",
                               "EZDPrint", "DAJPrint", "DAGPrint", "CranBlowPrint", "CranChangePrint",
@@ -946,9 +946,9 @@ TEST(CommonReportTemplate, PageObjectsAndBindings) {
     const QStringList used = r.referencedDataSets();
     std::set<QString> known;
     for (auto list : {ReportVisiblesSources(), MethodReportVisiblesSources()})
-        for (const TVisibilitySourceInfo& s : list)
+        for (const SectionSwitchInfo& s : list)
             known.insert(QString::fromUtf8(s.userName));
-    for (const TRowSourceInfo& s : RowSources())
+    for (const RowSourceInfo& s : RowSources())
         known.insert(QString::fromUtf8(s.userName));
     for (const QString& u : used)
         EXPECT_TRUE(known.count(u)) << "unknown data set " << u.toStdString();

@@ -7,13 +7,14 @@
 #include "ChromTablesFixture.h"
 #include "JobEncoder.h"
 #include "JobModules.h"
+#include "JobRecord.h"
 #include "MethodRows.h"
 #include "PictureView.h"
 #include "Prompt.h"
-#include "TChromModule.h"
-#include "TDataModule1.h"
-#include "TMemoryWorker.h"
-#include "TVisibilityModule.h"
+#include "ReportSession.h"
+#include "RowSteps.h"
+#include "SectionSwitches.h"
+#include "SharedBlockReader.h"
 #include "ValueFormat.h"
 
 #include <QJsonArray>
@@ -101,13 +102,13 @@ struct MethodJob : testjob::JobModules {
                             static_cast<std::size_t>(blocks.compGraphs.size()), nullptr);
     }
     QString var(const char* name) {
-        const QString* e = data.CommonReport().variables().expression(QString::fromLatin1(name));
+        const QString* e = data.commonReport().variables().expression(QString::fromLatin1(name));
         return e ? *e : QStringLiteral("<unset>");
     }
     // The engine's walk: the component row `c` (from the first printed one) and its band.
     void compRow(int row) {
         data.rowIndex(QStringLiteral("MethCompDataSet")) = row - 1;
-        data.MethCompDataSetNext();
+        testjob::rows(data, "MethCompDataSet").next();
         BeforeCompRow(data, chrom);
     }
 };
@@ -134,7 +135,7 @@ TEST(MethodReport, RangesClampToTheTable) {
         job = with(job, "printSettings", "iCompFrom", c.from);
         job = with(job, "printSettings", "iCompTo", c.to);
         MethodJob j(job);
-        const TRowRange r = CompRowRange(j.data, j.chrom);
+        const RowRange r = CompRowRange(j.data, j.chrom);
         EXPECT_EQ(r.first, c.first) << c.from << ".." << c.to;
         EXPECT_EQ(r.count, c.count) << c.from << ".." << c.to;
         SetCompRowCount(j.data, j.chrom);
@@ -146,7 +147,7 @@ TEST(MethodReport, RangesClampToTheTable) {
     job = with(job, "printSettings", "iCompFrom", 3);
     job = with(job, "printSettings", "iCompTo", 1000);
     MethodJob j(job);
-    j.data.MethCompDataSetFirst();
+    testjob::rows(j.data, "MethCompDataSet").first();
     EXPECT_EQ(j.var("CompNumber"), QStringLiteral("3"));
     EXPECT_EQ(j.var("szComp_Name"), QStringLiteral("'К3'"));
 }
@@ -284,11 +285,11 @@ TEST(MethodReport, GraphPicturesByComponentAndDamagedOnesSkipped) {
                                            "Top=\"0\" Width=\"100\"><TfrxPictureView Name=\"Picture3\" "
                                            "Width=\"10\" Height=\"10\"/></TfrxMasterData>"
                                            "</TfrxReportPage></TfrxReport>");
-    ASSERT_TRUE(j.data.SetBuiltInTemplate(j.data.CommonReport(), picture.toUtf8()));
+    ASSERT_TRUE(j.data.SetBuiltInTemplate(j.data.commonReport(), picture.toUtf8()));
     j.data.compGradPictures = images;
     j.compRow(2);
     EXPECT_EQ(j.section("MethodGradGraph"), 1);
-    auto* view = j.data.CommonReport().findObject<tarvex::engine::PictureView>(QStringLiteral("Picture3"));
+    auto* view = j.data.commonReport().findObject<tarvex::engine::PictureView>(QStringLiteral("Picture3"));
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->picture.width(), 120);
     j.compRow(4); // only rejected points
@@ -320,19 +321,19 @@ TEST(MethodReport, GroupWindows) {
     job.insert(QStringLiteral("components"), comps);
     {
         MethodJob j(job);
-        EXPECT_EQ(GroupWindow(j.chrom, 1, -1).text, QStringLiteral("3"));
-        EXPECT_EQ(GroupWindow(j.chrom, 0, -1).text, QStringLiteral("-")); // no component names group 1
-        EXPECT_EQ(GroupWindow(j.chrom, 2, -1).text, ReportNumberLocale().toString(4.0) +
+        EXPECT_EQ(groupWindow(j.chrom, 1, -1).text, QStringLiteral("3"));
+        EXPECT_EQ(groupWindow(j.chrom, 0, -1).text, QStringLiteral("-")); // no component names group 1
+        EXPECT_EQ(groupWindow(j.chrom, 2, -1).text, ReportNumberLocale().toString(4.0) +
                                                         QStringLiteral(" - ") +
                                                         ReportNumberLocale().toString(5.5));
     }
     // Identification by index: the index window.
     MethodJob j(with(methodJob(), "method", "bMeth_IdentMode", 2));
-    EXPECT_EQ(GroupWindow(j.chrom, 1, -1).text, QStringLiteral("501 - 601"));
-    j.data.MethGroupDatasetFirst();
+    EXPECT_EQ(groupWindow(j.chrom, 1, -1).text, QStringLiteral("501 - 601"));
+    testjob::rows(j.data, "MethGroupDataset").first();
     EXPECT_EQ(j.var("GroupTimeBeginEnd"), QStringLiteral("'500 - 600'"));
     EXPECT_EQ(j.var("Density_GazTemp"), QStringLiteral("'-50'")); // a text in the group table
-    j.data.MethCompDataSetFirst();
+    testjob::rows(j.data, "MethCompDataSet").first();
     EXPECT_EQ(j.var("Density_GazTemp"), QStringLiteral("-50")); // a number in the component table
 }
 
@@ -341,10 +342,10 @@ TEST(MethodReport, DetectorsAndEvents) {
     ASSERT_EQ(j.chrom.iDet_Count(), 1);
     // The only entry is channel 1: its parameters come from the channel, not from row 0.
     j.data.rowSource(QStringLiteral("MethDetectorDataset"))->setRangeEndCount(1);
-    j.data.MethDetectorDatasetFirst();
+    testjob::rows(j.data, "MethDetectorDataset").first();
     EXPECT_EQ(j.var("dProc_ThresH"), FormatGeneral(8, 5, false, 0.75));
     EXPECT_EQ(j.data.rowSource(QStringLiteral("IntegerEventDataset"))->rangeEndCount(), 1);
-    j.data.IntegerEventDatasetFirst();
+    testjob::rows(j.data, "IntegerEventDataset").first();
     EXPECT_EQ(j.var("IntEventNumber"), QStringLiteral("1"));
     EXPECT_EQ(j.var("bProc_TypeEvent"), QStringLiteral("''")); // code 25 names no event
     EXPECT_EQ(j.var("dProc_TimeEvent"), FormatGeneral(8, 5, false, 1.5));
@@ -358,10 +359,10 @@ TEST(MethodReport, DetectorsAndEvents) {
     job = with(job, "method", "bMeth_DetOn", QJsonArray{0, 1});
     MethodJob own(job);
     ASSERT_EQ(own.chrom.iDet_Count(), 2);
-    own.data.MethDetectorDatasetFirst();
+    testjob::rows(own.data, "MethDetectorDataset").first();
     EXPECT_EQ(DetectorBandVisible(own.data, own.chrom, QStringLiteral("DetailData4")), 0);
     EXPECT_EQ(DetectorBandVisible(own.data, own.chrom, QStringLiteral("DetailData7")), 0);
-    own.data.MethDetectorDatasetNext();
+    testjob::rows(own.data, "MethDetectorDataset").next();
     EXPECT_EQ(DetectorBandVisible(own.data, own.chrom, QStringLiteral("DetailData4")), 1);
     // Row 1 has no events of its own: neither the header nor rows.
     EXPECT_EQ(own.data.rowSource(QStringLiteral("IntegerEventDataset"))->rangeEndCount(), 0);
@@ -372,8 +373,8 @@ TEST(MethodReport, DesignModeLeavesTheTemplateAlone) {
     MethodJob j(methodJob());
     j.data.designMode = true;
     SetMethodSectionVisibility(j.data, j.chrom);
-    j.data.MethCompDataSetFirst();
-    j.data.MethDetectorDatasetFirst();
+    testjob::rows(j.data, "MethCompDataSet").first();
+    testjob::rows(j.data, "MethDetectorDataset").first();
     EXPECT_EQ(j.var("szComp_Name"), QStringLiteral("<unset>"));
     EXPECT_EQ(j.var("DetectorName"), QStringLiteral("<unset>"));
 }

@@ -120,8 +120,8 @@ TEST(NoiseReport, SectionsAndVariablesByCase) {
         AuxFixture f(c.language);
         load(f, baseNoise(), c.changes);
         for (const auto& [name, value] : c.vars)
-            EXPECT_EQ(AuxFixture::var(f.data.NoiseReport(), name), QString::fromUtf8(value)) << name;
-        const QStringList texts = AuxFixture::texts(f.data.NoiseReport());
+            EXPECT_EQ(AuxFixture::var(f.data.noiseReport(), name), QString::fromUtf8(value)) << name;
+        const QStringList texts = AuxFixture::texts(f.data.noiseReport());
         for (const char* t : c.printed)
             EXPECT_TRUE(AuxFixture::has(texts, QString::fromUtf8(t))) << t;
         for (const char* t : c.absent)
@@ -133,7 +133,7 @@ TEST(NoiseReport, DesignModeKeepsTheTemplateDefaults) {
     AuxFixture f;
     f.data.designMode = true;
     load(f, baseNoise(), {});
-    EXPECT_EQ(AuxFixture::var(f.data.NoiseReport(), "szNameChrom"), QStringLiteral("''"));
+    EXPECT_EQ(AuxFixture::var(f.data.noiseReport(), "szNameChrom"), QStringLiteral("''"));
     EXPECT_EQ(f.section("NoisePrintPage1"), 1);
 }
 

@@ -1,8 +1,8 @@
 // How the peak-property and repeatability reports print their numbers.
 
 #include "Bilingual.h"
-#include "PeakPropertyDriver.h"
-#include "ShodDriver.h"
+#include "PeakPropertyReport.h"
+#include "RepeatabilityReport.h"
 
 #include <QLocale>
 #include <cmath>
@@ -35,12 +35,12 @@ TEST(PeakPropertyFormat, FixedDecimalsWithinTheirPrecision) {
 
 TEST(ShodFormat, GeneralFormOrNotDetermined) {
     tarvex::setLanguageIndex(1);
-    EXPECT_EQ(ShodText(-1, QLocale::c()), QStringLiteral("Не определено"));
-    EXPECT_EQ(ShodText(0, QLocale::c()), QStringLiteral("0"));
-    EXPECT_EQ(ShodText(1.9864, QLocale::c()), QStringLiteral("1.9864"));
-    EXPECT_EQ(ShodText(2.123456789, QLocale::c()), QStringLiteral("2.1234568"));
+    EXPECT_EQ(repeatabilityText(-1, QLocale::c()), QStringLiteral("Не определено"));
+    EXPECT_EQ(repeatabilityText(0, QLocale::c()), QStringLiteral("0"));
+    EXPECT_EQ(repeatabilityText(1.9864, QLocale::c()), QStringLiteral("1.9864"));
+    EXPECT_EQ(repeatabilityText(2.123456789, QLocale::c()), QStringLiteral("2.1234568"));
     tarvex::setLanguageIndex(2);
-    EXPECT_EQ(ShodText(-1, QLocale::c()), QStringLiteral("Unknown"));
+    EXPECT_EQ(repeatabilityText(-1, QLocale::c()), QStringLiteral("Unknown"));
     tarvex::setLanguageIndex(1);
 }
 

@@ -25,7 +25,7 @@ std::vector<std::uint8_t> groupAt(std::size_t offset, std::int32_t printer, std:
 
 TEST(PrinterSetup, ReadsBothGroupLayouts) {
     auto usual = groupAt(290, 3, 1, true); // noise record layout
-    TPageSetup s = ReadPageSetupGroup(usual.data(), usual.size(), 290);
+    PageSetup s = ReadPageSetupGroup(usual.data(), usual.size(), 290);
     EXPECT_EQ(s.printerIndex, 3);
     EXPECT_EQ(s.orientation, 1);
     EXPECT_EQ(s.mono, 1);
@@ -47,7 +47,7 @@ TEST(PrinterSetup, ReadsBothGroupLayouts) {
 }
 
 TEST(PrinterSetup, LaterSelectedSourcesOverrideEarlierOnes) {
-    TPrinterChoiceInput in;
+    PrinterChoiceInput in;
     in.printSettings.printerIndex = 1;
     in.statisticsGroup.printerIndex = 2;
     in.noiseGroup.printerIndex = 4;

@@ -2,10 +2,10 @@
 // pictures, the graduation block's decoding and what the built-in templates print.
 
 #include "AuxReportFixture.h"
-#include "GradReport.h"
+#include "GraduationBlock.h"
+#include "GraduationReport.h"
 #include "PictureView.h"
-#include "RTLReport.h"
-#include "TGraduation.h"
+#include "RtlReport.h"
 
 #include <QJsonArray>
 
@@ -74,15 +74,15 @@ TEST(RtlReport, EachCalibrationListsItsOwnPointsAndPicture) {
     f.data.rtlPictures = {one, QImage(), QImage()};
     f.data.setRefill(QStringLiteral("RTLDataset"), [&f] { FillRtlRow(f.data); });
     FillRtlRow(f.data);
-    EXPECT_EQ(AuxFixture::var(f.data.RTLReport(), "dPressCalc2"), QStringLiteral("'0.10375'"));
-    const QStringList texts = AuxFixture::texts(f.data.RTLReport());
+    EXPECT_EQ(AuxFixture::var(f.data.rtlReport(), "dPressCalc2"), QStringLiteral("'0.10375'"));
+    const QStringList texts = AuxFixture::texts(f.data.rtlReport());
     for (const char* t : {"NG-RTL.mtd", "Программирование", "Бутан", "0.075", "9.512", "8.627", "Изобара 2",
                           "Пентан", "1.6", "10.625", "0.10375", "Расчетная скорость, атм/мин"})
         EXPECT_TRUE(AuxFixture::has(texts, QString::fromUtf8(t))) << t;
     EXPECT_FALSE(AuxFixture::has(texts, QStringLiteral("Изобара 1")));
     EXPECT_FALSE(texts.contains(QStringLiteral("Время удерживания"))); // no locked time in any section
-    const auto* p1 = f.data.RTLReport().findObject<tarvex::engine::PictureView>(QStringLiteral("Picture1"));
-    const auto* p2 = f.data.RTLReport().findObject<tarvex::engine::PictureView>(QStringLiteral("Picture2"));
+    const auto* p1 = f.data.rtlReport().findObject<tarvex::engine::PictureView>(QStringLiteral("Picture1"));
+    const auto* p2 = f.data.rtlReport().findObject<tarvex::engine::PictureView>(QStringLiteral("Picture2"));
     ASSERT_TRUE(p1 && p2);
     EXPECT_EQ(p1->picture.size(), one.size());
     EXPECT_TRUE(p2->picture.isNull());
@@ -133,7 +133,7 @@ TEST(GraduationBlock, DecodesByTheHostsRecordSizes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QByteArray block = gradBlock(c.header);
-        TGraduation g;
+        GraduationBlock g;
         EXPECT_TRUE(g.decode(reinterpret_cast<const std::uint8_t*>(block.constData()),
                              static_cast<std::size_t>(block.size())));
         ASSERT_EQ(g.count(), c.count);
@@ -148,7 +148,7 @@ TEST(GraduationBlock, DecodesByTheHostsRecordSizes) {
                                       {QStringLiteral("points"), points(2)},
                                       {QStringLiteral("iGrad_PointSize"), -60},
                                       {QStringLiteral("iGrad_Count"), 2}});
-    TGraduation g;
+    GraduationBlock g;
     EXPECT_FALSE(g.decode(reinterpret_cast<const std::uint8_t*>(bad.constData()),
                           static_cast<std::size_t>(bad.size())));
     EXPECT_EQ(g.header().szName(), QStringLiteral("ПГС"));
@@ -170,14 +170,14 @@ TEST(GraduationReport, UnitsCommentAndRows) {
                    {QStringLiteral("bGrad_Unit"), 12},
                    {QStringLiteral("points"), points(3)}});
     f.data.graduationBlock = AuxFixture::bytes(block);
-    TGraduation g;
+    GraduationBlock g;
     DecodeGraduationBlock(f.data, g);
     f.data.rowIndex(QStringLiteral("GradDataSet")) = 0;
     FillGraduationVariables(f.data, g);
     f.data.rowSource(QStringLiteral("GradDataSet"))->setRangeEndCount(g.count());
     f.data.setRefill(QStringLiteral("GradDataSet"), [&] { FillGraduationVariables(f.data, g); });
-    EXPECT_EQ(AuxFixture::var(f.data.GRAD1Report(), "bGrad_Size"), QStringLiteral("' ppm обьем.'"));
-    const QStringList texts = AuxFixture::texts(f.data.GRAD1Report());
+    EXPECT_EQ(AuxFixture::var(f.data.graduationReport(), "bGrad_Size"), QStringLiteral("' ppm обьем.'"));
+    const QStringList texts = AuxFixture::texts(f.data.graduationReport());
     for (const char* t :
          {"ПГС 4417", "годна до [12.03.2026] <Line>", "К1", "К3", "4.5", "ppm обьем.", "Градуировка"})
         EXPECT_TRUE(AuxFixture::has(texts, QString::fromUtf8(t))) << t;
@@ -186,13 +186,13 @@ TEST(GraduationReport, UnitsCommentAndRows) {
     AuxFixture empty;
     empty.data.graduationBlock =
         AuxFixture::bytes(gradBlock({{QStringLiteral("szName"), QStringLiteral("Пустая")}}));
-    TGraduation none;
+    GraduationBlock none;
     DecodeGraduationBlock(empty.data, none);
     FillGraduationVariables(empty.data, none);
-    EXPECT_EQ(AuxFixture::var(empty.data.GRAD1Report(), "szComp_Name"), QStringLiteral("''"));
-    EXPECT_EQ(AuxFixture::var(empty.data.GRAD1Report(), "dConc_Grad"), QStringLiteral("0"));
+    EXPECT_EQ(AuxFixture::var(empty.data.graduationReport(), "szComp_Name"), QStringLiteral("''"));
+    EXPECT_EQ(AuxFixture::var(empty.data.graduationReport(), "dConc_Grad"), QStringLiteral("0"));
     empty.data.rowSource(QStringLiteral("GradDataSet"))->setRangeEndCount(0);
-    EXPECT_TRUE(AuxFixture::has(AuxFixture::texts(empty.data.GRAD1Report()), QStringLiteral("Пустая")));
+    EXPECT_TRUE(AuxFixture::has(AuxFixture::texts(empty.data.graduationReport()), QStringLiteral("Пустая")));
 }
 
 } // namespace

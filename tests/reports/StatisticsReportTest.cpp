@@ -3,7 +3,7 @@
 
 #include "StatisticsReport.h"
 #include "AuxReportFixture.h"
-#include "TStatisticsRecord.h"
+#include "StatisticsRecord.h"
 
 #include <QJsonArray>
 
@@ -56,7 +56,7 @@ TEST(StatisticsReport, ColumnWidths) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto bytes = record({{QStringLiteral("bStatColumnOn"), c.on}});
-        const TStatisticsWidths w = StatisticsWidths(TStatisticsRecord(bytes.data()), c.pageWidth);
+        const StatisticsColumnWidths w = statisticsColumnWidths(StatisticsRecord(bytes.data()), c.pageWidth);
         EXPECT_EQ(w.source, c.source);
         EXPECT_EQ(w.result, c.result);
     }
@@ -85,8 +85,8 @@ TEST(StatisticsReport, CellsOfShortAndLongQuantities) {
         f.data.rowIndex(QStringLiteral("SKOColumn1")) = c;
         f.data.rowIndex(QStringLiteral("StaticDataset")) = r;
         FillStatisticsCell(f.data);
-        return AuxFixture::var(f.data.StaticReport(), "ValueSCO") +
-               AuxFixture::var(f.data.StaticReport(), "AnormSCO");
+        return AuxFixture::var(f.data.statisticsReport(), "ValueSCO") +
+               AuxFixture::var(f.data.statisticsReport(), "AnormSCO");
     };
     EXPECT_EQ(cell(1, 0), QStringLiteral("'1'''"));
     EXPECT_EQ(cell(2, 1), QStringLiteral("'101.5''*'"));
@@ -101,7 +101,7 @@ TEST(StatisticsReport, CellsOfShortAndLongQuantities) {
         f.data.rowIndex(QStringLiteral("SCOColumn2")) = k;
         f.data.rowIndex(QStringLiteral("SKORow")) = j;
         FillStatisticsCell(f.data);
-        return AuxFixture::var(f.data.StaticReport(), "ValueResult");
+        return AuxFixture::var(f.data.statisticsReport(), "ValueResult");
     };
     EXPECT_EQ(result(1, 1), QStringLiteral("'Доверительная вероятность'"));
     EXPECT_EQ(result(2, 1), QStringLiteral("'0.95'"));
@@ -128,7 +128,7 @@ TEST(StatisticsReport, PreparedReportShowsPresentQuantitiesOnly) {
     EXPECT_EQ(f.data.rowSource(QStringLiteral("StaticDataset"))->rangeEndCount(), 15);
     EXPECT_EQ(f.section("StaticNotCalcPrint"), 1);
     EXPECT_EQ(f.section("StaticAnormPrint"), 0);
-    const QStringList texts = AuxFixture::texts(f.data.StaticReport());
+    const QStringList texts = AuxFixture::texts(f.data.statisticsReport());
     for (const char* t : {"Площадь", "Файл", "run-15.chr", "1514", "Метан", "Выборочное среднее", "0.95"})
         EXPECT_TRUE(AuxFixture::has(texts, QString::fromUtf8(t))) << t;
     for (const char* t : {"Высота", "Концен.1", "Калькул.", "Анормальные результаты не отбрасывались"})

@@ -7,7 +7,7 @@
 #include "DesignerWindow.h"
 #include "Prompt.h"
 #include "SettingsStore.h"
-#include "templates.h"
+#include "Templates.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -49,14 +49,17 @@ int main(int argc, char** argv) {
     cli.addOptions({builtInOpt, langOpt, selectOpt, shotOpt});
     cli.process(app);
 
-    int language = 1;
+    using tarvex::Language;
+    Language language = Language::Russian;
     if (cli.isSet(langOpt)) {
-        language = cli.value(langOpt) == QLatin1String("en") ? 2 : 1;
+        language = cli.value(langOpt) == QLatin1String("en") ? Language::English : Language::Russian;
     } else {
         const tarvex::SettingsStore host(QStringLiteral("Orlend"), QStringLiteral("TarvexWin"));
-        language = host.readInt(QStringLiteral("Lang")).value_or(1) == 2 ? 2 : 1;
+        language = host.readInt(QStringLiteral("Lang")).value_or(1) == static_cast<int>(Language::English)
+                       ? Language::English
+                       : Language::Russian;
     }
-    tarvex::setLanguageIndex(language);
+    tarvex::setLanguageIndex(static_cast<int>(language));
     tarvex::setPrompt(tarvex::makeDefaultPrompt());
 
     DesignerWindow window;

@@ -2,10 +2,10 @@
 
 #include "AuxEncoders.h"
 #include "AuxRecord.h"
-#include "TGraduation.h"
-#include "TNoiseRecord.h"
-#include "TRtlRecord.h"
-#include "TStatisticsRecord.h"
+#include "GraduationBlock.h"
+#include "NoiseRecord.h"
+#include "RtlRecord.h"
+#include "StatisticsRecord.h"
 
 #include <QJsonArray>
 #include <QStringList>
@@ -66,17 +66,19 @@ QJsonObject inspectAuxPublished() {
         o.insert(QStringLiteral("blockSize"), static_cast<qint64>(block->size()));
         out.insert(QLatin1String(name), o);
     };
-    dumpRecord(4, "noise", TNoiseRecord::kSize, TNoiseRecord::fields());
-    dumpRecord(3, "statistics", TStatisticsRecord::kSize, TStatisticsRecord::fields());
-    dumpRecord(5, "rtl", TRtlRecord::kSize, TRtlRecord::fields());
+    dumpRecord(4, "noise", NoiseRecord::kSize, NoiseRecord::fields());
+    dumpRecord(3, "statistics", StatisticsRecord::kSize, StatisticsRecord::fields());
+    dumpRecord(5, "rtl", RtlRecord::kSize, RtlRecord::fields());
     if (const auto block = readPublishedBlock(6)) {
-        TGraduation grad;
+        GraduationBlock grad;
         const bool ok = grad.decode(reinterpret_cast<const std::uint8_t*>(block->constData()),
                                     static_cast<std::size_t>(block->size()));
-        QJsonObject o = dumpAuxRecord(grad.header().bytes(), TGradHeader::kSize, TGradHeader::fields());
+        QJsonObject o =
+            dumpAuxRecord(grad.header().bytes(), GraduationHeader::kSize, GraduationHeader::fields());
         QJsonArray points;
         for (int i = 0; i < grad.count(); ++i)
-            points.append(dumpAuxRecord(grad.point(i).bytes(), TGradPoint::kSize, TGradPoint::fields()));
+            points.append(
+                dumpAuxRecord(grad.point(i).bytes(), GraduationPoint::kSize, GraduationPoint::fields()));
         o.insert(QStringLiteral("points"), points);
         o.insert(QStringLiteral("decoded"), ok);
         o.insert(QStringLiteral("blockSize"), static_cast<qint64>(block->size()));

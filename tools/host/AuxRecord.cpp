@@ -1,7 +1,7 @@
 #include "AuxRecord.h"
 
 #include "CodePage.h"
-#include "TMemoryWorker.h"
+#include "SharedBlockReader.h"
 
 #include <QJsonArray>
 #include <QStringList>
@@ -182,10 +182,10 @@ QJsonObject dumpAuxRecord(const std::uint8_t* bytes, std::size_t size, tarvex::w
 }
 
 std::optional<QByteArray> readPublishedBlock(int kind) {
-    TMemoryWorker worker;
-    if (!worker.readBlock(TMemoryWorker::kHeaderKind) || !worker.readBlock(kind))
+    SharedBlockReader worker;
+    if (!worker.readBlock(SharedBlockReader::kHeaderKind) || !worker.readBlock(kind))
         return std::nullopt;
-    const TMemoryBuffer& b = worker.buffer();
+    const BlockBuffer& b = worker.buffer();
     return QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size()));
 }
 

@@ -4,7 +4,7 @@
 // listed by the program's own field descriptors, and a published block read without clearing
 // its unread mark.
 
-#include "TWire.h"
+#include "WireFields.h"
 #include "WireLayout.h"
 
 #include <QByteArray>

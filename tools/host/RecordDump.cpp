@@ -1,8 +1,8 @@
 #include "RecordDump.h"
 
-#include "TChromModule.h"
-#include "TMemoryWorker.h"
-#include "TPrintSettings.h"
+#include "JobRecord.h"
+#include "PrintSettings.h"
+#include "SharedBlockReader.h"
 
 #include <QJsonArray>
 #include <algorithm>
@@ -65,7 +65,7 @@ template <class View> QJsonObject rowOf(const View& view) {
 }
 
 template <class View>
-QJsonArray pointsOf(const TChromModule& rec, int count, View (TChromModule::*point)(int, int) const, int i) {
+QJsonArray pointsOf(const JobRecord& rec, int count, View (JobRecord::*point)(int, int) const, int i) {
     QJsonArray points;
     for (int p = 0; p < count; ++p)
         points.append(rowOf((rec.*point)(i, p)));
@@ -74,13 +74,13 @@ QJsonArray pointsOf(const TChromModule& rec, int count, View (TChromModule::*poi
 
 } // namespace
 
-QJsonObject dumpRecord(const TChromModule& rec, const TPrintSettings* settings) {
+QJsonObject dumpRecord(const JobRecord& rec, const PrintSettings* settings) {
     QJsonObject out;
     QJsonObject chrom;
-    addFields(chrom, rec.chromHeaderBytes(), TChromHeaderArea::fields());
+    addFields(chrom, rec.chromHeaderBytes(), ChromatogramHeader::fields());
     out.insert(QStringLiteral("chromatogram"), chrom);
     QJsonObject method;
-    addFields(method, rec.methodHeaderBytes(), TMethodHeaderArea::fields());
+    addFields(method, rec.methodHeaderBytes(), MethodHeader::fields());
     // The integration events also as a job file writes them: per detector row its list.
     QJsonArray events;
     int rows = 0; // up to the last detector row with events
@@ -90,7 +90,7 @@ QJsonObject dumpRecord(const TChromModule& rec, const TPrintSettings* settings) 
     for (int k = 0; k < rows; ++k) {
         QJsonArray list;
         for (int e = 0; e < std::clamp(rec.iProc_EventCount(k), 0, 50); ++e) {
-            const int slot = TChromModule::EventSlot(e, k);
+            const int slot = JobRecord::EventSlot(e, k);
             list.append(QJsonObject{{QStringLiteral("time"), rec.dProc_TimeEvent(slot)},
                                     {QStringLiteral("value"), rec.dProc_ValueEvent(slot)},
                                     {QStringLiteral("type"), rec.bProc_TypeEvent(slot)}});
@@ -102,52 +102,52 @@ QJsonObject dumpRecord(const TChromModule& rec, const TPrintSettings* settings) 
 
     QJsonArray comps;
     for (int c = 0; c < rec.iMax_Comp(); ++c) {
-        QJsonObject row = rowOf(rec.CompRec(c));
-        const QJsonObject calib = rowOf(rec.CompCalib(c));
+        QJsonObject row = rowOf(rec.component(c));
+        const QJsonObject calib = rowOf(rec.componentCalibration(c));
         for (auto it = calib.begin(); it != calib.end(); ++it)
             row.insert(it.key(), it.value());
         row.insert(QStringLiteral("points"),
-                   pointsOf(rec, rec.CompCalib(c).iCalib_PointCount(), &TChromModule::CompPoint, c));
+                   pointsOf(rec, rec.componentCalibration(c).iCalib_PointCount(), &JobRecord::CompPoint, c));
         comps.append(row);
     }
     out.insert(QStringLiteral("components"), comps);
     QJsonArray groups;
     for (int g = 0; g < rec.iMax_Group(); ++g) {
-        QJsonObject row = rowOf(rec.GroupRec(g));
-        const QJsonObject calib = rowOf(rec.GroupCalib(g));
+        QJsonObject row = rowOf(rec.group(g));
+        const QJsonObject calib = rowOf(rec.groupCalibration(g));
         for (auto it = calib.begin(); it != calib.end(); ++it)
             row.insert(it.key(), it.value());
         row.insert(QStringLiteral("points"),
-                   pointsOf(rec, rec.GroupCalib(g).iCalib_PointCount(), &TChromModule::GroupPoint, g));
+                   pointsOf(rec, rec.groupCalibration(g).iCalib_PointCount(), &JobRecord::GroupPoint, g));
         groups.append(row);
     }
     out.insert(QStringLiteral("groups"), groups);
 
     QJsonArray peaks;
     for (int p = 0; p < rec.PeakCount(); ++p)
-        peaks.append(rowOf(rec.PeakRec(p)));
+        peaks.append(rowOf(rec.peak(p)));
     out.insert(QStringLiteral("peaks"), peaks);
     QJsonArray ident, compStat;
     for (int i = 0; i <= rec.iIdent_Last(); ++i) {
-        ident.append(rowOf(rec.IdentRec(i)));
+        ident.append(rowOf(rec.ident(i)));
         if (rec.bChr_HasCompStat())
-            compStat.append(rowOf(rec.CompStatRec(i)));
+            compStat.append(rowOf(rec.componentStat(i)));
     }
     out.insert(QStringLiteral("ident"), ident);
     out.insert(QStringLiteral("compStat"), compStat);
     QJsonArray groupRes;
     for (int i = 0; i <= rec.iGroupRes_Last(); ++i)
-        groupRes.append(rowOf(rec.GroupResRec(i)));
+        groupRes.append(rowOf(rec.groupResult(i)));
     out.insert(QStringLiteral("groupResults"), groupRes);
     QJsonArray journal; // the rows the reports print
     for (int i = 0; i < rec.iJournal_Count(); ++i)
-        journal.append(rowOf(rec.JournalRec(i)));
+        journal.append(rowOf(rec.journalEntry(i)));
     out.insert(QStringLiteral("journal"), journal);
     QJsonArray graphs;
     for (int g = 0; g < rec.iAddCalcGraph_Count(); ++g) {
-        QJsonObject row = rowOf(rec.AddCalcGraph(g));
+        QJsonObject row = rowOf(rec.addCalcGraph(g));
         QJsonArray points;
-        for (int p = 0; p < rec.AddCalcGraph(g).iGraph_PointCount(); ++p)
+        for (int p = 0; p < rec.addCalcGraph(g).iGraph_PointCount(); ++p)
             points.append(
                 QJsonArray{rec.AddCalcGraphPoint(g, p).dGraph_X(), rec.AddCalcGraphPoint(g, p).dGraph_Y()});
         row.insert(QStringLiteral("points"), points);
@@ -167,7 +167,7 @@ QJsonObject dumpRecord(const TChromModule& rec, const TPrintSettings* settings) 
 
     QJsonArray detectors;
     for (int k = 0; k < rec.iDet_Count(); ++k) {
-        const TDetectorEntry& e = rec.DetectorEntry(k);
+        const DetectorEntry& e = rec.detector(k);
         detectors.append(QJsonObject{
             {QStringLiteral("szDet_Name"), e.szDet_Name},
             {QStringLiteral("iDet_Channel"), e.iDet_Channel},
@@ -191,18 +191,18 @@ QJsonObject dumpRecord(const TChromModule& rec, const TPrintSettings* settings) 
                });
     if (settings) {
         QJsonObject ps;
-        addFields(ps, settings->bytes(), TPrintSettings::fields());
+        addFields(ps, settings->bytes(), PrintSettings::fields());
         out.insert(QStringLiteral("printSettings"), ps);
     }
     return out;
 }
 
-bool inspectPublished(TChromModule& rec, QJsonObject* out, QString* error) {
-    TPrintSettings settings;
+bool inspectPublished(JobRecord& rec, QJsonObject* out, QString* error) {
+    PrintSettings settings;
     bool haveSettings = false;
     {
-        TMemoryWorker worker;
-        if (worker.readBlock(TMemoryWorker::kHeaderKind) && worker.readBlock(10)) {
+        SharedBlockReader worker;
+        if (worker.readBlock(SharedBlockReader::kHeaderKind) && worker.readBlock(10)) {
             settings.assign(worker.buffer().data(), worker.buffer().size());
             rec.SetHasAddCalcGraphs(settings.bPrint_AddCalcGraphs());
             haveSettings = true;
@@ -211,15 +211,15 @@ bool inspectPublished(TChromModule& rec, QJsonObject* out, QString* error) {
     bool decoded = false;
     bool current = true;
     {
-        TMemoryWorker worker;
-        if (worker.readBlock(TMemoryWorker::kHeaderKind) && worker.readBlock(1)) {
+        SharedBlockReader worker;
+        if (worker.readBlock(SharedBlockReader::kHeaderKind) && worker.readBlock(1)) {
             current = rec.DecodeChromatogram(worker.buffer(), true, true);
             decoded = true;
         }
     }
     if (!decoded) {
-        TMemoryWorker worker;
-        if (worker.readBlock(TMemoryWorker::kHeaderKind) && worker.readBlock(2)) {
+        SharedBlockReader worker;
+        if (worker.readBlock(SharedBlockReader::kHeaderKind) && worker.readBlock(2)) {
             rec.DecodeMethod(worker.buffer());
             decoded = true;
         }
@@ -230,9 +230,9 @@ bool inspectPublished(TChromModule& rec, QJsonObject* out, QString* error) {
     }
     *out = dumpRecord(rec, haveSettings ? &settings : nullptr);
     out->insert(QStringLiteral("outdatedFormat"), !current);
-    TMemoryWorker worker;
-    if (worker.readBlock(TMemoryWorker::kHeaderKind) && worker.readBlock(9)) {
-        const TMemoryBuffer& bmp = worker.buffer();
+    SharedBlockReader worker;
+    if (worker.readBlock(SharedBlockReader::kHeaderKind) && worker.readBlock(9)) {
+        const BlockBuffer& bmp = worker.buffer();
         QJsonObject picture{{QStringLiteral("bytes"), static_cast<qint64>(bmp.size())}};
         if (bmp.size() >= 26 && bmp.data()[0] == 'B' && bmp.data()[1] == 'M') {
             std::int32_t w = 0, h = 0;

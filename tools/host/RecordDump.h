@@ -3,8 +3,8 @@
 
 #include <QJsonObject>
 
-class TChromModule;
-class TPrintSettings;
+class JobRecord;
+class PrintSettings;
 
 namespace host {
 
@@ -13,10 +13,10 @@ namespace host {
  * objects, the signal as arrays), plus "detectors" (the detector table) and "derived" (the
  * texts built from the record). `settings` may be null when no print settings were read.
  */
-QJsonObject dumpRecord(const TChromModule& rec, const TPrintSettings* settings);
+QJsonObject dumpRecord(const JobRecord& rec, const PrintSettings* settings);
 
 /// Reads the published blocks 10, 1 (or 2 when there is no block 1) and 9 without clearing any
 /// unread mark, decodes them into `rec` and dumps it. False with `error` when nothing is published.
-bool inspectPublished(TChromModule& rec, QJsonObject* out, QString* error);
+bool inspectPublished(JobRecord& rec, QJsonObject* out, QString* error);
 
 } // namespace host

@@ -6,11 +6,11 @@
 #include "AuxEncoders.h"
 #include "HostBlocks.h"
 #include "JobEncoder.h"
+#include "JobRecord.h"
 #include "NamedLock.h"
-#include "PacketShodBlocks.h"
+#include "PacketRepeatabilityBlocks.h"
 #include "RecordDump.h"
 #include "Synth.h"
-#include "TChromModule.h"
 #include "VerifyCommand.h"
 
 #include <QCoreApplication>
@@ -249,7 +249,7 @@ int cmdInspect(const QStringList& args) {
     const bool withSignal = !args.contains(QStringLiteral("--no-signal"));
     if (args.size() > (withSignal ? 0 : 1))
         return fail(QStringLiteral("usage: inspect [--no-signal]"));
-    auto rec = std::make_unique<TChromModule>();
+    auto rec = std::make_unique<JobRecord>();
     QJsonObject out;
     QString error;
     const QJsonObject aux = host::inspectAuxPublished();

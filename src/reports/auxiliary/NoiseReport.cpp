@@ -1,11 +1,11 @@
 #include "NoiseReport.h"
 
 #include "Bilingual.h"
+#include "NoiseRecord.h"
 #include "Object.h"
 #include "Report.h"
-#include "TDataModule1.h"
-#include "TNoiseRecord.h"
-#include "TVisibilityModule.h"
+#include "ReportSession.h"
+#include "SectionSwitches.h"
 #include "ValueFormat.h"
 
 #include <cmath>
@@ -54,10 +54,10 @@ QString NoiseInterval(double value) {
     return withSeparator((negative ? QStringLiteral("-") : QString()) + digits);
 }
 
-void SetNoiseSections(TDataModule1& data) {
+void SetNoiseSections(ReportSession& data) {
     if (data.designMode)
         return;
-    const TNoiseRecord r = TNoiseRecord::of(data.noiseRecord);
+    const NoiseRecord r = NoiseRecord::of(data.noiseRecord);
     const int kind = r.bCalcKind();
     const bool tcd = NoiseIsTcd(r.szNameDet(), true);
     using auxreport::section;
@@ -75,11 +75,11 @@ void SetNoiseSections(TDataModule1& data) {
     section(data, "EZDInput", r.bPrintUECD() != 0);
 }
 
-void FillNoiseVariables(TDataModule1& data) {
+void FillNoiseVariables(ReportSession& data) {
     if (data.designMode)
         return;
-    const TNoiseRecord r = TNoiseRecord::of(data.noiseRecord);
-    tarvex::engine::Report& report = data.NoiseReport();
+    const NoiseRecord r = NoiseRecord::of(data.noiseRecord);
+    tarvex::engine::Report& report = data.noiseReport();
     const QLocale locale = ReportNumberLocale();
     auto text = [&](const char* name, const QString& value) { auxreport::setText(report, name, value); };
     auto fixed3 = [&](double v) {
@@ -123,18 +123,18 @@ void FillNoiseVariables(TDataModule1& data) {
     text("Operator", op.isEmpty() ? QString(69, QLatin1Char('_')) : op);
 }
 
-void NoiseReportBeforePrint(TDataModule1& data, tarvex::engine::Object& view) {
+void noiseBeforePrint(ReportSession& data, tarvex::engine::Object& view) {
     if (data.designMode)
         return;
     data.AdjustView(view);
 }
 
-void PrintNoiseReport(TDataModule1& data, const TAuxExportWriter& writer) {
-    data.ApplyPrinterSettings();
+void PrintNoiseReport(ReportSession& data, const AuxExportWriter& writer) {
+    data.applyPrinterSettings();
     SetNoiseSections(data);
     FillNoiseVariables(data);
-    data.NoiseReport().onBeforePrint = [&data](tarvex::engine::Object& view) {
-        NoiseReportBeforePrint(data, view);
+    data.noiseReport().onBeforePrint = [&data](tarvex::engine::Object& view) {
+        noiseBeforePrint(data, view);
     };
-    auxreport::Run(data, 8, data.NoiseReport(), writer);
+    auxreport::Run(data, ReportKind::Noise, data.noiseReport(), writer);
 }

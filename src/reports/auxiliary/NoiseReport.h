@@ -2,23 +2,23 @@
 // The noise and detection-limit report: detector noise and drift of an analysis, a detector
 // verification, or a detection-limit calculation, all computed by the host.
 
-#include "AuxReportRun.h"
+#include "AuxReportSteps.h"
 
 #include <QString>
 
-class TDataModule1;
+class ReportSession;
 namespace tarvex::engine {
 class Object;
 }
 
 /// Switches the report's pages and rows from the noise record. Nothing in design mode.
-void SetNoiseSections(TDataModule1& data);
+void SetNoiseSections(ReportSession& data);
 /// Fills the report's variables from the noise record (after SetNoiseSections). Nothing in design mode.
-void FillNoiseVariables(TDataModule1& data);
+void FillNoiseVariables(ReportSession& data);
 /// Printer settings, sections, variables, then preview, print or export of NoiseReport.
-void PrintNoiseReport(TDataModule1& data, const TAuxExportWriter& writer = {});
+void PrintNoiseReport(ReportSession& data, const AuxExportWriter& writer = {});
 /// The before-print handler of NoiseReport (and of views that bind NoiseEngBeforePrint).
-void NoiseReportBeforePrint(TDataModule1& data, tarvex::engine::Object& view);
+void noiseBeforePrint(ReportSession& data, tarvex::engine::Object& view);
 
 /// Scientific notation with 7 significant digits and a signed exponent of at least two digits.
 QString NoiseScientific(double value);

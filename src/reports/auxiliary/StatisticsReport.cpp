@@ -3,8 +3,8 @@
 #include "Bilingual.h"
 #include "MemoView.h"
 #include "Report.h"
-#include "TDataModule1.h"
-#include "TStatisticsRecord.h"
+#include "ReportSession.h"
+#include "StatisticsRecord.h"
 #include "ValueFormat.h"
 
 #include <algorithm>
@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kQuantities = TStatisticsRecord::kQuantities;
+constexpr int kQuantities = StatisticsRecord::kQuantities;
 
 // Headers of the source columns 1..9, the result columns 1..8 and the result rows 1..9.
 const char* const kSourceHeaders[] = {"№\r\n№",
@@ -42,7 +42,7 @@ QString pick(const char* const table[], int count, int index) {
     return index >= 1 && index <= count ? tarvex::Pick(QString::fromUtf8(table[index - 1])) : QString();
 }
 
-bool otherPresent(const TStatisticsRecord& r) {
+bool otherPresent(const StatisticsRecord& r) {
     for (int q = 0; q < 6; ++q)
         if (r.present(q))
             return true;
@@ -53,7 +53,7 @@ int capped(double v) {
     return static_cast<int>(std::min(80.0, std::ceil(v)));
 }
 
-QString sourceValue(const TStatisticsRecord& rec, int c, int r) {
+QString sourceValue(const StatisticsRecord& rec, int c, int r) {
     const int n = rec.bStatCount(), m = rec.bStatCalcCount();
     const QString dash = QStringLiteral("-");
     if (c == 1)
@@ -67,7 +67,7 @@ QString sourceValue(const TStatisticsRecord& rec, int c, int r) {
     return {};
 }
 
-QString resultValue(const TStatisticsRecord& rec, int k, int j) {
+QString resultValue(const StatisticsRecord& rec, int k, int j) {
     if (k == 1)
         return pick(kResultRows, 9, j);
     if (k < 2 || k > 8)
@@ -96,8 +96,8 @@ void applyWidth(tarvex::engine::Object& object, int width) {
 
 } // namespace
 
-TStatisticsWidths StatisticsWidths(const TStatisticsRecord& rec, int pageWidth) {
-    TStatisticsWidths w;
+StatisticsColumnWidths statisticsColumnWidths(const StatisticsRecord& rec, int pageWidth) {
+    StatisticsColumnWidths w;
     const bool other = otherPresent(rec);
     auto& W = w.source;
     W[1] = 25;
@@ -131,11 +131,11 @@ TStatisticsWidths StatisticsWidths(const TStatisticsRecord& rec, int pageWidth) 
     return w;
 }
 
-void FillStatisticsHeader(TDataModule1& data) {
+void FillStatisticsHeader(ReportSession& data) {
     if (data.designMode)
         return;
-    const TStatisticsRecord r = TStatisticsRecord::of(data.statisticsRecord);
-    tarvex::engine::Report& report = data.StaticReport();
+    const StatisticsRecord r = StatisticsRecord::of(data.statisticsRecord);
+    tarvex::engine::Report& report = data.statisticsReport();
     auxreport::setText(report, "szNameDet", r.szNameDet());
     report.setVariable(QStringLiteral("bNum_Chrom"), QString::number(r.bNum_Chrom()));
     auxreport::setText(report, "szNameChrom", r.szNameChrom());
@@ -143,11 +143,11 @@ void FillStatisticsHeader(TDataModule1& data) {
     auxreport::setText(report, "Operator", r.szOperator());
 }
 
-void FillStatisticsCell(TDataModule1& data) {
+void FillStatisticsCell(ReportSession& data) {
     if (data.designMode)
         return;
-    const TStatisticsRecord rec = TStatisticsRecord::of(data.statisticsRecord);
-    tarvex::engine::Report& report = data.StaticReport();
+    const StatisticsRecord rec = StatisticsRecord::of(data.statisticsRecord);
+    tarvex::engine::Report& report = data.statisticsReport();
     const int c = data.rowIndex(QStringLiteral("SKOColumn1"));
     const int r = data.rowIndex(QStringLiteral("StaticDataset"));
     const int k = data.rowIndex(QStringLiteral("SCOColumn2"));
@@ -160,12 +160,13 @@ void FillStatisticsCell(TDataModule1& data) {
     auxreport::setText(report, "ValueResult", resultValue(rec, k, j));
 }
 
-void InstallStatisticsSources(TDataModule1& data) {
+void InstallStatisticsSources(ReportSession& data) {
     for (const char* name : {"SKOColumn1", "StaticDataset", "SCOColumn2", "SKORow"})
         data.setRefill(QString::fromLatin1(name), [&data] { FillStatisticsCell(data); });
 }
 
-void StaticReportBeforePrint(TDataModule1& data, TStatisticsWidths& widths, tarvex::engine::Object& view) {
+void statisticsBeforePrint(ReportSession& data, StatisticsColumnWidths& widths,
+                           tarvex::engine::Object& view) {
     if (data.designMode)
         return;
     data.AdjustView(view);
@@ -197,10 +198,10 @@ void StaticReportBeforePrint(TDataModule1& data, TStatisticsWidths& widths, tarv
     }
 }
 
-void SetUpStatisticsReport(TDataModule1& data) {
-    data.ApplyPrinterSettings();
-    const TStatisticsRecord rec = TStatisticsRecord::of(data.statisticsRecord);
-    auto widths = std::make_shared<TStatisticsWidths>(StatisticsWidths(rec, data.pageWidth));
+void SetUpStatisticsReport(ReportSession& data) {
+    data.applyPrinterSettings();
+    const StatisticsRecord rec = StatisticsRecord::of(data.statisticsRecord);
+    auto widths = std::make_shared<StatisticsColumnWidths>(statisticsColumnWidths(rec, data.pageWidth));
     if (!data.designMode) {
         auxreport::setCount(data, "StaticDataset",
                             std::min(15, std::max<int>(rec.bStatCount(), rec.bStatCalcCount())));
@@ -209,12 +210,12 @@ void SetUpStatisticsReport(TDataModule1& data) {
     }
     FillStatisticsHeader(data);
     InstallStatisticsSources(data);
-    data.StaticReport().onBeforePrint = [&data, widths](tarvex::engine::Object& view) {
-        StaticReportBeforePrint(data, *widths, view);
+    data.statisticsReport().onBeforePrint = [&data, widths](tarvex::engine::Object& view) {
+        statisticsBeforePrint(data, *widths, view);
     };
 }
 
-void PrintStatisticsReport(TDataModule1& data, const TAuxExportWriter& writer) {
+void PrintStatisticsReport(ReportSession& data, const AuxExportWriter& writer) {
     SetUpStatisticsReport(data);
-    auxreport::Run(data, 4, data.StaticReport(), writer);
+    auxreport::Run(data, ReportKind::Statistics, data.statisticsReport(), writer);
 }

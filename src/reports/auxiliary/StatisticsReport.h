@@ -3,22 +3,22 @@
 // cross tables (the results, and the statistics the host computed) whose columns appear only for
 // the quantities present.
 
-#include "AuxReportRun.h"
+#include "AuxReportSteps.h"
 
 #include "Appearance.h"
 
 #include <array>
 #include <optional>
 
-class TDataModule1;
-class TStatisticsRecord;
+class ReportSession;
+class StatisticsRecord;
 namespace tarvex::engine {
 class Object;
 }
 
 /// Column widths of the two tables in report units: source columns 1..9, result columns 1..8
 /// (index 0 unused). A width of 0 hides the column.
-struct TStatisticsWidths {
+struct StatisticsColumnWidths {
     std::array<int, 10> source{};
     std::array<int, 9> result{};
     /// The value cell's alignment in the template, taken at its first print.
@@ -26,17 +26,17 @@ struct TStatisticsWidths {
 };
 
 /// The widths for a record and a page width (630 portrait, 880 landscape).
-TStatisticsWidths StatisticsWidths(const TStatisticsRecord& record, int pageWidth);
+StatisticsColumnWidths statisticsColumnWidths(const StatisticsRecord& record, int pageWidth);
 
 /// Detector, chromatograph, component and operator. Nothing in design mode.
-void FillStatisticsHeader(TDataModule1& data);
+void FillStatisticsHeader(ReportSession& data);
 /// The five cell variables from the current column and row of both tables. Nothing in design mode.
-void FillStatisticsCell(TDataModule1& data);
+void FillStatisticsCell(ReportSession& data);
 /// Installs the refill of the four row sources of the two tables.
-void InstallStatisticsSources(TDataModule1& data);
+void InstallStatisticsSources(ReportSession& data);
 /// Printer settings, widths, row count, sections, header, row sources and before-print handler.
-void SetUpStatisticsReport(TDataModule1& data);
+void SetUpStatisticsReport(ReportSession& data);
 /// SetUpStatisticsReport, then preview, print or export of StaticReport.
-void PrintStatisticsReport(TDataModule1& data, const TAuxExportWriter& writer = {});
+void PrintStatisticsReport(ReportSession& data, const AuxExportWriter& writer = {});
 /// The before-print handler: the common adjustment, then the width of the current column.
-void StaticReportBeforePrint(TDataModule1& data, TStatisticsWidths& widths, tarvex::engine::Object& view);
+void statisticsBeforePrint(ReportSession& data, StatisticsColumnWidths& widths, tarvex::engine::Object& view);

@@ -1,7 +1,7 @@
 #include "MethodCalibText.h"
 
 #include "Bilingual.h"
-#include "TMethodRecords.h"
+#include "MethodRecords.h"
 #include "ValueFormat.h"
 
 #include <cmath>
@@ -57,7 +57,7 @@ bool IsRealFunction(int func, int calcMethod) {
     return !(func == 8 && (calcMethod == 1 || calcMethod == 3));
 }
 
-QString UnitText(const TCalibRec& calib, int calcMethod, bool groupTexts) {
+QString UnitText(const CalibrationRecord& calib, int calcMethod, bool groupTexts) {
     auto pick = [](std::initializer_list<const char*> texts, int i) {
         if (i < 0 || i >= static_cast<int>(texts.size()))
             return QString();
@@ -87,7 +87,7 @@ QString UnitText(const TCalibRec& calib, int calcMethod, bool groupTexts) {
     }
 }
 
-QString CoefficientText(const TCalibRec& calib, int d, int base) {
+QString CoefficientText(const CalibrationRecord& calib, int d, int base) {
     const int at = 2 * d + base;
     const auto k = [&](int n) {
         const float v = n == 0   ? calib.sCalib_K0(at)
@@ -114,7 +114,7 @@ QString BaseText(int base, int calcMethod, int addCalc) {
     return Pick(base == 0 ? QStringLiteral("Площадь\r\nArea") : QStringLiteral("Высота\r\nHeight"));
 }
 
-bool CorrectionCoef(const TCalibRec& calib, int calcMethod, double* value) {
+bool CorrectionCoef(const CalibrationRecord& calib, int calcMethod, double* value) {
     switch (calcMethod) {
     case 1: *value = calib.dCalib_CoefAdd1(); return true;
     case 2: *value = calib.dCalib_CoefAdd2(); return true;

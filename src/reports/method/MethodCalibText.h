@@ -4,7 +4,7 @@
 
 #include <QString>
 
-class TCalibRec;
+class CalibrationRecord;
 
 namespace methodtext {
 
@@ -25,13 +25,13 @@ QString FunctionText(int func, int calcMethod);
 bool IsRealFunction(int func, int calcMethod);
 /// The unit of the calibration's quantity (unquoted, picked); `groupTexts` gives the group table's
 /// two Russian-only texts for calculation methods 0 and 1.
-QString UnitText(const TCalibRec& calib, int calcMethod, bool groupTexts);
+QString UnitText(const CalibrationRecord& calib, int calcMethod, bool groupTexts);
 /// "k0=..; k1=.." for the coefficients of detector `d` and base `base` (unquoted).
-QString CoefficientText(const TCalibRec& calib, int d, int base);
+QString CoefficientText(const CalibrationRecord& calib, int d, int base);
 /// "Площадь"/"Высота", or the concentration texts of calculation method 2 with additional
 /// calculation 4 (unquoted, picked).
 QString BaseText(int base, int calcMethod, int addCalc);
 /// The correction coefficient of the active calculation method; nullopt-like false for method 0.
-bool CorrectionCoef(const TCalibRec& calib, int calcMethod, double* value);
+bool CorrectionCoef(const CalibrationRecord& calib, int calcMethod, double* value);
 
 } // namespace methodtext

@@ -7,12 +7,12 @@
 #include "MethodSettings.h"
 
 #include "Bilingual.h"
+#include "JobRecord.h"
 #include "MemoView.h"
 #include "PictureView.h"
 #include "Report.h"
-#include "TChromModule.h"
-#include "TDataModule1.h"
-#include "TVisibilityModule.h"
+#include "ReportSession.h"
+#include "SectionSwitches.h"
 #include "ValueFormat.h"
 
 #include <QStringList>
@@ -22,20 +22,20 @@ using namespace methodtext;
 namespace {
 
 // The name of group number `n` (counted from 1); empty for no group or one the method lacks.
-QString groupName(const TChromModule& chrom, int n) {
-    return n >= 1 && n <= std::min(chrom.iMax_Group(), TChromModule::kMaxGroups)
-               ? chrom.GroupRec(n - 1).szGroup_Name()
+QString groupName(const JobRecord& chrom, int n) {
+    return n >= 1 && n <= std::min(chrom.iMax_Group(), JobRecord::kMaxGroups)
+               ? chrom.group(n - 1).szGroup_Name()
                : QString();
 }
 
 // The first group whose window holds the component (identification modes 0 and 2); -1 for none.
-int windowGroup(const TChromModule& chrom, const TCompRec& c) {
+int windowGroup(const JobRecord& chrom, const ComponentRecord& c) {
     const int mode = chrom.bMeth_IdentMode();
     if (mode != 0 && mode != 2)
         return -1;
-    const int groups = std::min(chrom.iMax_Group(), TChromModule::kMaxGroups);
+    const int groups = std::min(chrom.iMax_Group(), JobRecord::kMaxGroups);
     for (int g = 0; g < groups; ++g) {
-        const TGroupRec r = chrom.GroupRec(g);
+        const GroupRecord r = chrom.group(g);
         const bool inside =
             mode == 0 ? r.dGroup_TimeBeg() < c.dComp_Time() && c.dComp_Time() < r.dGroup_TimeEnd()
                       : r.dGroup_IndexBeg() < c.dComp_Index() && c.dComp_Index() < r.dGroup_IndexEnd();
@@ -45,16 +45,15 @@ int windowGroup(const TChromModule& chrom, const TCompRec& c) {
     return -1;
 }
 
-QString octane(const TChromModule& chrom, const TCompRec& c, bool motor) {
+QString octane(const JobRecord& chrom, const ComponentRecord& c, bool motor) {
     const auto value = [&](int g) {
-        const TGroupRec r = chrom.GroupRec(g);
+        const GroupRecord r = chrom.group(g);
         return G(motor ? r.dGroup_OctanMot() : r.dGroup_Octan());
     };
     const int second = c.iGroup_Num(1);
     if (second >= 1)
-        return second <= std::min(chrom.iMax_Group(), TChromModule::kMaxGroups)
-                   ? value(second - 1)
-                   : QuoteText(QStringLiteral("0"));
+        return second <= std::min(chrom.iMax_Group(), JobRecord::kMaxGroups) ? value(second - 1)
+                                                                             : QuoteText(QStringLiteral("0"));
     if (c.iGroup_Num(0) > 0) {
         const int g = windowGroup(chrom, c);
         if (g >= 0)
@@ -70,12 +69,12 @@ void setMemoVisible(tarvex::engine::Report& report, const char* name, bool on) {
 
 } // namespace
 
-bool CompTimePrinted(const TChromModule& chrom, const TCompRec& comp) {
+bool CompTimePrinted(const JobRecord& chrom, const ComponentRecord& comp) {
     const int mode = chrom.bMeth_IdentMode();
     return !(mode == 1 || mode == 2) || comp.bComp_Reper();
 }
 
-bool CompIdentValue(const TChromModule& chrom, const TCompRec& comp, QString* title, double* value) {
+bool CompIdentValue(const JobRecord& chrom, const ComponentRecord& comp, QString* title, double* value) {
     const int mode = chrom.bMeth_IdentMode(), kind = chrom.bMeth_IndexKind();
     if (mode == 1) {
         *title = tarvex::Pick(QStringLiteral("Отн.объем\r\nRel.volume"));
@@ -93,7 +92,7 @@ bool CompIdentValue(const TChromModule& chrom, const TCompRec& comp, QString* ti
     return true;
 }
 
-QString CompTypeText(const TCompRec& comp) {
+QString CompTypeText(const ComponentRecord& comp) {
     QString type;
     if (comp.bComp_IntStd())
         type += tarvex::Pick(QStringLiteral("Внутр.стандарт\r\nInt.Standart")) + QStringLiteral(" ; ");
@@ -104,7 +103,7 @@ QString CompTypeText(const TCompRec& comp) {
     return type;
 }
 
-QString CompGroupsText(const TChromModule& chrom, const TCompRec& comp) {
+QString CompGroupsText(const JobRecord& chrom, const ComponentRecord& comp) {
     QString groups;
     for (int i = 0; i < 5; ++i)
         if (comp.iGroup_Num(i) > 0)
@@ -112,7 +111,7 @@ QString CompGroupsText(const TChromModule& chrom, const TCompRec& comp) {
     return groups;
 }
 
-QString DetectorNames(const TChromModule& chrom, const std::uint8_t* on, bool groupRule) {
+QString DetectorNames(const JobRecord& chrom, const std::uint8_t* on, bool groupRule) {
     const QStringList names = chrom.ChannelNames();
     (void)groupRule; // the channel-name list already holds the method's own names when it has them
     QStringList listed;
@@ -122,22 +121,22 @@ QString DetectorNames(const TChromModule& chrom, const std::uint8_t* on, bool gr
     return listed.join(QLatin1Char(','));
 }
 
-QString MainDetectorName(const TChromModule& chrom, int d) {
+QString MainDetectorName(const JobRecord& chrom, int d) {
     if (d < 0 || d >= chrom.DetectorCount())
         return {};
     return chrom.ChannelNames().value(d);
 }
 
-void FillCompRow(TDataModule1& data, const TChromModule& chrom, bool pointMode) {
+void FillCompRow(ReportSession& data, const JobRecord& chrom, bool pointMode) {
     if (data.designMode || !data.methodMode)
         return;
-    tarvex::engine::Report& report = data.CommonReport();
+    tarvex::engine::Report& report = data.commonReport();
     auto set = [&report](const char* name, const QString& value) {
         report.setVariable(QString::fromLatin1(name), value);
     };
     const int c = CompRowRange(data, chrom).first + data.rowIndex(QStringLiteral("MethCompDataSet"));
-    const TCompRec comp = chrom.CompRec(c);
-    const TCalibRec calib = chrom.CompCalib(c);
+    const ComponentRecord comp = chrom.component(c);
+    const CalibrationRecord calib = chrom.componentCalibration(c);
     const int calc = chrom.bMeth_CalcMethod(), mode = chrom.bMeth_IdentMode();
 
     if (!pointMode) {
@@ -213,7 +212,7 @@ void FillCompRow(TDataModule1& data, const TChromModule& chrom, bool pointMode) 
         return;
     const int d = comp.bComp_MainD(), base = comp.bComp_Base();
     const int p = data.rowIndex(QStringLiteral("GradCompPointDataset"));
-    const TCalibPoint point = chrom.CompPoint(c, p);
+    const CalibrationPoint point = chrom.CompPoint(c, p);
     set("Comp_PointCount", I(calib.iCalib_PointCount()));
     set("Comp_bGrad_Func", QuoteText(FunctionText(calib.bCalib_Func(), calc)));
     set("Comp_bSize_Grad", QuoteText(UnitText(calib, calc, false)));
@@ -232,10 +231,10 @@ void FillCompRow(TDataModule1& data, const TChromModule& chrom, bool pointMode) 
     set("Comp_Base", G(base == 0 ? point.dPoint_Area(d) : point.dPoint_Height(d)));
 }
 
-void FillDensityRow(TDataModule1& data, const TChromModule& chrom, bool groupSection) {
+void FillDensityRow(ReportSession& data, const JobRecord& chrom, bool groupSection) {
     if (data.designMode || !data.methodMode)
         return;
-    tarvex::engine::Report& report = data.CommonReport();
+    tarvex::engine::Report& report = data.commonReport();
     const auto* density = data.rowSource(QStringLiteral("MethodCompGroupPlotnist"));
     const auto* fugitivity = data.rowSource(QStringLiteral("MethodCompGroupFugitiv"));
     const int r = density ? density->recNo() : 0;
@@ -244,7 +243,7 @@ void FillDensityRow(TDataModule1& data, const TChromModule& chrom, bool groupSec
     auto set = [&report](const char* name, double v) { report.setVariable(QString::fromLatin1(name), N(v)); };
     if (groupSection) {
         const int g = GroupRowRange(data, chrom).first + data.rowIndex(QStringLiteral("MethGroupDataset"));
-        const TGroupRec rec = chrom.GroupRec(g);
+        const GroupRecord rec = chrom.group(g);
         set("Plotnost1", rec.dDensity_Gaz(r));
         set("Fugitiv45", rec.dGroup_Fug45(q));
         set("Fugitiv-20", rec.dGroup_FugM20(q));
@@ -252,7 +251,7 @@ void FillDensityRow(TDataModule1& data, const TChromModule& chrom, bool groupSec
         set("Fugitiv-40", rec.dGroup_FugM40(q));
     } else {
         const int c = CompRowRange(data, chrom).first + data.rowIndex(QStringLiteral("MethCompDataSet"));
-        const TCompRec rec = chrom.CompRec(c);
+        const ComponentRecord rec = chrom.component(c);
         set("Plotnost1", rec.dDensity_Gaz(r));
         set("Fugitiv45", rec.dComp_Fug45(q));
         set("Fugitiv-20", rec.dComp_FugM20(q));
@@ -262,17 +261,17 @@ void FillDensityRow(TDataModule1& data, const TChromModule& chrom, bool groupSec
     set("Fugitiv1", q >= 0 && q < 8 ? kPressure[q] : 0.0);
 }
 
-void BeforeCompRow(TDataModule1& data, const TChromModule& chrom) {
+void BeforeCompRow(ReportSession& data, const JobRecord& chrom) {
     if (data.designMode || data.chromMode)
         return;
-    const TMethodSettings w(data);
+    const MethodSettings w(data);
     const int c = CompRowRange(data, chrom).first + data.rowIndex(QStringLiteral("MethCompDataSet"));
-    const TCompRec comp = chrom.CompRec(c);
-    const TCalibRec calib = chrom.CompCalib(c);
+    const ComponentRecord comp = chrom.component(c);
+    const CalibrationRecord calib = chrom.componentCalibration(c);
     auto section = [&data](const char* name, bool on) {
-        SetSection(data.section(QString::fromLatin1(name)), on ? 1 : 0);
+        setSection(data.section(QString::fromLatin1(name)), on ? 1 : 0);
     };
-    TPropertyFlags f{};
+    PropertyFlags f{};
     CompPropertyFlags(data, chrom, comp, f);
     section("MethodCompGroup", f[8]);
     section("MethodCompType", f[9]);
@@ -296,12 +295,12 @@ void BeforeCompRow(TDataModule1& data, const TChromModule& chrom) {
              IsRealFunction(calib.bCalib_Func(), chrom.bMeth_CalcMethod()));
 }
 
-void SetCalibSections(TDataModule1& data, const TChromModule& chrom, const TCalibRec& calib) {
-    const TMethodSettings w(data);
+void SetCalibSections(ReportSession& data, const JobRecord& chrom, const CalibrationRecord& calib) {
+    const MethodSettings w(data);
     const int calc = chrom.bMeth_CalcMethod(), func = calib.bCalib_Func();
     const bool points = calib.iCalib_PointCount() > 0;
     auto section = [&data](const char* name, bool on) {
-        SetSection(data.section(QString::fromLatin1(name)), on ? 1 : 0);
+        setSection(data.section(QString::fromLatin1(name)), on ? 1 : 0);
     };
     section("MethodGradFunc_SCO", w.bPrintGradCoefs() && points && IsRealFunction(func, calc));
     section("MethodGradCoef", w.bPrintGradCoefs() && points && func <= 6);
@@ -309,15 +308,15 @@ void SetCalibSections(TDataModule1& data, const TChromModule& chrom, const TCali
     section("MethodOtnCoef", (calc == 1 || calc == 3) && func == 8);
 }
 
-void PutGraph(TDataModule1& data, const char* pictureName, const std::vector<QImage>& list, int index,
+void PutGraph(ReportSession& data, const char* pictureName, const std::vector<QImage>& list, int index,
               bool measured, bool anyPointKept, bool realFunction) {
     auto* graph = data.section(QStringLiteral("MethodGradGraph"));
-    SetSection(graph, 0);
+    setSection(graph, 0);
     auto* picture =
-        data.CommonReport().findObject<tarvex::engine::PictureView>(QString::fromLatin1(pictureName));
-    if (!picture || !TMethodSettings(data).bPrintGradGraph() || list.empty() || !measured || !anyPointKept ||
+        data.commonReport().findObject<tarvex::engine::PictureView>(QString::fromLatin1(pictureName));
+    if (!picture || !MethodSettings(data).bPrintGradGraph() || list.empty() || !measured || !anyPointKept ||
         index < 0 || index >= static_cast<int>(list.size()) || list[static_cast<std::size_t>(index)].isNull())
         return;
     picture->picture = list[static_cast<std::size_t>(index)];
-    SetSection(graph, realFunction ? 1 : 0);
+    setSection(graph, realFunction ? 1 : 0);
 }

@@ -5,17 +5,17 @@
 #include "MethodRows.h"
 
 #include "Bilingual.h"
+#include "JobRecord.h"
 #include "Report.h"
-#include "TChromModule.h"
-#include "TDataModule1.h"
-#include "TVisibilityModule.h"
+#include "ReportSession.h"
+#include "SectionSwitches.h"
 #include "ValueFormat.h"
 
 using namespace methodtext;
 
 namespace {
 
-int detectorRow(TDataModule1& data) {
+int detectorRow(ReportSession& data) {
     return data.rowIndex(QStringLiteral("MethDetectorDataset"));
 }
 
@@ -45,7 +45,7 @@ const char* const kEventTypes[] = {
 } // namespace
 
 /// The number of events of detector row `k`, within the 50 the method holds.
-int EventCount(const TChromModule& chrom, int k) {
+int EventCount(const JobRecord& chrom, int k) {
     if (k < 0 || k >= 10)
         return 0;
     return std::clamp(chrom.iProc_EventCount(k), 0, 50);
@@ -55,17 +55,17 @@ QString EventTypeText(int code) {
     return code >= 0 && code < 20 ? tarvex::Pick(QString::fromUtf8(kEventTypes[code])) : QString();
 }
 
-void SetDetectorFilterSections(TDataModule1& data, const TChromModule& chrom) {
+void SetDetectorFilterSections(ReportSession& data, const JobRecord& chrom) {
     if (data.designMode)
         return;
     const int k = detectorRow(data);
-    const TDetectorEntry& entry = chrom.DetectorEntry(k);
+    const DetectorEntry& entry = chrom.detector(k);
     const int ch = entry.iDet_Channel;
     // The filter and rider bands belong to the processing parameters, which a switched-off
     // detector does not print.
     const bool on = entry.bDet_On != 0;
     auto section = [&data](const char* name, bool show) {
-        SetSection(data.section(QString::fromLatin1(name)), show ? 1 : 0);
+        setSection(data.section(QString::fromLatin1(name)), show ? 1 : 0);
     };
     section("OutFilterPrint", on && chrom.bFiltr_OutOn(k));
     section("MedianFilterPrint", on && chrom.bFiltr_MedOn(k));
@@ -74,15 +74,15 @@ void SetDetectorFilterSections(TDataModule1& data, const TChromModule& chrom) {
     section("RiderAutoPrint", on && chrom.bProc_RiderAuto(ch));
 }
 
-void FillDetectorRow(TDataModule1& data, const TChromModule& chrom) {
+void FillDetectorRow(ReportSession& data, const JobRecord& chrom) {
     if (data.designMode)
         return;
-    tarvex::engine::Report& report = data.CommonReport();
+    tarvex::engine::Report& report = data.commonReport();
     auto set = [&report](const char* name, const QString& value) {
         report.setVariable(QString::fromLatin1(name), value);
     };
     const int k = detectorRow(data);
-    const TDetectorEntry& entry = chrom.DetectorEntry(k);
+    const DetectorEntry& entry = chrom.detector(k);
     const int ch = entry.iDet_Channel;
     set("DetectorName", QuoteText(entry.szDet_Name));
     set("dPeak_WidthStart", G(chrom.dPeak_WidthStart(ch)));
@@ -102,28 +102,28 @@ void FillDetectorRow(TDataModule1& data, const TChromModule& chrom) {
     set("dProc_TimeNoProc", G(chrom.dProc_TimeNoProc(ch)));
 }
 
-void FillEventRow(TDataModule1& data, const TChromModule& chrom) {
+void FillEventRow(ReportSession& data, const JobRecord& chrom) {
     if (data.designMode)
         return;
-    tarvex::engine::Report& report = data.CommonReport();
+    tarvex::engine::Report& report = data.commonReport();
     auto set = [&report](const char* name, const QString& value) {
         report.setVariable(QString::fromLatin1(name), value);
     };
     const int e = data.rowIndex(QStringLiteral("IntegerEventDataset"));
-    const int slot = TChromModule::EventSlot(e, detectorRow(data));
+    const int slot = JobRecord::EventSlot(e, detectorRow(data));
     set("IntEventNumber", I(e + 1));
     set("bProc_TypeEvent", QuoteText(slot < 0 ? QString() : EventTypeText(chrom.bProc_TypeEvent(slot))));
     set("dProc_TimeEvent", G(slot < 0 ? 0.0 : chrom.dProc_TimeEvent(slot)));
     set("dProc_ValueEvent", G(slot < 0 ? 0.0 : chrom.dProc_ValueEvent(slot)));
 }
 
-int DetectorBandVisible(TDataModule1& data, const TChromModule& chrom, const QString& name) {
+int DetectorBandVisible(ReportSession& data, const JobRecord& chrom, const QString& name) {
     static const QStringList kParameterBands = {
         QStringLiteral("DetailData9"),  QStringLiteral("DetailData4"),  QStringLiteral("DetailData10"),
         QStringLiteral("DetailData11"), QStringLiteral("DetailData12"), QStringLiteral("DetailData13"),
         QStringLiteral("DetailData14"), QStringLiteral("DetailData15")};
     const int k = detectorRow(data);
-    const bool on = chrom.DetectorEntry(k).bDet_On != 0;
+    const bool on = chrom.detector(k).bDet_On != 0;
     if (kParameterBands.contains(name))
         return on ? 1 : 0;
     if (name == QLatin1String("Header11") || name == QLatin1String("DetailData7"))

@@ -7,11 +7,11 @@
 #include "Bilingual.h"
 #include "ChromDriver.h"
 #include "ChromPassport.h"
+#include "JobRecord.h"
 #include "Prompt.h"
-#include "TChromModule.h"
-#include "TDataModule1.h"
-#include "TMemoryWorker.h"
-#include "TVisibilityModule.h"
+#include "ReportSession.h"
+#include "SectionSwitches.h"
+#include "SharedBlockReader.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -19,18 +19,18 @@
 
 namespace {
 
-void section(TDataModule1& data, const char* name, bool on) {
-    SetSection(data.section(QString::fromLatin1(name)), on ? 1 : 0);
+void section(ReportSession& data, const char* name, bool on) {
+    setSection(data.section(QString::fromLatin1(name)), on ? 1 : 0);
 }
 
-void setCount(TDataModule1& data, const char* name, int count) {
+void setCount(ReportSession& data, const char* name, int count) {
     if (auto* ds = data.rowSource(QString::fromLatin1(name)))
         ds->setRangeEndCount(std::max(0, count));
 }
 
 // The rows a range prints: the range counts from 1 and is clamped to the table, so that no
 // bound, however absurd, makes a row read past the last record.
-TRowRange rangeOf(bool on, std::int64_t from, std::int64_t to, int total) {
+RowRange rangeOf(bool on, std::int64_t from, std::int64_t to, int total) {
     total = std::max(0, total);
     if (!on)
         return {0, total};
@@ -42,12 +42,12 @@ TRowRange rangeOf(bool on, std::int64_t from, std::int64_t to, int total) {
     return {static_cast<int>(first), static_cast<int>(count)};
 }
 
-bool loadGraphs(TDataModule1& data, int kind, std::vector<QImage>& list, const char* what) {
+bool loadGraphs(ReportSession& data, BlockKind kind, std::vector<QImage>& list, const char* what) {
     list.clear();
-    TMemoryWorker worker;
-    if (!worker.readBlock(TMemoryWorker::kHeaderKind) || !worker.readBlock(kind))
+    SharedBlockReader worker;
+    if (!worker.readBlock(BlockKind::Header) || !worker.readBlock(kind))
         return false;
-    const TMemoryBuffer& b = worker.buffer();
+    const BlockBuffer& b = worker.buffer();
     std::vector<int> damaged;
     list = ReadGraphImages(b.data(), b.size(), &damaged);
     worker.writeHeaderBack();
@@ -92,52 +92,52 @@ std::vector<QImage> ReadGraphImages(const std::uint8_t* bytes, std::size_t size,
     return images;
 }
 
-bool LoadCompGradGraphs(TDataModule1& data) {
-    return loadGraphs(data, 11, data.compGradPictures,
+bool LoadCompGradGraphs(ReportSession& data) {
+    return loadGraphs(data, BlockKind::ComponentGraphs, data.compGradPictures,
                       "Градуировочный график компонента № %1 поврежден и не будет напечатан\r\n"
                       "The calibration graph of component No. %1 is damaged and will not be printed");
 }
 
-bool LoadGroupGradGraphs(TDataModule1& data) {
-    return loadGraphs(data, 12, data.groupGradPictures,
+bool LoadGroupGradGraphs(ReportSession& data) {
+    return loadGraphs(data, BlockKind::GroupGraphs, data.groupGradPictures,
                       "Градуировочный график группы № %1 поврежден и не будет напечатан\r\n"
                       "The calibration graph of group No. %1 is damaged and will not be printed");
 }
 
-TRowRange CompRowRange(const TDataModule1& data, const TChromModule& chrom) {
-    const TMethodSettings w(data);
+RowRange CompRowRange(const ReportSession& data, const JobRecord& chrom) {
+    const MethodSettings w(data);
     return rangeOf(w.bCompRangeOn(), w.iCompFrom(), w.iCompTo(),
-                   std::min(chrom.iMax_Comp(), TChromModule::kMaxComps));
+                   std::min(chrom.iMax_Comp(), JobRecord::kMaxComps));
 }
 
-TRowRange GroupRowRange(const TDataModule1& data, const TChromModule& chrom) {
-    const TMethodSettings w(data);
+RowRange GroupRowRange(const ReportSession& data, const JobRecord& chrom) {
+    const MethodSettings w(data);
     return rangeOf(w.bGroupRangeOn(), w.iGroupFrom(), w.iGroupTo(),
-                   std::min(chrom.iMax_Group(), TChromModule::kMaxGroups));
+                   std::min(chrom.iMax_Group(), JobRecord::kMaxGroups));
 }
 
-void SetCompRowCount(TDataModule1& data, const TChromModule& chrom) {
+void SetCompRowCount(ReportSession& data, const JobRecord& chrom) {
     if (!data.designMode)
         setCount(data, "MethCompDataSet", CompRowRange(data, chrom).count);
 }
 
-void SetGroupRowCount(TDataModule1& data, const TChromModule& chrom) {
+void SetGroupRowCount(ReportSession& data, const JobRecord& chrom) {
     if (!data.designMode)
         setCount(data, "MethGroupDataset", GroupRowRange(data, chrom).count);
 }
 
 namespace {
 
-bool gasolinePropsOnly(const TChromModule& chrom, bool passport, bool grad, bool extra, bool props) {
+bool gasolinePropsOnly(const JobRecord& chrom, bool passport, bool grad, bool extra, bool props) {
     return !passport && !grad && !extra && props && chrom.bMeth_CalcMethod() == 1 &&
            chrom.bMeth_AddCalc() == 3;
 }
 
 } // namespace
 
-bool CompPropertyFlags(const TDataModule1& data, const TChromModule& chrom, const TCompRec& c,
-                       TPropertyFlags& f) {
-    const TMethodSettings w(data);
+bool CompPropertyFlags(const ReportSession& data, const JobRecord& chrom, const ComponentRecord& c,
+                       PropertyFlags& f) {
+    const MethodSettings w(data);
     f = {};
     f[0] = c.dComp_Molekula() != 0;
     f[1] = c.dComp_MassCoef() != 0;
@@ -158,9 +158,9 @@ bool CompPropertyFlags(const TDataModule1& data, const TChromModule& chrom, cons
     return f[6];
 }
 
-bool GroupPropertyFlags(const TDataModule1& data, const TChromModule& chrom, const TGroupRec& g,
-                        TPropertyFlags& f) {
-    const TMethodSettings w(data);
+bool GroupPropertyFlags(const ReportSession& data, const JobRecord& chrom, const GroupRecord& g,
+                        PropertyFlags& f) {
+    const MethodSettings w(data);
     f = {};
     f[0] = g.dGroup_Molekula() != 0;
     f[1] = g.dGroup_MassCoef() != 0;
@@ -175,7 +175,7 @@ bool GroupPropertyFlags(const TDataModule1& data, const TChromModule& chrom, con
     return f[6];
 }
 
-bool CoefPresent(const TChromModule& chrom, const TCalibRec& calib) {
+bool CoefPresent(const JobRecord& chrom, const CalibrationRecord& calib) {
     switch (chrom.bMeth_CalcMethod()) {
     case 1: return calib.dCalib_CoefAdd1() > 0;
     case 2: return calib.dCalib_CoefAdd2() > 0;
@@ -184,10 +184,10 @@ bool CoefPresent(const TChromModule& chrom, const TCalibRec& calib) {
     }
 }
 
-void SetMethodSectionVisibility(TDataModule1& data, const TChromModule& chrom) {
+void SetMethodSectionVisibility(ReportSession& data, const JobRecord& chrom) {
     if (data.designMode)
         return;
-    const TMethodSettings w(data);
+    const MethodSettings w(data);
     const int calc = chrom.bMeth_CalcMethod(), add = chrom.bMeth_AddCalc(), mode = chrom.bMeth_IdentMode();
     section(data, "MethodCompPasport", w.bPrintCompPassport());
     section(data, "MethodCompPoperties", w.bPrintCompProps());
@@ -210,17 +210,17 @@ void SetMethodSectionVisibility(TDataModule1& data, const TChromModule& chrom) {
     SetGasolineColumnVisibility(data, chrom);
 }
 
-void SetGasolineColumnVisibility(TDataModule1& data, const TChromModule& chrom) {
+void SetGasolineColumnVisibility(ReportSession& data, const JobRecord& chrom) {
     if (data.designMode)
         return;
-    TPropertyFlags any{}, f{};
+    PropertyFlags any{}, f{};
     bool coef = false;
-    const TRowRange comps = CompRowRange(data, chrom);
+    const RowRange comps = CompRowRange(data, chrom);
     for (int c = comps.first; c < comps.first + comps.count; ++c) {
-        CompPropertyFlags(data, chrom, chrom.CompRec(c), f);
+        CompPropertyFlags(data, chrom, chrom.component(c), f);
         for (std::size_t i = 0; i < f.size(); ++i)
             any[i] = any[i] || f[i];
-        coef = coef || CoefPresent(chrom, chrom.CompCalib(c));
+        coef = coef || CoefPresent(chrom, chrom.componentCalibration(c));
     }
     section(data, "MethodCompReportPrintBenzinTKip", any[5]);
     section(data, "MethodCompReportPrintBenzinMolMassa", any[0]);
@@ -231,12 +231,12 @@ void SetGasolineColumnVisibility(TDataModule1& data, const TChromModule& chrom) 
 
     any = {};
     coef = false;
-    const TRowRange groups = GroupRowRange(data, chrom);
+    const RowRange groups = GroupRowRange(data, chrom);
     for (int g = groups.first; g < groups.first + groups.count; ++g) {
-        GroupPropertyFlags(data, chrom, chrom.GroupRec(g), f);
+        GroupPropertyFlags(data, chrom, chrom.group(g), f);
         for (std::size_t i = 0; i < f.size(); ++i)
             any[i] = any[i] || f[i];
-        coef = coef || CoefPresent(chrom, chrom.GroupCalib(g));
+        coef = coef || CoefPresent(chrom, chrom.groupCalibration(g));
     }
     section(data, "MethodGroupReportPrintBenzinTKip", any[5]);
     section(data, "MethodGroupReportPrintBenzinMolMassa", any[0]);
@@ -246,10 +246,10 @@ void SetGasolineColumnVisibility(TDataModule1& data, const TChromModule& chrom) 
     section(data, "MethodGroupReportPrintBenzinCoefRel", coef);
 }
 
-void RunMethodReport(TDataModule1& data, TChromModule& chrom,
-                     const std::function<void(TDataModule1&, TChromModule&)>& writeResultFile) {
+void RunMethodReport(ReportSession& data, JobRecord& chrom,
+                     const std::function<void(ReportSession&, JobRecord&)>& writeResultFile) {
     data.CopyMethodSettings();
-    data.ApplyPrinterSettings();
+    data.applyPrinterSettings();
     data.methodMode = true;
     data.chromMode = false;
     if (!data.designMode)
@@ -263,5 +263,5 @@ void RunMethodReport(TDataModule1& data, TChromModule& chrom,
     if (data.exportFlag && writeResultFile)
         writeResultFile(data, chrom);
     else
-        data.RunReport(2);
+        data.runReport(ReportKind::Method);
 }

@@ -6,10 +6,10 @@
 #include "MethodRows.h"
 #include "MethodSettings.h"
 
+#include "JobRecord.h"
 #include "Report.h"
-#include "TChromModule.h"
-#include "TDataModule1.h"
-#include "TVisibilityModule.h"
+#include "ReportSession.h"
+#include "SectionSwitches.h"
 #include "ValueFormat.h"
 
 using namespace methodtext;
@@ -21,15 +21,15 @@ QString plain(double v) {
     return ReportNumberLocale().toString(v, 'g', 15).remove(ReportNumberLocale().groupSeparator());
 }
 
-int currentGroup(TDataModule1& data, const TChromModule& chrom) {
+int currentGroup(ReportSession& data, const JobRecord& chrom) {
     return GroupRowRange(data, chrom).first + data.rowIndex(QStringLiteral("MethGroupDataset"));
 }
 
 } // namespace
 
-TGroupWindow GroupWindow(const TChromModule& chrom, int g, int n) {
-    const TGroupRec rec = chrom.GroupRec(g);
-    TGroupWindow w;
+GroupWindow groupWindow(const JobRecord& chrom, int g, int n) {
+    const GroupRecord rec = chrom.group(g);
+    GroupWindow w;
     const bool index = chrom.bMeth_IdentMode() == 2;
     w.start = index ? rec.dGroup_IndexBeg() : rec.dGroup_TimeBeg();
     w.end = index ? rec.dGroup_IndexEnd() : rec.dGroup_TimeEnd();
@@ -39,9 +39,9 @@ TGroupWindow GroupWindow(const TChromModule& chrom, int g, int n) {
         return w;
     // A gasoline group without a window is the group of the component that names it second.
     const int k = std::max(g + 1, n);
-    const int comps = std::min(chrom.iMax_Comp(), TChromModule::kMaxComps);
+    const int comps = std::min(chrom.iMax_Comp(), JobRecord::kMaxComps);
     for (int c = 0; c < comps; ++c) {
-        const TCompRec comp = chrom.CompRec(c);
+        const ComponentRecord comp = chrom.component(c);
         if (comp.iGroup_Num(1) == k) {
             w.start = w.end = index ? comp.dComp_Index() : comp.dComp_Time();
             w.text = plain(w.start);
@@ -52,22 +52,22 @@ TGroupWindow GroupWindow(const TChromModule& chrom, int g, int n) {
     return w;
 }
 
-void FillGroupRow(TDataModule1& data, const TChromModule& chrom, bool pointMode) {
+void FillGroupRow(ReportSession& data, const JobRecord& chrom, bool pointMode) {
     if (data.designMode || !data.methodMode)
         return;
-    tarvex::engine::Report& report = data.CommonReport();
+    tarvex::engine::Report& report = data.commonReport();
     auto set = [&report](const char* name, const QString& value) {
         report.setVariable(QString::fromLatin1(name), value);
     };
     const int g = currentGroup(data, chrom);
-    const TGroupRec group = chrom.GroupRec(g);
-    const TCalibRec calib = chrom.GroupCalib(g);
+    const GroupRecord group = chrom.group(g);
+    const CalibrationRecord calib = chrom.groupCalibration(g);
     const int calc = chrom.bMeth_CalcMethod();
 
     if (!pointMode) {
         set("GroupNumber", I(g + 1));
         set("szGroup_Name", QuoteText(group.szGroup_Name()));
-        const TGroupWindow window = GroupWindow(chrom, g, -1);
+        const GroupWindow window = groupWindow(chrom, g, -1);
         set("GroupTimeBeginEnd", QuoteText(window.text));
         set("dGroup_TimeBeg", N(window.start));
         set("dGroup_TimeEnd", N(window.end));
@@ -115,7 +115,7 @@ void FillGroupRow(TDataModule1& data, const TChromModule& chrom, bool pointMode)
         return;
     const int d = group.bGroup_MainD(), base = group.bGroup_Base();
     const int p = data.rowIndex(QStringLiteral("GradGroupPointDataset"));
-    const TCalibPoint point = chrom.GroupPoint(g, p);
+    const CalibrationPoint point = chrom.GroupPoint(g, p);
     set("Group_PointCount", I(calib.iCalib_PointCount()));
     set("Group_bGrad_Func", QuoteText(FunctionText(calib.bCalib_Func(), calc)));
     set("Group_bSize_Grad", QuoteText(UnitText(calib, calc, true)));
@@ -134,17 +134,17 @@ void FillGroupRow(TDataModule1& data, const TChromModule& chrom, bool pointMode)
     set("Group_Base", G(base == 0 ? point.dPoint_Area(d) : point.dPoint_Height(d)));
 }
 
-void BeforeGroupRow(TDataModule1& data, const TChromModule& chrom) {
+void BeforeGroupRow(ReportSession& data, const JobRecord& chrom) {
     if (data.designMode || data.chromMode)
         return;
-    const TMethodSettings w(data);
+    const MethodSettings w(data);
     const int g = currentGroup(data, chrom);
-    const TGroupRec group = chrom.GroupRec(g);
-    const TCalibRec calib = chrom.GroupCalib(g);
+    const GroupRecord group = chrom.group(g);
+    const CalibrationRecord calib = chrom.groupCalibration(g);
     auto section = [&data](const char* name, bool on) {
-        SetSection(data.section(QString::fromLatin1(name)), on ? 1 : 0);
+        setSection(data.section(QString::fromLatin1(name)), on ? 1 : 0);
     };
-    TPropertyFlags f{};
+    PropertyFlags f{};
     GroupPropertyFlags(data, chrom, group, f);
     section("MethodGroupProperies", f[6] && w.bPrintGroupProps());
     section("MethodMolMassa", f[0]);

@@ -2,13 +2,13 @@
 // The working method-print settings the data module copied from the print settings (block
 // offsets 228 to 269), read by name.
 
-#include "TDataModule1.h"
+#include "ReportSession.h"
 
 #include <cstring>
 
-struct TMethodSettings {
+struct MethodSettings {
     const std::array<std::uint8_t, 42>& b;
-    explicit TMethodSettings(const TDataModule1& data) : b(data.methodSettings) {}
+    explicit MethodSettings(const ReportSession& data) : b(data.methodSettings) {}
 
     bool at(int offset) const { return b[static_cast<std::size_t>(offset - 228)] != 0; }
     std::int32_t intAt(int offset) const {

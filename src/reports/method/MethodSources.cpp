@@ -5,13 +5,13 @@
 #include "MethodRows.h"
 
 #include "Band.h"
+#include "JobRecord.h"
 #include "Object.h"
-#include "TChromModule.h"
-#include "TDataModule1.h"
+#include "ReportSession.h"
 
 #include <memory>
 
-void InstallMethodSources(TDataModule1& data, TChromModule& chrom) {
+void InstallMethodSources(ReportSession& data, JobRecord& chrom) {
     // Which table the density and fugitivity rows belong to: the last of the two to start a row.
     auto groupSection = std::make_shared<bool>(false);
     data.setRefill(QStringLiteral("MethCompDataSet"), [&data, &chrom, groupSection] {
@@ -32,17 +32,17 @@ void InstallMethodSources(TDataModule1& data, TChromModule& chrom) {
     data.setDetail(
         QStringLiteral("MethCompDataSet"), QStringLiteral("GradCompPointDataset"), [&data, &chrom] {
             const int c = CompRowRange(data, chrom).first + data.rowIndex(QStringLiteral("MethCompDataSet"));
-            return std::max(0, chrom.CompCalib(c).iCalib_PointCount());
+            return std::max(0, chrom.componentCalibration(c).iCalib_PointCount());
         });
     data.setDetail(QStringLiteral("MethGroupDataset"), QStringLiteral("GradGroupPointDataset"),
                    [&data, &chrom] {
                        const int g = GroupRowRange(data, chrom).first +
                                      data.rowIndex(QStringLiteral("MethGroupDataset"));
-                       return std::max(0, chrom.GroupCalib(g).iCalib_PointCount());
+                       return std::max(0, chrom.groupCalibration(g).iCalib_PointCount());
                    });
 }
 
-void InstallDetectorSources(TDataModule1& data, TChromModule& chrom) {
+void InstallDetectorSources(ReportSession& data, JobRecord& chrom) {
     data.setRefill(QStringLiteral("MethDetectorDataset"), [&data, &chrom] {
         SetDetectorFilterSections(data, chrom);
         FillDetectorRow(data, chrom);
@@ -53,7 +53,7 @@ void InstallDetectorSources(TDataModule1& data, TChromModule& chrom) {
         [&data, &chrom] { return EventCount(chrom, data.rowIndex(QStringLiteral("MethDetectorDataset"))); });
 }
 
-bool MethodBeforePrint(TDataModule1& data, TChromModule& chrom, tarvex::engine::Object& object) {
+bool MethodBeforePrint(ReportSession& data, JobRecord& chrom, tarvex::engine::Object& object) {
     if (data.designMode)
         return false;
     const QString& name = object.name;

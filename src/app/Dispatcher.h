@@ -1,0 +1,52 @@
+#pragma once
+// The print side of a run: decodes the job mask, checks that the host left what the selected
+// report needs, and runs that one report.
+
+#include "JobFlags.h"
+#include "TemplateAssignments.h"
+
+#include <QString>
+#include <functional>
+
+class JobRecord;
+class ReportSession;
+
+class Dispatcher {
+public:
+    explicit Dispatcher(ReportSession& data) : data_(data) {}
+    /// The print-job record module, created later in start-up.
+    void AttachRecord(JobRecord& chrom) { chrom_ = &chrom; }
+
+    /// Decodes `argument` into the job flags; the first step of the dispatch.
+    void decodeJobMask(const QString& argument);
+    const JobFlags& flags() const { return flags_; }
+
+    /// The template settings, read once at start-up and saved after the assignment dialog.
+    void ReadSettings() { loadTemplateAssignments(templates_); }
+    bool SaveSettings() { return saveTemplateAssignments(templates_); }
+    TemplateAssignments& templateSettings() { return templates_; }
+
+    /// Runs once per print-mode run, after start-up: the first selected report, if its data are there.
+    void Dispatch(const QString& argument);
+
+    /// Reads the print settings and checks their version; tells the user when they are missing or
+    /// of another version.
+    bool CheckPrintSettings();
+
+    /// The report drivers, installed by the modules that print each report. A branch whose driver
+    /// is not installed ends after its checks. The protocol driver tells whether it printed.
+    struct Drivers {
+        std::function<void()> chromatogram, method, noise, statistics, rtl, graduation, packet, repeatability,
+            peakProperty;
+        std::function<bool()> protocol;
+    };
+    Drivers drivers;
+
+private:
+    void run(const std::function<void()>& driver);
+
+    ReportSession& data_;
+    JobRecord* chrom_ = nullptr;
+    JobFlags flags_;
+    TemplateAssignments templates_;
+};

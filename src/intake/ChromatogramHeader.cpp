@@ -1,0 +1,3 @@
+#include "ChromatogramHeader.h"
+
+TARVEX_DEFINE_FIELDS(ChromatogramHeader, TARVEX_CHROM_HEADER_FIELDS)

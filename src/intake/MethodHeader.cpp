@@ -1,0 +1,3 @@
+#include "MethodHeader.h"
+
+TARVEX_DEFINE_FIELDS(MethodHeader, TARVEX_METHOD_HEADER_FIELDS)

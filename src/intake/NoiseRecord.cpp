@@ -1,0 +1,3 @@
+#include "NoiseRecord.h"
+
+TARVEX_DEFINE_FIELDS(NoiseRecord, TARVEX_NOISE_FIELDS)

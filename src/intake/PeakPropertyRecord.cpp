@@ -1,0 +1,3 @@
+#include "PeakPropertyRecord.h"
+
+TARVEX_DEFINE_FIELDS(PeakPropertyRecord, TARVEX_PEAK_PROPERTY_FIELDS)

@@ -1,0 +1,3 @@
+#include "RtlRecord.h"
+
+TARVEX_DEFINE_FIELDS(RtlRecord, TARVEX_RTL_FIELDS)

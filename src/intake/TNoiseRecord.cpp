@@ -1,3 +1,0 @@
-#include "TNoiseRecord.h"
-
-TARVEX_DEFINE_FIELDS(TNoiseRecord, TARVEX_NOISE_FIELDS)

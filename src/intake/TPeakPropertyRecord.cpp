@@ -1,3 +1,0 @@
-#include "TPeakPropertyRecord.h"
-
-TARVEX_DEFINE_FIELDS(TPeakPropertyRecord, TARVEX_PEAK_PROPERTY_FIELDS)

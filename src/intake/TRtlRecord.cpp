@@ -1,3 +1,0 @@
-#include "TRtlRecord.h"
-
-TARVEX_DEFINE_FIELDS(TRtlRecord, TARVEX_RTL_FIELDS)

@@ -1,0 +1,72 @@
+#include "GraduationReport.h"
+
+#include "Bilingual.h"
+#include "GraduationBlock.h"
+#include "MemoView.h"
+#include "Prompt.h"
+#include "Report.h"
+#include "ReportSession.h"
+
+void DecodeGraduationBlock(const ReportSession& data, GraduationBlock& graduation) {
+    if (!graduation.decode(data.graduationBlock.data(), data.graduationBlock.size()))
+        tarvex::prompt().error(
+            tarvex::Pick(QStringLiteral("Ошибка передачи калибровки\r\nError of transfer of calibration")));
+}
+
+QString GraduationUnitText(int code) {
+    static const char* const kUnits[] = {" мкг/мл\r\nmcg/ml",
+                                         " мг/мл\r\nmg/ml",
+                                         " мг/л\r\nmg/l",
+                                         " мг/м3\r\nmg/m3",
+                                         " мг/кг\r\nmg/kg",
+                                         " г/100м3\r\ng/100m3",
+                                         "г\r\ng",
+                                         "мл\r\nml",
+                                         "обьемные %\r\nvolume %",
+                                         "массовые %\r\nmass %",
+                                         "обьемные‰\r\nvolume‰",
+                                         "массовые‰\r\nMass‰",
+                                         " ppm обьем.",
+                                         " ppm мас."};
+    if (code < 0 || code >= static_cast<int>(std::size(kUnits)))
+        return {};
+    return tarvex::Pick(QString::fromUtf8(kUnits[code]));
+}
+
+void FillGraduationVariables(ReportSession& data, const GraduationBlock& graduation) {
+    if (data.designMode)
+        return;
+    tarvex::engine::Report& report = data.graduationReport();
+    const GraduationHeader h = graduation.header();
+    auxreport::setText(report, "szName", h.szName());
+    auxreport::setText(report, "szNameFile", data.printSettings.szNameFile());
+    // The comment is the memo's text itself; the built-in memo takes brackets in it literally.
+    if (auto* memo = report.findObject<tarvex::engine::MemoView>(QStringLiteral("Memo13")))
+        memo->text = h.szGrad_Comment();
+    if (graduation.count() > 0) {
+        auxreport::setText(report, "bGrad_Size", GraduationUnitText(h.bGrad_Unit()));
+        const GraduationPoint p = graduation.point(data.rowIndex(QStringLiteral("GradDataSet")));
+        auxreport::setText(report, "szComp_Name", p.szComp_Name());
+        report.setVariable(QStringLiteral("dConc_Grad"), QString::number(p.dConc_Grad(), 'g', 15));
+    }
+}
+
+void graduationBeforePrint(ReportSession& data, tarvex::engine::Object& view) {
+    if (data.designMode)
+        return;
+    data.AdjustView(view);
+}
+
+void PrintGraduationReport(ReportSession& data, const GraduationBlock& graduation,
+                           const AuxExportWriter& writer) {
+    data.applyPrinterSettings();
+    data.rowIndex(QStringLiteral("GradDataSet")) = 0;
+    FillGraduationVariables(data, graduation);
+    auxreport::setCount(data, "GradDataSet", graduation.count());
+    data.setRefill(QStringLiteral("GradDataSet"),
+                   [&data, &graduation] { FillGraduationVariables(data, graduation); });
+    data.graduationReport().onBeforePrint = [&data](tarvex::engine::Object& view) {
+        graduationBeforePrint(data, view);
+    };
+    auxreport::Run(data, ReportKind::Graduation, data.graduationReport(), writer);
+}

@@ -1,0 +1,62 @@
+#include "PacketReport.h"
+
+#include "Bilingual.h"
+#include "DeviceNames.h"
+#include "MemoView.h"
+#include "PacketBlock.h"
+#include "Prompt.h"
+#include "ReportSession.h"
+#include "SectionSwitches.h"
+#include "ValueFormat.h"
+
+#include <memory>
+
+namespace {
+const QString kRows = QStringLiteral("PacketDataSet");
+
+void section(ReportSession& data, const char* name, bool on) {
+    setSection(data.section(QString::fromLatin1(name)), on ? 1 : 0);
+}
+} // namespace
+
+void FillPacketRow(ReportSession& data, const PacketBlock& packet, int row) {
+    if (data.designMode)
+        return;
+    tarvex::engine::Report& r = data.packetReport();
+    const PacketItem item = packet.Item(row);
+    r.setVariable(QStringLiteral("iMet_Repeat"), QString::number(item.iMet_Repeat()));
+    r.setVariable(QStringLiteral("szMet_Name"), QuoteText(MethodFileName(item.szMet_Name())));
+}
+
+void PrintPacketReport(ReportSession& data) {
+    auto packet = std::make_unique<PacketBlock>();
+    if (!decodePacketBlock(data.packetBlock.data(), data.packetBlock.size(), packet.get()))
+        tarvex::prompt().error(
+            tarvex::Pick(QStringLiteral("Ошибка передачи пакета\r\nError of transfer of packet")));
+    tarvex::engine::Report& r = data.packetReport();
+    try {
+        data.applyPrinterSettings();
+        const PacketHeader header = packet->Header();
+        if (auto* rows = data.rowSource(kRows))
+            rows->setRangeEndCount(packet->count);
+        section(data, "PacketUnlimRepeat", false);
+        section(data, "PacketDetector", header.bPacket_ShowDevice() != 0);
+        const QString comment = header.szPacket_Comment();
+        section(data, "PacketComment", !comment.trimmed().isEmpty());
+        if (auto* memo = r.findObject<tarvex::engine::MemoView>(QStringLiteral("Memo7")))
+            memo->text = comment;
+        // The packet names its own instrument; it stands for the job's device for this report.
+        const int device = header.bPacket_TypeDevice();
+        r.setVariable(QStringLiteral("szName"), QuoteText(header.szName()));
+        r.setVariable(QStringLiteral("bType_Device"), QuoteText(DeviceNames::DeviceTypeName(device)));
+        r.setVariable(QStringLiteral("bType_MultiDet"),
+                      QuoteText(DeviceNames::DetectorSetName(device, header.bPacket_TypeMultiDet())));
+        const PacketBlock& rows = *packet;
+        data.setRefill(kRows, [&data, &rows] { FillPacketRow(data, rows, data.rowIndex(kRows)); });
+        r.onBeforePrint = [&data](tarvex::engine::Object& view) { data.AdjustView(view); };
+        data.runReport(ReportKind::Packet);
+    } catch (...) {
+        ReportSession::HandlePrintException();
+    }
+    data.setRefill(kRows, {});
+}

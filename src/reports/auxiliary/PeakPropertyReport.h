@@ -1,0 +1,27 @@
+#pragma once
+// The peak-property report: one peak's coordinates and the column-efficiency figures the host
+// computed for it.
+
+#include "RepeatabilityReport.h"
+
+#include "ValueFormat.h"
+
+#include <QString>
+
+class PeakPropertyRecord;
+
+/// Fills PeakPropertyReport from the record the dispatch read, then previews or prints it, or in
+/// export mode hands it to `writeResultFile`.
+void PrintPeakPropertyReport(ReportSession& data, const RepeatabilityFileWriter& writeResultFile);
+
+/// Sets every variable of the record on `report`: texts quoted, the peak number as an integer,
+/// the figures in fixed-point form with the decimals each one is printed with.
+void FillPeakPropertyVariables(tarvex::engine::Report& report, const PeakPropertyRecord& peak);
+
+/**
+ * Fixed-point text with `decimals` decimals after rounding to `precision` significant digits;
+ * a number with more integer digits than `precision` takes the general form instead, and one
+ * that is not a number prints as "0". The decimal separator follows the regional settings.
+ */
+QString FixedNumber(double value, int decimals, int precision = 7,
+                    const QLocale& locale = ReportNumberLocale());

@@ -1,0 +1,31 @@
+#pragma once
+// The repeatability report: the chromatograms of a series and the repeatability of each
+// component the host computed from them.
+
+#include "ValueFormat.h"
+
+#include <QString>
+#include <functional>
+
+class ReportSession;
+struct RepeatabilityBlock;
+namespace tarvex::engine {
+class Report;
+}
+
+/// Writes the result file of a filled report in export mode (installed by the program).
+using RepeatabilityFileWriter = std::function<void(ReportSession&, tarvex::engine::Report&)>;
+
+/**
+ * Decodes the repeatability block the dispatch read into the data module, fills ShodReport and
+ * previews or prints it, or in export mode hands it to `writeResultFile`. A block that ends
+ * before its declared records is told to the user; the records it holds still print.
+ */
+void PrintRepeatabilityReport(ReportSession& data, const RepeatabilityFileWriter& writeResultFile);
+
+/// The row variables: chromatogram `chromRow`'s file name, component `compRow`'s name and
+/// repeatability ("Unknown" in the active language for -1).
+void FillRepeatabilityRow(ReportSession& data, const RepeatabilityBlock& shod, int chromRow, int compRow);
+
+/// The printed repeatability of a component: general form, 8 digits, or the "not determined" text.
+QString repeatabilityText(double value, const QLocale& locale = ReportNumberLocale());

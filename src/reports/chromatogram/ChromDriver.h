@@ -1,0 +1,30 @@
+#pragma once
+// The chromatogram report's driver: from the decoded job to a filled CommonReport, then the
+// preview, the printer or the result file.
+
+#include <QString>
+#include <functional>
+
+class JobRecord;
+class ReportSession;
+
+/// Writes the result file in export mode (installed by the program; formats and files come from
+/// the print settings).
+using ChromResultFileWriter = std::function<void(ReportSession&, JobRecord&)>;
+
+void RunChromatogramReport(ReportSession& data, JobRecord& chrom,
+                           const ChromResultFileWriter& writeResultFile);
+
+/// Switches every chromatogram and method section of CommonReport for the current mode.
+void SetReportSections(ReportSession& data, const JobRecord& chrom);
+void SetDetectorSections(ReportSession& data, const JobRecord& chrom);
+void SetTableRowCounts(ReportSession& data, const JobRecord& chrom);
+
+enum class ColumnWidthTable { Peak, Ident, Group, Journal, CompStat };
+/// The column widths of one table into the data module's width table (report units).
+void ComputeColumnWidths(ReportSession& data, ColumnWidthTable table);
+
+/// The header (0) or footer (1) text file of the print settings; empty when switched off or
+/// unreadable (the user is told).
+QString LoadTextFile(const ReportSession& data, int which);
+void CollectAddCalcCoefs(ReportSession& data, const JobRecord& chrom);
