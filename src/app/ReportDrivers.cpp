@@ -16,8 +16,8 @@
 #include "RepeatabilityReport.h"
 #include "Report.h"
 #include "ReportSession.h"
-#include "RunDocument.h"
 #include "ResultFile.h"
+#include "RunDocument.h"
 #include "Templates.h"
 
 namespace {
@@ -35,8 +35,9 @@ void InstallReportDrivers(Dispatcher& dispatch, ReportSession& data, JobRecord& 
                             tarvex::templates::bytes(QStringLiteral("CommonReport.fr3")));
 
     dispatch.drivers.chromatogram = [&data, &chrom] {
-        tarvex::setRunDocument(DocumentTitle(QStringLiteral("Хроматограмма\r\nChromatogram"), chrom.szNameChrom()),
-                               chrom.szNameMan().trimmed());
+        tarvex::setRunDocument(
+            DocumentTitle(QStringLiteral("Хроматограмма\r\nChromatogram"), chrom.szNameChrom()),
+            chrom.szNameMan().trimmed());
         InstallChromatogramSources(data, chrom);
         InstallProgrammeSources(data, chrom);
         InstallDetectorSources(data, chrom);

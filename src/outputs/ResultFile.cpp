@@ -15,9 +15,9 @@
 #include "PreparedReportIo.h"
 #include "Prompt.h"
 #include "Render.h"
-#include "RunDocument.h"
 #include "ReportOutput.h"
 #include "ReportSession.h"
+#include "RunDocument.h"
 #include "SignalWriter.h"
 #include "TextExportWriter.h"
 #include "WorkbookWriter.h"
@@ -147,11 +147,11 @@ bool WriteResultFile(ReportSession& data, JobRecord& chrom, tarvex::engine::Repo
         // Archival form and signature as the settings ask; a certificate that cannot sign stops the
         // export before anything is drawn.
         QString refusal;
-        auto document = tarvex::signing::pdfDocumentOptions(
-            tarvex::signing::PdfOutputSettings::read(),
-            tarvex::runDocumentTitle().isEmpty() ? QFileInfo(fileName).completeBaseName()
-                                                 : tarvex::runDocumentTitle(),
-            tarvex::runDocumentAuthor(), &refusal);
+        auto document = tarvex::signing::pdfDocumentOptions(tarvex::signing::PdfOutputSettings::read(),
+                                                            tarvex::runDocumentTitle().isEmpty()
+                                                                ? QFileInfo(fileName).completeBaseName()
+                                                                : tarvex::runDocumentTitle(),
+                                                            tarvex::runDocumentAuthor(), &refusal);
         if (!document)
             return reportError(refusal);
         // Each page is drawn into the file as soon as it is prepared, so a long report does not

@@ -112,8 +112,8 @@ QString keepAsPdf(const tarvex::engine::PreparedReport& prepared, const PrintReq
     // The kept file is archival and signed as the settings ask, like an exported one.
     const auto document = tarvex::signing::pdfDocumentOptions(
         tarvex::signing::PdfOutputSettings::read(),
-        tarvex::runDocumentTitle().isEmpty() ? request.title : tarvex::runDocumentTitle(), tarvex::runDocumentAuthor(),
-        &error);
+        tarvex::runDocumentTitle().isEmpty() ? request.title : tarvex::runDocumentTitle(),
+        tarvex::runDocumentAuthor(), &error);
     if (document && tarvex::engine::exportPdf(prepared, path, *document, &error, options))
         return Pick(QStringLiteral("Отчет сохранен в файле PDF:\r\nThe report was saved as a PDF file:")) +
                QLatin1Char(' ') + QDir::toNativeSeparators(path);
