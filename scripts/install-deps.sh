@@ -11,6 +11,7 @@ packages=(
   poppler-utils xvfb xauth xdotool
   libreoffice-calc-nogui libreoffice-writer-nogui
   libxlsxwriter-dev unzip chromium
+  libssl-dev openssl
   libzint-dev zbar-tools
   libnetcdf-dev netcdf-bin
   cups cups-client printer-driver-cups-pdf

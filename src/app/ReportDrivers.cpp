@@ -17,13 +17,27 @@
 #include "Report.h"
 #include "ReportSession.h"
 #include "ResultFile.h"
+#include "RunDocument.h"
 #include "Templates.h"
+
+namespace {
+
+// The title of a PDF file of the report: its kind, and the chromatogram's or method's name.
+QString DocumentTitle(const QString& kind, const QString& name) {
+    const QString n = name.trimmed();
+    return tarvex::Pick(kind) + (n.isEmpty() ? QString() : QStringLiteral(": ") + n);
+}
+
+} // namespace
 
 void InstallReportDrivers(Dispatcher& dispatch, ReportSession& data, JobRecord& chrom) {
     data.SetBuiltInTemplate(data.commonReport(),
                             tarvex::templates::bytes(QStringLiteral("CommonReport.fr3")));
 
     dispatch.drivers.chromatogram = [&data, &chrom] {
+        tarvex::setRunDocument(
+            DocumentTitle(QStringLiteral("Хроматограмма\r\nChromatogram"), chrom.szNameChrom()),
+            chrom.szNameMan().trimmed());
         InstallChromatogramSources(data, chrom);
         InstallProgrammeSources(data, chrom);
         InstallDetectorSources(data, chrom);
@@ -60,6 +74,8 @@ void InstallReportDrivers(Dispatcher& dispatch, ReportSession& data, JobRecord& 
     };
     InstallAuxReportDrivers(dispatch, data, chrom);
     dispatch.drivers.method = [&data, &chrom] {
+        tarvex::setRunDocument(DocumentTitle(QStringLiteral("Метод\r\nMethod"), chrom.szNameMethod()),
+                               chrom.szNameMan().trimmed());
         LoadCompGradGraphs(data);
         LoadGroupGradGraphs(data);
         InstallMethodSources(data, chrom);

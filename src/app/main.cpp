@@ -7,6 +7,7 @@
 #include "PrintRun.h"
 #include "Priority.h"
 #include "Prompt.h"
+#include "RunStatus.h"
 
 #include <QApplication>
 #include <cerrno>
@@ -98,5 +99,6 @@ int main(int argc, char** argv) {
     if (argument.isEmpty())
         return RunTemplateEditor(modules->data, modules->dispatch);
     modules->dispatch.Dispatch(argument);
-    return 0;
+    // A PDF that could not be made archival or signed as asked must not pass for a written one.
+    return tarvex::runFailed() ? 1 : 0;
 }

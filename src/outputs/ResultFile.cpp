@@ -9,6 +9,7 @@
 #include "ExportXlsx.h"
 #include "JobRecord.h"
 #include "MethodResultFiles.h"
+#include "PdfOutputSettings.h"
 #include "PdfPageWriter.h"
 #include "PreparedReport.h"
 #include "PreparedReportIo.h"
@@ -16,6 +17,7 @@
 #include "Render.h"
 #include "ReportOutput.h"
 #include "ReportSession.h"
+#include "RunDocument.h"
 #include "SignalWriter.h"
 #include "TextExportWriter.h"
 #include "WorkbookWriter.h"
@@ -142,9 +144,19 @@ bool WriteResultFile(ReportSession& data, JobRecord& chrom, tarvex::engine::Repo
         return written || reportError(error);
     }
     case ExportFormat::Pdf: {
+        // Archival form and signature as the settings ask; a certificate that cannot sign stops the
+        // export before anything is drawn.
+        QString refusal;
+        auto document = tarvex::signing::pdfDocumentOptions(tarvex::signing::PdfOutputSettings::read(),
+                                                            tarvex::runDocumentTitle().isEmpty()
+                                                                ? QFileInfo(fileName).completeBaseName()
+                                                                : tarvex::runDocumentTitle(),
+                                                            tarvex::runDocumentAuthor(), &refusal);
+        if (!document)
+            return reportError(refusal);
         // Each page is drawn into the file as soon as it is prepared, so a long report does not
         // hold all its pages in memory.
-        tarvex::engine::PdfPageWriter writer(fileName, options);
+        tarvex::engine::PdfPageWriter writer(fileName, options, std::move(*document));
         tarvex::engine::PreparedReport prepared;
         if (!prepare(report, prepared, writer.sink()))
             return false;

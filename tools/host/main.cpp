@@ -12,6 +12,7 @@
 #include "PacketRepeatabilityBlocks.h"
 #include "RecordDump.h"
 #include "Synth.h"
+#include "VerifyCommand.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -83,6 +84,8 @@ const char kHelp[] =
     "  import RUN.cdf ... --pdf-dir DIR [--units ...] [--set ...]\n"
     "                      print every run to DIR/RUN.pdf, one summary line each; exits with 2\n"
     "                      when any run failed\n"
+    "  verify FILE.pdf     print the signer and signing time of a signed PDF and whether it is\n"
+    "                      unchanged since signing; exits with 0 only when the signature is valid\n"
     "\n"
     "environment: TARVEX_SHM_PREFIX, TARVEX_PRINT (path of tarvexprint; default: beside this tool)\n";
 
@@ -543,7 +546,7 @@ int main(int argc, char** argv) {
     const std::pair<const char*, std::function<int(const QStringList&)>> commands[] = {
         {"put", cmdPut},       {"show", cmdShow},       {"clear", cmdClear},     {"hold-lock", cmdHoldLock},
         {"run", cmdRun},       {"publish", cmdPublish}, {"inspect", cmdInspect}, {"synth", cmdSynth},
-        {"encode", cmdEncode}, {"import", cmdImport},
+        {"encode", cmdEncode}, {"import", cmdImport},   {"verify", cmdVerify},
     };
     for (const auto& [name, fn] : commands)
         if (command == QLatin1String(name))

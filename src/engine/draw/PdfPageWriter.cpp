@@ -1,8 +1,12 @@
 #include "PdfPageWriter.h"
 
+#include "PdfArchivalMetadata.h"
+
 #include <QFile>
 #include <QPageSize>
 #include <QPdfWriter>
+
+#include <cstdio>
 
 namespace tarvex::engine {
 
@@ -18,8 +22,8 @@ QPageSize pageSizeOf(const PreparedPage& p) {
 
 } // namespace
 
-PdfPageWriter::PdfPageWriter(QString path, RenderOptions options)
-    : path_(std::move(path)), options_(options) {}
+PdfPageWriter::PdfPageWriter(QString path, RenderOptions options, PdfDocumentOptions document)
+    : path_(std::move(path)), options_(options), document_(std::move(document)) {}
 
 PdfPageWriter::~PdfPageWriter() {
     if (finished_ || !writer_)
@@ -40,7 +44,14 @@ void PdfPageWriter::addPage(const PreparedPage& page) {
     if (!writer_) {
         writer_ = std::make_unique<QPdfWriter>(partialPath());
         writer_->setResolution(kDpi);
-        writer_->setCreator(QStringLiteral("TarvexPrint"));
+        writer_->setCreator(kPdfCreator);
+        writer_->setTitle(document_.title);
+        if (document_.archival) {
+            writer_->setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
+            // The writer's own metadata has no author; ours carries it, with dates filled in later.
+            if (!document_.author.isEmpty())
+                writer_->setDocumentXmpMetadata(archivalXmp(document_.title, document_.author));
+        }
         writer_->setPageMargins(QMarginsF(0, 0, 0, 0));
         writer_->setPageSize(pageSizeOf(page));
         if (!painter_.begin(writer_.get())) {
@@ -78,19 +89,24 @@ bool PdfPageWriter::finish(QString* error) {
     if (pages_ == 0)
         return fail(QStringLiteral("the report has no pages"));
     finished_ = true;
-    if (!painter_.end()) {
+    auto abandon = [&](const QString& message) {
         failed_ = true;
-        return fail(QStringLiteral("cannot finish %1").arg(path_));
-    }
-    writer_.reset();
-    // The file appears only when it is complete: a report that fails half-way leaves an older file as it was.
-    if (QFile::exists(path_))
-        QFile::remove(path_);
-    if (!QFile::rename(partialPath(), path_)) {
-        failed_ = true;
+        writer_.reset();
         QFile::remove(partialPath());
-        return fail(QStringLiteral("cannot write %1").arg(path_));
-    }
+        return fail(message);
+    };
+    if (!painter_.end())
+        return abandon(QStringLiteral("cannot finish %1").arg(path_));
+    writer_.reset();
+    QString stepError;
+    if (document_.archival && !document_.author.isEmpty() && !fillArchivalXmpDates(partialPath(), &stepError))
+        return abandon(stepError);
+    if (document_.seal && !document_.seal(partialPath(), &stepError))
+        return abandon(stepError);
+    // The file appears only when it is complete, and replaces an older one in one step: a report
+    // that fails half-way leaves the older file as it was.
+    if (std::rename(QFile::encodeName(partialPath()).constData(), QFile::encodeName(path_).constData()) != 0)
+        return abandon(QStringLiteral("cannot write %1").arg(path_));
     if (error)
         error->clear();
     return true;

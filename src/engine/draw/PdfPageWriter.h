@@ -7,15 +7,27 @@
 #include <QPainter>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QPdfWriter;
 
 namespace tarvex::engine {
 
+/// What a PDF file says about itself, and what is done to it before it takes its name.
+struct PdfDocumentOptions {
+    QString title;
+    QString author;
+    /// PDF/A-1b: fonts embedded, the sRGB output intent and XMP metadata with the PDF/A identification.
+    bool archival = false;
+    /// Runs on the complete file (still under its temporary name) before it is renamed; false with
+    /// *error stops the export and the file is removed. A signature is added here.
+    std::function<bool(const QString& file, QString* error)> seal;
+};
+
 class PdfPageWriter {
 public:
-    explicit PdfPageWriter(QString path, RenderOptions options = {});
+    explicit PdfPageWriter(QString path, RenderOptions options = {}, PdfDocumentOptions document = {});
     /// A writer not finished removes its partial file and leaves `path` as it was.
     ~PdfPageWriter();
     PdfPageWriter(const PdfPageWriter&) = delete;
@@ -34,6 +46,7 @@ private:
 
     QString path_;
     RenderOptions options_;
+    PdfDocumentOptions document_;
     std::unique_ptr<QPdfWriter> writer_;
     QPainter painter_;
     int pages_ = 0;

@@ -266,7 +266,12 @@ void render(const PreparedPage& page, QPainter& painter, const RenderOptions& op
 
 bool exportPdf(const PreparedReport& report, const QString& path, QString* error,
                const RenderOptions& options) {
-    PdfPageWriter writer(path, options);
+    return exportPdf(report, path, PdfDocumentOptions{}, error, options);
+}
+
+bool exportPdf(const PreparedReport& report, const QString& path, const PdfDocumentOptions& document,
+               QString* error, const RenderOptions& options) {
+    PdfPageWriter writer(path, options, document);
     for (const PreparedPage& page : report.pages)
         writer.addPage(page);
     return writer.finish(error);

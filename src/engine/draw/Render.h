@@ -29,6 +29,11 @@ void render(const PreparedPage& page, QPainter& painter, const RenderOptions& op
 bool exportPdf(const PreparedReport& report, const QString& path, QString* error = nullptr,
                const RenderOptions& options = {});
 
+struct PdfDocumentOptions;
+/// The same with the document's title, author, archival form and a step before the file takes its name.
+bool exportPdf(const PreparedReport& report, const QString& path, const PdfDocumentOptions& document,
+               QString* error = nullptr, const RenderOptions& options = {});
+
 /// One picture file per page, in `format` ("PNG", "JPEG"/"JPG", "BMP") at `dpi`. The page number
 /// (from 1) replaces "%1" in `pathPattern`, or is put before the extension ("out.png" -> "out-1.png").
 /// Returns the files written, or an empty list with *error set.

@@ -15,7 +15,7 @@ struct ScriptToken {
     int line = 1;
     qsizetype start = 0; ///< where the token begins in the script text
     qsizetype end = 0;   ///< just after it
-    int column = 1; ///< of the token's first character (for an error: where the lexer stopped)
+    int column = 1;      ///< of the token's first character (for an error: where the lexer stopped)
 
     bool is(const char* symbol) const { return kind == Kind::Symbol && text == QLatin1String(symbol); }
     /// A name compared without regard to case (Pascal keywords are names too).

@@ -184,7 +184,7 @@ void FillPassport(ReportSession& data, JobRecord& chrom) {
     set("iFlameTime", G(ps.iFlameTime()));
     if (C)
         set("iNumProba", chrom.iNumProba() == JobRecord::kNoSampleNumber ? QuoteText(QStringLiteral("-"))
-                                                                            : I(chrom.iNumProba()));
+                                                                         : I(chrom.iNumProba()));
     set("dFlameHyd", G(ps.dFlameHyd()));
     set("dFlameAir", G(ps.dFlameAir()));
     if (C) {

@@ -1,11 +1,13 @@
 #include "ReportOutput.h"
 
 #include "Bilingual.h"
+#include "PdfOutputSettings.h"
 #include "PreviewWindow.h"
 #include "PrintPages.h"
 #include "Prompt.h"
 #include "Render.h"
 #include "ReportSession.h"
+#include "RunDocument.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -107,7 +109,12 @@ QString keepAsPdf(const tarvex::engine::PreparedReport& prepared, const PrintReq
     tarvex::engine::RenderOptions options;
     options.monochrome = request.monochrome;
     QString error;
-    if (tarvex::engine::exportPdf(prepared, path, &error, options))
+    // The kept file is archival and signed as the settings ask, like an exported one.
+    const auto document = tarvex::signing::pdfDocumentOptions(
+        tarvex::signing::PdfOutputSettings::read(),
+        tarvex::runDocumentTitle().isEmpty() ? request.title : tarvex::runDocumentTitle(),
+        tarvex::runDocumentAuthor(), &error);
+    if (document && tarvex::engine::exportPdf(prepared, path, *document, &error, options))
         return Pick(QStringLiteral("Отчет сохранен в файле PDF:\r\nThe report was saved as a PDF file:")) +
                QLatin1Char(' ') + QDir::toNativeSeparators(path);
     return Pick(QStringLiteral(
