@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
-  poppler-utils xvfb xauth
+  poppler-utils xvfb xauth xdotool
   libreoffice-calc-nogui libreoffice-writer-nogui
   libxlsxwriter-dev unzip chromium
   libzint-dev zbar-tools

@@ -104,7 +104,11 @@ bool TDataModule1::SetBuiltInTemplate(tarvex::engine::Report& report, const QByt
         tarvex::prompt().log(QStringLiteral("built-in template: %1").arg(error.toString()));
         return false;
     }
-    // Built-in templates are Russian; in English every memo line the dictionary knows is replaced.
+    for (TReportComponent& c : components_)
+        if (c.report.get() == &report)
+            c.ownTemplate = fr3;
+    // Built-in templates are Russian; in English every memo line the dictionary knows is replaced
+    // for printing. The designer gets the template's own texts (ownTemplate).
     if (tarvex::languageIndex() == 2)
         report.translateMemoLines([this](const QString& line) { return Translate(line); });
     return true;
@@ -145,6 +149,7 @@ void TDataModule1::loadTemplate(int kind, TReportComponent& c, const TTemplateSe
                                file + QStringLiteral("\r\n") + error.toString());
         return;
     }
+    c.ownTemplate.clear(); // the component now holds the file's template, untranslated
 }
 
 void TDataModule1::LoadExternalTemplates(const TJobFlags& job, const TTemplateSettings& settings) {
