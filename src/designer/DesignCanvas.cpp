@@ -28,7 +28,24 @@ using engine::Object;
 using engine::ObjectKind;
 
 bool isPlacedObject(const Object* object) {
+    return isOnBand(object) || isPageObject(object);
+}
+
+bool isOnBand(const Object* object) {
     return object && object->parent() && object->parent()->kind() == ObjectKind::Band;
+}
+
+bool isPageObject(const Object* object) {
+    return object && object->kind() != ObjectKind::Band && object->parent() &&
+           object->parent()->kind() == ObjectKind::Page;
+}
+
+std::vector<Object*> pageObjects(const engine::Page& page) {
+    std::vector<Object*> out;
+    for (const auto& c : page.children())
+        if (isPageObject(c.get()))
+            out.push_back(c.get());
+    return out;
 }
 
 namespace {
@@ -119,9 +136,18 @@ std::vector<BandStrip> DesignCanvas::strips() const {
     return p ? BandStrip::layout(*p) : std::vector<BandStrip>{};
 }
 
+QPointF DesignCanvas::pageObjectOrigin() const {
+    const engine::Page* p = page();
+    return p ? QPointF(p->leftMargin, p->topMargin) * engine::kUnitsPerMm : QPointF();
+}
+
 QRectF DesignCanvas::sheetRect(const Object* object) const {
     if (!isPlacedObject(object))
         return {};
+    if (isPageObject(object)) // printed at its place from the margins' corner on every page
+        return object->parent() == page()
+                   ? QRectF(pageObjectOrigin() + QPointF(object->left, object->top), placedSize(object))
+                   : QRectF();
     for (const BandStrip& s : strips())
         if (s.band == object->parent())
             return QRectF(QPointF(s.body.left() + object->left, s.body.top() + object->top),
@@ -132,6 +158,13 @@ QRectF DesignCanvas::sheetRect(const Object* object) const {
 Object* DesignCanvas::elementAt(const QPointF& u) const {
     const auto all = strips();
     const double slack = 3 / zoom_; // thin lines are hard to hit exactly
+    // Objects on the page itself are drawn above the strips, so they are hit first.
+    if (const engine::Page* pg = page()) {
+        const auto onPage = pageObjects(*pg);
+        for (auto it = onPage.rbegin(); it != onPage.rend(); ++it)
+            if (sheetRect(*it).normalized().adjusted(-slack, -slack, slack, slack).contains(u))
+                return *it;
+    }
     for (auto s = all.rbegin(); s != all.rend(); ++s) {
         const auto& kids = s->band->children();
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
@@ -167,6 +200,10 @@ QSize DesignCanvas::sizeHint() const {
 
 double DesignCanvas::snap(double v) const {
     return snap_ ? std::round(v / DesignerSettings::kGridStep) * DesignerSettings::kGridStep : std::round(v);
+}
+
+double DesignCanvas::snapMoved(double v, double was) const {
+    return std::abs(v - was) < 1e-6 ? was : snap(v);
 }
 
 void DesignCanvas::paintStrip(QPainter& p, const BandStrip& s) const {
@@ -246,6 +283,15 @@ void DesignCanvas::paintEvent(QPaintEvent*) {
             p.drawLine(QPointF(*guides_.x, 0), QPointF(*guides_.x, sheet.height()));
         if (guides_.y)
             p.drawLine(QPointF(0, *guides_.y), QPointF(sheet.width(), *guides_.y));
+    }
+    // Objects on the page outside any band print on every page where they lie; a dotted violet
+    // outline tells them from the objects of the strips beneath.
+    for (Object* o : pageObjects(*pg)) {
+        const QRectF r = sheetRect(o);
+        ObjectPainter::paint(p, *o, QRectF(r.topLeft(), QSizeF(o->width, o->height)));
+        p.setPen(QPen(QColor(150, 60, 190), 0, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r.normalized());
     }
     if ((drag_ == Drag::Rubber || drag_ == Drag::Place) && !rubber_.isNull()) {
         p.setPen(QPen(QColor(30, 110, 220), 0, Qt::DashLine));
@@ -384,20 +430,20 @@ int DesignCanvas::selectionHandleAt(const QPointF& pixel, QRectF* box) const {
 
 void DesignCanvas::resizeGroup(const QPointF& d, bool keepProportions) {
     const QRectF to = GroupResize::box(groupStart_, handle_, d, keepProportions);
-    // Edges on the grid where snapping is on; an object never collapses below a unit (a line
-    // stays a line).
-    auto fit = [this](double a, double length, double was) {
-        const double sa = snap(a);
-        if (was <= 0)
+    // Edges that moved go on the grid where snapping is on; an edge the resize left where it was
+    // stays there. An object never collapses below a unit (a line stays a line).
+    auto fit = [this](double a, double length, double wasA, double wasLength) {
+        const double sa = snapMoved(a, wasA);
+        if (wasLength <= 0)
             return std::pair(sa, 0.0);
-        const double sb = snap(a + length);
+        const double sb = snapMoved(a + length, wasA + wasLength);
         return sb - sa >= 1 ? std::pair(sa, sb - sa) : std::pair(sa, std::max(1.0, std::round(length)));
     };
     for (const Start& s : starts_) {
         const QRectF placed =
             GroupResize::place(s.rect.translated(s.origin), groupStart_, to).translated(-s.origin);
-        const auto [left, width] = fit(placed.left(), placed.width(), s.rect.width());
-        const auto [top, height] = fit(placed.top(), placed.height(), s.rect.height());
+        const auto [left, width] = fit(placed.left(), placed.width(), s.rect.left(), s.rect.width());
+        const auto [top, height] = fit(placed.top(), placed.height(), s.rect.top(), s.rect.height());
         s.object->left = left;
         s.object->width = width;
         s.object->top = top;
@@ -517,8 +563,10 @@ void DesignCanvas::mouseMoveEvent(QMouseEvent* e) {
         }
         const bool line = s.object->kind() == ObjectKind::Line;
         QRectF r = SelectionHandles::resized(s.rect, handle_, d, line ? 0 : 1);
-        const QRectF snapped(QPointF(snap(r.left()), snap(r.top())),
-                             QPointF(snap(r.right()), snap(r.bottom())));
+        // Only the edges the handle drags go on the grid; the others stay where they are.
+        const QRectF snapped(
+            QPointF(snapMoved(r.left(), s.rect.left()), snapMoved(r.top(), s.rect.top())),
+            QPointF(snapMoved(r.right(), s.rect.right()), snapMoved(r.bottom(), s.rect.bottom())));
         if (snapped.width() >= (line ? 0 : 1) && snapped.height() >= (line ? 0 : 1))
             r = snapped;
         // A straight line only grows along itself; a point-sized one follows the longer drag.
@@ -593,7 +641,8 @@ void DesignCanvas::finishMove() {
     const auto all = strips();
     for (const Start& s : starts_) {
         // Objects of a column stay in it, and nothing falls into a column that crosses a strip.
-        if (!isPlacedObject(s.object) || static_cast<const Band*>(s.object->parent())->vertical)
+        // Objects on the page itself stay there.
+        if (!isOnBand(s.object) || static_cast<const Band*>(s.object->parent())->vertical)
             continue;
         const QRectF r = sheetRect(s.object);
         for (const BandStrip& strip : all) {
@@ -635,6 +684,10 @@ void DesignCanvas::mouseReleaseEvent(QMouseEvent* e) {
                                               std::max(1.0, c->width), std::max(1.0, c->height))) &&
                     !picked.contains(c.get()))
                     picked.append(c.get());
+        if (const engine::Page* pg = page())
+            for (Object* o : pageObjects(*pg))
+                if (rubber_.intersects(sheetRect(o).normalized().adjusted(0, 0, 1, 1)) && !picked.contains(o))
+                    picked.append(o);
         rubber_ = QRectF();
         doc_.setSelection(picked);
         update();

@@ -33,6 +33,8 @@ public:
     QPointF toPixels(const QPointF& units) const;
 
     std::vector<BandStrip> strips() const;
+    /// Where the objects on the page itself have their (0, 0) on the sheet: the margins' corner.
+    QPointF pageObjectOrigin() const;
     /// An object's rectangle on the sheet (report units); null rectangle when it is on no band.
     QRectF sheetRect(const engine::Object* object) const;
     /// The topmost object under a sheet point, else the band whose strip holds it, else null.
@@ -90,6 +92,8 @@ private:
     };
 
     double snap(double v) const;
+    /// `v` on the grid, unless it is still `was` (an edge that did not move keeps its place).
+    double snapMoved(double v, double was) const;
     void paintStrip(QPainter& p, const BandStrip& s) const;
     void paintColumn(QPainter& p, const BandStrip& s, const std::vector<BandStrip>& all) const;
     /// The selected objects placed on bands; with more than one, the box around them (sheet units).
@@ -125,8 +129,15 @@ private:
     QRectF groupStart_; // the selection's box when a group resize began
 };
 
-/// True for elements placed on a band (the ones that move and resize).
+/// True for elements placed on a band or on the page itself (the ones that move and resize).
 bool isPlacedObject(const engine::Object* object);
+/// True for elements placed on a band.
+bool isOnBand(const engine::Object* object);
+/// True for an object on the page itself, outside any band: it prints on every page at its place
+/// from the corner of the margins.
+bool isPageObject(const engine::Object* object);
+/// The objects of `page` that lie outside any band, in file order.
+std::vector<engine::Object*> pageObjects(const engine::Page& page);
 /// True for a vertical band (a column of a cross table).
 bool isVerticalBand(const engine::Object* object);
 

@@ -7,6 +7,7 @@
 #include "DesignCanvas.h"
 #include "DesignDocument.h"
 #include "DesignerSettings.h"
+#include "DialogPageView.h"
 #include "EditOperations.h"
 #include "Inspector.h"
 #include "PageEditor.h"
@@ -17,6 +18,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QDockWidget>
 #include <QFile>
 #include <QFileDialog>
@@ -25,6 +27,9 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -46,6 +51,10 @@ QString cm(double units) {
 QRectF commonBox(const QList<Object*>& placed) {
     std::map<const Object*, std::vector<BandStrip>> strips; // per page
     auto bandOrigin = [&strips](const Object* o) {
+        if (isPageObject(o)) {
+            const auto* page = static_cast<const Page*>(o->parent());
+            return QPointF(page->leftMargin, page->topMargin) * kUnitsPerMm;
+        }
         const Object* page = o->parent()->parent();
         if (!page || page->kind() != ObjectKind::Page)
             return QPointF();
@@ -97,6 +106,10 @@ struct DesignerWindow::Ui {
     QAction* grid = nullptr;
     QAction* snap = nullptr;
     int zoomPercent = 100;
+    std::function<void()> updateTitle;
+    QStackedWidget* centre = nullptr;
+    QLabel* nothingOpen = nullptr;
+    bool docksSized = false;
 };
 
 DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui>()) {
@@ -106,7 +119,16 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent), ui_(std::
     DesignDocument& doc = *ui_->doc;
     ui_->tabs = new QTabWidget;
     ui_->tabs->setDocumentMode(true);
-    setCentralWidget(ui_->tabs);
+    // Until a template is open, the sheet's place says so instead of showing an empty page.
+    ui_->nothingOpen =
+        new QLabel(Pick(QStringLiteral("Шаблон не открыт. Откройте шаблон: Файл > Открыть.\r\nNo template is "
+                                       "open. Open one with File > Open.")));
+    ui_->nothingOpen->setObjectName(QStringLiteral("nothingOpen"));
+    ui_->nothingOpen->setAlignment(Qt::AlignCenter);
+    ui_->centre = new QStackedWidget;
+    ui_->centre->addWidget(ui_->nothingOpen);
+    ui_->centre->addWidget(ui_->tabs);
+    setCentralWidget(ui_->centre);
 
     auto pageEditor = [this](int i) { return qobject_cast<PageEditor*>(ui_->tabs->widget(i)); };
     auto currentPage = [this]() -> Page* {
@@ -115,8 +137,10 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent), ui_(std::
     };
     auto applyView = [this, pageEditor] {
         for (int i = 0; i < ui_->tabs->count(); ++i) {
-            pageEditor(i)->setZoomPercent(ui_->zoomPercent);
-            pageEditor(i)->canvas()->setGrid(ui_->grid->isChecked(), ui_->snap->isChecked());
+            if (PageEditor* e = pageEditor(i)) { // dialog pages have no sheet
+                e->setZoomPercent(ui_->zoomPercent);
+                e->canvas()->setGrid(ui_->grid->isChecked(), ui_->snap->isChecked());
+            }
         }
     };
     auto rebuildTabs = [this, applyView, &doc] {
@@ -124,6 +148,14 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent), ui_(std::
         QStringList names;
         for (const Page* p : pages)
             names << (p->name.isEmpty() ? Pick(QStringLiteral("Страница\r\nPage")) : p->name);
+        // Dialog pages follow the report pages, each in a tab of its own, read-only.
+        QList<int> dialogs;
+        const auto& top = doc.report().root().children();
+        for (std::size_t i = 0; i < top.size(); ++i)
+            if (DialogPageView::isDialogPage(*top[i])) {
+                dialogs << int(i);
+                names << top[i]->name + Pick(QStringLiteral(" (диалог)\r\n (dialog)"));
+            }
         QStringList shown;
         for (int i = 0; i < ui_->tabs->count(); ++i)
             shown << ui_->tabs->tabText(i);
@@ -132,7 +164,7 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent), ui_(std::
         const int current = ui_->tabs->currentIndex();
         while (ui_->tabs->count())
             delete ui_->tabs->widget(0);
-        for (int i = 0; i < names.size(); ++i) {
+        for (int i = 0; i < int(pages.size()); ++i) {
             auto* editor = new PageEditor(doc, i);
             connect(editor, &PageEditor::cursorMoved, this, [this](const QPointF& u) {
                 ui_->position->setText(QStringLiteral("X: %1  Y: %2 %3")
@@ -145,6 +177,13 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent), ui_(std::
                     std::clamp(ui_->zoom->currentIndex() + step, 0, ui_->zoom->count() - 1));
             });
             ui_->tabs->addTab(editor, names[i]);
+        }
+        for (int k = 0; k < dialogs.size(); ++k) {
+            auto* scroll = new QScrollArea;
+            scroll->setWidget(new DialogPageView(doc, dialogs[k]));
+            scroll->widget()->adjustSize();
+            scroll->setObjectName(QStringLiteral("dialogPage"));
+            ui_->tabs->addTab(scroll, names[int(pages.size()) + k]);
         }
         ui_->tabs->setCurrentIndex(std::clamp(current, 0, int(names.size()) - 1));
         applyView();
@@ -162,6 +201,8 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent), ui_(std::
     dataDock->setObjectName(QStringLiteral("dataDock"));
     dataDock->setWidget(ui_->data);
     addDockWidget(Qt::LeftDockWidgetArea, dataDock);
+    connect(ui_->inspector, &Inspector::notice, this,
+            [this](const QString& text) { statusBar()->showMessage(text, 8000); });
     connect(ui_->data, &DataTree::insertRequested, this, [this](const QString& e) {
         if (!ui_->inspector->insertAtCursor(e))
             statusBar()->showMessage(
@@ -176,7 +217,9 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent), ui_(std::
     previewDock->setObjectName(QStringLiteral("previewDock"));
     previewDock->setWidget(ui_->preview);
     addDockWidget(Qt::RightDockWidgetArea, previewDock);
-    resizeDocks({inspectorDock, previewDock}, {310, 420}, Qt::Horizontal);
+    // The inspector never gets so narrow that its fields vanish; how wide the docks start is
+    // decided at the first show, from the window's width (showEvent).
+    ui_->inspector->setMinimumWidth(240);
     resizeDocks({inspectorDock, dataDock}, {560, 240}, Qt::Vertical);
 
     auto act = [this](const QString& objectName, const QString& text, const QKeySequence& key = {}) {
@@ -210,6 +253,7 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent), ui_(std::
             return false;
         }
         doc.title = QFileInfo(path).fileName();
+        ui_->updateTitle();
         statusBar()->showMessage(Pick(QStringLiteral("Сохранено: %1\r\nSaved: %1")).arg(path), 5000);
         return true;
     };
@@ -237,10 +281,8 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent), ui_(std::
         else
             saveToFile(doc.filePath);
     });
-    connect(open, &QAction::triggered, this, [this, &doc] {
-        if (doc.isModified() && !prompt().confirm(Pick(QStringLiteral(
-                                    "Изменения шаблона не сохранены. Открыть другой шаблон?\r\nThe template "
-                                    "has unsaved changes. Open another one?"))))
+    connect(open, &QAction::triggered, this, [this] {
+        if (!settleChanges())
             return;
         const QString path = QFileDialog::getOpenFileName(
             this, Pick(QStringLiteral("Открыть шаблон\r\nOpen template")),
@@ -301,10 +343,13 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent), ui_(std::
     connect(del, &QAction::triggered, this, [&doc] { EditOperations::deleteSelection(doc); });
     connect(selectAll, &QAction::triggered, this, [&doc, currentPage] {
         QList<Object*> all;
-        if (Page* page = currentPage())
+        if (Page* page = currentPage()) {
             for (Band* b : page->bands())
                 for (const auto& c : b->children())
                     all.append(c.get());
+            for (Object* o : pageObjects(*page))
+                all.append(o);
+        }
         doc.setSelection(all);
     });
 
@@ -428,7 +473,22 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent), ui_(std::
 
     tools->addActions({open, save});
     tools->addSeparator();
-    tools->addActions({undo, redo});
+    // The toolbar's Undo and Redo keep short captions of their own, so that the buttons after
+    // them do not shift as the menu's "Undo Move" becomes "Undo Insert text"; the step they undo
+    // is in their tooltip.
+    for (const bool isUndo : {true, false}) {
+        QUndoStack& stack = doc.undoStack();
+        auto* a = act(isUndo ? QStringLiteral("toolUndo") : QStringLiteral("toolRedo"),
+                      isUndo ? Pick(QStringLiteral("Отменить\r\nUndo"))
+                             : Pick(QStringLiteral("Повторить\r\nRedo")));
+        a->setEnabled(isUndo ? stack.canUndo() : stack.canRedo());
+        connect(&stack, isUndo ? &QUndoStack::canUndoChanged : &QUndoStack::canRedoChanged, a,
+                &QAction::setEnabled);
+        connect(&stack, isUndo ? &QUndoStack::undoTextChanged : &QUndoStack::redoTextChanged, a,
+                [a, menuAction = isUndo ? undo : redo] { a->setToolTip(menuAction->text()); });
+        connect(a, &QAction::triggered, &stack, isUndo ? &QUndoStack::undo : &QUndoStack::redo);
+        tools->addAction(a);
+    }
     tools->addSeparator();
     tools->addActions(insertActions.mid(0, 4));
     auto* bandButton = new QAction(Pick(QStringLiteral("Бэнд\r\nBand")), this);
@@ -482,11 +542,19 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent), ui_(std::
     connect(&doc, &DesignDocument::selectionChanged, this, showBounds);
     connect(&doc, &DesignDocument::changed, this, showBounds);
 
-    auto updateTitle = [this, &doc] {
+    ui_->updateTitle = [this, &doc] {
+        // Which template this is: a built-in one, or the file with its folder.
+        QString name = doc.title;
+        if (doc.builtIn)
+            name += Pick(QStringLiteral(" (встроенный шаблон)\r\n (built-in template)"));
+        else if (!doc.filePath.isEmpty())
+            name +=
+                QStringLiteral(" (%1)").arg(QDir::toNativeSeparators(QFileInfo(doc.filePath).absolutePath()));
         setWindowTitle(QStringLiteral("%1[*] \u2014 %2")
-                           .arg(doc.title, Pick(QStringLiteral("Дизайнер шаблонов\r\nTemplate designer"))));
+                           .arg(name, Pick(QStringLiteral("Дизайнер шаблонов\r\nTemplate designer"))));
         setWindowModified(doc.isModified());
     };
+    auto updateTitle = ui_->updateTitle;
     connect(&doc.undoStack(), &QUndoStack::cleanChanged, this, updateTitle);
     connect(&doc, &DesignDocument::reloaded, this, rebuildTabs);
     connect(&doc, &DesignDocument::changed, this, rebuildTabs);
@@ -498,6 +566,33 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent), ui_(std::
     authoring_ = new AuthoringTools(*this);
     resize(1440, 900);
     updateTitle();
+    showOpened(false);
+}
+
+void DesignerWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (ui_->docksSized)
+        return;
+    ui_->docksSized = true;
+    // The sheet keeps about half of the width on a small screen and most of it on a large one.
+    const int w = width();
+    auto* inspectorDock = findChild<QDockWidget*>(QStringLiteral("inspectorDock"));
+    auto* previewDock = findChild<QDockWidget*>(QStringLiteral("previewDock"));
+    resizeDocks({inspectorDock, previewDock},
+                {std::clamp(w * 22 / 100, 240, 320), std::clamp(w * 26 / 100, 200, 420)}, Qt::Horizontal);
+}
+
+void DesignerWindow::showOpened(bool opened) {
+    ui_->centre->setCurrentWidget(opened ? static_cast<QWidget*>(ui_->tabs) : ui_->nothingOpen);
+    // Without a template only Open and Close have something to work on. Undo and Redo follow
+    // their history, and menus stay enabled so that their remaining entries can be reached.
+    static const QStringList always = {QStringLiteral("actionOpen"), QStringLiteral("actionClose"),
+                                       QStringLiteral("actionUndo"), QStringLiteral("actionRedo"),
+                                       QStringLiteral("toolUndo"),   QStringLiteral("toolRedo")};
+    for (QAction* a : findChildren<QAction*>())
+        if (!a->menu() && !always.contains(a->objectName()) && !qobject_cast<QDockWidget*>(a->parent()))
+            a->setEnabled(opened);
+    ui_->zoom->setEnabled(opened);
 }
 
 DesignerWindow::~DesignerWindow() = default;
@@ -507,7 +602,26 @@ bool DesignerWindow::openTemplate(const QByteArray& fr3, const QString& title, b
     DesignDocument& doc = *ui_->doc;
     const QString oldTitle = doc.title;
     doc.title = title;
-    if (!doc.load(fr3, &error)) {
+    // A large template takes seconds to read: the window, already shown, says what it is doing.
+    QProgressBar* busy = nullptr;
+    if (isVisible()) {
+        busy = new QProgressBar;
+        busy->setObjectName(QStringLiteral("loading"));
+        busy->setRange(0, 0);
+        busy->setMaximumWidth(160);
+        statusBar()->addWidget(busy);
+        statusBar()->showMessage(
+            Pick(QStringLiteral("Открывается шаблон %1...\r\nOpening the template %1...")).arg(title));
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    const bool loaded = doc.load(fr3, &error);
+    if (busy) {
+        QApplication::restoreOverrideCursor();
+        statusBar()->clearMessage();
+        delete busy;
+    }
+    if (!loaded) {
         doc.title = oldTitle;
         prompt().error(Pick(QStringLiteral("Шаблон %1 поврежден: %2\r\nThe template %1 is damaged: %2"))
                            .arg(title, error.toString()));
@@ -515,6 +629,8 @@ bool DesignerWindow::openTemplate(const QByteArray& fr3, const QString& title, b
     }
     doc.builtIn = builtIn;
     doc.filePath.clear();
+    showOpened(true);
+    ui_->updateTitle();
     ui_->preview->refresh();
     return true;
 }
@@ -538,21 +654,32 @@ bool DesignerWindow::openFile(const QString& path) {
     if (!openTemplate(f.readAll(), QFileInfo(path).fileName(), false))
         return false;
     ui_->doc->filePath = QFileInfo(path).absoluteFilePath();
+    ui_->updateTitle();
     return true;
 }
 
-void DesignerWindow::closeEvent(QCloseEvent* event) {
+bool DesignerWindow::settleChanges() {
     DesignDocument& doc = *ui_->doc;
-    if (doc.isModified() &&
-        prompt().confirm(Pick(QStringLiteral(
-            "Шаблон изменен. Сохранить изменения?\r\nThe template was changed. Save the changes?")))) {
+    if (!doc.isModified())
+        return true;
+    switch (prompt().askSave(
+        Pick(QStringLiteral("Шаблон %1 изменен. Сохранить изменения?\r\nThe template %1 was changed. Save "
+                            "the changes?"))
+            .arg(doc.title))) {
+    case Prompt::SaveChoice::Save:
         findChild<QAction*>(QStringLiteral("actionSave"))->trigger();
-        if (doc.isModified()) {
-            event->ignore();
-            return;
-        }
+        return !doc.isModified(); // a save that failed or was cancelled keeps the window
+    case Prompt::SaveChoice::Discard: return true;
+    case Prompt::SaveChoice::Cancel: return false;
     }
-    event->accept();
+    return false;
+}
+
+void DesignerWindow::closeEvent(QCloseEvent* event) {
+    if (settleChanges())
+        event->accept();
+    else
+        event->ignore();
 }
 
 } // namespace tarvex::designer

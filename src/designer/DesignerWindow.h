@@ -44,10 +44,21 @@ public:
     /// template with that job as printing does. Without it the preview keeps placeholder records.
     void setJobPreview(JobPreview job);
 
+    /**
+     * Before the template is closed or replaced: with unsaved changes, asks Save / Don't save /
+     * Cancel. True when the changes are saved or given up, false when the template is to stay
+     * (Cancel, Escape, or a save that did not happen).
+     */
+    bool settleChanges();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    /// Enables the editing tools when a template is open; otherwise says that none is.
+    void showOpened(bool opened);
+
     struct Ui;
     std::unique_ptr<Ui> ui_;
     AuthoringTools* authoring_ = nullptr; // palette, editing on the sheet, menus, script (a child)

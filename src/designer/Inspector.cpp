@@ -33,6 +33,8 @@ using E = Inspector::Property::Editor;
 namespace {
 
 constexpr double kUnitsPerCm = 10 * engine::kUnitsPerMm;
+// Merge keys of text typing start here, above the small keys other edits use.
+constexpr int kTextMergeBase = 1 << 20;
 
 QIcon swatch(engine::FrColor c) {
     QPixmap pm(28, 14);
@@ -51,19 +53,24 @@ QIcon swatch(engine::FrColor c) {
     return QIcon(pm);
 }
 
-// Commits the text editor when it loses the focus.
-class FocusOutFilter : public QObject {
+// Lets the wheel scroll the inspector past a combo or spin box: such a box takes the wheel only
+// while it has the keyboard focus, so scrolling never runs a value through its choices.
+class WheelGuard : public QObject {
 public:
-    FocusOutFilter(QObject* parent, std::function<void()> done) : QObject(parent), done_(std::move(done)) {}
+    using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::FocusOut)
-            done_();
+        if (event->type() == QEvent::Wheel && !static_cast<QWidget*>(watched)->hasFocus()) {
+            event->ignore(); // the scroll area around the rows gets it
+            return true;
+        }
         return QObject::eventFilter(watched, event);
     }
-
-private:
-    std::function<void()> done_;
 };
+
+void guardWheel(QWidget* box, QObject* guard) {
+    box->setFocusPolicy(Qt::StrongFocus); // not WheelFocus: the wheel alone does not pick the box
+    box->installEventFilter(guard);
+}
 
 } // namespace
 
@@ -80,10 +87,11 @@ Inspector::Inspector(DesignDocument& doc, QWidget* parent) : QWidget(parent), do
     body_ = new QWidget;
     scroll->setWidget(body_);
     outer->addWidget(scroll);
+    wheelGuard_ = new WheelGuard(this);
     connect(&doc_, &DesignDocument::selectionChanged, this, &Inspector::rebuild);
     connect(&doc_, &DesignDocument::reloaded, this, [this] {
-        // Undo or redo replaced the model: text typed into the old editor belongs to the state
-        // that is gone and must not be written into the restored one.
+        // Undo or redo replaced the model: the elements the editors were built for are gone.
+        shown_.clear();
         text_ = nullptr;
         rebuild();
     });
@@ -96,7 +104,7 @@ void Inspector::setPageIndex(int index) {
     rebuild();
 }
 
-QList<Object*> Inspector::targets() const {
+QList<Object*> Inspector::currentTargets() const {
     if (!doc_.selection().isEmpty())
         return doc_.selection();
     const auto pages = doc_.report().pages();
@@ -106,7 +114,9 @@ QList<Object*> Inspector::targets() const {
 }
 
 void Inspector::rebuild() {
-    commitText();
+    // Nothing is written here. Every editor has already applied what it holds to the elements it
+    // was built for (text as it is typed, other values when they are entered), and those are
+    // not the elements the new editors are for.
     text_ = nullptr;
     setText_ = nullptr;
     refreshers_.clear();
@@ -124,7 +134,9 @@ void Inspector::rebuild() {
     form_->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     form_->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     form_->setVerticalSpacing(3);
-    const QList<Object*> t = targets();
+    ++generation_;
+    shown_ = currentTargets();
+    const QList<Object*>& t = shown_;
     if (t.isEmpty()) {
         heading_->setText(QString());
         return;
@@ -156,8 +168,8 @@ void Inspector::addSection(const QString& title) {
     form_->addRow(label);
 }
 
-void Inspector::apply(const Property& p, const QVariant& value) {
-    const QList<Object*> t = targets();
+void Inspector::apply(const Property& p, const QVariant& value, int mergeKey) {
+    const QList<Object*> t = shown_;
     if (t.isEmpty())
         return;
     if (p.isName) {
@@ -172,37 +184,46 @@ void Inspector::apply(const Property& p, const QVariant& value) {
             return;
         }
     }
+    QString why;
     applying_ = true;
-    doc_.modify(p.label, [&] {
-        for (Object* o : p.isName ? t.mid(0, 1) : t)
-            if (p.applies(*o))
-                p.set(*o, value);
-    });
+    doc_.modify(
+        p.label,
+        [&] {
+            for (Object* o : p.isName ? t.mid(0, 1) : t) {
+                if (!p.applies(*o))
+                    continue;
+                QVariant v = value;
+                if (p.limit)
+                    if (const QString reason = p.limit(*o, v); !reason.isEmpty())
+                        why = reason;
+                p.set(*o, v);
+            }
+        },
+        mergeKey);
     applying_ = false;
+    if (!why.isEmpty()) {
+        refresh(); // the editor shows the value that was taken
+        emit notice(why);
+    }
 }
 
-void Inspector::commitText() {
-    if (!text_ || !setText_)
-        return;
-    const QList<Object*> t = targets();
-    if (t.isEmpty())
+void Inspector::applyText() {
+    if (!text_ || !setText_ || shown_.isEmpty())
         return;
     QString value = text_->toPlainText();
     value.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    if (const auto* memo = dynamic_cast<const engine::MemoView*>(t.front()); memo && memo->text == value)
-        return;
     Property p;
     p.label = Pick(QStringLiteral("Текст\r\nText"));
     p.applies = [](const Object&) { return true; };
     p.set = setText_;
-    apply(p, value);
+    // One undo step for all the typing into this editor, however many keys it took.
+    apply(p, value, kTextMergeBase + generation_ % kTextMergeBase);
 }
 
 bool Inspector::insertAtCursor(const QString& text) {
     if (!text_)
         return false;
-    text_->insertPlainText(text);
-    commitText();
+    text_->insertPlainText(text); // applied through the editor's change signal
     return true;
 }
 
@@ -225,7 +246,7 @@ void Inspector::addRow(const Property& p) {
         });
         refreshers_.push_back([this, p, e] {
             QSignalBlocker b(e);
-            e->setText(p.get(*targets().front()).toString());
+            e->setText(p.get(*shown_.front()).toString());
         });
         editor = e;
         break;
@@ -236,11 +257,12 @@ void Inspector::addRow(const Property& p) {
         e->setMaximumHeight(140);
         e->setTabChangesFocus(true);
         e->setObjectName(QStringLiteral("memoText"));
-        e->installEventFilter(new FocusOutFilter(e, [this] { commitText(); }));
+        // Applied as it is typed, so the sheet follows and nothing waits for the focus to leave.
+        connect(e, &QPlainTextEdit::textChanged, this, &Inspector::applyText);
         text_ = e;
         setText_ = p.set;
         refreshers_.push_back([this, p, e] {
-            QString v = p.get(*targets().front()).toString();
+            QString v = p.get(*shown_.front()).toString();
             v.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
             if (e->toPlainText() != v) {
                 QSignalBlocker b(e);
@@ -256,6 +278,7 @@ void Inspector::addRow(const Property& p) {
     case E::Real: {
         auto* e = new QDoubleSpinBox;
         e->setKeyboardTracking(false);
+        guardWheel(e, wheelGuard_);
         const double scale = p.editor == E::Cm ? kUnitsPerCm : 1.0;
         e->setDecimals(p.editor == E::Real ? 1 : 2);
         e->setRange(p.editor == E::Cm ? -100 : 0, p.editor == E::Cm ? 500 : 5000);
@@ -263,7 +286,7 @@ void Inspector::addRow(const Property& p) {
         connect(e, &QDoubleSpinBox::valueChanged, this, [this, p, scale](double v) { apply(p, v * scale); });
         refreshers_.push_back([this, p, e, scale] {
             QSignalBlocker b(e);
-            e->setValue(p.get(*targets().front()).toDouble() / scale);
+            e->setValue(p.get(*shown_.front()).toDouble() / scale);
         });
         editor = e;
         break;
@@ -271,11 +294,12 @@ void Inspector::addRow(const Property& p) {
     case E::Int: {
         auto* e = new QSpinBox;
         e->setKeyboardTracking(false);
+        guardWheel(e, wheelGuard_);
         e->setRange(0, 100000);
         connect(e, &QSpinBox::valueChanged, this, [this, p](int v) { apply(p, v); });
         refreshers_.push_back([this, p, e] {
             QSignalBlocker b(e);
-            e->setValue(p.get(*targets().front()).toInt());
+            e->setValue(p.get(*shown_.front()).toInt());
         });
         editor = e;
         break;
@@ -285,13 +309,14 @@ void Inspector::addRow(const Property& p) {
         connect(e, &QCheckBox::toggled, this, [this, p](bool v) { apply(p, v); });
         refreshers_.push_back([this, p, e] {
             QSignalBlocker b(e);
-            e->setChecked(p.get(*targets().front()).toBool());
+            e->setChecked(p.get(*shown_.front()).toBool());
         });
         editor = e;
         break;
     }
     case E::Choice: {
         auto* e = new QComboBox;
+        guardWheel(e, wheelGuard_);
         e->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         e->setMinimumContentsLength(8);
         for (const auto& [text, value] : p.choices)
@@ -299,7 +324,7 @@ void Inspector::addRow(const Property& p) {
         connect(e, &QComboBox::activated, this, [this, p, e](int i) { apply(p, e->itemData(i)); });
         refreshers_.push_back([this, p, e] {
             QSignalBlocker b(e);
-            const QVariant v = p.get(*targets().front());
+            const QVariant v = p.get(*shown_.front());
             int i = e->findData(v);
             if (i < 0) { // a value the list does not offer (a data set the template does not use yet)
                 e->addItem(v.toString(), v);
@@ -318,14 +343,13 @@ void Inspector::addRow(const Property& p) {
         menu->addAction(Pick(QStringLiteral("Нет\r\nNone")), this,
                         [this, p] { apply(p, engine::kColorNone); });
         menu->addAction(Pick(QStringLiteral("Выбрать...\r\nChoose...")), this, [this, p] {
-            const QColor c =
-                QColorDialog::getColor(engine::toQColor(p.get(*targets().front()).toInt()), this);
+            const QColor c = QColorDialog::getColor(engine::toQColor(p.get(*shown_.front()).toInt()), this);
             if (c.isValid())
                 apply(p, engine::fromQColor(c));
         });
         e->setMenu(menu);
         refreshers_.push_back([this, p, e] {
-            const int c = p.get(*targets().front()).toInt();
+            const int c = p.get(*shown_.front()).toInt();
             e->setIcon(swatch(c));
             const QColor q = engine::toQColor(c);
             e->setText(q.isValid() ? q.name() : Pick(QStringLiteral("нет\r\nnone")));
@@ -335,13 +359,14 @@ void Inspector::addRow(const Property& p) {
     }
     case E::FontFamily: {
         auto* e = new QFontComboBox;
+        guardWheel(e, wheelGuard_);
         e->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         e->setMinimumContentsLength(8);
         e->setEditable(true);
         connect(e, &QFontComboBox::activated, this, [this, p, e](int i) { apply(p, e->itemText(i)); });
         refreshers_.push_back([this, p, e] {
             QSignalBlocker b(e);
-            const QString family = p.get(*targets().front()).toString();
+            const QString family = p.get(*shown_.front()).toString();
             e->setCurrentFont(QFont(family));
             if (e->lineEdit()) // the stored name, also when this machine draws it with another font
                 e->lineEdit()->setText(family);

@@ -39,19 +39,32 @@ public:
         std::function<void(engine::Object&, const QVariant&)> set;
         QList<QPair<QString, QVariant>> choices; ///< for Choice
         bool isName = false;                     ///< names must stay unique in the template
+        /// Narrows a value the element cannot take (a negative width, margins wider than the
+        /// paper) to the nearest one it can; returns why, or an empty text when the value stands.
+        std::function<QString(const engine::Object&, QVariant&)> limit;
     };
+
+signals:
+    /// A value was not taken as entered; the text says why (for the status bar).
+    void notice(const QString& text);
 
 private:
     void rebuild();
     void refresh();
     void addSection(const QString& title);
     void addRow(const Property& property);
-    void apply(const Property& property, const QVariant& value);
-    QList<engine::Object*> targets() const;
-    void commitText();
+    void apply(const Property& property, const QVariant& value, int mergeKey = -1);
+    /// The selection, or the page when nothing is selected: what the editors are to be built for.
+    QList<engine::Object*> currentTargets() const;
+    void applyText();
 
     DesignDocument& doc_;
     int pageIndex_ = 0;
+    /// The elements the editors were built for. Every editor reads and writes these, never the
+    /// selection of the moment: a value typed for one object must not land in the next one.
+    QList<engine::Object*> shown_;
+    /// Counts the editor sets built; a run of typing in one text editor is one undo step.
+    int generation_ = 0;
     QLabel* heading_ = nullptr;
     QWidget* body_ = nullptr;
     QFormLayout* form_ = nullptr;
@@ -59,6 +72,7 @@ private:
     std::function<void(engine::Object&, const QVariant&)> setText_;
     std::vector<std::function<void()>> refreshers_;
     bool applying_ = false;
+    QObject* wheelGuard_ = nullptr;
 };
 
 } // namespace tarvex::designer

@@ -93,7 +93,9 @@ PreviewPane::PreviewPane(DesignDocument& doc, QWidget* parent) : QWidget(parent)
     jobData_ = new QCheckBox(Pick(QStringLiteral("Данные задания\r\nJob data")));
     jobData_->setObjectName(QStringLiteral("previewJobData"));
     rows_ = new QSpinBox;
-    rows_->setRange(0, 200);
+    // Wide enough that a typed number is never cut short; the engine's own page limit stops a
+    // preparation that grows too large, and the line below then says so.
+    rows_->setRange(0, 100000);
     rows_->setValue(3);
     rows_->setToolTip(Pick(QStringLiteral(
         "Записей в каждом наборе данных без данных\r\nRecords in each data set without data")));
@@ -226,9 +228,14 @@ void PreviewPane::refresh() {
     const bool ok = copy.prepare(out, &message);
     prepared_ = std::move(out);
     pages_->relayout();
-    QString text = Pick(QStringLiteral("Страниц: %1\r\nPages: %1")).arg(prepared_.pageCount());
-    if (!ok)
-        text += QStringLiteral(" \u2014 ") + message;
+    // A preparation that stopped shows what it had made so far; the line says first that it did
+    // not finish, and why, then how many pages are shown.
+    QString text =
+        ok ? Pick(QStringLiteral("Страниц: %1\r\nPages: %1")).arg(prepared_.pageCount())
+           : Pick(QStringLiteral("Подготовка не закончена (%1). Показано страниц: %2\r\nPreparing did not "
+                                 "finish (%1). Pages shown: %2"))
+                 .arg(message)
+                 .arg(prepared_.pageCount());
     if (!copy.warnings().isEmpty()) {
         text += Pick(QStringLiteral(", предупреждений: %1\r\n, warnings: %1")).arg(copy.warnings().size());
         status_->setToolTip(copy.warnings().join(QLatin1Char('\n')));

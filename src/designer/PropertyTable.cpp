@@ -46,8 +46,72 @@ P prop(const QString& label, E editor, std::function<QVariant(const T&)> get,
     return p;
 }
 
+// The size in points of a font stored as whole pixels at 96 dpi. A typed size is stored rounded to
+// pixels (16 pt as 21 px); shown back, it is the size that rounds to those pixels, whole points
+// first, so that 16 pt comes back as 16 and not as 15.75.
+double pointSize(int pixels) {
+    const double exact = pixels * 72.0 / 96.0;
+    for (const double step : {1.0, 0.5}) {
+        const double candidate = std::round(exact / step) * step;
+        if (std::lround(candidate * 96.0 / 72.0) == pixels)
+            return candidate;
+    }
+    return exact;
+}
+
 QString tr2(const char* bilingual) {
     return Pick(QString::fromUtf8(bilingual));
+}
+
+// The least printable width or height a page keeps between its margins, millimetres.
+constexpr double kMinPrintableMm = 10;
+
+// A limit keeping a value at `floor` or above, saying `why` when it had to.
+std::function<QString(const Object&, QVariant&)> atLeast(double floor, const char* why) {
+    return [floor, why](const Object&, QVariant& v) {
+        if (v.toDouble() >= floor)
+            return QString();
+        v = floor;
+        return tr2(why);
+    };
+}
+
+// Keeps the paper at least as large as its margins plus a printable strip, and the margins
+// within the paper. `horizontal` picks width with left and right, else height with top and bottom.
+QString limitPaper(const Page& p, QVariant& v, bool horizontal) {
+    const double margins = horizontal ? p.leftMargin + p.rightMargin : p.topMargin + p.bottomMargin;
+    const double floor = std::max(kMinPrintableMm, margins + kMinPrintableMm);
+    if (v.toDouble() > 5000) {
+        v = 5000.0;
+        return tr2("Размер бумаги не больше 5000 мм.\r\nThe paper is at most 5000 mm.");
+    }
+    if (v.toDouble() >= floor)
+        return {};
+    v = floor;
+    return Pick(QStringLiteral("Бумага не меньше полей и %1 мм между ними: %2 мм.\r\nThe paper is at least "
+                               "its margins and %1 mm between them: %2 mm."))
+        .arg(kMinPrintableMm)
+        .arg(floor);
+}
+
+QString limitMargin(const Page& p, double Page::*margin, QVariant& v) {
+    const bool horizontal = margin == &Page::leftMargin || margin == &Page::rightMargin;
+    const double other = horizontal ? (margin == &Page::leftMargin ? p.rightMargin : p.leftMargin)
+                                    : (margin == &Page::topMargin ? p.bottomMargin : p.topMargin);
+    const double paper = horizontal ? p.paperWidth : p.paperHeight;
+    const double most = std::max(0.0, paper - other - kMinPrintableMm);
+    if (v.toDouble() < 0) {
+        v = 0.0;
+        return tr2("Поле не может быть отрицательным.\r\nA margin cannot be negative.");
+    }
+    if (v.toDouble() <= most)
+        return {};
+    v = most;
+    return Pick(QStringLiteral(
+                    "Поля оставляют на бумаге не меньше %1 мм: поле не больше %2 мм.\r\nThe margins "
+                    "leave at least %1 mm of the paper: this one is at most %2 mm."))
+        .arg(kMinPrintableMm)
+        .arg(most);
 }
 
 // Font rows shared by memos (font) and bands (the font their memos inherit).
@@ -60,7 +124,7 @@ template <class T> void addFontRows(std::vector<P>& out, Font T::*font, std::fun
         }));
     out.push_back(prop<T>(
         tr2("Размер, пт\r\nSize, pt"), E::Real,
-        [font](const T& o) { return QVariant((o.*font).pixelHeight() * 72.0 / 96.0); },
+        [font](const T& o) { return QVariant(pointSize((o.*font).pixelHeight())); },
         [font, touched](T& o, const QVariant& v) {
             (o.*font).height = -int(std::lround(v.toDouble() * 96.0 / 72.0));
             touched(o);
@@ -235,15 +299,21 @@ void addPageRows(std::vector<P>& out) {
     out.push_back(prop<Page>(
         tr2("Ширина, мм\r\nWidth, mm"), E::Mm, [](const Page& p) { return QVariant(p.paperWidth); },
         [](Page& p, const QVariant& v) {
-            p.paperWidth = std::clamp(v.toDouble(), 10.0, 5000.0);
+            p.paperWidth = v.toDouble();
             p.paperSize = 256;
         }));
+    out.back().limit = [](const Object& o, QVariant& v) {
+        return limitPaper(static_cast<const Page&>(o), v, true);
+    };
     out.push_back(prop<Page>(
         tr2("Высота, мм\r\nHeight, mm"), E::Mm, [](const Page& p) { return QVariant(p.paperHeight); },
         [](Page& p, const QVariant& v) {
-            p.paperHeight = std::clamp(v.toDouble(), 10.0, 5000.0);
+            p.paperHeight = v.toDouble();
             p.paperSize = 256;
         }));
+    out.back().limit = [](const Object& o, QVariant& v) {
+        return limitPaper(static_cast<const Page&>(o), v, false);
+    };
     out.push_back(prop<Page>(
         tr2("Ориентация\r\nOrientation"), E::Choice, [](const Page& p) { return QVariant(p.landscape); },
         [](Page& p, const QVariant& v) { p.setLandscape(v.toBool()); },
@@ -257,7 +327,10 @@ void addPageRows(std::vector<P>& out) {
         double Page::*m = member;
         out.push_back(prop<Page>(
             tr2(label), E::Mm, [m](const Page& p) { return QVariant(p.*m); },
-            [m](Page& p, const QVariant& v) { p.*m = std::max(0.0, v.toDouble()); }));
+            [m](Page& p, const QVariant& v) { p.*m = v.toDouble(); }));
+        out.back().limit = [m](const Object& o, QVariant& v) {
+            return limitMargin(static_cast<const Page&>(o), m, v);
+        };
     }
     // Columns are printed by the engine from the stored attribute; the designer edits it there.
     out.push_back(prop<Page>(
@@ -304,6 +377,9 @@ std::vector<P> PropertyTable::forElement(const Object& element, const Report& re
             out.push_back(prop<Object>(
                 tr2(label), E::Cm, [m](const Object& o) { return QVariant(o.*m); },
                 [m](Object& o, const QVariant& v) { o.*m = v.toDouble(); }));
+            if (m == &Object::width)
+                out.back().limit =
+                    atLeast(0, "Ширина не может быть отрицательной.\r\nThe width cannot be negative.");
         }
     }
     if (band && static_cast<const Band&>(element).vertical) {
@@ -313,11 +389,14 @@ std::vector<P> PropertyTable::forElement(const Object& element, const Report& re
             [](Object& o, const QVariant& v) { o.left = v.toDouble(); }));
         out.push_back(prop<Object>(
             tr2("Ширина, см\r\nWidth, cm"), E::Cm, [](const Object& o) { return QVariant(o.width); },
-            [](Object& o, const QVariant& v) { o.width = std::max(0.0, v.toDouble()); }));
+            [](Object& o, const QVariant& v) { o.width = v.toDouble(); }));
+        out.back().limit = atLeast(0, "Ширина не может быть отрицательной.\r\nThe width cannot be negative.");
     } else {
         out.push_back(prop<Object>(
             tr2("Высота, см\r\nHeight, cm"), E::Cm, [](const Object& o) { return QVariant(o.height); },
-            [](Object& o, const QVariant& v) { o.height = std::max(0.0, v.toDouble()); }));
+            [](Object& o, const QVariant& v) { o.height = v.toDouble(); }));
+        out.back().limit =
+            atLeast(0, "Высота не может быть отрицательной.\r\nThe height cannot be negative.");
     }
     out.push_back(prop<Object>(
         tr2("Видимый\r\nVisible"), E::Bool, [](const Object& o) { return QVariant(o.visible); },

@@ -1,7 +1,10 @@
 #include "Prompt.h"
 
+#include "Bilingual.h"
+
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <cstdio>
 #include <cstdlib>
@@ -35,9 +38,34 @@ public:
         return QMessageBox::question(nullptr, title(), question, QMessageBox::Yes | QMessageBox::No,
                                      QMessageBox::No) == QMessageBox::Yes;
     }
+    SaveChoice askSave(const QString& question) override {
+        QMessageBox box(QMessageBox::Warning, title(), question, QMessageBox::NoButton,
+                        QApplication::activeWindow());
+        box.setObjectName(QStringLiteral("saveQuestion"));
+        QPushButton* save = box.addButton(Pick(QStringLiteral("Сохранить\r\nSave")), QMessageBox::AcceptRole);
+        QPushButton* discard =
+            box.addButton(Pick(QStringLiteral("Не сохранять\r\nDon't save")), QMessageBox::DestructiveRole);
+        QPushButton* cancel =
+            box.addButton(Pick(QStringLiteral("Отмена\r\nCancel")), QMessageBox::RejectRole);
+        save->setObjectName(QStringLiteral("save"));
+        discard->setObjectName(QStringLiteral("discard"));
+        cancel->setObjectName(QStringLiteral("cancel"));
+        box.setDefaultButton(save);
+        box.setEscapeButton(cancel); // Escape and the window's close button
+        box.exec();
+        if (box.clickedButton() == save)
+            return SaveChoice::Save;
+        if (box.clickedButton() == discard)
+            return SaveChoice::Discard;
+        return SaveChoice::Cancel;
+    }
 };
 
 } // namespace
+
+Prompt::SaveChoice Prompt::askSave(const QString& question) {
+    return confirm(question) ? SaveChoice::Save : SaveChoice::Cancel;
+}
 
 void Prompt::log(const QString& text) {
     writeLines("log", text);
@@ -66,6 +94,10 @@ bool isHeadless() {
     return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
+std::unique_ptr<Prompt> makeDialogPrompt() {
+    return std::make_unique<DialogPrompt>();
+}
+
 std::unique_ptr<Prompt> makeDefaultPrompt() {
     if (isHeadless() || !qobject_cast<QApplication*>(QCoreApplication::instance()))
         return std::make_unique<StderrPrompt>();
@@ -88,6 +120,29 @@ bool StderrPrompt::confirm(const QString& question) {
     std::fprintf(stderr, "tarvexprint: answer (TARVEX_CONFIRM): %s\n", yes ? "yes" : "no");
     std::fflush(stderr);
     return yes;
+}
+
+Prompt::SaveChoice StderrPrompt::askSave(const QString& question) {
+    const QByteArray answer = qgetenv("TARVEX_CONFIRM").trimmed().toLower();
+    const SaveChoice choice = answer == "save" || answer == "yes" ? SaveChoice::Save
+                              : answer == "discard"               ? SaveChoice::Discard
+                                                                  : SaveChoice::Cancel;
+    writeLines("question", question);
+    std::fprintf(stderr, "tarvexprint: answer (TARVEX_CONFIRM): %s\n",
+                 choice == SaveChoice::Save      ? "save"
+                 : choice == SaveChoice::Discard ? "discard"
+                                                 : "cancel");
+    std::fflush(stderr);
+    return choice;
+}
+
+Prompt::SaveChoice RecordingPrompt::askSave(const QString& question) {
+    entries.push_back({Kind::Confirm, question});
+    if (saveChoices.empty())
+        return defaultSaveChoice;
+    const SaveChoice choice = saveChoices.front();
+    saveChoices.erase(saveChoices.begin());
+    return choice;
 }
 
 bool RecordingPrompt::confirm(const QString& question) {

@@ -21,6 +21,15 @@ public:
     virtual void information(const QString& text) = 0;
     /// Returns true for "yes".
     virtual bool confirm(const QString& question) = 0;
+
+    /// The answers to a question about unsaved changes.
+    enum class SaveChoice { Save, Discard, Cancel };
+    /**
+     * Asks whether changes that would be lost are to be saved first. Escape, and closing the
+     * question's window, answer Cancel: nothing is lost that the user did not give up. A prompt
+     * without a three-way question of its own saves on "yes" and cancels on "no".
+     */
+    virtual SaveChoice askSave(const QString& question);
     /// A diagnostic line for whoever runs the program (standard error); never a dialog.
     virtual void log(const QString& text);
 };
@@ -35,6 +44,8 @@ bool isHeadless();
 
 /// Dialogs when a display is there, standard error otherwise.
 std::unique_ptr<Prompt> makeDefaultPrompt();
+/// Modal message boxes, whatever the platform (tests drive them on the offscreen one).
+std::unique_ptr<Prompt> makeDialogPrompt();
 
 /// Writes each text line on its own line of standard error, prefixed by its kind. A confirmation
 /// is answered by $TARVEX_CONFIRM ("yes" or "no"; anything else, or unset, is no).
@@ -44,6 +55,9 @@ public:
     void warning(const QString& text) override;
     void information(const QString& text) override;
     bool confirm(const QString& question) override;
+    /// Answered by $TARVEX_CONFIRM: "save" (or "yes") saves, "discard" discards, anything else,
+    /// or unset, cancels.
+    SaveChoice askSave(const QString& question) override;
 };
 
 /// Remembers everything said; confirmations are answered from a queue, then by `defaultAnswer`.
@@ -59,6 +73,8 @@ public:
     void warning(const QString& text) override { entries.push_back({Kind::Warning, text}); }
     void information(const QString& text) override { entries.push_back({Kind::Information, text}); }
     bool confirm(const QString& question) override;
+    /// Recorded as a confirmation; answered from `saveChoices`, then by `defaultSaveChoice`.
+    SaveChoice askSave(const QString& question) override;
     void log(const QString& text) override { entries.push_back({Kind::Log, text}); }
 
     /// The texts said so far, in order, of every kind.
@@ -67,6 +83,8 @@ public:
     std::vector<Entry> entries;
     std::vector<bool> answers;
     bool defaultAnswer = false;
+    std::vector<SaveChoice> saveChoices;
+    SaveChoice defaultSaveChoice = SaveChoice::Cancel;
 };
 
 } // namespace tarvex

@@ -181,7 +181,10 @@ void TemplateEditorWindow::editSelectedTemplate() {
     request.folder = templateFolder;
     // From here on the report code leaves every template alone: the designer shows its defaults.
     data_.designMode = true;
-    request.fr3 = tarvex::engine::Fr3Writer::write(*component->report);
+    // The template's own texts: a built-in template printed in English is translated for the
+    // print only, and what the designer saves must not carry the translation.
+    request.fr3 = component->ownTemplate.isEmpty() ? tarvex::engine::Fr3Writer::write(*component->report)
+                                                   : component->ownTemplate;
     if (designerOpener)
         designerOpener(request);
 }

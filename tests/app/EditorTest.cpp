@@ -3,6 +3,8 @@
 #include "Bilingual.h"
 #include "DesignerWindow.h"
 #include "EditorMode.h"
+#include "HostLanguage.h"
+#include "MemoView.h"
 #include "Prompt.h"
 #include "Report.h"
 #include "ReportSession.h"
@@ -25,6 +27,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -363,4 +367,44 @@ TEST_F(EditorTest, VectorPictureCheckBoxStoresTheSwitchForPrinting) {
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
     EXPECT_TRUE(settingsBytes().contains("Vector=false"));
     EXPECT_TRUE(rec->entries.empty());
+}
+
+// In English the built-in template prints with translated texts, but Edit hands the designer the
+// template's own texts, exactly as tarvex-designer opens the built-in: a Save from there keeps them.
+TEST_F(EditorTest, EditInEnglishOpensTheTemplatesOwnTextsNotTheTranslation) {
+    tarvex::setLanguageIndex(2);
+    data.LoadDictionary(HostLanguage::translationList(0), HostLanguage::translationList(1));
+    const QByteArray builtIn = tarvex::templates::bytes(QStringLiteral("CommonReport.fr3"));
+    ASSERT_TRUE(data.SetBuiltInTemplate(data.commonReport(), builtIn));
+    const auto* printed =
+        data.commonReport().findObject<tarvex::engine::MemoView>(QStringLiteral("PassFileLabel"));
+    ASSERT_NE(printed, nullptr);
+    ASSERT_NE(printed->text, QStringLiteral("Имя файла хроматограммы")) << "printing is no longer translated";
+
+    TemplateEditorWindow editor(data, settings);
+    std::vector<DesignRequest> opened;
+    editor.designerOpener = [&](const DesignRequest& r) { opened.push_back(r); };
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    editor.tree()->setCurrentItem(editor.tree()->topLevelItem(0));
+    QTest::mouseClick(editor.findChild<QPushButton*>(QStringLiteral("SpeedButton1")), Qt::LeftButton);
+    ASSERT_EQ(opened.size(), 1u);
+
+    auto texts = [](const QByteArray& fr3) {
+        tarvex::engine::Report r;
+        QStringList out;
+        if (!r.loadFromData(fr3))
+            return out;
+        std::function<void(const tarvex::engine::Object&)> walk = [&](const tarvex::engine::Object& o) {
+            if (const auto* m = dynamic_cast<const tarvex::engine::MemoView*>(&o))
+                out << m->name + QLatin1Char('=') + m->text;
+            for (const auto& c : o.children())
+                walk(*c);
+        };
+        walk(r.root());
+        return out;
+    };
+    const QStringList own = texts(builtIn);
+    ASSERT_GT(own.size(), 300);
+    EXPECT_EQ(texts(opened[0].fr3), own);
 }

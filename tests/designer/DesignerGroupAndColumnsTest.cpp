@@ -148,10 +148,18 @@ TEST(DesignerGroupResize, HandlesOfTheBoxScaleEverySelectedObjectAsOneStep) {
             EXPECT_DOUBLE_EQ(after[2]->height, 0) << "a line stays a line";
         } else {
             const double grid = DesignerSettings::kGridStep;
+            // Edges the drag moved go on the grid; A's left and top edges, the box's corner
+            // opposite the handle, did not move and stay where they were.
             for (const engine::Object* o : after) {
-                for (double edge : {o->left, o->left + o->width, o->top})
-                    EXPECT_NEAR(std::remainder(edge, grid), 0, 1e-6) << o->name.toStdString() << " " << edge;
+                for (double edge : {o->left, o->left + o->width, o->top}) {
+                    if (o != after[0] || edge == o->left + o->width) {
+                        EXPECT_NEAR(std::remainder(edge, grid), 0, 1e-6)
+                            << o->name.toStdString() << " " << edge;
+                    }
+                }
             }
+            EXPECT_EQ(after[0]->left, 20);
+            EXPECT_EQ(after[0]->top, 10);
             EXPECT_GT(after[1]->width, 60); // it grew
         }
         d.action("actionUndo")->trigger();

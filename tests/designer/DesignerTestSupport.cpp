@@ -2,12 +2,17 @@
 
 #include "Bilingual.h"
 #include "DesignCanvas.h"
+#include "MemoView.h"
 #include "Report.h"
 #include "Templates.h"
 #include "UserDataSet.h"
 
 #include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
+
+#include <functional>
 
 namespace designer_test {
 
@@ -33,6 +38,9 @@ OpenDesigner::OpenDesigner() {
                          true);
     window->show();
     (void)QTest::qWaitForWindowExposed(window.get());
+    // Active, as the window a user works in is: shortcuts and the keyboard focus need it.
+    window->activateWindow();
+    (void)QTest::qWaitForWindowActive(window.get());
 }
 
 designer::DesignCanvas* canvasOf(const OpenDesigner& d, int page) {
@@ -44,6 +52,42 @@ designer::DesignCanvas* canvasOf(const OpenDesigner& d, int page) {
 
 QPoint pixelAt(const designer::DesignCanvas& c, const QPointF& units) {
     return c.toPixels(units).toPoint();
+}
+
+designer::DesignCanvas* showPage(const OpenDesigner& d, const QString& pageName) {
+    auto* tabs = d.window->findChild<QTabWidget*>();
+    if (!tabs)
+        return nullptr;
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->tabText(i) == pageName) {
+            QTabBar* bar = tabs->tabBar();
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+            return tabs->currentIndex() == i ? canvasOf(d, i) : nullptr;
+        }
+    return nullptr;
+}
+
+void clickObject(const OpenDesigner& d, designer::DesignCanvas& canvas, const QString& name,
+                 Qt::KeyboardModifiers mods) {
+    const engine::Object* o = d.doc().report().findObject(name);
+    if (!o)
+        return;
+    QTest::mouseClick(&canvas, Qt::LeftButton, mods, pixelAt(canvas, canvas.sheetRect(o).center()));
+    // The inspector's new editors are shown by a queued call, as for any widget added to a
+    // layout that is already on screen.
+    QCoreApplication::processEvents();
+}
+
+QMap<QString, QString> memoTexts(const designer::DesignDocument& doc) {
+    QMap<QString, QString> out;
+    std::function<void(const engine::Object&)> walk = [&](const engine::Object& o) {
+        if (const auto* m = dynamic_cast<const engine::MemoView*>(&o))
+            out.insert(m->name, m->text);
+        for (const auto& c : o.children())
+            walk(*c);
+    };
+    walk(const_cast<designer::DesignDocument&>(doc).report().root());
+    return out;
 }
 
 void setAction(const OpenDesigner& d, const char* name, bool on) {

@@ -8,6 +8,7 @@
 #include "Prompt.h"
 
 #include <QAction>
+#include <QMap>
 #include <QPoint>
 #include <QPointF>
 
@@ -38,6 +39,13 @@ private:
 tarvex::designer::DesignCanvas* canvasOf(const OpenDesigner& d, int page = 0);
 /// Widget pixel of the sheet point `units` (report units).
 QPoint pixelAt(const tarvex::designer::DesignCanvas& c, const QPointF& units);
+/// Shows the tab of the page named `pageName` by a click on its tab; its sheet, null when none.
+tarvex::designer::DesignCanvas* showPage(const OpenDesigner& d, const QString& pageName);
+/// Clicks the middle of the object named `name` on `canvas`.
+void clickObject(const OpenDesigner& d, tarvex::designer::DesignCanvas& canvas, const QString& name,
+                 Qt::KeyboardModifiers mods = {});
+/// The text of every memo of the template by name.
+QMap<QString, QString> memoTexts(const tarvex::designer::DesignDocument& doc);
 /// Checks or unchecks a checkable action (grid, snap ...) the way a click on it does.
 void setAction(const OpenDesigner& d, const char* name, bool on);
 

@@ -111,7 +111,11 @@ bool ReportSession::SetBuiltInTemplate(tarvex::engine::Report& report, const QBy
         tarvex::prompt().log(QStringLiteral("built-in template: %1").arg(error.toString()));
         return false;
     }
-    // Built-in templates are Russian; in English every memo line the dictionary knows is replaced.
+    for (ReportComponent& c : components_)
+        if (c.report.get() == &report)
+            c.ownTemplate = fr3;
+    // Built-in templates are Russian; in English every memo line the dictionary knows is replaced
+    // for printing. The designer gets the template's own texts (ownTemplate).
     if (tarvex::language() == tarvex::Language::English)
         report.translateMemoLines([this](const QString& line) { return Translate(line); });
     return true;
@@ -153,6 +157,7 @@ void ReportSession::loadTemplate(TemplateKind kind, ReportComponent& c, const Te
                                file + QStringLiteral("\r\n") + error.toString());
         return;
     }
+    c.ownTemplate.clear(); // the component now holds the file's template, untranslated
 }
 
 void ReportSession::LoadExternalTemplates(const JobFlags& job, const TemplateAssignments& settings) {

@@ -34,6 +34,10 @@ struct ReportComponent {
     QString printerName; ///< chosen by ApplyPrinterSettings; empty: the system default
     PageSetup pageSetup; ///< the parameters passed with the printer
     std::unique_ptr<tarvex::engine::Report> report;
+    /// The template's own bytes when `report` holds a built-in one: its texts as written, before
+    /// the dictionary translated them for printing in English. The designer edits these, so
+    /// that a saved template keeps the texts it was given. Empty for an external template.
+    QByteArray ownTemplate;
 };
 
 class ReportSession {
