@@ -65,8 +65,8 @@ QList<PassportItem> ResultPassport(const JobRecord& rec, const ResultContext& co
         {pick(u"Имя рабочего метода\r\nNumber of work method"), rec.szFileMethod(), Kind::Text},
         {pick(u"Имя хроматографа\r\nName of chromatograph"), rec.szNameChrom(), Kind::Text},
         rec.iNumProba() == JobRecord::kNoSampleNumber
-            ? TPassportItem{pick(u"Номер пробы\r\nNumber of sample"), QStringLiteral("-"), Kind::Text}
-            : TPassportItem{pick(u"Номер пробы\r\nNumber of sample"), number(rec.iNumProba()), Kind::Number},
+            ? PassportItem{pick(u"Номер пробы\r\nNumber of sample"), QStringLiteral("-"), Kind::Text}
+            : PassportItem{pick(u"Номер пробы\r\nNumber of sample"), number(rec.iNumProba()), Kind::Number},
         {pick(u"Наименование пробы\r\nName of sample"), rec.szChr_SampleName(), Kind::Text},
         {pick(u"Имя оператора\r\nName of operator"), rec.szNameMan(), Kind::Text},
         {pick(u"Имя доп.расчета\r\nName of add.calc"),
