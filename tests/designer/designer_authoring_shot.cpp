@@ -12,7 +12,7 @@
 #include "ObjectTree.h"
 #include "Prompt.h"
 #include "ScriptEditor.h"
-#include "templates.h"
+#include "Templates.h"
 
 #include <QApplication>
 #include <QDockWidget>

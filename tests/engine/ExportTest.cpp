@@ -83,7 +83,7 @@ PreparedReport sampleReport() {
     for (int y = 20; y < 80; ++y)
         for (int x = 50; x < 150; ++x)
             picture.setPixel(x, y, qRgb(0, 0, 255));
-    add(p1, ImageItem{QRectF(40, 260, 200, 100), picture, QRectF()});
+    add(p1, ImageItem{QRectF(40, 260, 200, 100), picture, QRectF(), {}});
     add(p1, text(QRectF(40, 1080, 700, 20), QStringLiteral("Только в просмотре")), false);
     r.pages.push_back(std::move(p1));
 

@@ -38,9 +38,9 @@ PreparedReport richReport() {
     QImage picture(30, 20, QImage::Format_ARGB32);
     picture.fill(qRgba(200, 100, 50, 255));
     picture.setPixel(3, 4, qRgba(0, 0, 0, 128));
-    p.elements.push_back({ImageItem{QRectF(10, 10, 60, 40), picture, QRectF(0, 5, 30, 15)}, true});
+    p.elements.push_back({ImageItem{QRectF(10, 10, 60, 40), picture, QRectF(0, 5, 30, 15), {}}, true});
     // The same picture again is stored once and shared.
-    p.elements.push_back({ImageItem{QRectF(10, 60, 60, 40), picture, QRectF()}, true});
+    p.elements.push_back({ImageItem{QRectF(10, 60, 60, 40), picture, QRectF(), {}}, true});
     ShapeItem s;
     s.kind = ShapeItem::Kind::Polyline;
     s.rect = QRectF(0, 0, 100, 100);
