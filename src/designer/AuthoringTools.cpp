@@ -57,7 +57,7 @@ Page* pageOf(Object* element) {
 
 AuthoringTools::AuthoringTools(DesignerWindow& window)
     : QObject(&window), window_(window), doc_(*window.findChild<DesignDocument*>(QStringLiteral("document"))),
-      tabs_(qobject_cast<QTabWidget*>(window.centralWidget())), data_(window.findChild<DataTree*>()) {
+      tabs_(window.findChild<QTabWidget*>(QStringLiteral("pageTabs"))), data_(window.findChild<DataTree*>()) {
     setObjectName(QStringLiteral("authoringTools"));
     buildPalette();
     buildDocks();

@@ -118,6 +118,7 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent), ui_(std::
     ui_->doc->setObjectName(QStringLiteral("document"));
     DesignDocument& doc = *ui_->doc;
     ui_->tabs = new QTabWidget;
+    ui_->tabs->setObjectName(QStringLiteral("pageTabs"));
     ui_->tabs->setDocumentMode(true);
     // Until a template is open, the sheet's place says so instead of showing an empty page.
     ui_->nothingOpen =

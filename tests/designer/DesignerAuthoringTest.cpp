@@ -69,7 +69,7 @@ struct FreePlace {
 
 // The sheet of the template's second page (texts with their labels, room between them), shown.
 DesignCanvas* titleSheet(const OpenDesigner& d) {
-    qobject_cast<QTabWidget*>(d.window->centralWidget())->setCurrentIndex(1);
+    d.window->findChild<QTabWidget*>(QStringLiteral("pageTabs"))->setCurrentIndex(1);
     QApplication::processEvents();
     return canvasOf(d, 1);
 }
@@ -412,7 +412,7 @@ TEST(DesignerAuthoring, ObjectTreeFollowsAndRenames) {
     ASSERT_NE(tree, nullptr);
     d.window->findChild<QDockWidget*>(QStringLiteral("structureDock"))->raise();
     QTest::qWait(10);
-    auto* tabs = qobject_cast<QTabWidget*>(d.window->centralWidget());
+    auto* tabs = d.window->findChild<QTabWidget*>(QStringLiteral("pageTabs"));
     ASSERT_GT(tabs->count(), 1);
     EXPECT_EQ(tree->topLevelItemCount(), tabs->count());
 

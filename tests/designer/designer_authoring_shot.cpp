@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     window.show();
     (void)QTest::qWaitForWindowExposed(&window);
     auto* doc = window.findChild<DesignDocument*>(QStringLiteral("document"));
-    auto* tabs = qobject_cast<QTabWidget*>(window.centralWidget());
+    auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("pageTabs"));
     bool ok = true;
 
     // 1. The object tree beside the sheet, and the script editor with an error marked.

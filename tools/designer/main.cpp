@@ -203,7 +203,7 @@ int main(int argc, char** argv) {
         const QString name = cli.value(locateOpt);
         QTimer::singleShot(1000, &window, [&window, name] {
             auto* doc = window.findChild<DesignDocument*>(QStringLiteral("document"));
-            auto* tabs = qobject_cast<QTabWidget*>(window.centralWidget());
+            auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("pageTabs"));
             tarvex::engine::Object* o = doc ? doc->report().findObject(name) : nullptr;
             for (int i = 0; o && tabs && i < tabs->count(); ++i) {
                 auto* editor = qobject_cast<tarvex::designer::PageEditor*>(tabs->widget(i));
