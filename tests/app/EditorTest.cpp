@@ -242,10 +242,11 @@ TEST_F(EditorTest, CancelAfterChoosingAFileKeepsTheSettings) {
     settings.check[2] = true;
     settings.file[2] = QStringLiteral("/srv/noise.fr3");
     ASSERT_TRUE(saveTemplateAssignments(settings));
+    const QByteArray templatesOnly = settingsBytes();
+    // The window writes its own defaults (the picture switch) when it opens; the dialog must add nothing.
+    TemplateEditorWindow editor(data, settings);
     const QByteArray before = settingsBytes();
     ASSERT_FALSE(before.isEmpty());
-
-    TemplateEditorWindow editor(data, settings);
     QString shown;
     editor.runAssignDialog = [&](TemplateAssignmentDialog& dialog) {
         dialog.fileChooser = [](QWidget*, const QString&, const QString&) {
@@ -267,7 +268,7 @@ TEST_F(EditorTest, CancelAfterChoosingAFileKeepsTheSettings) {
     // The settings are written after the dialog even when it was cancelled.
     ASSERT_TRUE(QFile::remove(settingsFile()));
     editor.assignTemplates();
-    EXPECT_EQ(settingsBytes(), before);
+    EXPECT_EQ(settingsBytes(), templatesOnly);
     EXPECT_TRUE(rec->entries.empty()) << rec->texts().join(QLatin1Char('|')).toStdString();
 }
 

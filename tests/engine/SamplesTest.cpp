@@ -154,7 +154,8 @@ TEST(Samples, NewerTemplatesRenderWithTheirExpectedWarnings) {
         {"atlemarkeng__DELPHI-FastReport__Demos_Main_71.fr3", {}},
         {"atlemarkeng__DELPHI-FastReport__Demos_Main_93.fr3", {}},
         {"atlemarkeng__DELPHI-FastReport__Demos_Main_94.fr3", {}},
-        {"Dieterw__ACBr__EVENTOS.fr3", {"unknown report variable <PossuiNFe>"}},
+        // PossuiNFe is declared in the older variable list: known and empty, so no warning.
+        {"Dieterw__ACBr__EVENTOS.fr3", {}},
     };
     QTemporaryDir out;
     for (const auto& sample : samples) {

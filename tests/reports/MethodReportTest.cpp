@@ -107,8 +107,9 @@ struct MethodJob : testjob::JobModules {
     }
     // The engine's walk: the component row `c` (from the first printed one) and its band.
     void compRow(int row) {
+        // The row's variables are filled as a step onto it fills them, whichever row was read before.
         data.rowIndex(QStringLiteral("MethCompDataSet")) = row - 1;
-        testjob::rows(data, "MethCompDataSet").next();
+        testjob::rows(data, "MethCompDataSet").onNext();
         BeforeCompRow(data, chrom);
     }
 };
