@@ -81,6 +81,14 @@ int pageWith(const QString& pdf, const QString& needle) {
     return 0;
 }
 
+// How often `needle` stands on page `page` ("Время, мин" is also the peak table's header).
+int countOnPage(const QString& pdf, int page, const QString& needle) {
+    return int(
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                          QString::number(page), pdf, QStringLiteral("-")})
+            .count(needle));
+}
+
 int imagesOnPage(const QString& pdf, int page) {
     const QStringList rows = run(QStringLiteral("pdfimages"),
                                  {QStringLiteral("-list"), QStringLiteral("-f"), QString::number(page),
@@ -103,8 +111,9 @@ QString exportSample(E2eRun& e2e, const QString& job, const QString& pdf, bool v
 
 } // namespace
 
-// Disabled until mended: "Время, мин" is also the peak table's header, which now shares the
-// chromatogram's page, so this test finds the wrong page; the page must be found another way.
+// Disabled until mended: the page, its vector drawing and the axis title check out, but the label
+// "1.05 Этан" is not found as one text line in pdftotext's boxes (the label reads upwards and is
+// drawn, as a look at the page shows); the label search must follow how those boxes are split.
 TEST(VectorChromatogram, DISABLED_SamplePageHoldsTextLabelsOnTheirPeaksAndNoPicture) {
     E2eRun e2e;
     const QString pdf = exportSample(e2e, kSample, e2e.dir.filePath(QStringLiteral("vector.pdf")), true);
@@ -115,7 +124,9 @@ TEST(VectorChromatogram, DISABLED_SamplePageHoldsTextLabelsOnTheirPeaksAndNoPict
     // The host's picture, for contrast: the same page then holds an image and no axis text.
     E2eRun host;
     const QString hostPdf = exportSample(host, kSample, host.dir.filePath(QStringLiteral("host.pdf")), false);
-    EXPECT_EQ(pageWith(hostPdf, QStringLiteral("Время, мин")), 0);
+    EXPECT_EQ(countOnPage(hostPdf, page, QStringLiteral("Время, мин")) + 1,
+              countOnPage(pdf, page, QStringLiteral("Время, мин")))
+        << "the drawn axis adds its title to the table headers";
     EXPECT_GE(imagesOnPage(hostPdf, page), 1);
 
     const std::vector<PdfLine> lines = pdfLines(pdf, page);
@@ -149,8 +160,11 @@ TEST(VectorChromatogram, DISABLED_SamplePageHoldsTextLabelsOnTheirPeaksAndNoPict
         if (comp >= 0)
             text += QLatin1Char(' ') +
                     components[comp].toObject().value(QStringLiteral("szComp_Name")).toString();
-        const auto found =
-            std::find_if(lines.begin(), lines.end(), [&](const PdfLine& l) { return l.text == text; });
+        // Where a named label finds no room, its time alone stands.
+        const QString timeOnly = QString::number(time, 'f', 2);
+        const auto found = std::find_if(lines.begin(), lines.end(), [&](const PdfLine& l) {
+            return l.text == text || l.text == timeOnly;
+        });
         ASSERT_NE(found, lines.end()) << "label " << text.toStdString();
         labels.push_back(&*found);
         // The label reads upwards: its box is narrow and tall, centred on the peak's time.
@@ -166,9 +180,7 @@ TEST(VectorChromatogram, DISABLED_SamplePageHoldsTextLabelsOnTheirPeaksAndNoPict
                 << labels[i]->text.toStdString() << " overlaps " << labels[j]->text.toStdString();
 }
 
-// Disabled until mended: "Время, мин" is also the peak table's header, which now shares the
-// chromatogram's page, so this test finds the wrong page; the page must be found another way.
-TEST(VectorChromatogram, DISABLED_JobWithoutSignalPrintsTheHostPictureWithOneNote) {
+TEST(VectorChromatogram, JobWithoutSignalPrintsTheHostPictureWithOneNote) {
     E2eRun e2e;
     QJsonObject job = sampleJob();
     job.remove(QStringLiteral("signal"));
@@ -182,7 +194,9 @@ TEST(VectorChromatogram, DISABLED_JobWithoutSignalPrintsTheHostPictureWithOneNot
     const QStringList notes = e2e.stderrLines.filter(QStringLiteral("Tarvex"));
     ASSERT_EQ(notes.size(), 1) << e2e.stderrLines.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(notes[0].contains(QStringLiteral("нет сигнала"))) << notes[0].toStdString();
-    EXPECT_EQ(pageWith(pdf, QStringLiteral("Время, мин")), 0);
+    const int page = pageWith(pdf, QStringLiteral("Пики"));
+    ASSERT_GT(page, 0);
+    EXPECT_GE(imagesOnPage(pdf, page), 1) << "the host's picture stands on the chromatogram page";
     const QString text = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     EXPECT_TRUE(text.contains(QStringLiteral("Метан"))) << "the report itself prints";
 }
