@@ -190,10 +190,15 @@ TEST(AndiDamaged, RefusedWithExitTwoOneMessageAndNothingPublished) {
         EXPECT_FALSE(host::readAndiBytes(f.readAll(), QStringLiteral("damaged.cdf"), &run, &error));
         EXPECT_TRUE(error.contains(QLatin1String(c.says))) << error.toStdString();
     }
-    // Every import above, the good one included, stayed under 100 MB.
+    // Every import above, the good one included, stayed under 100 MB. In a sanitizer build the
+    // sanitizer's own shadow memory and quarantine come on top, so the bound holds for the normal build.
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(usage.ru_maxrss, 300 * 1024) << "kB";
+#else
     EXPECT_LT(usage.ru_maxrss, 100 * 1024) << "kB";
+#endif
 }
 
 TEST(AndiDamaged, TheFuzzSeedsReadAndEveryCutOfThemIsRefused) {
