@@ -72,11 +72,18 @@ bool Dispatcher::CheckPrintSettings() {
     return true;
 }
 
-void Dispatcher::run(const std::function<void()>& driver) {
-    if (driver)
-        driver();
-    else
-        trace(QStringLiteral("the data are complete; this report cannot be printed by this version"));
+bool Dispatcher::guarded(const std::function<void()>& step) {
+    // The one place where a fault inside a step ends up: the user is told, and the run ends in
+    // order instead of terminating the program with the host waiting.
+    try {
+        step();
+        return true;
+    } catch (const std::exception& e) {
+        trace(QStringLiteral("stopped by: %1").arg(QString::fromLocal8Bit(e.what())));
+    } catch (...) {
+        trace(QStringLiteral("stopped by an unknown error"));
+    }
+    return false;
 }
 
 void Dispatcher::Dispatch(const QString& argument) {
@@ -87,68 +94,86 @@ void Dispatcher::Dispatch(const QString& argument) {
     data_.flags = flags_;
     data_.exportFlag = flags_.exportToFile;
 
-    try {
-        data_.LoadExternalTemplates(flags_, templates_);
-    } catch (...) {
+    if (!guarded([this] { data_.LoadExternalTemplates(flags_, templates_); }))
         refuseBoth(kTransferError);
-    }
 
-    if (flags_.chromatogram) {
-        if (CheckPrintSettings() && chrom_->readChromatogram() && data_.LoadChromPicture())
-            run(drivers.chromatogram);
-        else
-            refuse(kNoChromatogram);
-    } else if (flags_.method) {
-        if (!chrom_->readMethod()) {
-            refuse(kNoMethod);
-        } else if (CheckPrintSettings()) {
-            // The calibration graphs of components and groups (blocks 11 and 12) are read by the
-            // method report itself.
-            run(drivers.method);
+    // When the print settings are read, and what a failure there means for the report:
+    enum class Settings {
+        None,             // not needed
+        BeforeRead,       // read first (the record's decoding depends on them); failing, the report
+                          // is refused too
+        AfterRead,        // after the report's own block; failing, the report is refused too
+        AfterReadOwnStop, // after the report's own block; the settings message alone
+        OwnStop,          // the report has no block of its own; the settings message alone
+    };
+    // One row per report in the order the host's flags are tried; the first selected one runs.
+    struct Branch {
+        bool JobFlags::*selected;
+        std::function<bool()> read; // the report's own block(s); empty for none
+        Settings settings;
+        std::function<bool()> Drivers::*driver;
+        const QString* missing; // the refusal when the report's data are not there
+        bool bothLanguages;     // that refusal is shown with both lines
+    };
+    const Branch branches[] = {
+        {&JobFlags::chromatogram, [this] { return chrom_->readChromatogram() && data_.LoadChromPicture(); },
+         Settings::BeforeRead, &Drivers::chromatogram, &kNoChromatogram, false},
+        {&JobFlags::method, [this] { return chrom_->readMethod(); }, Settings::AfterReadOwnStop,
+         &Drivers::method, &kNoMethod, false},
+        {&JobFlags::noise, [this] { return data_.ReadNoiseBlock(); }, Settings::None, &Drivers::noise,
+         &kNoNoise, false},
+        {&JobFlags::statistics, [this] { return data_.ReadStatisticsBlock(); }, Settings::None,
+         &Drivers::statistics, &kNoStatistics, false},
+        {&JobFlags::rtl, [this] { return data_.ReadRtlBlock() && (data_.ReadRtlPictures(), true); },
+         Settings::None, &Drivers::rtl, &kNoCalibration, false},
+        {&JobFlags::graduation, [this] { return data_.ReadGraduationBlock(); }, Settings::AfterRead,
+         &Drivers::graduation, &kNoGraduation, false},
+        // The protocol's blocks are read by its driver, which says whether they were there.
+        {&JobFlags::protocol, {}, Settings::OwnStop, &Drivers::protocol, &kNoProtocol, false},
+        {&JobFlags::packet, [this] { return data_.ReadPacketBlock(); }, Settings::AfterRead, &Drivers::packet,
+         &kNoPacket, false},
+        {&JobFlags::repeatability, [this] { return data_.ReadRepeatabilityBlock(); }, Settings::None,
+         &Drivers::repeatability, &kNoMetrology, true},
+        {&JobFlags::peakProperty, [this] { return data_.ReadPeakPropertyBlock(); }, Settings::None,
+         &Drivers::peakProperty, &kNoMetrology, true},
+    };
+
+    for (const Branch& branch : branches) {
+        if (!(flags_.*branch.selected))
+            continue;
+        auto refuseMissing = [&branch] {
+            if (branch.bothLanguages)
+                refuseBoth(*branch.missing);
+            else
+                refuse(*branch.missing);
+        };
+        bool ready = true;
+        if (branch.settings == Settings::BeforeRead || branch.settings == Settings::OwnStop)
+            ready = CheckPrintSettings();
+        if (!ready && branch.settings == Settings::OwnStop)
+            return;
+        if (ready && branch.read && !branch.read()) {
+            refuseMissing();
+            return;
         }
-    } else if (flags_.noise) {
-        if (data_.ReadNoiseBlock())
-            run(drivers.noise);
-        else
-            refuse(kNoNoise);
-    } else if (flags_.statistics) {
-        if (data_.ReadStatisticsBlock())
-            run(drivers.statistics);
-        else
-            refuse(kNoStatistics);
-    } else if (flags_.rtl) {
-        if (data_.ReadRtlBlock()) {
-            data_.ReadRtlPictures();
-            run(drivers.rtl);
-        } else {
-            refuse(kNoCalibration);
+        if (ready &&
+            (branch.settings == Settings::AfterRead || branch.settings == Settings::AfterReadOwnStop))
+            ready = CheckPrintSettings();
+        if (!ready) {
+            if (branch.settings != Settings::AfterReadOwnStop)
+                refuseMissing();
+            return;
         }
-    } else if (flags_.graduation) {
-        if (data_.ReadGraduationBlock() && CheckPrintSettings())
-            run(drivers.graduation);
-        else
-            refuse(kNoGraduation);
-    } else if (flags_.protocol) {
-        if (CheckPrintSettings()) {
-            if (!drivers.protocol)
-                trace(QStringLiteral("the data are complete; this report cannot be printed by this version"));
-            else if (!drivers.protocol())
-                refuse(kNoProtocol);
+        const std::function<bool()>& driver = drivers.*branch.driver;
+        if (!driver) {
+            trace(QStringLiteral("the data are complete; this report cannot be printed by this version"));
+            return;
         }
-    } else if (flags_.packet) {
-        if (data_.ReadPacketBlock() && CheckPrintSettings())
-            run(drivers.packet);
-        else
-            refuse(kNoPacket);
-    } else if (flags_.repeatability) {
-        if (data_.ReadRepeatabilityBlock())
-            run(drivers.repeatability);
-        else
-            refuseBoth(kNoMetrology);
-    } else if (flags_.peakProperty) {
-        if (data_.ReadPeakPropertyBlock())
-            run(drivers.peakProperty);
-        else
-            refuseBoth(kNoMetrology);
+        bool printed = true;
+        if (!guarded([&driver, &printed] { printed = driver(); }))
+            ReportSession::HandlePrintException();
+        else if (!printed)
+            refuseMissing();
+        return;
     }
 }

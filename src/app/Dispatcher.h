@@ -34,16 +34,17 @@ public:
     bool CheckPrintSettings();
 
     /// The report drivers, installed by the modules that print each report. A branch whose driver
-    /// is not installed ends after its checks. The protocol driver tells whether it printed.
+    /// is not installed ends after its checks. A driver returns false when it found its data
+    /// missing (the report's refusal is then shown); a fault inside one is reported, not fatal.
     struct Drivers {
-        std::function<void()> chromatogram, method, noise, statistics, rtl, graduation, packet, repeatability,
-            peakProperty;
-        std::function<bool()> protocol;
+        std::function<bool()> chromatogram, method, noise, statistics, rtl, graduation, protocol, packet,
+            repeatability, peakProperty;
     };
     Drivers drivers;
 
 private:
-    void run(const std::function<void()>& driver);
+    /// Runs `step`; false when it raised (traced).
+    static bool guarded(const std::function<void()>& step);
 
     ReportSession& data_;
     JobRecord* chrom_ = nullptr;

@@ -44,6 +44,8 @@
 class NoiseRecord : public RecordView<368> {
 public:
     using RecordView::RecordView;
+    /// Where the printer-settings group (iPrinter_Index onward) starts.
+    static constexpr int kPrinterGroupOffset = 290;
     /// The view of a copied block: null unless `size` covers the whole record.
     static NoiseRecord of(const std::vector<std::uint8_t>& copy) {
         return NoiseRecord(copy.size() >= kSize ? copy.data() : nullptr);

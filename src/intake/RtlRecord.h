@@ -38,6 +38,8 @@ class RtlRecord : public RecordView<741> {
 public:
     static constexpr int kSections = 3, kPoints = 5;
     using RecordView::RecordView;
+    /// Where the printer-settings group (iPrinter_Index onward) starts.
+    static constexpr int kPrinterGroupOffset = 705;
     static RtlRecord of(const std::vector<std::uint8_t>& copy) {
         return RtlRecord(copy.size() >= kSize ? copy.data() : nullptr);
     }

@@ -44,6 +44,8 @@ class StatisticsRecord : public RecordView<2320> {
 public:
     static constexpr int kQuantities = 7, kResults = 15;
     using RecordView::RecordView;
+    /// Where the printer-settings group (iPrinter_Index onward) starts.
+    static constexpr int kPrinterGroupOffset = 2277;
     static StatisticsRecord of(const std::vector<std::uint8_t>& copy) {
         return StatisticsRecord(copy.size() >= kSize ? copy.data() : nullptr);
     }

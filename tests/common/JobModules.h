@@ -31,7 +31,6 @@ struct JobModules {
             chrom.DecodeMethod(buffer);
         data.printSettings.assign(reinterpret_cast<const std::uint8_t*>(blocks.printSettings.constData()),
                                   static_cast<std::size_t>(blocks.printSettings.size()));
-        data.CopyMethodSettings();
         data.BindVisibilityModules(noise, method, rtl, report);
     }
     int section(const char* name) { return data.section(QString::fromLatin1(name))->rangeEndCount(); }

@@ -3,10 +3,12 @@
 
 #include "ReportSession.h"
 #include "Bilingual.h"
+#include "NoiseRecord.h"
 #include "PreparedReport.h"
 #include "Prompt.h"
 #include "QtPrinters.h"
 #include "RowSteps.h"
+#include "StatisticsRecord.h"
 #include "TemplateAssignments.h"
 
 #include <QFile>
@@ -105,6 +107,20 @@ TEST(DataModule, ExternalTemplatesReplaceOrKeepTheBuiltInOne) {
     }
 }
 
+// The chromatogram and the method print with one component: a job asking for both loads its
+// assigned file once, so a missing file is one message (it used to come twice).
+TEST(DataModule, SharedComponentLoadsItsFileOnce) {
+    Recording recording;
+    ReportSession data;
+    TemplateAssignments settings;
+    settings.check[1] = true;
+    settings.file[1] = QStringLiteral("/nonexistent/CommonReport.fr3");
+    JobFlags job;
+    job.chromatogram = job.method = true;
+    data.LoadExternalTemplates(job, settings);
+    EXPECT_EQ(recording.rec->texts().size(), 1) << recording.rec->texts().join(u'|').toStdString();
+}
+
 TEST(DataModule, BuiltInTemplatesAreTranslatedExternalOnesNever) {
     ReportSession data;
     data.LoadDictionary(QStringLiteral("Пики\r\nГруппы\r\n"), QStringLiteral("peaks\r\ngroups\r\n"));
@@ -194,8 +210,8 @@ TEST(DataModule, MasterRowsRewindTheirDetail) {
 
 TEST(DataModule, PrinterChoiceAndPageWidth) {
     ReportSession data;
-    data.noiseRecord.assign(ReportSession::kNoiseRecordSize, 0);
-    data.statisticsRecord.assign(ReportSession::kStatisticsRecordSize, 0);
+    data.noiseRecord.assign(NoiseRecord::kSize, 0);
+    data.statisticsRecord.assign(StatisticsRecord::kSize, 0);
     data.noiseRecord[290] = 3;
     data.noiseRecord[294] = 1; // landscape
     data.noiseRecord[295] = 1; // monochrome

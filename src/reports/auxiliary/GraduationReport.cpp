@@ -58,15 +58,15 @@ void graduationBeforePrint(ReportSession& data, tarvex::engine::Object& view) {
 }
 
 void PrintGraduationReport(ReportSession& data, const GraduationBlock& graduation,
-                           const AuxExportWriter& writer) {
+                           const ResultWriter& writer) {
     data.applyPrinterSettings();
     data.rowIndex(QStringLiteral("GradDataSet")) = 0;
     FillGraduationVariables(data, graduation);
-    auxreport::setCount(data, "GradDataSet", graduation.count());
+    data.setRowCount("GradDataSet", graduation.count());
     data.setRefill(QStringLiteral("GradDataSet"),
                    [&data, &graduation] { FillGraduationVariables(data, graduation); });
     data.graduationReport().onBeforePrint = [&data](tarvex::engine::Object& view) {
         graduationBeforePrint(data, view);
     };
-    auxreport::Run(data, ReportKind::Graduation, data.graduationReport(), writer);
+    data.finish(ReportKind::Graduation, data.graduationReport(), writer);
 }

@@ -3,6 +3,7 @@
 // and the table of its components' concentrations in one unit.
 
 #include "AuxReportSteps.h"
+#include "ReportSession.h"
 
 #include <QString>
 
@@ -22,5 +23,5 @@ QString GraduationUnitText(int code);
 void FillGraduationVariables(ReportSession& data, const GraduationBlock& graduation);
 /// Printer settings, variables, row count, then preview, print or export of GRAD1Report.
 void PrintGraduationReport(ReportSession& data, const GraduationBlock& graduation,
-                           const AuxExportWriter& writer = {});
+                           const ResultWriter& writer = {});
 void graduationBeforePrint(ReportSession& data, tarvex::engine::Object& view);

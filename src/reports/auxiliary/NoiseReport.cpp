@@ -60,19 +60,18 @@ void SetNoiseSections(ReportSession& data) {
     const NoiseRecord r = NoiseRecord::of(data.noiseRecord);
     const int kind = r.bCalcKind();
     const bool tcd = NoiseIsTcd(r.szNameDet(), true);
-    using auxreport::section;
-    section(data, "NoisePrintPage1", kind == 0);
-    section(data, "NoisePrintPage2", kind == 1);
-    section(data, "NoisePrintPage3", kind == 2);
-    section(data, "NoisePrintN1", r.bPrintWorkNoise() != 0);
-    section(data, "NoisePrintN2", r.bPrintWorkSlope() != 0);
-    section(data, "NoisePrintN3", tcd);
-    section(data, "NoisePrintN4", !tcd);
-    section(data, "NoisePrintN5", r.bPrintLimitNoise() != 0);
-    section(data, "NoisePrintN6", r.bPrintLimitSlope() != 0);
-    section(data, "NoisePrintN7", r.bPrintManualNoise() != 0);
-    section(data, "NoisePrintN8", r.bPropaneCalc() != 0 && kind == 2);
-    section(data, "EZDInput", r.bPrintUECD() != 0);
+    data.showSection("NoisePrintPage1", kind == 0);
+    data.showSection("NoisePrintPage2", kind == 1);
+    data.showSection("NoisePrintPage3", kind == 2);
+    data.showSection("NoisePrintN1", r.bPrintWorkNoise() != 0);
+    data.showSection("NoisePrintN2", r.bPrintWorkSlope() != 0);
+    data.showSection("NoisePrintN3", tcd);
+    data.showSection("NoisePrintN4", !tcd);
+    data.showSection("NoisePrintN5", r.bPrintLimitNoise() != 0);
+    data.showSection("NoisePrintN6", r.bPrintLimitSlope() != 0);
+    data.showSection("NoisePrintN7", r.bPrintManualNoise() != 0);
+    data.showSection("NoisePrintN8", r.bPropaneCalc() != 0 && kind == 2);
+    data.showSection("EZDInput", r.bPrintUECD() != 0);
 }
 
 void FillNoiseVariables(ReportSession& data) {
@@ -129,12 +128,12 @@ void noiseBeforePrint(ReportSession& data, tarvex::engine::Object& view) {
     data.AdjustView(view);
 }
 
-void PrintNoiseReport(ReportSession& data, const AuxExportWriter& writer) {
+void PrintNoiseReport(ReportSession& data, const ResultWriter& writer) {
     data.applyPrinterSettings();
     SetNoiseSections(data);
     FillNoiseVariables(data);
     data.noiseReport().onBeforePrint = [&data](tarvex::engine::Object& view) {
         noiseBeforePrint(data, view);
     };
-    auxreport::Run(data, ReportKind::Noise, data.noiseReport(), writer);
+    data.finish(ReportKind::Noise, data.noiseReport(), writer);
 }

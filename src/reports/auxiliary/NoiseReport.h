@@ -3,6 +3,7 @@
 // verification, or a detection-limit calculation, all computed by the host.
 
 #include "AuxReportSteps.h"
+#include "ReportSession.h"
 
 #include <QString>
 
@@ -16,7 +17,7 @@ void SetNoiseSections(ReportSession& data);
 /// Fills the report's variables from the noise record (after SetNoiseSections). Nothing in design mode.
 void FillNoiseVariables(ReportSession& data);
 /// Printer settings, sections, variables, then preview, print or export of NoiseReport.
-void PrintNoiseReport(ReportSession& data, const AuxExportWriter& writer = {});
+void PrintNoiseReport(ReportSession& data, const ResultWriter& writer = {});
 /// The before-print handler of NoiseReport (and of views that bind NoiseEngBeforePrint).
 void noiseBeforePrint(ReportSession& data, tarvex::engine::Object& view);
 

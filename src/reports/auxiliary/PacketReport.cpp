@@ -14,9 +14,6 @@
 namespace {
 const QString kRows = QStringLiteral("PacketDataSet");
 
-void section(ReportSession& data, const char* name, bool on) {
-    setSection(data.section(QString::fromLatin1(name)), on ? 1 : 0);
-}
 } // namespace
 
 void FillPacketRow(ReportSession& data, const PacketBlock& packet, int row) {
@@ -34,29 +31,29 @@ void PrintPacketReport(ReportSession& data) {
         tarvex::prompt().error(
             tarvex::Pick(QStringLiteral("Ошибка передачи пакета\r\nError of transfer of packet")));
     tarvex::engine::Report& r = data.packetReport();
-    try {
-        data.applyPrinterSettings();
-        const PacketHeader header = packet->Header();
-        if (auto* rows = data.rowSource(kRows))
-            rows->setRangeEndCount(packet->count);
-        section(data, "PacketUnlimRepeat", false);
-        section(data, "PacketDetector", header.bPacket_ShowDevice() != 0);
-        const QString comment = header.szPacket_Comment();
-        section(data, "PacketComment", !comment.trimmed().isEmpty());
-        if (auto* memo = r.findObject<tarvex::engine::MemoView>(QStringLiteral("Memo7")))
-            memo->text = comment;
-        // The packet names its own instrument; it stands for the job's device for this report.
-        const int device = header.bPacket_TypeDevice();
-        r.setVariable(QStringLiteral("szName"), QuoteText(header.szName()));
-        r.setVariable(QStringLiteral("bType_Device"), QuoteText(DeviceNames::DeviceTypeName(device)));
-        r.setVariable(QStringLiteral("bType_MultiDet"),
-                      QuoteText(DeviceNames::DetectorSetName(device, header.bPacket_TypeMultiDet())));
-        const PacketBlock& rows = *packet;
-        data.setRefill(kRows, [&data, &rows] { FillPacketRow(data, rows, data.rowIndex(kRows)); });
-        r.onBeforePrint = [&data](tarvex::engine::Object& view) { data.AdjustView(view); };
-        data.runReport(ReportKind::Packet);
-    } catch (...) {
-        ReportSession::HandlePrintException();
-    }
-    data.setRefill(kRows, {});
+    // The row refill reads the block decoded here: it must not outlive this call, however it ends.
+    struct DropRefill {
+        ReportSession& data;
+        ~DropRefill() { data.setRefill(kRows, {}); }
+    } dropRefill{data};
+    data.applyPrinterSettings();
+    const PacketHeader header = packet->Header();
+    if (auto* rows = data.rowSource(kRows))
+        rows->setRangeEndCount(packet->count);
+    data.showSection("PacketUnlimRepeat", false);
+    data.showSection("PacketDetector", header.bPacket_ShowDevice() != 0);
+    const QString comment = header.szPacket_Comment();
+    data.showSection("PacketComment", !comment.trimmed().isEmpty());
+    if (auto* memo = r.findObject<tarvex::engine::MemoView>(QStringLiteral("Memo7")))
+        memo->text = comment;
+    // The packet names its own instrument; it stands for the job's device for this report.
+    const int device = header.bPacket_TypeDevice();
+    r.setVariable(QStringLiteral("szName"), QuoteText(header.szName()));
+    r.setVariable(QStringLiteral("bType_Device"), QuoteText(DeviceNames::DeviceTypeName(device)));
+    r.setVariable(QStringLiteral("bType_MultiDet"),
+                  QuoteText(DeviceNames::DetectorSetName(device, header.bPacket_TypeMultiDet())));
+    const PacketBlock& rows = *packet;
+    data.setRefill(kRows, [&data, &rows] { FillPacketRow(data, rows, data.rowIndex(kRows)); });
+    r.onBeforePrint = [&data](tarvex::engine::Object& view) { data.AdjustView(view); };
+    data.runReport(ReportKind::Packet);
 }

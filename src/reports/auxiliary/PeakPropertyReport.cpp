@@ -47,16 +47,13 @@ void FillPeakPropertyVariables(tarvex::engine::Report& r, const PeakPropertyReco
     fixed("dAssimetry", p.dAssimetry(), 3);
 }
 
-void PrintPeakPropertyReport(ReportSession& data, const RepeatabilityFileWriter& writeResultFile) {
+void PrintPeakPropertyReport(ReportSession& data, const ResultWriter& writeResultFile) {
     data.applyPrinterSettings();
     tarvex::engine::Report& r = data.peakPropertyReport();
     // The record is kept at its full size, zero past what the host sent.
-    data.peakPropertyRecord.resize(ReportSession::kPeakPropertyRecordSize, 0);
+    data.peakPropertyRecord.resize(PeakPropertyRecord::kSize, 0);
     if (!data.designMode)
         FillPeakPropertyVariables(r, PeakPropertyRecord(data.peakPropertyRecord.data()));
     r.onBeforePrint = [&data](tarvex::engine::Object& view) { data.AdjustView(view); };
-    if (data.exportFlag && writeResultFile)
-        writeResultFile(data, r);
-    else
-        data.runReport(ReportKind::PeakProperty);
+    data.finish(ReportKind::PeakProperty, r, writeResultFile);
 }

@@ -12,7 +12,7 @@ class PeakPropertyRecord;
 
 /// Fills PeakPropertyReport from the record the dispatch read, then previews or prints it, or in
 /// export mode hands it to `writeResultFile`.
-void PrintPeakPropertyReport(ReportSession& data, const RepeatabilityFileWriter& writeResultFile);
+void PrintPeakPropertyReport(ReportSession& data, const ResultWriter& writeResultFile);
 
 /// Sets every variable of the record on `report`: texts quoted, the peak number as an integer,
 /// the figures in fixed-point form with the decimals each one is printed with.

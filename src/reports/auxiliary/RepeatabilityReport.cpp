@@ -31,7 +31,7 @@ void FillRepeatabilityRow(ReportSession& data, const RepeatabilityBlock& shod, i
     r.setVariable(QStringLiteral("Shod"), QuoteText(repeatabilityText(comp.dShod_Value())));
 }
 
-void PrintRepeatabilityReport(ReportSession& data, const RepeatabilityFileWriter& writeResultFile) {
+void PrintRepeatabilityReport(ReportSession& data, const ResultWriter& writeResultFile) {
     auto shod = std::make_unique<RepeatabilityBlock>();
     if (!decodeRepeatabilityBlock(data.repeatabilityRecord.data(), data.repeatabilityRecord.size(),
                                   shod.get()))
@@ -59,10 +59,7 @@ void PrintRepeatabilityReport(ReportSession& data, const RepeatabilityFileWriter
     data.setRefill(kChromRows, refill);
     data.setRefill(kCompRows, refill);
     r.onBeforePrint = [&data](tarvex::engine::Object& view) { data.AdjustView(view); };
-    if (data.exportFlag && writeResultFile)
-        writeResultFile(data, r);
-    else
-        data.runReport(ReportKind::Repeatability);
+    data.finish(ReportKind::Repeatability, r, writeResultFile);
     data.setRefill(kChromRows, {});
     data.setRefill(kCompRows, {});
 }

@@ -2,6 +2,7 @@
 // The repeatability report: the chromatograms of a series and the repeatability of each
 // component the host computed from them.
 
+#include "ReportSession.h"
 #include "ValueFormat.h"
 
 #include <QString>
@@ -14,14 +15,13 @@ class Report;
 }
 
 /// Writes the result file of a filled report in export mode (installed by the program).
-using RepeatabilityFileWriter = std::function<void(ReportSession&, tarvex::engine::Report&)>;
 
 /**
  * Decodes the repeatability block the dispatch read into the data module, fills ShodReport and
  * previews or prints it, or in export mode hands it to `writeResultFile`. A block that ends
  * before its declared records is told to the user; the records it holds still print.
  */
-void PrintRepeatabilityReport(ReportSession& data, const RepeatabilityFileWriter& writeResultFile);
+void PrintRepeatabilityReport(ReportSession& data, const ResultWriter& writeResultFile);
 
 /// The row variables: chromatogram `chromRow`'s file name, component `compRow`'s name and
 /// repeatability ("Unknown" in the active language for -1).

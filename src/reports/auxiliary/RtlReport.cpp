@@ -28,10 +28,10 @@ void SetRtlSections(ReportSession& data) {
     for (int s = 1; s <= RtlRecord::kSections; ++s) {
         const auto i = static_cast<std::size_t>(s - 1);
         const bool results = r.time(s) != 0 || r.pressCalc(s) != 0;
-        auxreport::section(data, kPage[i], r.calibrated(s) || (calculated && results));
-        auxreport::section(data, kCalibr[i], r.calibrated(s));
-        auxreport::section(data, kTime[i], r.time(s) != 0);
-        auxreport::section(data, kPress[i], r.pressCalc(s) != 0);
+        data.showSection(kPage[i], r.calibrated(s) || (calculated && results));
+        data.showSection(kCalibr[i], r.calibrated(s));
+        data.showSection(kTime[i], r.time(s) != 0);
+        data.showSection(kPress[i], r.pressCalc(s) != 0);
     }
 }
 
@@ -71,19 +71,13 @@ void rtlBeforePrint(ReportSession& data, tarvex::engine::Object& view) {
     data.AdjustView(view);
 }
 
-void PrintRtlReport(ReportSession& data, const AuxExportWriter& writer) {
-    try {
-        data.applyPrinterSettings();
-        SetRtlSections(data);
-        FillRtlVariables(data);
-        data.setRefill(QStringLiteral("RTLDataset"), [&data] { FillRtlRow(data); });
-        // The pictures belong to the sections, not to a row: give them before the first row too.
-        FillRtlRow(data);
-        data.rtlReport().onBeforePrint = [&data](tarvex::engine::Object& view) {
-            rtlBeforePrint(data, view);
-        };
-        auxreport::Run(data, ReportKind::Rtl, data.rtlReport(), writer);
-    } catch (const std::exception&) {
-        ReportSession::HandlePrintException();
-    }
+void PrintRtlReport(ReportSession& data, const ResultWriter& writer) {
+    data.applyPrinterSettings();
+    SetRtlSections(data);
+    FillRtlVariables(data);
+    data.setRefill(QStringLiteral("RTLDataset"), [&data] { FillRtlRow(data); });
+    // The pictures belong to the sections, not to a row: give them before the first row too.
+    FillRtlRow(data);
+    data.rtlReport().onBeforePrint = [&data](tarvex::engine::Object& view) { rtlBeforePrint(data, view); };
+    data.finish(ReportKind::Rtl, data.rtlReport(), writer);
 }

@@ -3,6 +3,7 @@
 // isobar 2, the calibration points with their picture and the locked results of the host.
 
 #include "AuxReportSteps.h"
+#include "ReportSession.h"
 
 class ReportSession;
 namespace tarvex::engine {
@@ -18,5 +19,5 @@ void FillRtlVariables(ReportSession& data);
 void FillRtlRow(ReportSession& data);
 /// Printer settings, sections, variables, then preview, print or export of RTLReport. A
 /// failure on the way is told to the user and ends the report.
-void PrintRtlReport(ReportSession& data, const AuxExportWriter& writer = {});
+void PrintRtlReport(ReportSession& data, const ResultWriter& writer = {});
 void rtlBeforePrint(ReportSession& data, tarvex::engine::Object& view);

@@ -203,10 +203,10 @@ void SetUpStatisticsReport(ReportSession& data) {
     const StatisticsRecord rec = StatisticsRecord::of(data.statisticsRecord);
     auto widths = std::make_shared<StatisticsColumnWidths>(statisticsColumnWidths(rec, data.pageWidth));
     if (!data.designMode) {
-        auxreport::setCount(data, "StaticDataset",
-                            std::min(15, std::max<int>(rec.bStatCount(), rec.bStatCalcCount())));
-        auxreport::section(data, "StaticNotCalcPrint", otherPresent(rec));
-        auxreport::section(data, "StaticAnormPrint", rec.bStatAbnormKept() != 0);
+        data.setRowCount("StaticDataset",
+                         std::min(15, std::max<int>(rec.bStatCount(), rec.bStatCalcCount())));
+        data.showSection("StaticNotCalcPrint", otherPresent(rec));
+        data.showSection("StaticAnormPrint", rec.bStatAbnormKept() != 0);
     }
     FillStatisticsHeader(data);
     InstallStatisticsSources(data);
@@ -215,7 +215,7 @@ void SetUpStatisticsReport(ReportSession& data) {
     };
 }
 
-void PrintStatisticsReport(ReportSession& data, const AuxExportWriter& writer) {
+void PrintStatisticsReport(ReportSession& data, const ResultWriter& writer) {
     SetUpStatisticsReport(data);
-    auxreport::Run(data, ReportKind::Statistics, data.statisticsReport(), writer);
+    data.finish(ReportKind::Statistics, data.statisticsReport(), writer);
 }

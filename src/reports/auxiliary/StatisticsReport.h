@@ -4,6 +4,7 @@
 // the quantities present.
 
 #include "AuxReportSteps.h"
+#include "ReportSession.h"
 
 #include "Appearance.h"
 
@@ -37,6 +38,6 @@ void InstallStatisticsSources(ReportSession& data);
 /// Printer settings, widths, row count, sections, header, row sources and before-print handler.
 void SetUpStatisticsReport(ReportSession& data);
 /// SetUpStatisticsReport, then preview, print or export of StaticReport.
-void PrintStatisticsReport(ReportSession& data, const AuxExportWriter& writer = {});
+void PrintStatisticsReport(ReportSession& data, const ResultWriter& writer = {});
 /// The before-print handler: the common adjustment, then the width of the current column.
 void statisticsBeforePrint(ReportSession& data, StatisticsColumnWidths& widths, tarvex::engine::Object& view);

@@ -1,5 +1,4 @@
 #include "ChromDriver.h"
-#include "ChromDriver_p.h"
 
 #include "Bilingual.h"
 #include "ChromHooks.h"
@@ -16,9 +15,6 @@
 
 namespace {
 
-using chromdriver::section;
-using chromdriver::setCount;
-
 void rewind(ReportSession& data, const char* name) {
     if (auto* ds = data.rowSource(QString::fromLatin1(name)))
         ds->first();
@@ -27,20 +23,20 @@ void rewind(ReportSession& data, const char* name) {
 } // namespace
 
 void SetTableRowCounts(ReportSession& data, const JobRecord& chrom) {
-    setCount(data, "PeakDataSet", chrom.PrintedPeakCount());
-    setCount(data, "IdentStatDataSet", static_cast<long long>(chrom.iIdent_Last()) + 1);
+    data.setRowCount("PeakDataSet", chrom.PrintedPeakCount());
+    data.setRowCount("IdentStatDataSet", static_cast<long long>(chrom.iIdent_Last()) + 1);
     rewind(data, "IdentStatDataSet");
     if (data.printSettings.bIdent_ByComp())
-        setCount(data, "IdentDataset", std::max(0, chrom.iMax_Comp()));
+        data.setRowCount("IdentDataset", std::max(0, chrom.iMax_Comp()));
     else
-        setCount(data, "IdentDataset", static_cast<long long>(chrom.iIdent_Last()) + 1);
+        data.setRowCount("IdentDataset", static_cast<long long>(chrom.iIdent_Last()) + 1);
     rewind(data, "IdentDataset");
-    setCount(data, "GroupDataset", static_cast<long long>(chrom.iGroupRes_Last()) + 1);
+    data.setRowCount("GroupDataset", static_cast<long long>(chrom.iGroupRes_Last()) + 1);
     rewind(data, "GroupDataset");
-    setCount(data, "MethDetectorDataset", chrom.iDet_Count());
-    setCount(data, "PeakDetectorDataset", chrom.iDet_Count());
-    setCount(data, "JournalDataset", chrom.iJournal_Count());
-    setCount(data, "CompStatChrom", chrom.iStatChrom_Count());
+    data.setRowCount("MethDetectorDataset", chrom.iDet_Count());
+    data.setRowCount("PeakDetectorDataset", chrom.iDet_Count());
+    data.setRowCount("JournalDataset", chrom.iJournal_Count());
+    data.setRowCount("CompStatChrom", chrom.iStatChrom_Count());
 }
 
 void ComputeColumnWidths(ReportSession& data, ColumnWidthTable table) {
@@ -163,8 +159,8 @@ void CollectAddCalcCoefs(ReportSession& data, const JobRecord& chrom) {
         if (chrom.bAddCalc_CoefOn(i))
             data.addCalcCoefs.emplace_back(chrom.szAddCalc_CoefName(i), chrom.dAddCalc_Coef(i));
     data.columnWidths[0] = static_cast<std::int32_t>(data.addCalcCoefs.size());
-    setCount(data, "AddCalcCoefsDataset",
-             chrom.bChr_HasAddCalc() ? static_cast<long long>(data.addCalcCoefs.size()) : 0);
+    data.setRowCount("AddCalcCoefsDataset",
+                     chrom.bChr_HasAddCalc() ? static_cast<long long>(data.addCalcCoefs.size()) : 0);
 }
 
 void SetDetectorSections(ReportSession& data, const JobRecord& chrom) {
@@ -182,7 +178,7 @@ void SetDetectorSections(ReportSession& data, const JobRecord& chrom) {
         tcd1 = set == 5;
         ecd = set == 0;
     }
-    section(data, "DTP1Print", tcd1 && data.methodMode);
-    section(data, "DTP2Print", tcd2 && data.methodMode);
-    section(data, "EZDPrint", ecd && data.methodMode);
+    data.showSection("DTP1Print", tcd1 && data.methodMode);
+    data.showSection("DTP2Print", tcd2 && data.methodMode);
+    data.showSection("EZDPrint", ecd && data.methodMode);
 }

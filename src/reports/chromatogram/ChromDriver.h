@@ -2,18 +2,15 @@
 // The chromatogram report's driver: from the decoded job to a filled CommonReport, then the
 // preview, the printer or the result file.
 
+#include "ReportSession.h"
+
 #include <QString>
-#include <functional>
 
 class JobRecord;
-class ReportSession;
 
-/// Writes the result file in export mode (installed by the program; formats and files come from
-/// the print settings).
-using ChromResultFileWriter = std::function<void(ReportSession&, JobRecord&)>;
-
-void RunChromatogramReport(ReportSession& data, JobRecord& chrom,
-                           const ChromResultFileWriter& writeResultFile);
+/// Fills CommonReport for the chromatogram, then previews or prints it, or in export mode hands
+/// it to `writeResultFile` (formats and files come from the print settings).
+void RunChromatogramReport(ReportSession& data, JobRecord& chrom, const ResultWriter& writeResultFile);
 
 /// Switches every chromatogram and method section of CommonReport for the current mode.
 void SetReportSections(ReportSession& data, const JobRecord& chrom);

@@ -1,7 +1,6 @@
 // Which sections of CommonReport print, and the driver's order of steps.
 
 #include "ChromDriver.h"
-#include "ChromDriver_p.h"
 
 #include "ChromHooks.h"
 #include "ChromPassport.h"
@@ -14,143 +13,112 @@
 
 #include <cmath>
 
-namespace {
-
-using chromdriver::section;
-using chromdriver::setCount;
-
-// The working method switches copied from the print settings (block offsets 228 onward).
-struct Working {
-    const std::array<std::uint8_t, 42>& b;
-    bool at(int offset) const { return b[static_cast<std::size_t>(offset - 228)] != 0; }
-    bool bPrintUpravl() const { return at(228); }
-    bool bPrintMethPassport() const { return at(229); }
-    bool bPrintTemps() const { return at(230); }
-    bool bPrintGas() const { return at(231); }
-    bool bPrintIdentParams() const { return at(232); }
-    bool bPrintIntegrEvents() const { return at(233); }
-    bool bPrintCalcParams() const { return at(234); }
-    bool bPrintDevices() const { return at(235); }
-    bool bPrintSplit() const { return at(236); }
-    bool bPrintEconomy() const { return at(237); }
-    bool bPrintBlow() const { return at(238); }
-    bool bPrintMethComps() const { return at(243); }
-    bool bPrintCompPassport() const { return at(244); }
-    bool bPrintCompProps() const { return at(245); }
-    bool bPrintCompGrad() const { return at(246); }
-    bool bPrintCompExtra() const { return at(247); }
-    bool bPrintMethGroups() const { return at(257); }
-    bool bPrintGroupPassport() const { return at(258); }
-    bool bPrintGroupProps() const { return at(259); }
-    bool bPrintGroupGrad() const { return at(260); }
-};
-
-} // namespace
+namespace {} // namespace
 
 void SetReportSections(ReportSession& data, const JobRecord& r) {
     if (data.designMode)
         return;
     const bool M = data.methodMode;
     const bool C = data.chromMode;
-    const Working w{data.methodSettings};
     const PrintSettings& ps = data.printSettings;
+    const PrintSettings& w = ps; // the method print switches
     const int device = r.bType_Device();
     const int ext = r.iExtDevices();
     const int format = ps.bExport_Format();
 
     if (M)
         SetDetectorSections(data, r);
-    section(data, "ChromPrint", !M);
+    data.showSection("ChromPrint", !M);
     if (!M)
         SetDetectorSections(data, r);
-    section(data, "UpravlPrint", M ? w.bPrintUpravl() : r.bPrn_Control() != 0);
-    section(data, "Column1Print", r.bChr_ColumnMode() == 0 || r.bChr_ColumnMode() == 2);
-    section(data, "Column2Print", r.bChr_ColumnMode() == 1 || r.bChr_ColumnMode() == 2);
-    section(data, "StatChromPrint", r.bChr_HasStatChrom() && r.iStatChrom_Count() != 0);
-    section(data, "ChromTitlePrint", r.bPrn_ChromTitle() && C);
-    section(data, "ChromPrintMan", r.bPrn_Operator() && r.bPrn_ChromTitle());
-    section(data, "ChromPrintComment", r.bPrn_Comment() && r.bPrn_ChromTitle());
-    section(data, "ChromPrintDevice", r.bPrn_Device() && r.bPrn_ChromTitle());
-    section(data, "ReaperPrint", r.iReper_Index() >= 0);
-    section(data, "ProbaPrint", r.bPrn_Sample() && !M);
-    section(data, "ColumnPrint", r.bPrn_Column() && !M);
-    section(data, "MethodModulePrint", device != 8 && device != 10 && device != 11);
-    section(data, "TempRx4", device != 8 && device != 11);
-    section(data, "Qsl", device == 8 || device == 11);
+    data.showSection("UpravlPrint", M ? w.bPrintUpravl() : r.bPrn_Control() != 0);
+    data.showSection("Column1Print", r.bChr_ColumnMode() == 0 || r.bChr_ColumnMode() == 2);
+    data.showSection("Column2Print", r.bChr_ColumnMode() == 1 || r.bChr_ColumnMode() == 2);
+    data.showSection("StatChromPrint", r.bChr_HasStatChrom() && r.iStatChrom_Count() != 0);
+    data.showSection("ChromTitlePrint", r.bPrn_ChromTitle() && C);
+    data.showSection("ChromPrintMan", r.bPrn_Operator() && r.bPrn_ChromTitle());
+    data.showSection("ChromPrintComment", r.bPrn_Comment() && r.bPrn_ChromTitle());
+    data.showSection("ChromPrintDevice", r.bPrn_Device() && r.bPrn_ChromTitle());
+    data.showSection("ReaperPrint", r.iReper_Index() >= 0);
+    data.showSection("ProbaPrint", r.bPrn_Sample() && !M);
+    data.showSection("ColumnPrint", r.bPrn_Column() && !M);
+    data.showSection("MethodModulePrint", device != 8 && device != 10 && device != 11);
+    data.showSection("TempRx4", device != 8 && device != 11);
+    data.showSection("Qsl", device == 8 || device == 11);
     if (device == 10 || device == 11) {
-        section(data, "QslTempDet1", r.bQsl_TempDetOn(0));
-        section(data, "QslTempDet2", r.bQsl_TempDetOn(1));
-        section(data, "QslTempDet3", r.bQsl_TempDetOn(2));
-        section(data, "QslTempISP1", ps.bPrint_QslTempISP1());
-        section(data, "QslTempISP2", ps.bPrint_QslTempISP2());
-        section(data, "Dx8PKVisible", false);
+        data.showSection("QslTempDet1", r.bQsl_TempDetOn(0));
+        data.showSection("QslTempDet2", r.bQsl_TempDetOn(1));
+        data.showSection("QslTempDet3", r.bQsl_TempDetOn(2));
+        data.showSection("QslTempISP1", ps.bPrint_QslTempISP1());
+        data.showSection("QslTempISP2", ps.bPrint_QslTempISP2());
+        data.showSection("Dx8PKVisible", false);
     } else if (device == 8) {
-        section(data, "QslTempDet1", false);
-        section(data, "QslTempDet2", false);
-        section(data, "QslTempDet3", false);
-        section(data, "QslTempISP1", ps.bPrint_QslTempISP1());
-        section(data, "QslTempISP2", ps.bPrint_QslTempISP2());
-        section(data, "Dx8PKVisible", true);
+        data.showSection("QslTempDet1", false);
+        data.showSection("QslTempDet2", false);
+        data.showSection("QslTempDet3", false);
+        data.showSection("QslTempISP1", ps.bPrint_QslTempISP1());
+        data.showSection("QslTempISP2", ps.bPrint_QslTempISP2());
+        data.showSection("Dx8PKVisible", true);
     }
-    section(data, "H2AirPrint", device != 8 && device != 10 && device != 11 && !ps.bPrint_NoH2Air());
-    section(data, "Gas3Print", true);
-    section(data, "Gas4Print", ps.bPrint_Gas4());
+    data.showSection("H2AirPrint", device != 8 && device != 10 && device != 11 && !ps.bPrint_NoH2Air());
+    data.showSection("Gas3Print", true);
+    data.showSection("Gas4Print", ps.bPrint_Gas4());
     const bool devices = M && w.bPrintDevices();
-    section(data, "DAJPrint", devices && (ext & 1));
-    section(data, "DAGPrint", devices && (ext & 2));
-    section(data, "VaportPrint", (ext & 4) && r.bPrn_Temps());
+    data.showSection("DAJPrint", devices && (ext & 1));
+    data.showSection("DAGPrint", devices && (ext & 2));
+    data.showSection("VaportPrint", (ext & 4) && r.bPrn_Temps());
     const bool temps = (r.bPrn_Temps() && !M) || (w.bPrintTemps() && M);
-    section(data, "VaportTempPrint",
-            (r.bPrn_Temps() && !M && !r.bChr_NoEvapTemp()) || (w.bPrintTemps() && M));
-    section(data, "CranBlowPrint", devices && (ext & 8));
-    section(data, "CranChangePrint", devices && (ext & 16));
-    section(data, "DRPPrint", devices && (ext & 32));
-    section(data, "HT300APrint", devices && (ext & 64));
-    section(data, "HT300APreWash", r.bHT_PreWash());
-    section(data, "HT300APostWash", r.bHT_PostWash());
-    section(data, "HT300ASampleWash", r.bHT_SampleWash());
-    section(data, "HT300AIntStandart", r.bHT_IntStd());
-    section(data, "HT300ATypeInj1", r.bHT_InjType() == 0);
-    section(data, "HT300ATypeInj2", r.bHT_InjType() == 1);
-    section(data, "TempPrint", temps);
-    section(data, "DetectorTempPrint",
-            (r.bPrn_Temps() && !M && !r.bChr_NoDetTemp()) || (w.bPrintTemps() && M));
-    section(data, "ProgColumnPrint", r.bMeth_ColTempProg() && temps);
-    section(data, "TempColumnPrint", !r.bMeth_ColTempProg() && temps);
-    section(data, "GasPrint", (r.bPrn_Gases() && !M) || (w.bPrintGas() && M));
-    section(data, "Column1ProgPress", ps.bPrint_Column1Press() && r.bMeth_Col1PressProg());
-    section(data, "Column1Press", ps.bPrint_Column1Press() && !r.bMeth_Col1PressProg());
-    section(data, "Column2ProgPress", ps.bPrint_Column2Press() && r.bMeth_Col2PressProg());
-    section(data, "Column2Press", ps.bPrint_Column2Press() && !r.bMeth_Col2PressProg());
-    section(data, "BlowPress", ps.bPrint_Column1Press() || ps.bPrint_Column2Press());
-    section(data, "IdentParams",
-            (r.bPrn_Processing() && !M) || (w.bPrintUpravl() && M && w.bPrintIdentParams()));
-    section(data, "CalcParams",
-            (r.bPrn_Processing() && !M) || (w.bPrintUpravl() && M && w.bPrintCalcParams()));
-    section(data, "IndexPrint", r.bMeth_IdentMode() == 2);
-    section(data, "DevicePrint", devices);
-    section(data, "SplitPrint",
-            (r.bPrn_Control() && r.bMeth_SplitOn() && r.bPrn_Split() && !M) || (w.bPrintSplit() && M));
-    section(data, "EconomiaPrint",
-            (r.bPrn_Control() && r.bMeth_EconomyOn() && !M) || (w.bPrintEconomy() && M));
-    section(data, "BlowPrint", (r.bPrn_Control() && r.bMeth_BlowOn() && !M) || (w.bPrintBlow() && M));
+    data.showSection("VaportTempPrint",
+                     (r.bPrn_Temps() && !M && !r.bChr_NoEvapTemp()) || (w.bPrintTemps() && M));
+    data.showSection("CranBlowPrint", devices && (ext & 8));
+    data.showSection("CranChangePrint", devices && (ext & 16));
+    data.showSection("DRPPrint", devices && (ext & 32));
+    data.showSection("HT300APrint", devices && (ext & 64));
+    data.showSection("HT300APreWash", r.bHT_PreWash());
+    data.showSection("HT300APostWash", r.bHT_PostWash());
+    data.showSection("HT300ASampleWash", r.bHT_SampleWash());
+    data.showSection("HT300AIntStandart", r.bHT_IntStd());
+    data.showSection("HT300ATypeInj1", r.bHT_InjType() == 0);
+    data.showSection("HT300ATypeInj2", r.bHT_InjType() == 1);
+    data.showSection("TempPrint", temps);
+    data.showSection("DetectorTempPrint",
+                     (r.bPrn_Temps() && !M && !r.bChr_NoDetTemp()) || (w.bPrintTemps() && M));
+    data.showSection("ProgColumnPrint", r.bMeth_ColTempProg() && temps);
+    data.showSection("TempColumnPrint", !r.bMeth_ColTempProg() && temps);
+    data.showSection("GasPrint", (r.bPrn_Gases() && !M) || (w.bPrintGas() && M));
+    data.showSection("Column1ProgPress", ps.bPrint_Column1Press() && r.bMeth_Col1PressProg());
+    data.showSection("Column1Press", ps.bPrint_Column1Press() && !r.bMeth_Col1PressProg());
+    data.showSection("Column2ProgPress", ps.bPrint_Column2Press() && r.bMeth_Col2PressProg());
+    data.showSection("Column2Press", ps.bPrint_Column2Press() && !r.bMeth_Col2PressProg());
+    data.showSection("BlowPress", ps.bPrint_Column1Press() || ps.bPrint_Column2Press());
+    data.showSection("IdentParams",
+                     (r.bPrn_Processing() && !M) || (w.bPrintUpravl() && M && w.bPrintIdentParams()));
+    data.showSection("CalcParams",
+                     (r.bPrn_Processing() && !M) || (w.bPrintUpravl() && M && w.bPrintCalcParams()));
+    data.showSection("IndexPrint", r.bMeth_IdentMode() == 2);
+    data.showSection("DevicePrint", devices);
+    data.showSection("SplitPrint", (r.bPrn_Control() && r.bMeth_SplitOn() && r.bPrn_Split() && !M) ||
+                                       (w.bPrintSplit() && M));
+    data.showSection("EconomiaPrint",
+                     (r.bPrn_Control() && r.bMeth_EconomyOn() && !M) || (w.bPrintEconomy() && M));
+    data.showSection("BlowPrint", (r.bPrn_Control() && r.bMeth_BlowOn() && !M) || (w.bPrintBlow() && M));
     if (M)
-        section(data, "IntegrEventsPrint", w.bPrintIntegrEvents() && w.bPrintUpravl());
+        data.showSection("IntegrEventsPrint", w.bPrintIntegrEvents() && w.bPrintUpravl());
     if (C)
-        section(data, "IntegrEventsPrint", r.bPrn_Processing());
-    section(data, "MethodComment", !r.szMeth_Comment().trimmed().isEmpty() && w.bPrintMethPassport());
-    section(data, "MethodPasport", w.bPrintMethPassport());
-    section(data, "MethodPrint", M);
+        data.showSection("IntegrEventsPrint", r.bPrn_Processing());
+    data.showSection("MethodComment", !r.szMeth_Comment().trimmed().isEmpty() && w.bPrintMethPassport());
+    data.showSection("MethodPasport", w.bPrintMethPassport());
+    data.showSection("MethodPrint", M);
     bool anyDetectorPrinted = false;
     for (int k = 0; k < r.iDet_Count(); ++k)
         anyDetectorPrinted = anyDetectorPrinted || r.detector(k).bDet_Print;
-    section(data, "PeakPrint", r.bPrn_Peaks() && anyDetectorPrinted && !M);
-    section(data, "ChromPicturePrint", r.bPrn_Picture() && !M);
-    section(data, "IdentPrint", r.bPrn_Ident() && !M);
-    section(data, "ChromGroupPrint", r.bPrn_Groups() && !M);
-    section(data, "JournalPrint", ps.bPrint_Journal() && !M);
-    section(data, "AddCalcPrint", r.bPrn_AddCalc() && !M);
-    section(data, "CompStatPrint", r.bPrn_CompStat() && !M);
+    data.showSection("PeakPrint", r.bPrn_Peaks() && anyDetectorPrinted && !M);
+    data.showSection("ChromPicturePrint", r.bPrn_Picture() && !M);
+    data.showSection("IdentPrint", r.bPrn_Ident() && !M);
+    data.showSection("ChromGroupPrint", r.bPrn_Groups() && !M);
+    data.showSection("JournalPrint", ps.bPrint_Journal() && !M);
+    data.showSection("AddCalcPrint", r.bPrn_AddCalc() && !M);
+    data.showSection("CompStatPrint", r.bPrn_CompStat() && !M);
 
     const bool calc1gas = r.bMeth_CalcMethod() == 1 && r.bMeth_AddCalc() == 3;
     const int compSubs =
@@ -160,28 +128,26 @@ void SetReportSections(ReportSession& data, const JobRecord& r) {
     const int groupSubs = w.bPrintGroupPassport() + w.bPrintGroupProps() + w.bPrintGroupGrad();
     const bool gasGroup = groupSubs == 1 && w.bPrintGroupProps() && calc1gas;
     const bool noGroupSub = groupSubs == 0 && !gasGroup;
-    section(data, "MethodCompPrint", w.bPrintMethComps() && M && !(noCompSub || gasComp));
-    section(data, "MethodGroupPrint", w.bPrintMethGroups() && M && !(noGroupSub || gasGroup));
-    section(data, "MethodCompPrintShort", w.bPrintMethComps() && M && noCompSub);
-    section(data, "MethodCompReportPrintBenzin", w.bPrintMethComps() && M && gasComp);
-    section(data, "MethodGroupReportPrintBenzin", w.bPrintMethGroups() && M && gasGroup);
-    section(data, "MethodGroupPrintShort", w.bPrintMethGroups() && M && noGroupSub);
+    data.showSection("MethodCompPrint", w.bPrintMethComps() && M && !(noCompSub || gasComp));
+    data.showSection("MethodGroupPrint", w.bPrintMethGroups() && M && !(noGroupSub || gasGroup));
+    data.showSection("MethodCompPrintShort", w.bPrintMethComps() && M && noCompSub);
+    data.showSection("MethodCompReportPrintBenzin", w.bPrintMethComps() && M && gasComp);
+    data.showSection("MethodGroupReportPrintBenzin", w.bPrintMethGroups() && M && gasGroup);
+    data.showSection("MethodGroupPrintShort", w.bPrintMethGroups() && M && noGroupSub);
 
     const bool comment = r.iChr_CommentLen() > 0;
-    section(data, "AddCalcRTFPrint", data.exportFlag ? comment && format > 4 : comment);
-    section(data, "AddCalcTextPrint", data.exportFlag && comment && format < 5);
-    section(data, "AddCalcCoefPrint", r.bAddCalc_CoefPrint() && !data.addCalcCoefs.empty());
-    section(data, "ChromIdentAddOnPrint", !IdentAddOnLine(data, r).isEmpty());
-    section(data, "ChromPeakAddOnPrint", r.bMeth_CalcMethod() <= 1 && r.dUndetectablePct() > 0);
+    data.showSection("AddCalcRTFPrint", data.exportFlag ? comment && format > 4 : comment);
+    data.showSection("AddCalcTextPrint", data.exportFlag && comment && format < 5);
+    data.showSection("AddCalcCoefPrint", r.bAddCalc_CoefPrint() && !data.addCalcCoefs.empty());
+    data.showSection("ChromIdentAddOnPrint", !IdentAddOnLine(data, r).isEmpty());
+    data.showSection("ChromPeakAddOnPrint", r.bMeth_CalcMethod() <= 1 && r.dUndetectablePct() > 0);
 }
 
-void RunChromatogramReport(ReportSession& data, JobRecord& chrom,
-                           const ChromResultFileWriter& writeResultFile) {
+void RunChromatogramReport(ReportSession& data, JobRecord& chrom, const ResultWriter& writeResultFile) {
     using enum ExportFormat;
     const ExportFormat format = data.printSettings.exportFormat();
     const bool fileOnly = data.exportFlag && (format == SignalFile || format == TextListing);
     if (!fileOnly) {
-        data.CopyMethodSettings();
         data.applyPrinterSettings();
         SetTableRowCounts(data, chrom);
         data.headerText = LoadTextFile(data, 0);
@@ -206,14 +172,14 @@ void RunChromatogramReport(ReportSession& data, JobRecord& chrom,
             FitChromPicture(data);
             if (chrom.bPrn_PictureWhole() && ChromPictureSize(data).height() < 1000) {
                 PutWholePicture(data);
-                section(data, "ChromPicturePrintSolid", true);
-                setCount(data, "BitmapPartDataSet", 0);
+                data.showSection("ChromPicturePrintSolid", true);
+                data.setRowCount("BitmapPartDataSet", 0);
             } else {
-                setCount(data, "BitmapPartDataSet", (ChromPictureSize(data).height() + 29) / 30);
-                section(data, "ChromPicturePrintSolid", false);
+                data.setRowCount("BitmapPartDataSet", (ChromPictureSize(data).height() + 29) / 30);
+                data.showSection("ChromPicturePrintSolid", false);
             }
         }
-        setCount(data, "AddCalcCoefsDataset", 0);
+        data.setRowCount("AddCalcCoefsDataset", 0);
         if (chrom.bPrn_AddCalc())
             CollectAddCalcCoefs(data, chrom);
         SetAddCalcTableCounts(data, chrom);
@@ -222,12 +188,7 @@ void RunChromatogramReport(ReportSession& data, JobRecord& chrom,
         if (!data.designMode)
             data.commonReport().setVariable(QStringLiteral("JournTitle"), QuoteText(JournalTitle(chrom)));
         SetReportSections(data, chrom);
-        setCount(data, "AddCalcGraphsDataSet", chrom.iAddCalcGraph_Count());
+        data.setRowCount("AddCalcGraphsDataSet", chrom.iAddCalcGraph_Count());
     }
-    if (data.exportFlag) {
-        if (writeResultFile)
-            writeResultFile(data, chrom);
-    } else {
-        data.runReport(ReportKind::Chromatogram);
-    }
+    data.finish(ReportKind::Chromatogram, data.commonReport(), writeResultFile);
 }

@@ -4,7 +4,6 @@
 #include "MethodCalibText.h"
 #include "MethodReport.h"
 #include "MethodRows.h"
-#include "MethodSettings.h"
 
 #include "Bilingual.h"
 #include "JobRecord.h"
@@ -264,7 +263,7 @@ void FillDensityRow(ReportSession& data, const JobRecord& chrom, bool groupSecti
 void BeforeCompRow(ReportSession& data, const JobRecord& chrom) {
     if (data.designMode || data.chromMode)
         return;
-    const MethodSettings w(data);
+    const PrintSettings& w = data.printSettings;
     const int c = CompRowRange(data, chrom).first + data.rowIndex(QStringLiteral("MethCompDataSet"));
     const ComponentRecord comp = chrom.component(c);
     const CalibrationRecord calib = chrom.componentCalibration(c);
@@ -296,7 +295,7 @@ void BeforeCompRow(ReportSession& data, const JobRecord& chrom) {
 }
 
 void SetCalibSections(ReportSession& data, const JobRecord& chrom, const CalibrationRecord& calib) {
-    const MethodSettings w(data);
+    const PrintSettings& w = data.printSettings;
     const int calc = chrom.bMeth_CalcMethod(), func = calib.bCalib_Func();
     const bool points = calib.iCalib_PointCount() > 0;
     auto section = [&data](const char* name, bool on) {
@@ -314,7 +313,7 @@ void PutGraph(ReportSession& data, const char* pictureName, const std::vector<QI
     setSection(graph, 0);
     auto* picture =
         data.commonReport().findObject<tarvex::engine::PictureView>(QString::fromLatin1(pictureName));
-    if (!picture || !MethodSettings(data).bPrintGradGraph() || list.empty() || !measured || !anyPointKept ||
+    if (!picture || !data.printSettings.bPrintGradGraph() || list.empty() || !measured || !anyPointKept ||
         index < 0 || index >= static_cast<int>(list.size()) || list[static_cast<std::size_t>(index)].isNull())
         return;
     picture->picture = list[static_cast<std::size_t>(index)];

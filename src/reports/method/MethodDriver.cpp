@@ -2,7 +2,6 @@
 // then the shared section switching and passport in method mode, then the run.
 
 #include "MethodReport.h"
-#include "MethodSettings.h"
 
 #include "Bilingual.h"
 #include "ChromDriver.h"
@@ -18,15 +17,6 @@
 #include <cstring>
 
 namespace {
-
-void section(ReportSession& data, const char* name, bool on) {
-    setSection(data.section(QString::fromLatin1(name)), on ? 1 : 0);
-}
-
-void setCount(ReportSession& data, const char* name, int count) {
-    if (auto* ds = data.rowSource(QString::fromLatin1(name)))
-        ds->setRangeEndCount(std::max(0, count));
-}
 
 // The rows a range prints: the range counts from 1 and is clamped to the table, so that no
 // bound, however absurd, makes a row read past the last record.
@@ -105,25 +95,25 @@ bool LoadGroupGradGraphs(ReportSession& data) {
 }
 
 RowRange CompRowRange(const ReportSession& data, const JobRecord& chrom) {
-    const MethodSettings w(data);
+    const PrintSettings& w = data.printSettings;
     return rangeOf(w.bCompRangeOn(), w.iCompFrom(), w.iCompTo(),
                    std::min(chrom.iMax_Comp(), JobRecord::kMaxComps));
 }
 
 RowRange GroupRowRange(const ReportSession& data, const JobRecord& chrom) {
-    const MethodSettings w(data);
+    const PrintSettings& w = data.printSettings;
     return rangeOf(w.bGroupRangeOn(), w.iGroupFrom(), w.iGroupTo(),
                    std::min(chrom.iMax_Group(), JobRecord::kMaxGroups));
 }
 
 void SetCompRowCount(ReportSession& data, const JobRecord& chrom) {
     if (!data.designMode)
-        setCount(data, "MethCompDataSet", CompRowRange(data, chrom).count);
+        data.setRowCount("MethCompDataSet", CompRowRange(data, chrom).count);
 }
 
 void SetGroupRowCount(ReportSession& data, const JobRecord& chrom) {
     if (!data.designMode)
-        setCount(data, "MethGroupDataset", GroupRowRange(data, chrom).count);
+        data.setRowCount("MethGroupDataset", GroupRowRange(data, chrom).count);
 }
 
 namespace {
@@ -137,7 +127,7 @@ bool gasolinePropsOnly(const JobRecord& chrom, bool passport, bool grad, bool ex
 
 bool CompPropertyFlags(const ReportSession& data, const JobRecord& chrom, const ComponentRecord& c,
                        PropertyFlags& f) {
-    const MethodSettings w(data);
+    const PrintSettings& w = data.printSettings;
     f = {};
     f[0] = c.dComp_Molekula() != 0;
     f[1] = c.dComp_MassCoef() != 0;
@@ -160,7 +150,7 @@ bool CompPropertyFlags(const ReportSession& data, const JobRecord& chrom, const 
 
 bool GroupPropertyFlags(const ReportSession& data, const JobRecord& chrom, const GroupRecord& g,
                         PropertyFlags& f) {
-    const MethodSettings w(data);
+    const PrintSettings& w = data.printSettings;
     f = {};
     f[0] = g.dGroup_Molekula() != 0;
     f[1] = g.dGroup_MassCoef() != 0;
@@ -187,26 +177,26 @@ bool CoefPresent(const JobRecord& chrom, const CalibrationRecord& calib) {
 void SetMethodSectionVisibility(ReportSession& data, const JobRecord& chrom) {
     if (data.designMode)
         return;
-    const MethodSettings w(data);
+    const PrintSettings& w = data.printSettings;
     const int calc = chrom.bMeth_CalcMethod(), add = chrom.bMeth_AddCalc(), mode = chrom.bMeth_IdentMode();
-    section(data, "MethodCompPasport", w.bPrintCompPassport());
-    section(data, "MethodCompPoperties", w.bPrintCompProps());
-    section(data, "MethodCompHeat", calc == 2 && add == 2 && w.bPrintCompProps());
-    section(data, "MethodFugPrint", calc == 1 && add == 2 && w.bPrintCompProps());
-    section(data, "MethodCompGrad", w.bPrintCompGrad());
-    section(data, "MethodGradCoef", w.bPrintGradCoefs());
-    section(data, "MethodGradPoint", w.bPrintGradPoints());
-    section(data, "MethodGradGraph", w.bPrintGradGraph());
+    data.showSection("MethodCompPasport", w.bPrintCompPassport());
+    data.showSection("MethodCompPoperties", w.bPrintCompProps());
+    data.showSection("MethodCompHeat", calc == 2 && add == 2 && w.bPrintCompProps());
+    data.showSection("MethodFugPrint", calc == 1 && add == 2 && w.bPrintCompProps());
+    data.showSection("MethodCompGrad", w.bPrintCompGrad());
+    data.showSection("MethodGradCoef", w.bPrintGradCoefs());
+    data.showSection("MethodGradPoint", w.bPrintGradPoints());
+    data.showSection("MethodGradGraph", w.bPrintGradGraph());
     if (mode <= 2) {
-        section(data, "MethodCompTimeWindow", mode == 0 && w.bPrintCompPassport());
-        section(data, "MethodCompVolumeWindow", mode == 1 && w.bPrintCompPassport());
-        section(data, "MethodCompIndexWindow",
-                mode == 2 && w.bPrintCompPassport() && chrom.bMeth_IndexKind() == 0);
+        data.showSection("MethodCompTimeWindow", mode == 0 && w.bPrintCompPassport());
+        data.showSection("MethodCompVolumeWindow", mode == 1 && w.bPrintCompPassport());
+        data.showSection("MethodCompIndexWindow",
+                         mode == 2 && w.bPrintCompPassport() && chrom.bMeth_IndexKind() == 0);
     }
-    section(data, "MethodGroupPasport", w.bPrintGroupPassport());
-    section(data, "MethodGroupProperies", w.bPrintGroupProps());
-    section(data, "MethodGroupHeat", calc == 2 && add == 2 && w.bPrintGroupProps());
-    section(data, "MethodGroupGrad", w.bPrintGroupGrad());
+    data.showSection("MethodGroupPasport", w.bPrintGroupPassport());
+    data.showSection("MethodGroupProperies", w.bPrintGroupProps());
+    data.showSection("MethodGroupHeat", calc == 2 && add == 2 && w.bPrintGroupProps());
+    data.showSection("MethodGroupGrad", w.bPrintGroupGrad());
     SetGasolineColumnVisibility(data, chrom);
 }
 
@@ -222,12 +212,12 @@ void SetGasolineColumnVisibility(ReportSession& data, const JobRecord& chrom) {
             any[i] = any[i] || f[i];
         coef = coef || CoefPresent(chrom, chrom.componentCalibration(c));
     }
-    section(data, "MethodCompReportPrintBenzinTKip", any[5]);
-    section(data, "MethodCompReportPrintBenzinMolMassa", any[0]);
-    section(data, "MethodCompReportPrintBenzinMassCoef", any[1]);
-    section(data, "MethodCompReportPrintBenzinDavlNasPara", any[2]);
-    section(data, "MethodCompReportPrintBenzinPlotnost", any[3]);
-    section(data, "MethodCompReportPrintBenzinCoefRel", coef);
+    data.showSection("MethodCompReportPrintBenzinTKip", any[5]);
+    data.showSection("MethodCompReportPrintBenzinMolMassa", any[0]);
+    data.showSection("MethodCompReportPrintBenzinMassCoef", any[1]);
+    data.showSection("MethodCompReportPrintBenzinDavlNasPara", any[2]);
+    data.showSection("MethodCompReportPrintBenzinPlotnost", any[3]);
+    data.showSection("MethodCompReportPrintBenzinCoefRel", coef);
 
     any = {};
     coef = false;
@@ -238,30 +228,25 @@ void SetGasolineColumnVisibility(ReportSession& data, const JobRecord& chrom) {
             any[i] = any[i] || f[i];
         coef = coef || CoefPresent(chrom, chrom.groupCalibration(g));
     }
-    section(data, "MethodGroupReportPrintBenzinTKip", any[5]);
-    section(data, "MethodGroupReportPrintBenzinMolMassa", any[0]);
-    section(data, "MethodGroupReportPrintBenzinMassCoef", any[1]);
-    section(data, "MethodGroupReportPrintBenzinDavlNasPara", any[2]);
-    section(data, "MethodGroupReportPrintBenzinPlotnost", any[3]);
-    section(data, "MethodGroupReportPrintBenzinCoefRel", coef);
+    data.showSection("MethodGroupReportPrintBenzinTKip", any[5]);
+    data.showSection("MethodGroupReportPrintBenzinMolMassa", any[0]);
+    data.showSection("MethodGroupReportPrintBenzinMassCoef", any[1]);
+    data.showSection("MethodGroupReportPrintBenzinDavlNasPara", any[2]);
+    data.showSection("MethodGroupReportPrintBenzinPlotnost", any[3]);
+    data.showSection("MethodGroupReportPrintBenzinCoefRel", coef);
 }
 
-void RunMethodReport(ReportSession& data, JobRecord& chrom,
-                     const std::function<void(ReportSession&, JobRecord&)>& writeResultFile) {
-    data.CopyMethodSettings();
+void RunMethodReport(ReportSession& data, JobRecord& chrom, const ResultWriter& writeResultFile) {
     data.applyPrinterSettings();
     data.methodMode = true;
     data.chromMode = false;
     if (!data.designMode)
-        setCount(data, "MethDetectorDataset", chrom.iDet_Count());
+        data.setRowCount("MethDetectorDataset", chrom.iDet_Count());
     SetCompRowCount(data, chrom);
     SetGroupRowCount(data, chrom);
     SetMethodSectionVisibility(data, chrom);
     SetReportSections(data, chrom);
     FillPassport(data, chrom);
     // An exporting job asked for a file: it gets the file, not a printout it did not ask for.
-    if (data.exportFlag && writeResultFile)
-        writeResultFile(data, chrom);
-    else
-        data.runReport(ReportKind::Method);
+    data.finish(ReportKind::Method, data.commonReport(), writeResultFile);
 }

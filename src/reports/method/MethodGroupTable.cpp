@@ -4,7 +4,6 @@
 #include "MethodCalibText.h"
 #include "MethodReport.h"
 #include "MethodRows.h"
-#include "MethodSettings.h"
 
 #include "JobRecord.h"
 #include "Report.h"
@@ -137,7 +136,7 @@ void FillGroupRow(ReportSession& data, const JobRecord& chrom, bool pointMode) {
 void BeforeGroupRow(ReportSession& data, const JobRecord& chrom) {
     if (data.designMode || data.chromMode)
         return;
-    const MethodSettings w(data);
+    const PrintSettings& w = data.printSettings;
     const int g = currentGroup(data, chrom);
     const GroupRecord group = chrom.group(g);
     const CalibrationRecord calib = chrom.groupCalibration(g);

@@ -3,6 +3,7 @@
 // with its component and group tables, calibration data and graphs, programmes, detectors and
 // integration events. The same detector and event sources also serve the chromatogram report.
 
+#include "ReportSession.h"
 #include <QImage>
 #include <QString>
 #include <array>
@@ -35,8 +36,7 @@ std::vector<QImage> ReadGraphImages(const std::uint8_t* bytes, std::size_t size,
 
 /// The driver: from the decoded method to a prepared and previewed or printed CommonReport; in
 /// export mode `writeResultFile` writes the result file instead.
-void RunMethodReport(ReportSession& data, JobRecord& chrom,
-                     const std::function<void(ReportSession&, JobRecord&)>& writeResultFile = {});
+void RunMethodReport(ReportSession& data, JobRecord& chrom, const ResultWriter& writeResultFile = {});
 
 /// Installs the refills of the component, group, calibration-point, density and fugitivity row
 /// sources (method report only).

@@ -8,6 +8,22 @@ bool JobFlags::anyReport() const {
            repeatability || peakProperty;
 }
 
+bool JobFlags::selected(ReportKind kind) const {
+    switch (kind) {
+    case ReportKind::Chromatogram: return chromatogram;
+    case ReportKind::Method: return method;
+    case ReportKind::Statistics: return statistics;
+    case ReportKind::Noise: return noise;
+    case ReportKind::Rtl: return rtl;
+    case ReportKind::Graduation: return graduation;
+    case ReportKind::Protocol: return protocol;
+    case ReportKind::Packet: return packet;
+    case ReportKind::Repeatability: return repeatability;
+    case ReportKind::PeakProperty: return peakProperty;
+    }
+    return false;
+}
+
 JobFlags decodeJobMask(const QString& argument) {
     JobFlags flags;
     if (argument.isEmpty())

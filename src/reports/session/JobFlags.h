@@ -1,6 +1,8 @@
 #pragma once
 // The job mask the host starts us with, decoded into one flag per meaningful bit.
 
+#include "ReportKinds.h"
+
 #include <QString>
 
 struct JobFlags {
@@ -19,6 +21,8 @@ struct JobFlags {
     bool preview = false;       // bit 16
 
     bool anyReport() const;
+    /// Whether the job asks for the report of `kind`.
+    bool selected(ReportKind kind) const;
     bool operator==(const JobFlags&) const = default;
 };
 

@@ -2,9 +2,14 @@
 
 #include "Bilingual.h"
 #include "BlockCopy.h"
+#include "NoiseRecord.h"
+#include "PeakPropertyRecord.h"
 #include "PreviewWindow.h"
 #include "Prompt.h"
+#include "RepeatabilityBlock.h"
+#include "RtlRecord.h"
 #include "SharedBlockReader.h"
+#include "StatisticsRecord.h"
 #include "TemplateAssignments.h"
 
 #include <QFileInfo>
@@ -16,7 +21,9 @@ namespace {
 
 struct ComponentSpec {
     const char* name;
-    int templateKind; ///< a TemplateKind value, 0 for none
+    const char* builtInFile; ///< the built-in template it starts with
+    unsigned reportKinds;    ///< the ReportKind bits it prints
+    int templateKind;        ///< a TemplateKind value, 0 for none
     unsigned buttons;
     bool silent;
     bool doublePass;
@@ -28,16 +35,28 @@ constexpr unsigned kCommonButtons = PreviewPrint | PreviewLoad | PreviewSave | P
 constexpr unsigned kAuxButtons = kCommonButtons | PreviewOutline | PreviewPageSetup;
 constexpr unsigned kShodButtons = kCommonButtons | PreviewExportQuick;
 
-// The eight components in creation order.
+constexpr unsigned bits(ReportKind kind) {
+    return static_cast<unsigned>(kind);
+}
+
+// The eight components in creation order: the one place that says which report kind prints with
+// which component, template kind and built-in template. The gasoline protocol has none of its
+// own (its dialog prints it).
 constexpr ComponentSpec kComponents[ReportSession::kComponentCount] = {
-    {"CommonReport", int(TemplateKind::CommonReport), kCommonButtons, false, true},
-    {"NoiseReport", int(TemplateKind::Noise), kAuxButtons, true, true},
-    {"StaticReport", int(TemplateKind::Statistics), kAuxButtons, true, true},
-    {"RTLReport", int(TemplateKind::Rtl), kAuxButtons, true, true},
-    {"GRAD1Report", int(TemplateKind::Graduation), kAuxButtons, false, true},
-    {"PacketReport", int(TemplateKind::Packet), kAuxButtons, false, true},
-    {"ShodReport", 0, kShodButtons, true, true},
-    {"PeakPropertyReport", 0, kShodButtons, true, true},
+    {"CommonReport", "CommonReport.fr3", bits(ReportKind::Chromatogram) | bits(ReportKind::Method),
+     int(TemplateKind::CommonReport), kCommonButtons, false, true},
+    {"NoiseReport", "NoiseReport.fr3", bits(ReportKind::Noise), int(TemplateKind::Noise), kAuxButtons, true,
+     true},
+    {"StaticReport", "StaticReport.fr3", bits(ReportKind::Statistics), int(TemplateKind::Statistics),
+     kAuxButtons, true, true},
+    {"RTLReport", "RTLReport.fr3", bits(ReportKind::Rtl), int(TemplateKind::Rtl), kAuxButtons, true, true},
+    {"GRAD1Report", "GRAD1Report.fr3", bits(ReportKind::Graduation), int(TemplateKind::Graduation),
+     kAuxButtons, false, true},
+    {"PacketReport", "PacketReport.fr3", bits(ReportKind::Packet), int(TemplateKind::Packet), kAuxButtons,
+     false, true},
+    {"ShodReport", "ShodReport.fr3", bits(ReportKind::Repeatability), 0, kShodButtons, true, true},
+    {"PeakPropertyReport", "PeakPropertyReport.fr3", bits(ReportKind::PeakProperty), 0, kShodButtons, true,
+     true},
 };
 
 QImage whitePicture() {
@@ -52,6 +71,8 @@ ReportSession::ReportSession() {
     for (int i = 0; i < kComponentCount; ++i) {
         ReportComponent& c = component(i);
         c.name = QString::fromLatin1(kComponents[i].name);
+        c.builtInFile = QString::fromLatin1(kComponents[i].builtInFile);
+        c.reportKinds = kComponents[i].reportKinds;
         c.templateKind = kComponents[i].templateKind;
         c.previewButtons = kComponents[i].buttons;
         c.silentMode = kComponents[i].silent;
@@ -76,18 +97,9 @@ ReportSession::ReportSession() {
 ReportSession::~ReportSession() = default;
 
 ReportComponent* ReportSession::componentFor(ReportKind kind) {
-    switch (kind) {
-    case ReportKind::Chromatogram:
-    case ReportKind::Method: return &component(ReportComponentId::Common);
-    case ReportKind::Statistics: return &component(ReportComponentId::Statistics);
-    case ReportKind::Noise: return &component(ReportComponentId::Noise);
-    case ReportKind::Rtl: return &component(ReportComponentId::Rtl);
-    case ReportKind::Graduation: return &component(ReportComponentId::Graduation);
-    case ReportKind::Packet: return &component(ReportComponentId::Packet);
-    case ReportKind::Repeatability: return &component(ReportComponentId::Repeatability);
-    case ReportKind::PeakProperty: return &component(ReportComponentId::PeakProperty);
-    case ReportKind::Protocol: break;
-    }
+    for (ReportComponent& c : components_)
+        if (c.reportKinds & static_cast<unsigned>(kind))
+            return &c;
     return nullptr;
 }
 
@@ -161,20 +173,17 @@ void ReportSession::loadTemplate(TemplateKind kind, ReportComponent& c, const Te
 }
 
 void ReportSession::LoadExternalTemplates(const JobFlags& job, const TemplateAssignments& settings) {
-    if (job.chromatogram)
-        loadTemplate(TemplateKind::CommonReport, component(ReportComponentId::Common), settings);
-    if (job.method)
-        loadTemplate(TemplateKind::CommonReport, component(ReportComponentId::Common), settings);
-    if (job.noise)
-        loadTemplate(TemplateKind::Noise, component(ReportComponentId::Noise), settings);
-    if (job.statistics)
-        loadTemplate(TemplateKind::Statistics, component(ReportComponentId::Statistics), settings);
-    if (job.rtl)
-        loadTemplate(TemplateKind::Rtl, component(ReportComponentId::Rtl), settings);
-    if (job.graduation)
-        loadTemplate(TemplateKind::Graduation, component(ReportComponentId::Graduation), settings);
-    if (job.packet)
-        loadTemplate(TemplateKind::Packet, component(ReportComponentId::Packet), settings);
+    // A component is loaded once even when two selected kinds print with it (chromatogram and
+    // method share CommonReport): a missing file is one message, not one per kind.
+    for (ReportComponent& c : components_) {
+        if (c.templateKind == 0)
+            continue;
+        bool wanted = false;
+        for (unsigned bit = 1; bit <= static_cast<unsigned>(ReportKind::PeakProperty); bit <<= 1)
+            wanted = wanted || ((c.reportKinds & bit) && job.selected(static_cast<ReportKind>(bit)));
+        if (wanted)
+            loadTemplate(static_cast<TemplateKind>(c.templateKind), c, settings);
+    }
 }
 
 // ---------------------------------------------------------------- blocks
@@ -190,27 +199,22 @@ bool ReportSession::ReadPrintSettings() {
     return true;
 }
 
-void ReportSession::CopyMethodSettings() {
-    const std::size_t have = printSettings.size() > 228 ? printSettings.size() - 228 : 0;
-    methodSettings.fill(0);
-    std::memcpy(methodSettings.data(), printSettings.bytes() + 228, std::min(have, methodSettings.size()));
-}
-
 bool ReportSession::ReadNoiseBlock() {
-    return copyBlock(BlockKind::Noise, noiseRecord, kNoiseRecordSize);
+    return copyBlock(BlockKind::Noise, noiseRecord, NoiseRecord::kSize);
 }
 bool ReportSession::ReadStatisticsBlock() {
-    return copyBlock(BlockKind::Statistics, statisticsRecord, kStatisticsRecordSize);
+    return copyBlock(BlockKind::Statistics, statisticsRecord, StatisticsRecord::kSize);
 }
 bool ReportSession::ReadRtlBlock() {
-    return copyBlock(BlockKind::Rtl, rtlRecord, kRtlRecordSize);
+    return copyBlock(BlockKind::Rtl, rtlRecord, RtlRecord::kSize);
 }
 bool ReportSession::ReadPeakPropertyBlock() {
-    return copyBlock(BlockKind::PeakProperty, peakPropertyRecord, kPeakPropertyRecordSize);
+    return copyBlock(BlockKind::PeakProperty, peakPropertyRecord, PeakPropertyRecord::kSize);
 }
 
 bool ReportSession::ReadRepeatabilityBlock() {
-    constexpr std::size_t kMax = kRepeatabilityHeaderSize + kRepeatabilityMaxComps * kRepeatabilityCompSize;
+    constexpr std::size_t kMax =
+        RepeatabilityHeader::kSize + RepeatabilityBlock::kMaxComps * RepeatabilityComponent::kSize;
     // Kept at the size the host sent: the report reads only the records the block holds.
     std::size_t stated = 0;
     if (!copyBlock(BlockKind::Repeatability, repeatabilityRecord, kMax, true, &stated))

@@ -25,10 +25,16 @@ class PreparedReport;
 }
 struct RowSourceInfo;
 
+/// Writes a filled report as the export-mode result file; false when nothing was written. The
+/// program installs it, since the result-file writers sit above the reports.
+using ResultWriter = std::function<bool(tarvex::engine::Report&)>;
+
 /// A report component: an engine report and what the module keeps about it.
 struct ReportComponent {
-    QString name;         ///< "CommonReport", ...
-    int templateKind = 0; ///< external template kind, 0 for none
+    QString name;             ///< "CommonReport", ...
+    QString builtInFile;      ///< the built-in template's file name ("CommonReport.fr3", ...)
+    unsigned reportKinds = 0; ///< the ReportKind bits this component prints
+    int templateKind = 0;     ///< external template kind, 0 for none
     unsigned previewButtons = 0;
     bool silentMode = false;
     QString printerName; ///< chosen by ApplyPrinterSettings; empty: the system default
@@ -94,13 +100,8 @@ public:
 
     // --- the blocks read straight into the module
     PrintSettings printSettings;
-    /// The method-section switches and the method component/group settings (block offsets 228-269).
-    std::array<std::uint8_t, 42> methodSettings{};
     std::vector<std::uint8_t> noiseRecord, statisticsRecord, rtlRecord, repeatabilityRecord,
         peakPropertyRecord, graduationBlock, packetBlock;
-    static constexpr std::size_t kNoiseRecordSize = 368, kStatisticsRecordSize = 2320, kRtlRecordSize = 741,
-                                 kPeakPropertyRecordSize = 487, kRepeatabilityHeaderSize = 3043,
-                                 kRepeatabilityCompSize = 59, kRepeatabilityMaxComps = 1000;
 
     // --- template dictionary (line i of one matches line i of the other)
     QStringList russianLines, englishLines;
@@ -114,7 +115,6 @@ public:
     void LoadExternalTemplates(const JobFlags& job, const TemplateAssignments& settings);
     /// Reads block 10 into the print settings (without writing the header back).
     bool ReadPrintSettings();
-    void CopyMethodSettings();
     void applyPrinterSettings();
     /// Prepares the report of `kind`, then previews or prints it. False when nothing was shown or
     /// printed because of an error (already told to the user).
@@ -150,6 +150,14 @@ public:
 
     /// A section switch of any of the four visibility modules; null when there is none.
     tarvex::engine::UserDataSet* section(const QString& name) const;
+
+    /// Switches a section of any visibility module on (one row) or off (none).
+    void showSection(const char* name, bool on);
+    /// Gives a row source `count` rows; a negative count is 0, a huge one stops at INT32_MAX.
+    void setRowCount(const char* name, long long count);
+    /// The last step of every driver: in export mode with a writer the report goes to the result
+    /// file; otherwise the report of `kind` is prepared and previewed or printed.
+    bool finish(ReportKind kind, tarvex::engine::Report& report, const ResultWriter& write);
 
     /// Binds the section switches to the reports that list them (called once at start-up, after
     /// the four visibility modules exist).

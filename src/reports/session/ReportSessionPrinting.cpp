@@ -6,9 +6,14 @@
 #include "Band.h"
 #include "Bilingual.h"
 #include "MemoView.h"
+#include "NoiseRecord.h"
+#include "PeakPropertyRecord.h"
 #include "PreviewWindow.h"
 #include "Prompt.h"
+#include "RepeatabilityBlock.h"
 #include "ReportOutput.h"
+#include "RtlRecord.h"
+#include "StatisticsRecord.h"
 
 #include <QPrinterInfo>
 
@@ -27,12 +32,15 @@ PageSetup ReportSession::ChoosePrinterSettings() {
     in.printSettings.fieldMask = printSettings.iPage_Fields();
     for (int i = 0; i < 12; ++i)
         in.printSettings.params[static_cast<std::size_t>(i)] = printSettings.wPage_Params(i);
-    in.statisticsGroup = ReadPageSetupGroup(statisticsRecord.data(), statisticsRecord.size(), 2277);
-    in.rtlGroup = ReadPageSetupGroup(rtlRecord.data(), rtlRecord.size(), 705);
-    in.noiseGroup = ReadPageSetupGroup(noiseRecord.data(), noiseRecord.size(), 290);
-    in.repeatabilityGroup =
-        ReadPageSetupGroup(repeatabilityRecord.data(), repeatabilityRecord.size(), 3008, false);
-    in.peakPropertyGroup = ReadPageSetupGroup(peakPropertyRecord.data(), peakPropertyRecord.size(), 451);
+    in.statisticsGroup = ReadPageSetupGroup(statisticsRecord.data(), statisticsRecord.size(),
+                                            StatisticsRecord::kPrinterGroupOffset);
+    in.rtlGroup = ReadPageSetupGroup(rtlRecord.data(), rtlRecord.size(), RtlRecord::kPrinterGroupOffset);
+    in.noiseGroup =
+        ReadPageSetupGroup(noiseRecord.data(), noiseRecord.size(), NoiseRecord::kPrinterGroupOffset);
+    in.repeatabilityGroup = ReadPageSetupGroup(repeatabilityRecord.data(), repeatabilityRecord.size(),
+                                               RepeatabilityHeader::kPrinterGroupOffset, false);
+    in.peakPropertyGroup = ReadPageSetupGroup(peakPropertyRecord.data(), peakPropertyRecord.size(),
+                                              PeakPropertyRecord::kPrinterGroupOffset);
 
     const PageSetup chosen = ChoosePageSetup(in);
     pageWidth = PageWidthFor(chosen.orientation, exportFlag, printSettings.bExport_Format());
@@ -73,9 +81,9 @@ void ReportSession::ChooseMonochrome() {
     if (flags.chromatogram || flags.method || flags.graduation)
         monochrome = printSettings.bPrint_Mono() != 0;
     if (flags.statistics)
-        monochrome = statisticsRecord.size() > 2282 && statisticsRecord[2282] != 0;
+        monochrome = StatisticsRecord::of(statisticsRecord).bPrint_Mono() != 0;
     if (flags.noise)
-        monochrome = noiseRecord.size() > 295 && noiseRecord[295] != 0;
+        monochrome = NoiseRecord::of(noiseRecord).bPrint_Mono() != 0;
 }
 
 bool ReportSession::runReport(ReportKind kind) {

@@ -121,6 +121,21 @@ void ReportSession::BindVisibilityModules(const SectionSwitches& noise, const Se
     rtl.bindTo(rtlReport());
 }
 
+void ReportSession::showSection(const char* name, bool on) {
+    setSection(section(QString::fromLatin1(name)), on ? 1 : 0);
+}
+
+void ReportSession::setRowCount(const char* name, long long count) {
+    if (auto* ds = rowSource(QString::fromLatin1(name)))
+        ds->setRangeEndCount(count < 0 ? 0 : count > INT32_MAX ? INT32_MAX : static_cast<int>(count));
+}
+
+bool ReportSession::finish(ReportKind kind, tarvex::engine::Report& report, const ResultWriter& write) {
+    if (exportFlag && write)
+        return write(report);
+    return runReport(kind);
+}
+
 tarvex::engine::UserDataSet* ReportSession::section(const QString& name) const {
     for (const SectionSwitches* module : visibles_)
         if (module)
