@@ -46,15 +46,19 @@ bool canTakeOver(const QString& fileName) {
     return free;
 }
 
+// The result file's own wording of "cannot access the file" (the output files' message says "to
+// file"; both are the system's texts for their places).
+QString CannotAccessText() {
+    return Pick(
+        QStringLiteral("Невозможно получить доступ к файлу\r\nIt is impossible to get access to a file"));
+}
+
 bool prepare(tarvex::engine::Report& report, tarvex::engine::PreparedReport& prepared,
              const tarvex::engine::PageSink& sink = {}) {
     QString error;
     if (sink ? report.prepare(prepared, sink, &error) : report.prepare(prepared, &error))
         return true;
-    tarvex::prompt().error(
-        Pick(QStringLiteral(
-            "При печати отчета произошла ошибка\r\nAt a press of the report there was an error")) +
-        QStringLiteral("\r\n") + error);
+    tarvex::prompt().error(PrintErrorMessage() + QStringLiteral("\r\n") + error);
     return false;
 }
 
@@ -93,9 +97,7 @@ bool WriteResultFile(ReportSession& data, JobRecord& chrom, tarvex::engine::Repo
             return false;
         if (!canTakeOver(fileName)) {
             tarvex::prompt().warning(
-                Pick(QStringLiteral(
-                    "Невозможно получить доступ к файлу\r\nIt is impossible to get access to a file")) +
-                QLatin1Char(' ') + fileName +
+                CannotAccessText() + QLatin1Char(' ') + fileName +
                 Pick(QStringLiteral(" Используется либо заблокирован\r\nIt is used or it is blocked")));
             return false;
         }
@@ -180,10 +182,7 @@ bool WriteResultFile(ReportSession& data, JobRecord& chrom, tarvex::engine::Repo
             break;
         QSaveFile file(fileName);
         if (!file.open(QIODevice::WriteOnly))
-            return reportError(
-                Pick(QStringLiteral(
-                    "Невозможно получить доступ к файлу\r\nIt is impossible to get access to a file")) +
-                QLatin1Char(' ') + fileName);
+            return reportError(CannotAccessText() + QLatin1Char(' ') + fileName);
         std::vector<double> widths(data.columnWidths.begin() + 1, data.columnWidths.end());
         ResultContext context;
         context.methodMode = data.methodMode;
@@ -192,10 +191,7 @@ bool WriteResultFile(ReportSession& data, JobRecord& chrom, tarvex::engine::Repo
             data.methodMode ? WriteMethodWorkbook(file, data, chrom, context)
                             : WriteWorkbook(file, chrom, ps, ChromTableTexts(chrom, ps), widths, context);
         if (!written || !file.commit())
-            return reportError(
-                Pick(QStringLiteral(
-                    "Невозможно получить доступ к файлу\r\nIt is impossible to get access to a file")) +
-                QLatin1Char(' ') + fileName);
+            return reportError(CannotAccessText() + QLatin1Char(' ') + fileName);
         return true;
     }
     case ExportFormat::ColumnTextAnsi:

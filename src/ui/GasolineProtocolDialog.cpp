@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -261,37 +260,17 @@ void GasolineProtocolDialog::FillGasolineVariables(const GasolineRecord& record)
 void GasolineProtocolDialog::PrintGasolineProtocol(ReportSession& module, const GasolineRecord& record) {
     FillGasolineVariables(record);
     tarvex::engine::PreparedReport prepared;
-    QString error;
-    if (!report_->prepare(prepared, &error)) {
-        tarvex::prompt().error(
-            tarvex::Pick(QStringLiteral(
-                "При печати отчета произошла ошибка\r\nAt a press of the report there was an error")) +
-            QStringLiteral("\r\n") + error);
+    if (!PrepareForOutput(*report_, prepared))
         return;
-    }
     PrintRequest request;
     request.title = QStringLiteral("BenzinReport");
     const int index = module.printSettings.iPrinter_Index();
     request.noPrinter = index == PrinterIndex::kNoPrinterInstalled;
-    if (index >= 0) {
-        const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
-        if (index < printers.size())
-            request.printerName = printers[index].printerName();
-    }
+    request.printerName = PrinterNameAt(index);
     request.showDialog = module.flags.printerDialog;
-    if (module.flags.preview) {
-        PreviewRequest preview;
-        preview.title = request.title;
-        preview.buttons = tarvex::engine::PreviewPrint | tarvex::engine::PreviewSave |
-                          tarvex::engine::PreviewExport | tarvex::engine::PreviewZoom |
-                          tarvex::engine::PreviewFind | tarvex::engine::PreviewNavigator;
-        if (request.noPrinter)
-            preview.buttons &= ~static_cast<unsigned>(tarvex::engine::PreviewPrint);
-        preview.print = request;
-        PreviewPrepared(prepared, preview);
-        return;
-    }
-    PrintPrepared(prepared, request);
+    using enum tarvex::engine::PreviewButton;
+    OutputPrepared(prepared, request, module.flags.preview,
+                   PreviewPrint | PreviewSave | PreviewExport | PreviewZoom | PreviewFind | PreviewNavigator);
 }
 
 bool GasolineProtocolDialog::EditSettings() {

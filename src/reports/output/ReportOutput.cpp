@@ -6,6 +6,7 @@
 #include "PrintPages.h"
 #include "Prompt.h"
 #include "Render.h"
+#include "Report.h"
 #include "ReportSession.h"
 #include "RunDocument.h"
 
@@ -229,4 +230,40 @@ void PreviewPrepared(const tarvex::engine::PreparedReport& prepared, const Previ
     settings.warnings = request.warnings;
     tarvex::engine::PreviewWindow window(prepared, std::move(settings));
     window.exec();
+}
+
+QString PrintErrorMessage() {
+    return Pick(
+        QStringLiteral("При печати отчета произошла ошибка\r\nAt a press of the report there was an error"));
+}
+
+bool PrepareForOutput(tarvex::engine::Report& report, tarvex::engine::PreparedReport& prepared) {
+    QString error;
+    if (report.prepare(prepared, &error))
+        return true;
+    tarvex::prompt().error(PrintErrorMessage() + QStringLiteral("\r\n") + error);
+    return false;
+}
+
+bool OutputPrepared(const tarvex::engine::PreparedReport& prepared, const PrintRequest& request, bool preview,
+                    unsigned buttons, const QStringList& warnings) {
+    if (!preview)
+        return PrintPrepared(prepared, request);
+    PreviewRequest shown;
+    shown.title = request.title;
+    shown.buttons = buttons;
+    if (request.noPrinter)
+        shown.buttons &= ~static_cast<unsigned>(tarvex::engine::PreviewPrint);
+    shown.monochrome = request.monochrome;
+    shown.print = request;
+    shown.warnings = warnings;
+    PreviewPrepared(prepared, shown);
+    return true;
+}
+
+QString PrinterNameAt(int index) {
+    if (index < 0)
+        return {};
+    const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
+    return index < printers.size() ? printers[index].printerName() : QString();
 }

@@ -5,6 +5,10 @@
 #include "PreparedReport.h"
 #include "PrinterSetup.h"
 
+namespace tarvex::engine {
+class Report;
+}
+
 #include <QString>
 #include <QStringList>
 
@@ -39,6 +43,24 @@ bool PrintPrepared(const tarvex::engine::PreparedReport& prepared, const PrintRe
  * folder is named on standard error, and the call returns at once.
  */
 void PreviewPrepared(const tarvex::engine::PreparedReport& prepared, const PreviewRequest& request);
+
+/// "An error occurred while printing the report", in the active language: the one text for a
+/// report that could not be prepared or printed.
+QString PrintErrorMessage();
+
+/// Prepares `report`; when that fails the user is told the print error with the engine's reason.
+bool PrepareForOutput(tarvex::engine::Report& report, tarvex::engine::PreparedReport& prepared);
+
+/**
+ * The last step every report shares: shows the prepared pages when `preview` is set (with the
+ * preview `buttons`; none to print with when the request has no printer), or prints them.
+ */
+bool OutputPrepared(const tarvex::engine::PreparedReport& prepared, const PrintRequest& request, bool preview,
+                    unsigned buttons, const QStringList& warnings = {});
+
+/// The system printer at `index` of the host's printer list; empty (the default printer) for an
+/// index that is negative or past the list.
+QString PrinterNameAt(int index);
 
 /**
  * Progress of writing or printing `pageCount` pages, for the engine's exporters and printing.

@@ -7,6 +7,7 @@
 #include "PreviewWindow.h"
 #include "Prompt.h"
 #include "RepeatabilityBlock.h"
+#include "ReportOutput.h"
 #include "RtlRecord.h"
 #include "SharedBlockReader.h"
 #include "StatisticsRecord.h"
@@ -138,8 +139,7 @@ bool ReportSession::HasObject(const tarvex::engine::Report& report, const QStrin
 }
 
 void ReportSession::HandlePrintException() {
-    tarvex::prompt().error(tarvex::Pick(
-        QStringLiteral("При печати отчета произошла ошибка\r\nAt a press of the report there was an error")));
+    tarvex::prompt().error(PrintErrorMessage());
 }
 
 // ---------------------------------------------------------------- external templates

@@ -67,8 +67,7 @@ void ReportSession::applyPrinterSettings() {
         }
         if (s.printerIndex >= 0) {
             // An index past the list keeps the default printer rather than failing the job.
-            c.printerName =
-                s.printerIndex < printers.size() ? printers[s.printerIndex].printerName() : QString();
+            c.printerName = PrinterNameAt(s.printerIndex);
             c.pageSetup = s;
         }
     }
@@ -92,14 +91,8 @@ bool ReportSession::runReport(ReportKind kind) {
         return false;
     ChooseMonochrome();
     tarvex::engine::PreparedReport prepared;
-    QString error;
-    if (!c->report->prepare(prepared, &error)) {
-        tarvex::prompt().error(
-            tarvex::Pick(QStringLiteral(
-                "При печати отчета произошла ошибка\r\nAt a press of the report there was an error")) +
-            QStringLiteral("\r\n") + error);
+    if (!PrepareForOutput(*c->report, prepared))
         return false;
-    }
     if (preparedSink) {
         preparedSink(*c, prepared);
         return true;
@@ -116,17 +109,7 @@ bool ReportSession::runReport(ReportKind kind) {
     request.monochrome = monochrome;
     request.noPrinter = workingPageSetup.printerIndex == PrinterIndex::kNoPrinterInstalled;
     request.title = c->name;
-    if (flags.preview) {
-        PreviewRequest preview;
-        preview.title = c->name;
-        preview.buttons = c->previewButtons;
-        preview.monochrome = monochrome;
-        preview.print = request;
-        preview.warnings = c->report->warnings();
-        PreviewPrepared(prepared, preview);
-        return true;
-    }
-    return PrintPrepared(prepared, request);
+    return OutputPrepared(prepared, request, flags.preview, c->previewButtons, c->report->warnings());
 }
 
 void ReportSession::AdjustView(tarvex::engine::Object& view) {
