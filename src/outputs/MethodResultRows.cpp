@@ -196,7 +196,7 @@ QString MethodResultRows::calibCell(const CalibrationRecord& calib, int d, int b
     case Column::Points: return points ? QString::number(calib.iCalib_PointCount()) : QString();
     case Column::Rms:
         return points && IsRealFunction(func, calc)
-                   ? number(F(calib.sCalib_SKO(2 * d + base)), general, numbers)
+                   ? number(HostSingle(calib.sCalib_SKO(2 * d + base)), general, numbers)
                    : QString();
     case Column::Coefficients: return points ? CoefficientText(calib, d, base) : QString();
     case Column::Unit: return points ? UnitText(calib, calc, groupTexts) : QString();

@@ -10,22 +10,6 @@ namespace methodtext {
 
 using tarvex::Pick;
 
-QString B(const char* literal) {
-    return QuoteText(Pick(QString::fromUtf8(literal)));
-}
-QString G(double v) {
-    return FormatGeneral(8, 5, false, v);
-}
-QString N(double v) {
-    return std::isfinite(v) ? QString::number(v, 'g', 15) : QStringLiteral("0");
-}
-QString I(long long v) {
-    return QString::number(v);
-}
-double F(float v) {
-    return std::isfinite(v) ? QString::number(static_cast<double>(v), 'g', 7).toDouble() : 0.0;
-}
-
 QString FunctionText(int func, int calcMethod) {
     static const char* const kCommon[] = {"y=k1*x",
                                           "y=k1*x + k0",
@@ -94,7 +78,7 @@ QString CoefficientText(const CalibrationRecord& calib, int d, int base) {
                         : n == 1 ? calib.sCalib_K1(at)
                         : n == 2 ? calib.sCalib_K2(at)
                                  : calib.sCalib_K3(at);
-        return QStringLiteral("k%1=").arg(n) + GeneralNumber(F(v), 7, 3);
+        return QStringLiteral("k%1=").arg(n) + GeneralNumber(HostSingle(v), 7, 3);
     };
     static const std::initializer_list<int> kParts[] = {{1},       {0, 1},       {1, 2}, {0, 1, 2},
                                                         {1, 2, 3}, {0, 1, 2, 3}, {0, 1}};

@@ -1,23 +1,12 @@
 #pragma once
 // The texts of a calibration as the method tables print them: the function, the quantity unit,
-// the coefficients, the quantity base, and the small number helpers the method files share.
+// the coefficients and the quantity base.
 
 #include <QString>
 
 class CalibrationRecord;
 
 namespace methodtext {
-
-/// Bilingual literal, reduced to the active language and quoted for the report.
-QString B(const char* literal);
-/// A number in the general format (precision 8, 5 digits), quoted; 0 prints as a number.
-QString G(double v);
-/// A number as an expression the report evaluates to a number ("." whatever the locale).
-QString N(double v);
-QString I(long long v);
-/// A single-precision value of the host as the decimal it stands for (0.21f is 0.21, not
-/// 0.209999993), so that general formats with more digits print what the host stored.
-double F(float v);
 
 /// The function of `func` under calculation method `calcMethod` (unquoted, already picked).
 QString FunctionText(int func, int calcMethod);

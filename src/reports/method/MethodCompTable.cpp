@@ -47,7 +47,7 @@ int windowGroup(const JobRecord& chrom, const ComponentRecord& c) {
 QString octane(const JobRecord& chrom, const ComponentRecord& c, bool motor) {
     const auto value = [&](int g) {
         const GroupRecord r = chrom.group(g);
-        return G(motor ? r.dGroup_OctanMot() : r.dGroup_Octan());
+        return GeneralText(motor ? r.dGroup_OctanMot() : r.dGroup_Octan());
     };
     const int second = c.iGroup_Num(1);
     if (second >= 1)
@@ -139,17 +139,17 @@ void FillCompRow(ReportSession& data, const JobRecord& chrom, bool pointMode) {
     const int calc = chrom.bMeth_CalcMethod(), mode = chrom.bMeth_IdentMode();
 
     if (!pointMode) {
-        set("CompNumber", I(c + 1));
+        set("CompNumber", IntegerText(c + 1));
         set("szComp_Name", QuoteText(comp.szComp_Name()));
         if (mode <= 2)
-            set("dComp_Time",
-                CompTimePrinted(chrom, comp) ? G(comp.dComp_Time()) : QuoteText(QStringLiteral("-")));
-        set("dComp_RelatV", G(comp.dComp_RelatV()));
-        set("dComp_Index", G(comp.dComp_Index()));
-        set("dComp_Tkip", G(comp.dComp_Tkip()));
-        set("dRTime_DTM", G(comp.dRTime_DTM()));
-        set("dVRelat_DTM", G(comp.dVRelat_DTM()));
-        set("dIndex_DTM", G(comp.dIndex_DTM()));
+            set("dComp_Time", CompTimePrinted(chrom, comp) ? GeneralText(comp.dComp_Time())
+                                                           : QuoteText(QStringLiteral("-")));
+        set("dComp_RelatV", GeneralText(comp.dComp_RelatV()));
+        set("dComp_Index", GeneralText(comp.dComp_Index()));
+        set("dComp_Tkip", GeneralText(comp.dComp_Tkip()));
+        set("dRTime_DTM", GeneralText(comp.dRTime_DTM()));
+        set("dVRelat_DTM", GeneralText(comp.dVRelat_DTM()));
+        set("dIndex_DTM", GeneralText(comp.dIndex_DTM()));
 
         QString benzin = QStringLiteral(" ");
         const QString first = groupName(chrom, comp.iGroup_Num(0));
@@ -166,7 +166,7 @@ void FillCompRow(ReportSession& data, const JobRecord& chrom, bool pointMode) {
         double identValue = 0;
         const bool hasIdentValue = CompIdentValue(chrom, comp, &header, &identValue);
         set("CompAddGraphHeader", QuoteText(header));
-        set("CompAddGraphValue", hasIdentValue ? G(identValue) : QuoteText(QString()));
+        set("CompAddGraphValue", hasIdentValue ? GeneralText(identValue) : QuoteText(QString()));
         setMemoVisible(report, "Memo308", mode != 0);
         setMemoVisible(report, "Memo309", mode != 0);
 
@@ -177,57 +177,58 @@ void FillCompRow(ReportSession& data, const JobRecord& chrom, bool pointMode) {
         set("bComp_Det", QuoteText(DetectorNames(chrom, on, false)));
         set("bComp_MainD", QuoteText(MainDetectorName(chrom, comp.bComp_MainD())));
 
-        set("dComp_Molekula", G(comp.dComp_Molekula()));
-        set("dComp_Density", G(comp.dComp_Density()));
-        set("dComp_MassCoef", G(comp.dComp_MassCoef()));
-        set("dComp_PressPar", G(comp.dComp_PressPar()));
-        set("dMin_Concen", G(comp.dMin_Concen()));
-        set("dMax_Concen", G(comp.dMax_Concen()));
-        set("bSize_Density", comp.bSize_Density() == 0 ? B(" г/см3\r\n g/sm3") : B("кг/м3\r\nkg/m3"));
-        set("dDensity_Gaz", G(comp.dDensity_Gaz(0)));
-        set("Density_GazTemp", I(-50));
-        set("Density_GazNumber", I(1));
-        set("dComp_RelDensity20", G(comp.dComp_RelDensity20()));
-        set("dComp_RelDensity0", G(comp.dComp_RelDensity0()));
-        set("dDjoul_T20min", G(comp.dDjoul_T20min()));
-        set("dDjoul_T20max", G(comp.dDjoul_T20max()));
-        set("dDjoul_T0min", G(comp.dDjoul_T0min()));
-        set("dDjoul_T0max", G(comp.dDjoul_T0max()));
-        set("dDjoul_T20mincalor", G(comp.dDjoul_T20mincalor()));
-        set("dDjoul_T20maxcalor", G(comp.dDjoul_T20maxcalor()));
-        set("dDjoul_T0mincalor", G(comp.dDjoul_T0mincalor()));
-        set("dDjoul_T0maxcalor", G(comp.dDjoul_T0maxcalor()));
-        set("dSqrtB20", G(comp.dSqrtB20()));
-        set("dSqrtB0", G(comp.dSqrtB0()));
+        set("dComp_Molekula", GeneralText(comp.dComp_Molekula()));
+        set("dComp_Density", GeneralText(comp.dComp_Density()));
+        set("dComp_MassCoef", GeneralText(comp.dComp_MassCoef()));
+        set("dComp_PressPar", GeneralText(comp.dComp_PressPar()));
+        set("dMin_Concen", GeneralText(comp.dMin_Concen()));
+        set("dMax_Concen", GeneralText(comp.dMax_Concen()));
+        set("bSize_Density",
+            comp.bSize_Density() == 0 ? PickedText(" г/см3\r\n g/sm3") : PickedText("кг/м3\r\nkg/m3"));
+        set("dDensity_Gaz", GeneralText(comp.dDensity_Gaz(0)));
+        set("Density_GazTemp", IntegerText(-50));
+        set("Density_GazNumber", IntegerText(1));
+        set("dComp_RelDensity20", GeneralText(comp.dComp_RelDensity20()));
+        set("dComp_RelDensity0", GeneralText(comp.dComp_RelDensity0()));
+        set("dDjoul_T20min", GeneralText(comp.dDjoul_T20min()));
+        set("dDjoul_T20max", GeneralText(comp.dDjoul_T20max()));
+        set("dDjoul_T0min", GeneralText(comp.dDjoul_T0min()));
+        set("dDjoul_T0max", GeneralText(comp.dDjoul_T0max()));
+        set("dDjoul_T20mincalor", GeneralText(comp.dDjoul_T20mincalor()));
+        set("dDjoul_T20maxcalor", GeneralText(comp.dDjoul_T20maxcalor()));
+        set("dDjoul_T0mincalor", GeneralText(comp.dDjoul_T0mincalor()));
+        set("dDjoul_T0maxcalor", GeneralText(comp.dDjoul_T0maxcalor()));
+        set("dSqrtB20", GeneralText(comp.dSqrtB20()));
+        set("dSqrtB0", GeneralText(comp.dSqrtB0()));
         set("iGroup_Num", QuoteText(CompGroupsText(chrom, comp)));
     }
 
     double coef = 0;
-    set("Comp_dComp_CoefAdd", CorrectionCoef(calib, calc, &coef) ? G(coef) : QuoteText(QString()));
-    set("ConstCoef", calc == 1   ? G(calib.dCalib_Const1())
-                     : calc == 3 ? G(calib.dCalib_Const3())
+    set("Comp_dComp_CoefAdd", CorrectionCoef(calib, calc, &coef) ? GeneralText(coef) : QuoteText(QString()));
+    set("ConstCoef", calc == 1   ? GeneralText(calib.dCalib_Const1())
+                     : calc == 3 ? GeneralText(calib.dCalib_Const3())
                                  : QuoteText(QStringLiteral(" ")));
     if (calib.iCalib_PointCount() <= 0)
         return;
     const int d = comp.bComp_MainD(), base = comp.bComp_Base();
     const int p = data.rowIndex(QStringLiteral("GradCompPointDataset"));
     const CalibrationPoint point = chrom.CompPoint(c, p);
-    set("Comp_PointCount", I(calib.iCalib_PointCount()));
+    set("Comp_PointCount", IntegerText(calib.iCalib_PointCount()));
     set("Comp_bGrad_Func", QuoteText(FunctionText(calib.bCalib_Func(), calc)));
     set("Comp_bSize_Grad", QuoteText(UnitText(calib, calc, false)));
-    set("Comp_dGrad_SKO", G(F(calib.sCalib_SKO(2 * d + base))));
-    set("Comp_NumberGradPoint", I(p + 1));
-    set("Comp_dGrad_Conc", G(point.dPoint_Conc()));
+    set("Comp_dGrad_SKO", GeneralText(HostSingle(calib.sCalib_SKO(2 * d + base))));
+    set("Comp_NumberGradPoint", IntegerText(p + 1));
+    set("Comp_dGrad_Conc", GeneralText(point.dPoint_Conc()));
     const bool volume = calc == 0 || calc == 2;
-    set("Comp_dGrad_Volume", volume ? G(point.dPoint_Volume()) : QuoteText(QStringLiteral("-")));
-    set("VolumeName", volume ? B("Объем\r\nVolume") : QuoteText(QStringLiteral("-")));
+    set("Comp_dGrad_Volume", volume ? GeneralText(point.dPoint_Volume()) : QuoteText(QStringLiteral("-")));
+    set("VolumeName", volume ? PickedText("Объем\r\nVolume") : QuoteText(QStringLiteral("-")));
     set("Comp_bFlag_Out", YesNo(point.bPoint_Out()));
     set("Comp_szName_Chrom", QuoteText(point.szPoint_Chrom()));
     set("Comp_szDate", QuoteText(point.szPoint_Date()));
     set("Comp_szTime", QuoteText(point.szPoint_Time()));
     set("kAll", QuoteText(CoefficientText(calib, d, base)));
-    set("dGrad_Error", G(point.dPoint_Error(d)));
-    set("Comp_Base", G(base == 0 ? point.dPoint_Area(d) : point.dPoint_Height(d)));
+    set("dGrad_Error", GeneralText(point.dPoint_Error(d)));
+    set("Comp_Base", GeneralText(base == 0 ? point.dPoint_Area(d) : point.dPoint_Height(d)));
 }
 
 void FillDensityRow(ReportSession& data, const JobRecord& chrom, bool groupSection) {
@@ -239,7 +240,9 @@ void FillDensityRow(ReportSession& data, const JobRecord& chrom, bool groupSecti
     const int r = density ? density->recNo() : 0;
     const int q = fugitivity ? fugitivity->recNo() : 0;
     static constexpr double kPressure[] = {0.05, 0.1, 0.5, 1.0, 1.5, 2.0, 2.5, 3.0};
-    auto set = [&report](const char* name, double v) { report.setVariable(QString::fromLatin1(name), N(v)); };
+    auto set = [&report](const char* name, double v) {
+        report.setVariable(QString::fromLatin1(name), NumberExpression(v));
+    };
     if (groupSection) {
         const int g = GroupRowRange(data, chrom).first + data.rowIndex(QStringLiteral("MethGroupDataset"));
         const GroupRecord rec = chrom.group(g);

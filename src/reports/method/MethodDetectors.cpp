@@ -85,21 +85,21 @@ void FillDetectorRow(ReportSession& data, const JobRecord& chrom) {
     const DetectorEntry& entry = chrom.detector(k);
     const int ch = entry.iDet_Channel;
     set("DetectorName", QuoteText(entry.szDet_Name));
-    set("dPeak_WidthStart", G(chrom.dPeak_WidthStart(ch)));
-    set("dPeak_WidthEnd", G(chrom.dPeak_WidthEnd(ch)));
-    set("dProc_ThresH", G(chrom.dProc_ThresH(ch)));
-    set("dProc_ThresS", G(chrom.dProc_ThresS(ch)));
+    set("dPeak_WidthStart", GeneralText(chrom.dPeak_WidthStart(ch)));
+    set("dPeak_WidthEnd", GeneralText(chrom.dPeak_WidthEnd(ch)));
+    set("dProc_ThresH", GeneralText(chrom.dProc_ThresH(ch)));
+    set("dProc_ThresS", GeneralText(chrom.dProc_ThresS(ch)));
     set("bPeak_Minus", YesNo(chrom.bPeak_Minus(ch)));
     set("bFlag_NoSpike", YesNo(chrom.bFlag_NoSpike(ch)));
     set("bPeak_MinusChrom", YesNo(chrom.bPeak_MinusChrom(ch)));
     set("bPeak_Up", YesNo(chrom.bPeak_Up(ch)));
     set("bBase_Dol", YesNo(chrom.bBase_Dol(ch)));
-    set("dProc_Rider", G(chrom.dProc_Rider(ch)));
-    set("iFiltr_WidthOut", I(chrom.iFiltr_WidthOut(ch)));
-    set("iFiltr_WidthMed", I(chrom.iFiltr_WidthMed(ch)));
-    set("iFiltr_WidthMid", I(chrom.iFiltr_WidthMid(ch)));
-    set("iFiltr_WidthPol", I(chrom.iFiltr_WidthPol(ch)));
-    set("dProc_TimeNoProc", G(chrom.dProc_TimeNoProc(ch)));
+    set("dProc_Rider", GeneralText(chrom.dProc_Rider(ch)));
+    set("iFiltr_WidthOut", IntegerText(chrom.iFiltr_WidthOut(ch)));
+    set("iFiltr_WidthMed", IntegerText(chrom.iFiltr_WidthMed(ch)));
+    set("iFiltr_WidthMid", IntegerText(chrom.iFiltr_WidthMid(ch)));
+    set("iFiltr_WidthPol", IntegerText(chrom.iFiltr_WidthPol(ch)));
+    set("dProc_TimeNoProc", GeneralText(chrom.dProc_TimeNoProc(ch)));
 }
 
 void FillEventRow(ReportSession& data, const JobRecord& chrom) {
@@ -111,10 +111,10 @@ void FillEventRow(ReportSession& data, const JobRecord& chrom) {
     };
     const int e = data.rowIndex(QStringLiteral("IntegerEventDataset"));
     const int slot = JobRecord::EventSlot(e, detectorRow(data));
-    set("IntEventNumber", I(e + 1));
+    set("IntEventNumber", IntegerText(e + 1));
     set("bProc_TypeEvent", QuoteText(slot < 0 ? QString() : EventTypeText(chrom.bProc_TypeEvent(slot))));
-    set("dProc_TimeEvent", G(slot < 0 ? 0.0 : chrom.dProc_TimeEvent(slot)));
-    set("dProc_ValueEvent", G(slot < 0 ? 0.0 : chrom.dProc_ValueEvent(slot)));
+    set("dProc_TimeEvent", GeneralText(slot < 0 ? 0.0 : chrom.dProc_TimeEvent(slot)));
+    set("dProc_ValueEvent", GeneralText(slot < 0 ? 0.0 : chrom.dProc_ValueEvent(slot)));
 }
 
 int DetectorBandVisible(ReportSession& data, const JobRecord& chrom, const QString& name) {

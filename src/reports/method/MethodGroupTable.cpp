@@ -64,73 +64,74 @@ void FillGroupRow(ReportSession& data, const JobRecord& chrom, bool pointMode) {
     const int calc = chrom.bMeth_CalcMethod();
 
     if (!pointMode) {
-        set("GroupNumber", I(g + 1));
+        set("GroupNumber", IntegerText(g + 1));
         set("szGroup_Name", QuoteText(group.szGroup_Name()));
         const GroupWindow window = groupWindow(chrom, g, -1);
         set("GroupTimeBeginEnd", QuoteText(window.text));
-        set("dGroup_TimeBeg", N(window.start));
-        set("dGroup_TimeEnd", N(window.end));
-        set("dGroup_Tkip", N(group.dGroup_Tkip()));
+        set("dGroup_TimeBeg", NumberExpression(window.start));
+        set("dGroup_TimeEnd", NumberExpression(window.end));
+        set("dGroup_Tkip", NumberExpression(group.dGroup_Tkip()));
         set("bGroup_Base", QuoteText(BaseText(group.bGroup_Base(), calc, chrom.bMeth_AddCalc())));
         std::uint8_t on[10];
         for (int d = 0; d < 10; ++d)
             on[d] = group.bGroup_DetOn(d);
         set("bGroup_Det", QuoteText(DetectorNames(chrom, on, true)));
-        set("dGroup_Molekula", G(group.dGroup_Molekula()));
-        set("dGroup_Density", G(group.dGroup_Density()));
-        set("dGroup_MassCoef", G(group.dGroup_MassCoef()));
-        set("dGroup_PressPar", G(group.dGroup_PressPar()));
-        set("dMin_Concen", G(group.dMin_Concen()));
-        set("dMax_Concen", G(group.dMax_Concen()));
-        set("dGroup_RelDensity20", G(group.dGroup_RelDensity20()));
-        set("dGroup_RelDensity0", G(group.dGroup_RelDensity0()));
-        set("dDjoul_T20min", G(group.dDjoul_T20min()));
-        set("dDjoul_T20max", G(group.dDjoul_T20max()));
-        set("dDjoul_T0min", G(group.dDjoul_T0min()));
-        set("dDjoul_T0max", G(group.dDjoul_T0max()));
-        set("dDjoul_T20mincalor", G(group.dDjoul_T20mincalor()));
-        set("dDjoul_T20maxcalor", G(group.dDjoul_T20maxcalor()));
-        set("dDjoul_T0mincalor", G(group.dDjoul_T0mincalor()));
-        set("dDjoul_T0maxcalor", G(group.dDjoul_T0maxcalor()));
-        set("dSqrtB20", G(group.dSqrtB20()));
-        set("dSqrtB0", G(group.dSqrtB0()));
-        set("bSize_Density", group.bSize_Density() == 0 ? B(" г/см3\r\n g/sm3") : B("кг/м3\r\nkg/m3"));
-        set("dDensity_Gaz", G(group.dDensity_Gaz(0)));
-        set("Density_GazTemp", G(-50));
-        set("Density_GazNumber", I(1));
+        set("dGroup_Molekula", GeneralText(group.dGroup_Molekula()));
+        set("dGroup_Density", GeneralText(group.dGroup_Density()));
+        set("dGroup_MassCoef", GeneralText(group.dGroup_MassCoef()));
+        set("dGroup_PressPar", GeneralText(group.dGroup_PressPar()));
+        set("dMin_Concen", GeneralText(group.dMin_Concen()));
+        set("dMax_Concen", GeneralText(group.dMax_Concen()));
+        set("dGroup_RelDensity20", GeneralText(group.dGroup_RelDensity20()));
+        set("dGroup_RelDensity0", GeneralText(group.dGroup_RelDensity0()));
+        set("dDjoul_T20min", GeneralText(group.dDjoul_T20min()));
+        set("dDjoul_T20max", GeneralText(group.dDjoul_T20max()));
+        set("dDjoul_T0min", GeneralText(group.dDjoul_T0min()));
+        set("dDjoul_T0max", GeneralText(group.dDjoul_T0max()));
+        set("dDjoul_T20mincalor", GeneralText(group.dDjoul_T20mincalor()));
+        set("dDjoul_T20maxcalor", GeneralText(group.dDjoul_T20maxcalor()));
+        set("dDjoul_T0mincalor", GeneralText(group.dDjoul_T0mincalor()));
+        set("dDjoul_T0maxcalor", GeneralText(group.dDjoul_T0maxcalor()));
+        set("dSqrtB20", GeneralText(group.dSqrtB20()));
+        set("dSqrtB0", GeneralText(group.dSqrtB0()));
+        set("bSize_Density",
+            group.bSize_Density() == 0 ? PickedText(" г/см3\r\n g/sm3") : PickedText("кг/м3\r\nkg/m3"));
+        set("dDensity_Gaz", GeneralText(group.dDensity_Gaz(0)));
+        set("Density_GazTemp", GeneralText(-50));
+        set("Density_GazNumber", IntegerText(1));
     }
 
     double coef = 0;
-    const QString correction = CorrectionCoef(calib, calc, &coef) ? G(coef) : QuoteText(QString());
+    const QString correction = CorrectionCoef(calib, calc, &coef) ? GeneralText(coef) : QuoteText(QString());
     set("Comp_dComp_CoefAdd", correction);
     set("Group_dComp_CoefAdd", correction);
-    set("ConstCoef", calc == 1   ? G(calib.dCalib_Const1())
-                     : calc == 3 ? G(calib.dCalib_Const3())
+    set("ConstCoef", calc == 1   ? GeneralText(calib.dCalib_Const1())
+                     : calc == 3 ? GeneralText(calib.dCalib_Const3())
                                  : QuoteText(QString()));
-    set("Comp_BenzinOctan", G(group.dGroup_Octan()));
-    set("Comp_BenzinOctanMot", G(group.dGroup_OctanMot()));
-    set("Comp_BenzinCetan", G(group.dGroup_Cetan()));
+    set("Comp_BenzinOctan", GeneralText(group.dGroup_Octan()));
+    set("Comp_BenzinOctanMot", GeneralText(group.dGroup_OctanMot()));
+    set("Comp_BenzinCetan", GeneralText(group.dGroup_Cetan()));
     if (calib.iCalib_PointCount() <= 0)
         return;
     const int d = group.bGroup_MainD(), base = group.bGroup_Base();
     const int p = data.rowIndex(QStringLiteral("GradGroupPointDataset"));
     const CalibrationPoint point = chrom.GroupPoint(g, p);
-    set("Group_PointCount", I(calib.iCalib_PointCount()));
+    set("Group_PointCount", IntegerText(calib.iCalib_PointCount()));
     set("Group_bGrad_Func", QuoteText(FunctionText(calib.bCalib_Func(), calc)));
     set("Group_bSize_Grad", QuoteText(UnitText(calib, calc, true)));
-    set("Group_dGrad_SKO", G(F(calib.sCalib_SKO(2 * d + base))));
-    set("Group_NumberGradPoint", I(p + 1));
-    set("Group_dGrad_Conc", G(point.dPoint_Conc()));
+    set("Group_dGrad_SKO", GeneralText(HostSingle(calib.sCalib_SKO(2 * d + base))));
+    set("Group_NumberGradPoint", IntegerText(p + 1));
+    set("Group_dGrad_Conc", GeneralText(point.dPoint_Conc()));
     const bool volume = calc == 0 || calc == 2;
-    set("Group_dGrad_Volume", volume ? G(point.dPoint_Volume()) : QuoteText(QStringLiteral("-")));
-    set("VolumeName", volume ? B("Объем\r\nVolume") : QuoteText(QStringLiteral("-")));
+    set("Group_dGrad_Volume", volume ? GeneralText(point.dPoint_Volume()) : QuoteText(QStringLiteral("-")));
+    set("VolumeName", volume ? PickedText("Объем\r\nVolume") : QuoteText(QStringLiteral("-")));
     set("kAll", QuoteText(CoefficientText(calib, d, base)));
     set("Group_bFlag_Out", YesNo(point.bPoint_Out()));
     set("Group_szName_Chrom", QuoteText(point.szPoint_Chrom()));
     set("Group_szDate", QuoteText(point.szPoint_Date()));
     set("Group_szTime", QuoteText(point.szPoint_Time()));
-    set("dGrad_Error", G(point.dPoint_Error(d)));
-    set("Group_Base", G(base == 0 ? point.dPoint_Area(d) : point.dPoint_Height(d)));
+    set("dGrad_Error", GeneralText(point.dPoint_Error(d)));
+    set("Group_Base", GeneralText(base == 0 ? point.dPoint_Area(d) : point.dPoint_Height(d)));
 }
 
 void BeforeGroupRow(ReportSession& data, const JobRecord& chrom) {

@@ -131,3 +131,23 @@ QString FormatGeneral(int precision, int digits, bool dashForZero, double value,
 QString YesNo(int flag) {
     return QuoteText(tarvex::Pick(flag != 0 ? QStringLiteral("Да\r\nYes") : QStringLiteral("Нет\r\nNo")));
 }
+
+QString PickedText(const char* literal) {
+    return QuoteText(tarvex::Pick(QString::fromUtf8(literal)));
+}
+
+QString GeneralText(double value) {
+    return FormatGeneral(8, 5, false, value);
+}
+
+QString IntegerText(long long value) {
+    return QString::number(value);
+}
+
+QString NumberExpression(double value) {
+    return std::isfinite(value) ? QString::number(value, 'g', 15) : QStringLiteral("0");
+}
+
+double HostSingle(float value) {
+    return std::isfinite(value) ? QString::number(static_cast<double>(value), 'g', 7).toDouble() : 0.0;
+}

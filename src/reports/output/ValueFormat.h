@@ -31,3 +31,16 @@ QString FormatGeneral(int precision, int digits, bool dashForZero, double value,
 
 /// 'Да' / 'Yes' for non-zero, 'Нет' / 'No' for zero, in the active language, quoted.
 QString YesNo(int flag);
+
+/// A bilingual literal reduced to the active language and quoted for the report.
+QString PickedText(const char* literal);
+/// A number in the tables' general format (precision 8, 5 exponent digits), quoted.
+QString GeneralText(double value);
+/// A whole number as the report's expression.
+QString IntegerText(long long value);
+/// A number as an expression the report evaluates to a number: "." whatever the locale, full
+/// precision; a value that cannot be printed gives 0.
+QString NumberExpression(double value);
+/// A single-precision value of the host as the decimal it stands for (0.21f is 0.21, not
+/// 0.209999993), so that general formats with more digits print what the host stored.
+double HostSingle(float value);

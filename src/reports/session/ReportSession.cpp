@@ -82,9 +82,6 @@ ReportSession::ReportSession() {
         // The chromatogram report is not printed at all when none of its sections has data.
         c.report->options.printIfEmpty = i != static_cast<int>(ReportComponentId::Common);
     }
-    monochrome = designMode = false;
-    internalStandardDetector = -1;
-    pageWidth = 630;
     chromPicture = whitePicture();
     chromStrip = whitePicture();
     createRowSources();
