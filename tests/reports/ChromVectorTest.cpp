@@ -11,7 +11,11 @@
 #include "PictureView.h"
 
 #include <QImage>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <cmath>
 
@@ -218,16 +222,41 @@ TEST(ChromVectorPlot, PeakTenTimesTheNextIsCutWithABreakUnlessTheJobSaysOtherwis
     }
 }
 
+// The plot drawn into a PDF page of its own size and read back as a picture at `dpi` by
+// pdftoppm; a null image when pdftoppm is not there.
+QImage throughPdf(const ChromVectorPlot& plot, int dpi) {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("plot.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        writer.setResolution(600);
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setPageSize(
+            QPageSize(QSizeF(plot.size().width() / kUnitsPerMm, plot.size().height() / kUnitsPerMm),
+                      QPageSize::Millimeter));
+        QPainter p(&writer);
+        p.scale(600 / 96.0, 600 / 96.0);
+        plot.draw(p, QRectF(QPointF(0, 0), plot.size()), false);
+    }
+    QProcess pdftoppm;
+    pdftoppm.start(QStringLiteral("pdftoppm"),
+                   {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
+                    QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("plot"))});
+    if (!pdftoppm.waitForFinished(30000) || pdftoppm.exitCode() != 0)
+        return {};
+    return QImage(dir.filePath(QStringLiteral("plot.png"))).convertToFormat(QImage::Format_RGB32);
+}
+
 TEST(ChromVectorPlot, NarrowPeakOfALongTraceKeepsItsApexWhenDrawn) {
     // 100 000 points over 12 minutes; the peak is a few samples wide, far narrower than a pixel.
     const ChromPlotData data = synthetic(100000, {{3.0, 20}, {6.00003, 80}, {9.0, 40}}, 0.0004);
     const ChromVectorPlot plot(data, ChromPlotStyle());
     const ChromPlotLayout& l = plot.layout();
     constexpr double scale = 2; // 192 dpi: about 1100 device columns for 100 000 samples
-    QImage image((plot.size() * scale).toSize(), QImage::Format_RGB32);
-    image.fill(Qt::white);
+    QImage direct((plot.size() * scale).toSize(), QImage::Format_RGB32);
+    direct.fill(Qt::white);
     {
-        QPainter p(&image);
+        QPainter p(&direct);
         p.setRenderHint(QPainter::Antialiasing);
         p.scale(scale, scale);
         plot.draw(p, QRectF(QPointF(0, 0), plot.size()), false);
@@ -239,14 +268,22 @@ TEST(ChromVectorPlot, NarrowPeakOfALongTraceKeepsItsApexWhenDrawn) {
     // Below the peak's label, which stands on its apex.
     ASSERT_GE(l.labelOfPeak[1], 0);
     const double below = l.texts[std::size_t(l.labelOfPeak[1])].box.bottom();
-    int topmost = image.height();
-    for (int dx = -2; dx <= 2; ++dx)
-        for (int y = int(below * scale) + 1; y < int(l.frame.bottom() * scale); ++y)
-            if (qGray(image.pixel(x + dx, y)) < 100) { // the black trace, not the grey grid
-                topmost = std::min(topmost, y);
-                break;
-            }
-    EXPECT_NEAR(topmost, l.yOf(0, apex) * scale, 1.5) << "the apex is drawn at its height";
+    // Drawn on a picture, and into a PDF (whose points lie on its 600 dpi pixels) read back.
+    const QImage pdf = throughPdf(plot, int(96 * scale));
+    for (const auto& [how, image] : {std::pair{"picture", direct}, std::pair{"pdf", pdf}}) {
+        if (image.isNull()) {
+            ADD_FAILURE() << "pdftoppm did not read the PDF back";
+            continue;
+        }
+        int topmost = image.height();
+        for (int dx = -2; dx <= 2; ++dx)
+            for (int y = int(below * scale) + 1; y < int(l.frame.bottom() * scale); ++y)
+                if (qGray(image.pixel(x + dx, y)) < 100) { // the black trace, not the grey grid
+                    topmost = std::min(topmost, y);
+                    break;
+                }
+        EXPECT_NEAR(topmost, l.yOf(0, apex) * scale, 1.5) << how << ": the apex is drawn at its height";
+    }
 }
 
 TEST_F(chromvector, DriverDrawsTheJobsSignalOrFallsBackWithOneNote) {

@@ -79,6 +79,10 @@ bool TraceSkyline::lineClear(const QLineF& line, double margin, double skip) con
 namespace {
 
 bool crosses(const QLineF& line, const QRectF& box) {
+    // Most pairs are far apart: the line's bounding box rules them out at once.
+    if (std::max(line.x1(), line.x2()) < box.left() || std::min(line.x1(), line.x2()) > box.right() ||
+        std::max(line.y1(), line.y2()) < box.top() || std::min(line.y1(), line.y2()) > box.bottom())
+        return false;
     if (box.contains(line.p1()) || box.contains(line.p2()))
         return true;
     const QLineF sides[] = {{box.topLeft(), box.topRight()},
@@ -165,13 +169,17 @@ std::vector<LabelPlacement> placeLabels(const std::vector<LabelRequest>& request
             if (placement.leader[0] == placement.leader[1])
                 placement.leader.removeFirst();
             placement.hasLeader = true;
+            // The labels in the way first: that test is cheap, the trace's is not.
             for (qsizetype i = 0; i + 1 < placement.leader.size(); ++i) {
                 const QLineF piece(placement.leader[i], placement.leader[i + 1]);
-                if (!skyline.lineClear(piece, 0.5, i == 0 ? options.leaderGap : 0) ||
-                    std::any_of(boxes.begin(), boxes.end(),
+                if (std::any_of(boxes.begin(), boxes.end(),
                                 [&](const QRectF& b) { return crosses(piece, b); }))
                     return false;
             }
+            for (qsizetype i = 0; i + 1 < placement.leader.size(); ++i)
+                if (!skyline.lineClear(QLineF(placement.leader[i], placement.leader[i + 1]), 0.5,
+                                       i == 0 ? options.leaderGap : 0))
+                    return false;
             for (qsizetype i = 0; i + 1 < placement.leader.size(); ++i)
                 leaders.emplace_back(placement.leader[i], placement.leader[i + 1]);
         }
