@@ -222,3 +222,36 @@ TEST(VectorChromatogram, JobWithoutSignalPrintsTheHostPictureWithOneNote) {
     const QString text = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     EXPECT_TRUE(text.contains(QStringLiteral("Метан"))) << "the report itself prints";
 }
+
+// report-render --job fills a template with the published job by the print run's drivers, so the
+// switch applies to it as to printing: the drawn plot (its time axis title beside the peak
+// table's, no image) with Vector=true, the host's picture with Vector=false.
+TEST(VectorChromatogram, ReportRenderWithTheJobFollowsTheSwitch) {
+    E2eRun e2e;
+    e2e.publish(kSample);
+    const auto render = [&](bool vector) {
+        EXPECT_TRUE(e2e.writeConfig(QStringLiteral("TarvexPrint.conf"),
+                                    QByteArray("[Picture]\nVector=") + (vector ? "true" : "false") + "\n"));
+        const QString pdf =
+            e2e.dir.filePath(vector ? QStringLiteral("vector.pdf") : QStringLiteral("host.pdf"));
+        QProcess p;
+        p.setProcessEnvironment(e2e.env);
+        p.start(QStringLiteral(TARVEX_BIN_DIR "/report-render"),
+                {QStringLiteral(TARVEX_SOURCE_DIR "/src/templates/CommonReport.fr3"), QStringLiteral("--job"),
+                 QStringLiteral("chromatogram"), QStringLiteral("-o"), pdf});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        return pdf;
+    };
+    const QString vector = render(true);
+    const QString host = render(false);
+    const int page = pageWith(host, QStringLiteral("Пики"));
+    ASSERT_GT(page, 0);
+    EXPECT_GE(imagesOnPage(host, page), 1) << "the host's picture";
+    EXPECT_EQ(imagesOnPage(vector, page), 0) << "no picture image with Vector=true";
+    EXPECT_EQ(countOnPage(vector, page, QStringLiteral("Время, мин")),
+              countOnPage(host, page, QStringLiteral("Время, мин")) + 1)
+        << "the drawn time axis has its title";
+    EXPECT_TRUE(
+        run(QStringLiteral("pdftotext"), {vector, QStringLiteral("-")}).contains(QStringLiteral("Этан")));
+}
