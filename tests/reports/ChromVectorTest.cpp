@@ -142,9 +142,35 @@ TEST(ChromLabelPlacement, CrowdedLabelsNeverOverlapEachOtherOrTheTrace) {
                 }
         }
     }
-    // Where the area leaves room, a label stands on its own apex.
+    // Where the area leaves room, a label stands on its own apex: on flat ground without a leader,
+    // beside the tall peak's foot lifted over it with a leader straight down to its apex.
     EXPECT_FALSE(placed[0].hasLeader);
-    EXPECT_FALSE(placed[9].hasLeader);
+    EXPECT_NEAR(placed[9].box.center().x(), 110, 1e-9);
+    ASSERT_TRUE(placed[9].hasLeader);
+    EXPECT_EQ(placed[9].leader.size(), 2);
+    EXPECT_DOUBLE_EQ(placed[9].leader.last().x(), 110);
+}
+
+TEST(ChromLabelPlacement, LabelLiftedFarAboveItsApexHasALeaderDownToIt) {
+    // A low peak at x = 94 beside the flank of a tall one at x = 100: a label centred on the low
+    // apex must clear the flank, which lifts it far above the apex it names.
+    TraceSkyline skyline(0, 200, 0.5, 200);
+    const auto y = [](double x) {
+        return 190 - 150 * std::exp(-(x - 100) * (x - 100) / 8.0) - 10 * std::exp(-(x - 94) * (x - 94) / 2.0);
+    };
+    for (double x = 0; x < 200; x += 0.25)
+        skyline.addSegment({x, y(x)}, {x + 0.25, y(x + 0.25)});
+    LabelPlacementOptions options;
+    options.area = QRectF(0, 0, 200, 200);
+    const auto placed = placeLabels({{QPointF(94, y(94)), QSizeF(9, 30), false, QSizeF()}}, skyline, options);
+    ASSERT_TRUE(placed[0].placed);
+    const LabelPlacement& p = placed[0];
+    ASSERT_LT(p.box.bottom(), y(94) - options.leaderGap - options.liftWithoutLeader)
+        << "lifted over the flank";
+    ASSERT_TRUE(p.hasLeader) << "so a leader shows which apex it names";
+    EXPECT_DOUBLE_EQ(p.leader.first().x(), 94);
+    EXPECT_NEAR(p.leader.first().y(), y(94) - options.leaderGap, 1e-9);
+    EXPECT_TRUE(p.box.contains(p.leader.last()));
 }
 
 TEST(ChromLabelPlacement, LabelWithNoRoomIsLeftOutInsteadOfOverlapping) {
