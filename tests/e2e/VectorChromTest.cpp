@@ -34,10 +34,12 @@ QJsonObject sampleJob() {
     return QJsonDocument::fromJson(f.readAll()).object();
 }
 
-/// A line of text on a page, as pdftotext found it (points from the top-left corner).
+/// A line of text on a page, as pdftotext found it (points from the top-left corner), with its
+/// words in reading order.
 struct PdfLine {
     QString text;
     QRectF box;
+    std::vector<std::pair<QString, QRectF>> words;
 };
 
 std::vector<PdfLine> pdfLines(const QString& pdf, int page) {
@@ -56,14 +58,40 @@ std::vector<PdfLine> pdfLines(const QString& pdf, int page) {
             QPointF(a.value(QStringLiteral("xMin")).toDouble(), a.value(QStringLiteral("yMin")).toDouble()),
             QPointF(a.value(QStringLiteral("xMax")).toDouble(), a.value(QStringLiteral("yMax")).toDouble()));
         if (xml.name() == QLatin1String("line")) {
-            lines.push_back({QString(), box});
+            lines.push_back({QString(), box, {}});
             current = &lines.back();
         } else if (xml.name() == QLatin1String("word") && current) {
             const QString word = xml.readElementText();
             current->text += (current->text.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+            current->words.emplace_back(word, box);
         }
     }
     return lines;
+}
+
+/// A label read upwards: its words stand one above the other in the same column, each starting
+/// just above where the one before ends. pdftotext puts neighbouring labels of that kind into one
+/// line, so a label is found as such a run of words, not as a line of its own. The run's box;
+/// empty when `text` is not on the page so.
+QRectF upwardLabel(const std::vector<PdfLine>& lines, const QString& text) {
+    const QStringList wanted = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const PdfLine& line : lines)
+        for (std::size_t i = 0; i + std::size_t(wanted.size()) <= line.words.size(); ++i) {
+            QRectF box = line.words[i].second;
+            bool match = box.height() > box.width();
+            for (qsizetype k = 0; match && k < wanted.size(); ++k) {
+                const auto& [word, wordBox] = line.words[i + std::size_t(k)];
+                match = word == wanted[k];
+                if (match && k > 0) // same column, a space above the word before
+                    match = std::abs(wordBox.left() - box.left()) < 0.5 &&
+                            wordBox.bottom() <= box.top() + 0.5 &&
+                            box.top() - wordBox.bottom() < wordBox.width();
+                box = box.united(wordBox);
+            }
+            if (match)
+                return box;
+        }
+    return {};
 }
 
 /// The page (from 1) whose text holds `needle`; 0 when none does.
@@ -111,10 +139,7 @@ QString exportSample(E2eRun& e2e, const QString& job, const QString& pdf, bool v
 
 } // namespace
 
-// Disabled until mended: the page, its vector drawing and the axis title check out, but the label
-// "1.05 Этан" is not found as one text line in pdftotext's boxes (the label reads upwards and is
-// drawn, as a look at the page shows); the label search must follow how those boxes are split.
-TEST(VectorChromatogram, DISABLED_SamplePageHoldsTextLabelsOnTheirPeaksAndNoPicture) {
+TEST(VectorChromatogram, SamplePageHoldsTextLabelsOnTheirPeaksAndNoPicture) {
     E2eRun e2e;
     const QString pdf = exportSample(e2e, kSample, e2e.dir.filePath(QStringLiteral("vector.pdf")), true);
     const int page = pageWith(pdf, QStringLiteral("Время, мин"));
@@ -150,7 +175,7 @@ TEST(VectorChromatogram, DISABLED_SamplePageHoldsTextLabelsOnTheirPeaksAndNoPict
     // Every peak's label: retention time with two decimals, then the component's name.
     const QJsonObject job = sampleJob();
     const QJsonArray components = job.value(QStringLiteral("components")).toArray();
-    std::vector<const PdfLine*> labels;
+    std::vector<std::pair<QString, QRectF>> labels;
     int onTheirPeak = 0;
     for (const QJsonValue& v : job.value(QStringLiteral("peaks")).toArray()) {
         const QJsonObject peak = v.toObject();
@@ -161,23 +186,20 @@ TEST(VectorChromatogram, DISABLED_SamplePageHoldsTextLabelsOnTheirPeaksAndNoPict
             text += QLatin1Char(' ') +
                     components[comp].toObject().value(QStringLiteral("szComp_Name")).toString();
         // Where a named label finds no room, its time alone stands.
-        const QString timeOnly = QString::number(time, 'f', 2);
-        const auto found = std::find_if(lines.begin(), lines.end(), [&](const PdfLine& l) {
-            return l.text == text || l.text == timeOnly;
-        });
-        ASSERT_NE(found, lines.end()) << "label " << text.toStdString();
-        labels.push_back(&*found);
-        // The label reads upwards: its box is narrow and tall, centred on the peak's time.
-        EXPECT_GT(found->box.height(), found->box.width()) << text.toStdString();
-        if (std::abs(found->box.center().x() - xOf(time)) <= 0.5 * kPointsPerMm)
+        QRectF box = upwardLabel(lines, text);
+        if (box.isEmpty())
+            box = upwardLabel(lines, QString::number(time, 'f', 2));
+        ASSERT_FALSE(box.isEmpty()) << "label " << text.toStdString();
+        labels.emplace_back(text, box);
+        if (std::abs(box.center().x() - xOf(time)) <= 0.5 * kPointsPerMm)
             ++onTheirPeak;
     }
     // Labels moved aside have a leader line to their apex; most stand on their own peak.
     EXPECT_GE(onTheirPeak, int(labels.size()) * 3 / 4) << onTheirPeak << " of " << labels.size();
     for (std::size_t i = 0; i < labels.size(); ++i)
         for (std::size_t j = 0; j < i; ++j)
-            EXPECT_FALSE(labels[i]->box.intersects(labels[j]->box))
-                << labels[i]->text.toStdString() << " overlaps " << labels[j]->text.toStdString();
+            EXPECT_FALSE(labels[i].second.intersects(labels[j].second))
+                << labels[i].first.toStdString() << " overlaps " << labels[j].first.toStdString();
 }
 
 TEST(VectorChromatogram, JobWithoutSignalPrintsTheHostPictureWithOneNote) {
@@ -199,4 +221,37 @@ TEST(VectorChromatogram, JobWithoutSignalPrintsTheHostPictureWithOneNote) {
     EXPECT_GE(imagesOnPage(pdf, page), 1) << "the host's picture stands on the chromatogram page";
     const QString text = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     EXPECT_TRUE(text.contains(QStringLiteral("Метан"))) << "the report itself prints";
+}
+
+// report-render --job fills a template with the published job by the print run's drivers, so the
+// switch applies to it as to printing: the drawn plot (its time axis title beside the peak
+// table's, no image) with Vector=true, the host's picture with Vector=false.
+TEST(VectorChromatogram, ReportRenderWithTheJobFollowsTheSwitch) {
+    E2eRun e2e;
+    e2e.publish(kSample);
+    const auto render = [&](bool vector) {
+        EXPECT_TRUE(e2e.writeConfig(QStringLiteral("TarvexPrint.conf"),
+                                    QByteArray("[Picture]\nVector=") + (vector ? "true" : "false") + "\n"));
+        const QString pdf =
+            e2e.dir.filePath(vector ? QStringLiteral("vector.pdf") : QStringLiteral("host.pdf"));
+        QProcess p;
+        p.setProcessEnvironment(e2e.env);
+        p.start(QStringLiteral(TARVEX_BIN_DIR "/report-render"),
+                {QStringLiteral(TARVEX_SOURCE_DIR "/src/templates/CommonReport.fr3"), QStringLiteral("--job"),
+                 QStringLiteral("chromatogram"), QStringLiteral("-o"), pdf});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        return pdf;
+    };
+    const QString vector = render(true);
+    const QString host = render(false);
+    const int page = pageWith(host, QStringLiteral("Пики"));
+    ASSERT_GT(page, 0);
+    EXPECT_GE(imagesOnPage(host, page), 1) << "the host's picture";
+    EXPECT_EQ(imagesOnPage(vector, page), 0) << "no picture image with Vector=true";
+    EXPECT_EQ(countOnPage(vector, page, QStringLiteral("Время, мин")),
+              countOnPage(host, page, QStringLiteral("Время, мин")) + 1)
+        << "the drawn time axis has its title";
+    EXPECT_TRUE(
+        run(QStringLiteral("pdftotext"), {vector, QStringLiteral("-")}).contains(QStringLiteral("Этан")));
 }

@@ -11,7 +11,11 @@
 #include "PictureView.h"
 
 #include <QImage>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <cmath>
 
@@ -138,9 +142,35 @@ TEST(ChromLabelPlacement, CrowdedLabelsNeverOverlapEachOtherOrTheTrace) {
                 }
         }
     }
-    // Where the area leaves room, a label stands on its own apex.
+    // Where the area leaves room, a label stands on its own apex: on flat ground without a leader,
+    // beside the tall peak's foot lifted over it with a leader straight down to its apex.
     EXPECT_FALSE(placed[0].hasLeader);
-    EXPECT_FALSE(placed[9].hasLeader);
+    EXPECT_NEAR(placed[9].box.center().x(), 110, 1e-9);
+    ASSERT_TRUE(placed[9].hasLeader);
+    EXPECT_EQ(placed[9].leader.size(), 2);
+    EXPECT_DOUBLE_EQ(placed[9].leader.last().x(), 110);
+}
+
+TEST(ChromLabelPlacement, LabelLiftedFarAboveItsApexHasALeaderDownToIt) {
+    // A low peak at x = 94 beside the flank of a tall one at x = 100: a label centred on the low
+    // apex must clear the flank, which lifts it far above the apex it names.
+    TraceSkyline skyline(0, 200, 0.5, 200);
+    const auto y = [](double x) {
+        return 190 - 150 * std::exp(-(x - 100) * (x - 100) / 8.0) - 10 * std::exp(-(x - 94) * (x - 94) / 2.0);
+    };
+    for (double x = 0; x < 200; x += 0.25)
+        skyline.addSegment({x, y(x)}, {x + 0.25, y(x + 0.25)});
+    LabelPlacementOptions options;
+    options.area = QRectF(0, 0, 200, 200);
+    const auto placed = placeLabels({{QPointF(94, y(94)), QSizeF(9, 30), false, QSizeF()}}, skyline, options);
+    ASSERT_TRUE(placed[0].placed);
+    const LabelPlacement& p = placed[0];
+    ASSERT_LT(p.box.bottom(), y(94) - options.leaderGap - options.liftWithoutLeader)
+        << "lifted over the flank";
+    ASSERT_TRUE(p.hasLeader) << "so a leader shows which apex it names";
+    EXPECT_DOUBLE_EQ(p.leader.first().x(), 94);
+    EXPECT_NEAR(p.leader.first().y(), y(94) - options.leaderGap, 1e-9);
+    EXPECT_TRUE(p.box.contains(p.leader.last()));
 }
 
 TEST(ChromLabelPlacement, LabelWithNoRoomIsLeftOutInsteadOfOverlapping) {
@@ -218,16 +248,41 @@ TEST(ChromVectorPlot, PeakTenTimesTheNextIsCutWithABreakUnlessTheJobSaysOtherwis
     }
 }
 
+// The plot drawn into a PDF page of its own size and read back as a picture at `dpi` by
+// pdftoppm; a null image when pdftoppm is not there.
+QImage throughPdf(const ChromVectorPlot& plot, int dpi) {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("plot.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        writer.setResolution(600);
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setPageSize(
+            QPageSize(QSizeF(plot.size().width() / kUnitsPerMm, plot.size().height() / kUnitsPerMm),
+                      QPageSize::Millimeter));
+        QPainter p(&writer);
+        p.scale(600 / 96.0, 600 / 96.0);
+        plot.draw(p, QRectF(QPointF(0, 0), plot.size()), false);
+    }
+    QProcess pdftoppm;
+    pdftoppm.start(QStringLiteral("pdftoppm"),
+                   {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
+                    QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("plot"))});
+    if (!pdftoppm.waitForFinished(30000) || pdftoppm.exitCode() != 0)
+        return {};
+    return QImage(dir.filePath(QStringLiteral("plot.png"))).convertToFormat(QImage::Format_RGB32);
+}
+
 TEST(ChromVectorPlot, NarrowPeakOfALongTraceKeepsItsApexWhenDrawn) {
     // 100 000 points over 12 minutes; the peak is a few samples wide, far narrower than a pixel.
     const ChromPlotData data = synthetic(100000, {{3.0, 20}, {6.00003, 80}, {9.0, 40}}, 0.0004);
     const ChromVectorPlot plot(data, ChromPlotStyle());
     const ChromPlotLayout& l = plot.layout();
     constexpr double scale = 2; // 192 dpi: about 1100 device columns for 100 000 samples
-    QImage image((plot.size() * scale).toSize(), QImage::Format_RGB32);
-    image.fill(Qt::white);
+    QImage direct((plot.size() * scale).toSize(), QImage::Format_RGB32);
+    direct.fill(Qt::white);
     {
-        QPainter p(&image);
+        QPainter p(&direct);
         p.setRenderHint(QPainter::Antialiasing);
         p.scale(scale, scale);
         plot.draw(p, QRectF(QPointF(0, 0), plot.size()), false);
@@ -239,14 +294,22 @@ TEST(ChromVectorPlot, NarrowPeakOfALongTraceKeepsItsApexWhenDrawn) {
     // Below the peak's label, which stands on its apex.
     ASSERT_GE(l.labelOfPeak[1], 0);
     const double below = l.texts[std::size_t(l.labelOfPeak[1])].box.bottom();
-    int topmost = image.height();
-    for (int dx = -2; dx <= 2; ++dx)
-        for (int y = int(below * scale) + 1; y < int(l.frame.bottom() * scale); ++y)
-            if (qGray(image.pixel(x + dx, y)) < 100) { // the black trace, not the grey grid
-                topmost = std::min(topmost, y);
-                break;
-            }
-    EXPECT_NEAR(topmost, l.yOf(0, apex) * scale, 1.5) << "the apex is drawn at its height";
+    // Drawn on a picture, and into a PDF (whose points lie on its 600 dpi pixels) read back.
+    const QImage pdf = throughPdf(plot, int(96 * scale));
+    for (const auto& [how, image] : {std::pair{"picture", direct}, std::pair{"pdf", pdf}}) {
+        if (image.isNull()) {
+            ADD_FAILURE() << "pdftoppm did not read the PDF back";
+            continue;
+        }
+        int topmost = image.height();
+        for (int dx = -2; dx <= 2; ++dx)
+            for (int y = int(below * scale) + 1; y < int(l.frame.bottom() * scale); ++y)
+                if (qGray(image.pixel(x + dx, y)) < 100) { // the black trace, not the grey grid
+                    topmost = std::min(topmost, y);
+                    break;
+                }
+        EXPECT_NEAR(topmost, l.yOf(0, apex) * scale, 1.5) << how << ": the apex is drawn at its height";
+    }
 }
 
 TEST_F(chromvector, DriverDrawsTheJobsSignalOrFallsBackWithOneNote) {

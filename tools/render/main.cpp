@@ -1,7 +1,9 @@
 // report-render: lets template authors check a template without the host. Loads a .fr3 file, binds
 // variables and CSV data sets given on the command line, prepares the report and writes a PDF or one
-// picture per page.
+// picture per page. With --job the template is filled with the job the host has published instead,
+// by the report drivers of a print run (as the designer's job preview fills it).
 
+#include "JobPreviewFill.h"
 #include "PdfPageWriter.h"
 #include "Render.h"
 #include "Report.h"
@@ -9,6 +11,7 @@
 #include "UserDataSet.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 
@@ -29,6 +32,71 @@ public:
 
 void err(const QString& s) {
     std::fprintf(stderr, "%s\n", s.toLocal8Bit().constData());
+}
+
+// The template kinds --job takes, by the report they print.
+int templateKindOf(const QString& name) {
+    static const char* const kNames[] = {"chromatogram", "noise",      "statistics",
+                                         "rtl",          "graduation", "packet"};
+    for (int i = 0; i < int(std::size(kNames)); ++i)
+        if (name.compare(QLatin1String(kNames[i]), Qt::CaseInsensitive) == 0)
+            return i + 1;
+    return 0;
+}
+
+struct JobRun {
+    QString templatePath;
+    int kind = 1;
+    QString out;
+    bool pdf = true;
+    QString suffix;
+    int dpi = 96;
+    RenderOptions options;
+    bool quiet = false;
+    bool strict = false;
+};
+
+// The template filled with the published job by the report drivers, then written out.
+int renderWithJob(const JobRun& run) {
+    QFile file(run.templatePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        err(QStringLiteral("%1: %2").arg(run.templatePath, file.errorString()));
+        return 2;
+    }
+    const tarvex::designer::JobPreview job = MakeJobPreview(run.kind);
+    PreparedReport prepared;
+    QStringList notes;
+    QString error;
+    if (!job.prepare(file.readAll(), prepared, &notes, &error)) {
+        err(QStringLiteral("%1: %2").arg(run.templatePath, error));
+        return 3;
+    }
+    // What the run could not draw or say, the fall-back to the host's picture among it.
+    if (!run.quiet)
+        for (const QString& n : notes)
+            err(QStringLiteral("warning: %1").arg(n));
+    const int warningCount = int(notes.size());
+    const QString warned = warningCount ? QStringLiteral(", %1 warning(s)").arg(warningCount) : QString();
+    const int doneStatus = warningCount && run.strict ? 5 : 0;
+    if (run.pdf) {
+        if (!exportPdf(prepared, run.out, &error, run.options)) {
+            err(error);
+            return 4;
+        }
+        std::printf("%s: %d page(s)%s\n", run.out.toLocal8Bit().constData(), int(prepared.pages.size()),
+                    warned.toLocal8Bit().constData());
+        return doneStatus;
+    }
+    const QStringList files = exportImages(prepared, run.out, run.suffix, run.dpi, &error, run.options);
+    if (files.isEmpty()) {
+        err(error.isEmpty() ? QStringLiteral("nothing written") : error);
+        return 4;
+    }
+    for (const QString& f : files)
+        std::printf("%s\n", f.toLocal8Bit().constData());
+    if (warningCount)
+        std::printf("%d warning(s)\n", warningCount);
+    return doneStatus;
 }
 
 } // namespace
@@ -80,15 +148,45 @@ int main(int argc, char** argv) {
         QStringLiteral(
             "A folder where parents of inherited templates are looked for after the template's own."),
         QStringLiteral("folder"));
-    cli.addOptions({varOpt, dataOpt, outOpt, missingOpt, dpiOpt, monoOpt, warnOpt, strictOpt, parentOpt});
+    const QCommandLineOption jobOpt(
+        QStringLiteral("job"),
+        QStringLiteral("Fill the template with the job the host has published, as printing fills it (the "
+                       "settings of TarvexPrint.conf such as [Picture] Vector apply): KIND is the report "
+                       "the template prints, chromatogram (also the method), noise, statistics, rtl, "
+                       "graduation or packet. --var and --data do not apply then."),
+        QStringLiteral("kind"));
+    cli.addOptions(
+        {varOpt, dataOpt, outOpt, missingOpt, dpiOpt, monoOpt, warnOpt, strictOpt, parentOpt, jobOpt});
     cli.process(app);
 
     const QStringList args = cli.positionalArguments();
     if (args.size() != 1 || !cli.isSet(outOpt)) {
         err(QStringLiteral("usage: report-render TEMPLATE.fr3 [--var name=expression] [--data name=file.csv] "
-                           "-o out.pdf|out.png"));
+                           "[--job kind] -o out.pdf|out.png"));
         return 1;
     }
+    RenderOptions options;
+    options.monochrome = cli.isSet(monoOpt);
+    const QString out = cli.value(outOpt);
+    const QString suffix = QFileInfo(out).suffix().toLower();
+    const bool pdf = suffix == QLatin1String("pdf");
+    bool ok = false;
+    const int dpi = cli.value(dpiOpt).toInt(&ok);
+    if (!pdf && (!ok || dpi < 10 || dpi > 1200)) {
+        err(QStringLiteral("--dpi must be from 10 to 1200"));
+        return 1;
+    }
+    if (cli.isSet(jobOpt)) {
+        const int kind = templateKindOf(cli.value(jobOpt));
+        if (kind == 0) {
+            err(QStringLiteral("--job needs the report the template prints: chromatogram, noise, statistics, "
+                               "rtl, graduation or packet"));
+            return 1;
+        }
+        return renderWithJob(
+            {args[0], kind, out, pdf, suffix, dpi, options, cli.isSet(warnOpt), cli.isSet(strictOpt)});
+    }
+
     Report report;
     report.templateFolders = cli.values(parentOpt);
     LoadError loadError;
@@ -118,7 +216,6 @@ int main(int argc, char** argv) {
         }
         report.adoptDataSet(std::move(ds));
     }
-    bool ok = false;
     const int missing = cli.value(missingOpt).toInt(&ok);
     if (!ok || missing < 0 || missing > 100000) {
         err(QStringLiteral("--missing-rows must be a number from 0 to 100000"));
@@ -132,11 +229,6 @@ int main(int argc, char** argv) {
         }
     }
 
-    RenderOptions options;
-    options.monochrome = cli.isSet(monoOpt);
-    const QString out = cli.value(outOpt);
-    const QString suffix = QFileInfo(out).suffix().toLower();
-    const bool pdf = suffix == QLatin1String("pdf");
     // A PDF is written page by page while the report is prepared.
     PdfPageWriter pdfWriter(out, options);
     PreparedReport prepared;
@@ -163,11 +255,6 @@ int main(int argc, char** argv) {
         std::printf("%s: %d page(s)%s\n", out.toLocal8Bit().constData(), pdfWriter.pageCount(),
                     warned.toLocal8Bit().constData());
         return doneStatus;
-    }
-    const int dpi = cli.value(dpiOpt).toInt(&ok);
-    if (!ok || dpi < 10 || dpi > 1200) {
-        err(QStringLiteral("--dpi must be from 10 to 1200"));
-        return 1;
     }
     const QStringList files = exportImages(prepared, out, suffix, dpi, &error, options);
     if (files.isEmpty()) {

@@ -79,6 +79,10 @@ bool TraceSkyline::lineClear(const QLineF& line, double margin, double skip) con
 namespace {
 
 bool crosses(const QLineF& line, const QRectF& box) {
+    // Most pairs are far apart: the line's bounding box rules them out at once.
+    if (std::max(line.x1(), line.x2()) < box.left() || std::min(line.x1(), line.x2()) > box.right() ||
+        std::max(line.y1(), line.y2()) < box.top() || std::min(line.y1(), line.y2()) > box.bottom())
+        return false;
     if (box.contains(line.p1()) || box.contains(line.p2()))
         return true;
     const QLineF sides[] = {{box.topLeft(), box.topRight()},
@@ -156,25 +160,47 @@ std::vector<LabelPlacement> placeLabels(const std::vector<LabelRequest>& request
         placement.placed = true;
         placement.shortened = shortForm;
         placement.box = box;
-        if (k != 0 && !r.besideOnly) {
+        const QPointF from(apex.x(), apex.y() - options.leaderGap);
+        // A label on its apex that must clear a neighbour's flank stands well above the apex, over
+        // that flank, and would seem to name that peak: a leader runs straight up from its apex to
+        // it. (Labels stacked over labels of close peaks stay as they are.)
+        const bool lifted = k == 0 && !r.besideOnly && clear < from.y() - options.liftWithoutLeader;
+        if (lifted) {
+            placement.leader = QPolygonF({from, QPointF(from.x(), box.bottom())});
+            placement.hasLeader = true;
+        } else if (k != 0 && !r.besideOnly) {
             // Straight up from the apex to the height of the label's foot, then across to it.
-            const QPointF from(apex.x(), apex.y() - options.leaderGap);
             const double y = std::clamp(from.y(), box.top(), std::max(box.top(), box.bottom() - gap));
             placement.leader =
                 QPolygonF({from, QPointF(from.x(), y), nearestPoint(box, QPointF(from.x(), y))});
             if (placement.leader[0] == placement.leader[1])
                 placement.leader.removeFirst();
             placement.hasLeader = true;
+        }
+        const auto leaderClear = [&] {
+            // The labels in the way first: that test is cheap, the trace's is not.
             for (qsizetype i = 0; i + 1 < placement.leader.size(); ++i) {
                 const QLineF piece(placement.leader[i], placement.leader[i + 1]);
-                if (!skyline.lineClear(piece, 0.5, i == 0 ? options.leaderGap : 0) ||
-                    std::any_of(boxes.begin(), boxes.end(),
+                if (std::any_of(boxes.begin(), boxes.end(),
                                 [&](const QRectF& b) { return crosses(piece, b); }))
                     return false;
             }
             for (qsizetype i = 0; i + 1 < placement.leader.size(); ++i)
-                leaders.emplace_back(placement.leader[i], placement.leader[i + 1]);
+                if (!skyline.lineClear(QLineF(placement.leader[i], placement.leader[i + 1]), 0.5,
+                                       i == 0 ? options.leaderGap : 0))
+                    return false;
+            return true;
+        };
+        if (placement.hasLeader && !leaderClear()) {
+            if (!lifted)
+                return false;
+            // A lifted label whose leader would cross a label or trace still stands on its apex
+            // without one, rather than be left out.
+            placement.hasLeader = false;
+            placement.leader.clear();
         }
+        for (qsizetype i = 0; i + 1 < placement.leader.size(); ++i)
+            leaders.emplace_back(placement.leader[i], placement.leader[i + 1]);
         boxes.push_back(grown);
         out[index] = placement;
         return true;

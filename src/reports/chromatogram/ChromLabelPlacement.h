@@ -66,11 +66,15 @@ struct LabelPlacementOptions {
     double gap = 1.5;     ///< room kept between a label and a trace or another label
     int sideSteps = 6;    ///< how many label widths a label may move aside, each way
     double leaderGap = 1; ///< the leader starts this far above the apex
+    /// A label on its apex that the traces beside the apex lift further than this above the
+    /// leader's start gets a leader.
+    double liftWithoutLeader = 12;
 };
 
 /**
  * Places the labels, in order of their anchors' x: first every label that fits on its own apex
- * (raised above any placed label in the way), then each of the others one, two ... label widths
+ * (raised above any placed label or trace in the way, with a leader straight up from the apex when
+ * a trace beside it lifts it far), then each of the others one, two ... label widths
  * to the right or to the left of its apex, at the apex's height (or as high as the area allows)
  * or else at the top of the area, joined to the apex by a leader (up, then across) that crosses
  * no trace and no label. A label with no such place is left out (`placed` false). The result is in the order

@@ -3,6 +3,7 @@
 #include "ChromTraceReduction.h"
 
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPolygonF>
 
@@ -33,6 +34,40 @@ QColor tone(const QColor& c, bool monochrome) {
         return c;
     const int g = qGray(c.rgb());
     return QColor(g, g, g);
+}
+
+/// A PDF holds every coordinate as decimal text: a whole device pixel (at the PDF writer's
+/// resolution, a few hundredths of a millimetre) is written as a short integer and compresses
+/// well, where a fraction takes ten digits. Other devices keep the fractions for their smoothing.
+bool snapsToDevicePixels(QPainter& painter) {
+    return painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Pdf;
+}
+
+QPointF onDevice(const QTransform& device, const QPointF& p, bool snap) {
+    const QPointF d = device.map(p);
+    return snap ? QPointF(std::round(d.x()), std::round(d.y())) : d;
+}
+
+/// How much longer a length is on the device than in the painter's units.
+double deviceScale(const QTransform& device) {
+    return std::sqrt(std::abs(device.m11() * device.m22() - device.m12() * device.m21()));
+}
+
+/// Draws the lines (painter units) in one call, with their ends on the device's pixels where
+/// that makes the file smaller. The pen's width is in painter units.
+void drawLinesOnDevice(QPainter& painter, QPen pen, std::vector<QLineF> lines) {
+    if (lines.empty())
+        return;
+    const QTransform device = painter.combinedTransform();
+    const bool snap = snapsToDevicePixels(painter);
+    for (QLineF& line : lines)
+        line = QLineF(onDevice(device, line.p1(), snap), onDevice(device, line.p2(), snap));
+    pen.setWidthF(pen.widthF() * deviceScale(device));
+    painter.save();
+    painter.resetTransform();
+    painter.setPen(pen);
+    painter.drawLines(lines.data(), int(lines.size()));
+    painter.restore();
 }
 
 QPen linePen(const QColor& colour, double width) {
@@ -200,14 +235,19 @@ void ChromVectorPlot::lay() {
     l.texts.push_back(
         {style_.timeTitle, QRectF(right - timeTitleWidth, bottom + 4 + line, timeTitleWidth, line)});
 
-    // What the labels must stay clear of: the top of every trace, column by column.
-    TraceSkyline skyline(left, right, 0.5, bottom);
+    // What the labels must stay clear of: the top of every trace, column by column. A trace
+    // thinned to the lowest and highest sample of each quarter column keeps every top and the
+    // flanks between them, at a fraction of the samples of a long signal.
+    constexpr double kSkylineStep = 0.5;
+    TraceSkyline skyline(left, right, kSkylineStep, bottom);
     const auto clampY = [&](double y) { return std::clamp(y, top, bottom); };
+    const auto fineColumns = std::size_t(4 * std::ceil((right - left) / kSkylineStep));
     for (std::size_t c = 0; c < traces; ++c) {
-        const auto& v = data_.traces[c].values;
+        const std::vector<QPointF> thinned = reduceByColumn(
+            {data_.traces[c].values, 0.0, 1.0 / data_.pointsPerMinute}, 0.0, l.minutes, fineColumns);
         QPointF previous;
-        for (std::size_t i = 0; i < v.size(); ++i) {
-            const QPointF point(l.xOf(double(i) / data_.pointsPerMinute), clampY(l.yOf(c, v[i])));
+        for (std::size_t i = 0; i < thinned.size(); ++i) {
+            const QPointF point(l.xOf(thinned[i].x()), clampY(l.yOf(c, thinned[i].y())));
             skyline.addSegment(i > 0 ? previous : point, point);
             previous = point;
         }
@@ -285,9 +325,10 @@ void ChromVectorPlot::drawTraces(QPainter& painter, const QRectF& part, bool mon
     const double tFrom = (from - f.left()) / f.width() * l.minutes;
     const double tTo = (to - f.left()) / f.width() * l.minutes;
     // As many columns as the device has pixels along the time axis here.
-    const QTransform device = painter.combinedTransform();
+    const QTransform toDevice = painter.combinedTransform();
+    const bool snap = snapsToDevicePixels(painter);
     const double pixels =
-        QLineF(device.map(QPointF(from, f.top())), device.map(QPointF(to, f.top()))).length();
+        QLineF(toDevice.map(QPointF(from, f.top())), toDevice.map(QPointF(to, f.top()))).length();
     const auto columns = std::size_t(std::clamp(std::ceil(pixels), 1.0, 200000.0));
 
     painter.save();
@@ -301,41 +342,41 @@ void ChromVectorPlot::drawTraces(QPainter& painter, const QRectF& part, bool mon
         pen.setWidthF(kTraceWidth);
         pen.setCapStyle(Qt::RoundCap);
         pen.setJoinStyle(Qt::RoundJoin);
-        painter.setPen(pen);
         const std::vector<QPointF> points =
             reduceByColumn({trace.values, 0.0, 1.0 / data_.pointsPerMinute}, tFrom, tTo, columns);
         // Far outside the frame a point only needs to stay outside it.
-        std::vector<QPointF> mapped(points.size()), onDevice(points.size());
+        std::vector<QPointF> mapped(points.size()), device(points.size());
         for (std::size_t i = 0; i < points.size(); ++i) {
             mapped[i] = QPointF(l.xOf(points[i].x()),
                                 std::clamp(l.yOf(c, points[i].y()), f.top() - 2, f.bottom() + 2));
-            onDevice[i] = device.map(mapped[i]);
+            device[i] = onDevice(toDevice, mapped[i], snap);
         }
         // What stays within a third of a device pixel of the line drawn is left out.
-        const std::vector<std::size_t> kept = simplifiedIndices(onDevice, 1.0 / 3);
+        const std::vector<std::size_t> kept = simplifiedIndices(device, 1.0 / 3);
         // Only the runs that pass through the part drawn: a strip does not carry the whole trace.
-        QPolygonF run;
-        QPointF previous;
-        for (std::size_t k = 0; k < kept.size(); ++k) {
-            const QPointF q = mapped[kept[k]];
-            if (k > 0) {
-                const bool through =
-                    std::max(previous.y(), q.y()) >= yLow && std::min(previous.y(), q.y()) <= yHigh;
-                if (through) {
-                    if (run.isEmpty())
-                        run << previous;
-                    run << q;
-                } else if (!run.isEmpty()) {
-                    painter.drawPolyline(run);
-                    run.clear();
-                }
+        std::vector<QPolygonF> runs(1);
+        for (std::size_t k = 1; k < kept.size(); ++k) {
+            const QPointF& a = mapped[kept[k - 1]];
+            const QPointF& b = mapped[kept[k]];
+            if (std::max(a.y(), b.y()) >= yLow && std::min(a.y(), b.y()) <= yHigh) {
+                if (runs.back().isEmpty())
+                    runs.back() << device[kept[k - 1]];
+                runs.back() << device[kept[k]];
+            } else if (!runs.back().isEmpty()) {
+                runs.emplace_back();
             }
-            previous = q;
         }
-        if (run.size() > 1)
-            painter.drawPolyline(run);
-        else if (points.size() == 1)
-            painter.drawPoint(QPointF(l.xOf(points[0].x()), l.yOf(c, points[0].y())));
+        // One path per run, drawn in device units: no per-segment calls.
+        painter.save();
+        painter.resetTransform();
+        pen.setWidthF(kTraceWidth * deviceScale(toDevice));
+        painter.setPen(pen);
+        for (const QPolygonF& run : runs)
+            if (run.size() > 1)
+                painter.drawPolyline(run);
+        if (points.size() == 1)
+            painter.drawPoint(device[0]);
+        painter.restore();
     }
     painter.restore();
 }
@@ -353,30 +394,38 @@ void ChromVectorPlot::draw(QPainter& painter, const QRectF& part, bool monochrom
     painter.setPen(edge);
     painter.drawRect(QRectF(QPointF(0.4, 0.4), style_.size - QSizeF(0.8, 0.8)));
 
-    painter.setPen(linePen(tone(kGrid, monochrome), kLineWidth));
+    std::vector<QLineF> grid, ticks;
     for (const double x : l.timeGrid)
-        if (x >= near.left() && x <= near.right())
-            painter.drawLine(QPointF(x, f.top()), QPointF(x, f.bottom()));
+        if (x >= near.left() && x <= near.right()) {
+            grid.emplace_back(x, f.top(), x, f.bottom());
+            ticks.emplace_back(x, f.bottom(), x, f.bottom() + 3);
+        }
     for (const double y : l.valueGrid)
-        if (y >= near.top() && y <= near.bottom() && y >= f.top() && y <= f.bottom())
-            painter.drawLine(QPointF(f.left(), y), QPointF(f.right(), y));
+        if (y >= near.top() && y <= near.bottom() && y >= f.top() && y <= f.bottom()) {
+            grid.emplace_back(f.left(), y, f.right(), y);
+            ticks.emplace_back(f.left() - 3, y, f.left(), y);
+        }
+    drawLinesOnDevice(painter, linePen(tone(kGrid, monochrome), kLineWidth), std::move(grid));
+    drawLinesOnDevice(painter, linePen(tone(Qt::black, monochrome), kLineWidth), std::move(ticks));
     painter.setPen(linePen(tone(Qt::black, monochrome), kLineWidth));
-    for (const double x : l.timeGrid)
-        if (x >= near.left() && x <= near.right())
-            painter.drawLine(QPointF(x, f.bottom()), QPointF(x, f.bottom() + 3));
-    for (const double y : l.valueGrid)
-        if (y >= near.top() && y <= near.bottom() && y >= f.top() && y <= f.bottom())
-            painter.drawLine(QPointF(f.left() - 3, y), QPointF(f.left(), y));
     if (f.intersects(near))
         painter.drawRect(f);
 
     drawTraces(painter, part, monochrome);
 
-    for (const auto& [line, colour] : l.baselines)
-        if (QRectF(line.p1(), line.p2()).normalized().adjusted(-1, -1, 1, 1).intersects(near)) {
-            painter.setPen(linePen(tone(colour, monochrome), kLineWidth));
-            painter.drawLine(line);
+    // Lines of one colour go out as one path: a thousand peaks' baselines are one stroke, not
+    // three thousand.
+    std::vector<QLineF> batch;
+    for (std::size_t i = 0; i < l.baselines.size();) {
+        const QColor colour = l.baselines[i].second;
+        batch.clear();
+        for (; i < l.baselines.size() && l.baselines[i].second == colour; ++i) {
+            const QLineF& line = l.baselines[i].first;
+            if (QRectF(line.p1(), line.p2()).normalized().adjusted(-1, -1, 1, 1).intersects(near))
+                batch.push_back(line);
         }
+        drawLinesOnDevice(painter, linePen(tone(colour, monochrome), kLineWidth), batch);
+    }
     // A cut peak: two slanted strokes across it where it leaves the band, white between them.
     for (const QPointF& b : l.breaks) {
         if (!near.contains(b))

@@ -175,12 +175,16 @@ QString reportFontFamily(tarvex::engine::Report& report) {
 
 } // namespace
 
+bool DrawsChromFromSignal(const ReportSession& data, const tarvex::reports::ChromPictureSettings& settings) {
+    return settings.vector && !data.designMode;
+}
+
 void PrepareVectorChromPicture(ReportSession& data, const JobRecord& chrom,
                                const tarvex::reports::ChromPictureSettings& settings) {
     using namespace tarvex::reports;
     data.chromVector.reset();
     data.chromStripVector.reset();
-    if (!settings.vector || data.designMode)
+    if (!DrawsChromFromSignal(data, settings))
         return;
     QString reason;
     std::optional<ChromPlotData> plotData = chromPlotDataOf(chrom, &reason);

@@ -30,6 +30,12 @@ std::size_t peakEndIndex(const std::vector<double>& values, std::size_t start, s
 
 } // namespace tarvex::reports
 
+/// Whether this run draws the chromatogram from the signal: the user's [Picture] Vector in every run
+/// that fills a report with a job. Printing, the exports, the designer's job preview and
+/// report-render --job all come here through the chromatogram driver; a template only being
+/// edited has no job to draw from.
+bool DrawsChromFromSignal(const ReportSession& data, const tarvex::reports::ChromPictureSettings& settings);
+
 /// With the vector switch on, builds the plot for the chromatogram picture into the data module
 /// (the picture's size is the host picture's). Without a signal it says so once on standard error
 /// and the host's picture prints.
