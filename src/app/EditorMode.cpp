@@ -39,8 +39,11 @@ void OpenTemplateDesigner(QWidget* parent, const DesignRequest& request) {
     auto* designer = new tarvex::designer::DesignerWindow(parent);
     designer->setAttribute(Qt::WA_DeleteOnClose);
     designer->setWindowModality(Qt::ApplicationModal);
-    // A built-in template is never written back: saving asks for a file of the user's own.
-    if (!designer->openTemplate(request.fr3, request.title, true)) {
+    // A built-in template is never written back: saving asks for a file of the user's own. An
+    // assigned file is opened as itself, so Save writes it.
+    const bool opened = request.filePath.isEmpty() ? designer->openTemplate(request.fr3, request.title, true)
+                                                   : designer->openFile(request.filePath);
+    if (!opened) {
         delete designer;
         return;
     }

@@ -547,7 +547,7 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent), ui_(std::
         // Which template this is: a built-in one, or the file with its folder.
         QString name = doc.title;
         if (doc.builtIn)
-            name += Pick(QStringLiteral(" (встроенный шаблон)\r\n (built-in template)"));
+            name = Pick(QStringLiteral("встроенный шаблон «%1»\r\nbuilt-in %1")).arg(doc.title);
         else if (!doc.filePath.isEmpty())
             name +=
                 QStringLiteral(" (%1)").arg(QDir::toNativeSeparators(QFileInfo(doc.filePath).absolutePath()));

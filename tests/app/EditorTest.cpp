@@ -286,14 +286,13 @@ TEST_F(EditorTest, OkStoresCheckAndPath) {
             filter = flt;
             return QStringLiteral("/srv/grad.fr3");
         };
-        QTest::mouseClick(dialog.fileButton(5), Qt::LeftButton);
-        QTest::mouseClick(dialog.checkBox(5), Qt::LeftButton);
+        QTest::mouseClick(dialog.fileButton(5), Qt::LeftButton); // choosing the file switches it on
         QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
     });
     QTest::mouseClick(editor.findChild<QPushButton*>(QStringLiteral("SpeedButton2")), Qt::LeftButton);
 
     EXPECT_EQ(folder, config.path()) << "the file dialog opens in the editor's template folder";
-    EXPECT_EQ(filter, QStringLiteral("Шаблоны FastReport 3 ( *.fr3)"));
+    EXPECT_EQ(filter, QStringLiteral("Шаблоны FastReport 3 (*.fr3 *.Fr3 *.fR3 *.FR3)"));
     TemplateAssignments reread;
     loadTemplateAssignments(reread);
     for (const TemplateAssignments* s : {&settings, &reread}) {
