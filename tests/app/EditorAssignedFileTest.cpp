@@ -3,6 +3,7 @@
 // and file dialog. Driven through the real buttons, list and dialogs.
 
 #include "Bilingual.h"
+#include "DesignerReady.h"
 #include "DesignerWindow.h"
 #include "EditorMode.h"
 #include "Prompt.h"
@@ -39,11 +40,11 @@ namespace {
 
 using tarvex::designer::DesignerWindow;
 
-const QByteArray kSmallTemplate = QByteArrayLiteral(
-    "<?xml version=\"1.0\" encoding=\"utf-8\"?><TfrxReport Version=\"4.0\">"
-    "<TfrxReportPage Name=\"Page1\"><TfrxReportTitle Name=\"ReportTitle1\" Height=\"30\">"
-    "<TfrxMemoView Name=\"OwnMemo\" Width=\"400\" Height=\"20\" Text=\"own\"/>"
-    "</TfrxReportTitle></TfrxReportPage></TfrxReport>");
+const QByteArray kSmallTemplate =
+    QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><TfrxReport Version=\"4.0\">"
+                      "<TfrxReportPage Name=\"Page1\"><TfrxReportTitle Name=\"ReportTitle1\" Height=\"30\">"
+                      "<TfrxMemoView Name=\"OwnMemo\" Width=\"400\" Height=\"20\" Text=\"own\"/>"
+                      "</TfrxReportTitle></TfrxReportPage></TfrxReport>");
 
 // Runs `act` on the modal window of type T as soon as one is shown (polling, for at most 5 s).
 template <class T> void whenModal(const std::function<void(T&)>& act, int triesLeft = 100) {
@@ -108,11 +109,9 @@ protected:
     // Runs `act` on the designer once it is open (the opener blocks until it closes); the designer
     // is closed afterwards if `act` left it open.
     void onDesigner(const std::function<void(DesignerWindow&)>& act) {
-        QTimer::singleShot(0, [this, act] {
-            auto* designer = qobject_cast<DesignerWindow*>(QApplication::activeModalWidget());
-            ASSERT_NE(designer, nullptr) << "no designer window is open";
-            QPointer<DesignerWindow> guard(designer);
-            act(*designer);
+        whenDesignerReady([this, act](DesignerWindow& designer) {
+            QPointer<DesignerWindow> guard(&designer);
+            act(designer);
             if (guard && guard->isVisible()) {
                 // Whatever the test left changed is given up.
                 const auto choice = rec->defaultSaveChoice;
@@ -275,16 +274,15 @@ TEST_F(EditorAssigned, DesignerTitleNamesTheFileAfterSaveAs) {
     onDesigner([&](DesignerWindow& d) {
         before = d.windowTitle();
         d.findChild<QAction*>(QStringLiteral("actionInsertMemo"))->trigger();
-        whenModal<QFileDialog>([&](QFileDialog& dialog) {
-            typeFileName(dialog, target);
-        });
+        whenModal<QFileDialog>([&](QFileDialog& dialog) { typeFileName(dialog, target); });
         d.findChild<QAction*>(QStringLiteral("actionSaveAs"))->trigger();
         after = d.windowTitle();
         modifiedAfter = d.isWindowModified();
     });
     QTest::mouseClick(button(editor, "SpeedButton1"), Qt::LeftButton);
     ASSERT_TRUE(QFile::exists(target));
-    EXPECT_TRUE(before.startsWith(QStringLiteral("built-in Chromatogram and Method"))) << before.toStdString();
+    EXPECT_TRUE(before.startsWith(QStringLiteral("built-in Chromatogram and Method")))
+        << before.toStdString();
     EXPECT_TRUE(after.startsWith(QStringLiteral("Mine.fr3 (%1)").arg(QDir::toNativeSeparators(files.path()))))
         << after.toStdString();
     EXPECT_FALSE(after.contains(QStringLiteral("built-in"))) << after.toStdString();
@@ -300,10 +298,13 @@ TEST_F(EditorAssigned, AssignmentDialogLanguageFilterAndSwitchOn) {
         QStringList headers;
     };
     const Texts texts[] = {
-        {1, QStringLiteral("Выбор шаблонов"),
+        {1,
+         QStringLiteral("Выбор шаблонов"),
          {QStringLiteral("Шаблон"), QStringLiteral("Включить"), QStringLiteral("Файл шаблона"), QString()}},
-        {2, QStringLiteral("Template selection"),
-         {QStringLiteral("Template"), QStringLiteral("Switch on"), QStringLiteral("Template file"), QString()}},
+        {2,
+         QStringLiteral("Template selection"),
+         {QStringLiteral("Template"), QStringLiteral("Switch on"), QStringLiteral("Template file"),
+          QString()}},
     };
     for (const Texts& t : texts) {
         SCOPED_TRACE(t.language);
@@ -312,7 +313,8 @@ TEST_F(EditorAssigned, AssignmentDialogLanguageFilterAndSwitchOn) {
         EXPECT_EQ(dialog.windowTitle(), t.title);
         for (int c = 0; c < 4; ++c)
             EXPECT_EQ(dialog.grid()->horizontalHeaderItem(c)->text(), t.headers[c]);
-        EXPECT_EQ(dialog.cancelButton()->text(), t.language == 1 ? QStringLiteral("Отмена") : QStringLiteral("Cancel"));
+        EXPECT_EQ(dialog.cancelButton()->text(),
+                  t.language == 1 ? QStringLiteral("Отмена") : QStringLiteral("Cancel"));
     }
 
     for (const char* name : {"lower.fr3", "UPPER.FR3", "Mixed.Fr3", "other.txt", "fr3.bak"})

@@ -1,6 +1,7 @@
 // The template editor window and the template assignment dialog, driven as a user would.
 
 #include "Bilingual.h"
+#include "DesignerReady.h"
 #include "DesignerWindow.h"
 #include "EditorMode.h"
 #include "HostLanguage.h"
@@ -198,12 +199,10 @@ TEST_F(EditorTest, DoubleClickOpensTheDesignerModallyOnTheBuiltInTemplate) {
 
     QString title;
     bool modal = false;
-    QTimer::singleShot(0, [&] {
-        auto* designer = qobject_cast<tarvex::designer::DesignerWindow*>(QApplication::activeModalWidget());
-        ASSERT_NE(designer, nullptr) << "no designer window is open";
-        title = designer->windowTitle();
-        modal = designer->windowModality() == Qt::ApplicationModal;
-        designer->close();
+    whenDesignerReady([&](tarvex::designer::DesignerWindow& designer) {
+        title = designer.windowTitle();
+        modal = designer.windowModality() == Qt::ApplicationModal;
+        designer.close();
     });
     const QPoint entry = editor.tree()->visualItemRect(editor.tree()->topLevelItem(0)).center();
     QTest::mouseClick(editor.tree()->viewport(), Qt::LeftButton, {}, entry);
