@@ -103,8 +103,8 @@ int main(int argc, char** argv) {
             memos = countMemos(doc->report().root());
         }
     }
-    std::printf("template: %.2f MB, %d pages, %d memos; %d runs (medians)\n", fr3.size() / 1048576.0, pages, memos,
-                runs);
+    std::printf("template: %.2f MB, %d pages, %d memos; %d runs (medians)\n", fr3.size() / 1048576.0, pages,
+                memos, runs);
     std::printf("time to first window, read first (old order): %8.1f ms\n", median(oldFirst));
     std::printf("time to first window, shown first (new):      %8.1f ms  (ratio old/new %.0fx)\n",
                 median(newFirst), median(oldFirst) / std::max(0.001, median(newFirst)));

@@ -70,7 +70,8 @@ TEST(DesignerLoading, LargeTemplateLoadsBehindAShownResponsiveWindow) {
     // The large template is the one in, whole, and the tools are back.
     EXPECT_NE(d.doc().report().findObject(QStringLiteral("M39999")), nullptr);
     EXPECT_EQ(d.window->findChild<QProgressBar*>(QStringLiteral("loading")), nullptr);
-    EXPECT_TRUE(d.window->windowTitle().startsWith(QStringLiteral("Big"))) << d.window->windowTitle().toStdString();
+    EXPECT_TRUE(d.window->windowTitle().startsWith(QStringLiteral("Big")))
+        << d.window->windowTitle().toStdString();
     EXPECT_FALSE(d.doc().isModified());
     EXPECT_TRUE(d.prompt->entries.empty()) << d.prompt->texts().join(QLatin1Char('|')).toStdString();
 }

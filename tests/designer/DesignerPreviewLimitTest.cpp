@@ -49,7 +49,8 @@ TEST(DesignerPreview, LineNamesThePageLimitWhenTheRecordsMakeTooManyPages) {
         EXPECT_TRUE(text.contains(QStringLiteral("6000 records"))) << text.toStdString();
         // The pages shown are counted as they are: those prepared before the limit stopped it; a
         // template that counts its pages first is stopped in the counting pass with one page kept.
-        const QString shown = text.section(QStringLiteral("pages shown: "), 1).section(QLatin1Char(' '), 0, 0);
+        const QString shown =
+            text.section(QStringLiteral("pages shown: "), 1).section(QLatin1Char(' '), 0, 0);
         EXPECT_EQ(shown, totalPages ? QStringLiteral("1") : QStringLiteral("5000")) << text.toStdString();
 
         // Within the limit the line gives the pages only.
