@@ -39,16 +39,20 @@ void OpenTemplateDesigner(QWidget* parent, const DesignRequest& request) {
     auto* designer = new tarvex::designer::DesignerWindow(parent);
     designer->setAttribute(Qt::WA_DeleteOnClose);
     designer->setWindowModality(Qt::ApplicationModal);
-    // A built-in template is never written back: saving asks for a file of the user's own.
-    if (!designer->openTemplate(request.fr3, request.title, true)) {
+    // The preview can show the template filled with the job the host published, as printing would.
+    designer->setJobPreview(MakeJobPreview(request.kind));
+    // The window shows at once; a large template then loads with the progress in its status bar.
+    designer->show();
+    // A built-in template is never written back: saving asks for a file of the user's own. An
+    // assigned file is opened as itself, so Save writes it.
+    const bool opened = request.filePath.isEmpty() ? designer->openTemplate(request.fr3, request.title, true)
+                                                   : designer->openFile(request.filePath);
+    if (!opened) {
         delete designer;
         return;
     }
-    // The preview can show the template filled with the job the host published, as printing would.
-    designer->setJobPreview(MakeJobPreview(request.kind));
     // Modal like a dialog: the editor waits until the designer window has closed.
     QEventLoop loop;
     QObject::connect(designer, &QObject::destroyed, &loop, &QEventLoop::quit);
-    designer->show();
     loop.exec();
 }

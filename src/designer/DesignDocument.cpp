@@ -15,16 +15,21 @@ DesignDocument::~DesignDocument() = default;
 
 bool DesignDocument::load(const QByteArray& fr3, engine::LoadError* error) {
     engine::Report fresh;
+    fresh.templateFolders = report_.templateFolders;
     if (!fresh.loadFromData(fr3, error))
         return false;
-    report_.loadFromData(fr3, nullptr);
+    adopt(fresh);
+    return true;
+}
+
+void DesignDocument::adopt(engine::Report& parsed) {
+    report_.takeTemplate(parsed);
     selection_.clear();
     pending_.clear();
     undo_.clear();
     emit reloaded();
     emit selectionChanged();
     emit changed();
-    return true;
 }
 
 QByteArray DesignDocument::bytes() const {

@@ -33,6 +33,9 @@ public:
 
     /// Replaces the template; clears the history and the selection. On failure nothing changes.
     bool load(const QByteArray& fr3, engine::LoadError* error);
+    /// Replaces the template with the one `parsed` holds (read elsewhere, perhaps on another
+    /// thread), leaving `parsed` empty; clears the history and the selection.
+    void adopt(engine::Report& parsed);
     /// The template as .fr3 bytes, written by the engine's writer.
     QByteArray bytes() const;
     /// Writes the template to `path` and marks it saved; false with *error when it cannot.

@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDockWidget>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -35,6 +36,7 @@
 #include <QToolBar>
 
 #include <map>
+#include <thread>
 
 namespace tarvex::designer {
 
@@ -110,6 +112,7 @@ struct DesignerWindow::Ui {
     QStackedWidget* centre = nullptr;
     QLabel* nothingOpen = nullptr;
     bool docksSized = false;
+    bool loading = false; ///< a template is being read on another thread
 };
 
 DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui>()) {
@@ -283,7 +286,7 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent), ui_(std::
             saveToFile(doc.filePath);
     });
     connect(open, &QAction::triggered, this, [this] {
-        if (!settleChanges())
+        if (refusedWhileLoading() || !settleChanges())
             return;
         const QString path = QFileDialog::getOpenFileName(
             this, Pick(QStringLiteral("Открыть шаблон\r\nOpen template")),
@@ -547,7 +550,7 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent), ui_(std::
         // Which template this is: a built-in one, or the file with its folder.
         QString name = doc.title;
         if (doc.builtIn)
-            name += Pick(QStringLiteral(" (встроенный шаблон)\r\n (built-in template)"));
+            name = Pick(QStringLiteral("встроенный шаблон «%1»\r\nbuilt-in %1")).arg(doc.title);
         else if (!doc.filePath.isEmpty())
             name +=
                 QStringLiteral(" (%1)").arg(QDir::toNativeSeparators(QFileInfo(doc.filePath).absolutePath()));
@@ -598,15 +601,28 @@ void DesignerWindow::showOpened(bool opened) {
 
 DesignerWindow::~DesignerWindow() = default;
 
+bool DesignerWindow::refusedWhileLoading() {
+    if (!ui_->loading)
+        return false;
+    statusBar()->showMessage(Pick(QStringLiteral("Подождите: шаблон ещё открывается\r\n"
+                                                 "Please wait: the template is still being opened")),
+                             5000);
+    return true;
+}
+
 bool DesignerWindow::openTemplate(const QByteArray& fr3, const QString& title, bool builtIn) {
-    LoadError error;
+    if (refusedWhileLoading())
+        return false;
     DesignDocument& doc = *ui_->doc;
-    const QString oldTitle = doc.title;
-    doc.title = title;
-    // A large template takes seconds to read: the window, already shown, says what it is doing.
-    QProgressBar* busy = nullptr;
+    engine::Report parsed;
+    parsed.templateFolders = doc.report().templateFolders;
+    LoadError error;
+    bool loaded = false;
     if (isVisible()) {
-        busy = new QProgressBar;
+        // A large template takes seconds to read: it is read on another thread while the window,
+        // already shown, says what it is doing and keeps answering. Open and Close wait for it.
+        ui_->loading = true;
+        auto* busy = new QProgressBar;
         busy->setObjectName(QStringLiteral("loading"));
         busy->setRange(0, 0);
         busy->setMaximumWidth(160);
@@ -614,20 +630,27 @@ bool DesignerWindow::openTemplate(const QByteArray& fr3, const QString& title, b
         statusBar()->showMessage(
             Pick(QStringLiteral("Открывается шаблон %1...\r\nOpening the template %1...")).arg(title));
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-    const bool loaded = doc.load(fr3, &error);
-    if (busy) {
+        QEventLoop wait;
+        std::thread reader([&] {
+            loaded = parsed.loadFromData(fr3, &error);
+            QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection);
+        });
+        wait.exec();
+        reader.join();
         QApplication::restoreOverrideCursor();
         statusBar()->clearMessage();
         delete busy;
+        ui_->loading = false;
+    } else {
+        loaded = parsed.loadFromData(fr3, &error);
     }
     if (!loaded) {
-        doc.title = oldTitle;
         prompt().error(Pick(QStringLiteral("Шаблон %1 поврежден: %2\r\nThe template %1 is damaged: %2"))
                            .arg(title, error.toString()));
         return false;
     }
+    doc.title = title;
+    doc.adopt(parsed);
     doc.builtIn = builtIn;
     doc.filePath.clear();
     showOpened(true);
@@ -677,7 +700,7 @@ bool DesignerWindow::settleChanges() {
 }
 
 void DesignerWindow::closeEvent(QCloseEvent* event) {
-    if (settleChanges())
+    if (!refusedWhileLoading() && settleChanges())
         event->accept();
     else
         event->ignore();

@@ -28,7 +28,9 @@ public:
 
     /**
      * Shows the template held in `fr3`. `title` names it in the title bar. A built-in template
-     * (`builtIn`) is never written back: Save asks for a new file, as Save As does.
+     * (`builtIn`) is never written back: Save asks for a new file, as Save As does. With the
+     * window shown, the template is read on another thread while the window stays responsive;
+     * Open, Close and another openTemplate are refused (false) until it is in.
      * Returns false and tells the user (through the prompt layer) where a damaged template is
      * broken; the template shown before stays open and editable.
      */
@@ -58,6 +60,8 @@ protected:
 private:
     /// Enables the editing tools when a template is open; otherwise says that none is.
     void showOpened(bool opened);
+    /// While a template is being read: says so in the status bar and returns true.
+    bool refusedWhileLoading();
 
     struct Ui;
     std::unique_ptr<Ui> ui_;

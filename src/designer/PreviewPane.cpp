@@ -93,6 +93,7 @@ PreviewPane::PreviewPane(DesignDocument& doc, QWidget* parent) : QWidget(parent)
     jobData_ = new QCheckBox(Pick(QStringLiteral("Данные задания\r\nJob data")));
     jobData_->setObjectName(QStringLiteral("previewJobData"));
     rows_ = new QSpinBox;
+    rows_->setObjectName(QStringLiteral("previewRecords"));
     // Wide enough that a typed number is never cut short; the engine's own page limit stops a
     // preparation that grows too large, and the line below then says so.
     rows_->setRange(0, 100000);
@@ -113,6 +114,7 @@ PreviewPane::PreviewPane(DesignDocument& doc, QWidget* parent) : QWidget(parent)
     scroll->setWidget(pages_);
     layout->addWidget(scroll, 1);
     status_ = new QLabel;
+    status_->setObjectName(QStringLiteral("previewStatus"));
     status_->setWordWrap(true);
     layout->addWidget(status_);
 
@@ -230,12 +232,24 @@ void PreviewPane::refresh() {
     pages_->relayout();
     // A preparation that stopped shows what it had made so far; the line says first that it did
     // not finish, and why, then how many pages are shown.
+    // The engine's page limit is the usual reason with many placeholder records: the line names
+    // the limit and the records asked for, so nobody reads the pages shown as the whole report.
+    const int limit = copy.options.maxPages;
+    const bool atLimit =
+        !ok && (prepared_.pageCount() >= limit || message.startsWith(QLatin1String("more than")));
     QString text =
         ok ? Pick(QStringLiteral("Страниц: %1\r\nPages: %1")).arg(prepared_.pageCount())
-           : Pick(QStringLiteral("Подготовка не закончена (%1). Показано страниц: %2\r\nPreparing did not "
-                                 "finish (%1). Pages shown: %2"))
-                 .arg(message)
-                 .arg(prepared_.pageCount());
+        : atLimit
+            ? Pick(QStringLiteral("Подготовка остановлена на пределе %1 страниц (записей: %2); показано "
+                                  "страниц: %3\r\nPreparing stopped at the limit of %1 pages (%2 records); "
+                                  "pages shown: %3"))
+                  .arg(limit)
+                  .arg(rows_->value())
+                  .arg(prepared_.pageCount())
+            : Pick(QStringLiteral("Подготовка не закончена (%1). Показано страниц: %2\r\nPreparing did not "
+                                  "finish (%1). Pages shown: %2"))
+                  .arg(message)
+                  .arg(prepared_.pageCount());
     if (!copy.warnings().isEmpty()) {
         text += Pick(QStringLiteral(", предупреждений: %1\r\n, warnings: %1")).arg(copy.warnings().size());
         status_->setToolTip(copy.warnings().join(QLatin1Char('\n')));

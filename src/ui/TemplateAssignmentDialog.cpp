@@ -41,19 +41,24 @@ QString chooseWithFileDialog(QWidget* parent, const QString& folder, const QStri
 } // namespace
 
 QString TemplateAssignmentDialog::fileFilter() {
-    return QStringLiteral("Шаблоны FastReport 3 ( *.fr3)");
+    // File names are case-sensitive here: a template copied from another system may end in
+    // .FR3 or .Fr3, and the dialog lists it all the same.
+    return tarvex::Pick(QStringLiteral("Шаблоны FastReport 3\r\nFastReport 3 templates")) +
+           QStringLiteral(" (*.fr3 *.Fr3 *.fR3 *.FR3)");
 }
 
 TemplateAssignmentDialog::TemplateAssignmentDialog(TemplateAssignments& settings, QWidget* parent)
     : QDialog(parent), fileChooser(chooseWithFileDialog), settings_(settings) {
     setObjectName(QStringLiteral("TemplateForm"));
     initialFolder = QCoreApplication::applicationDirPath();
-    setWindowTitle(QStringLiteral("Выбор шаблонов"));
+    using tarvex::Pick;
+    setWindowTitle(Pick(QStringLiteral("Выбор шаблонов\r\nTemplate selection")));
 
     grid_ = new QTableWidget(TemplateKindNames::kCount, 4, this);
     grid_->setObjectName(QStringLiteral("TempGrid"));
-    grid_->setHorizontalHeaderLabels(
-        {QStringLiteral("Шаблон"), QStringLiteral("Включить"), QStringLiteral("Файл шаблона"), QString()});
+    grid_->setHorizontalHeaderLabels({Pick(QStringLiteral("Шаблон\r\nTemplate")),
+                                      Pick(QStringLiteral("Включить\r\nSwitch on")),
+                                      Pick(QStringLiteral("Файл шаблона\r\nTemplate file")), QString()});
     grid_->verticalHeader()->hide();
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -114,7 +119,7 @@ TemplateAssignmentDialog::TemplateAssignmentDialog(TemplateAssignments& settings
     ok_->setObjectName(QStringLiteral("BitBtn1"));
     ok_->setDefault(true);
     ok_->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    cancel_ = new QPushButton(tarvex::Pick(QStringLiteral("Отмена\r\nCancel")), this);
+    cancel_ = new QPushButton(Pick(QStringLiteral("Отмена\r\nCancel")), this);
     cancel_->setObjectName(QStringLiteral("BitBtn2"));
     cancel_->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     connect(ok_, &QPushButton::clicked, this, &TemplateAssignmentDialog::accept);
@@ -160,6 +165,8 @@ void TemplateAssignmentDialog::ChooseFile(int kind) {
     QTableWidgetItem* item = grid_->item(kind - 1, FileColumn);
     item->setText(path);
     item->setToolTip(path);
+    // A file chosen is a file meant to print: it is switched on with it (the box can be cleared).
+    checkBox(kind)->setChecked(true);
 }
 
 void TemplateAssignmentDialog::accept() {

@@ -15,7 +15,8 @@ struct TemplateAssignments;
 /**
  * Shows the six template kinds in a grid: the kind's name (both languages), a check box, the file
  * path and a button that chooses the file. The path column is never typed into; it changes only
- * through the file dialog, so a stored path always names a file that existed when it was chosen.
+ * through the file dialog, so a stored path always names a file that existed when it was chosen;
+ * choosing a file switches its row on.
  * OK copies the grid back into the settings; Cancel leaves them as they were.
  */
 class TemplateAssignmentDialog : public QDialog {
@@ -41,7 +42,7 @@ public:
     QPushButton* cancelButton() const { return cancel_; }
 
     /// Runs the file dialog for row `kind` in the initial folder and puts a confirmed path in the
-    /// file column.
+    /// file column, with the row switched on.
     void ChooseFile(int kind);
 
     /// Copies the grid into the settings, then closes with the OK result.

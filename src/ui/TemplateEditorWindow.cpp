@@ -11,9 +11,13 @@
 #include "ReportSession.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
@@ -75,7 +79,11 @@ TemplateEditorWindow::TemplateEditorWindow(ReportSession& module, TemplateAssign
     group_->setObjectName(QStringLiteral("GroupBox1"));
     tree_ = new QTreeWidget(group_);
     tree_->setObjectName(QStringLiteral("TreeView1"));
-    tree_->setHeaderHidden(true);
+    // Two columns: the kind, and the template that prints for it.
+    tree_->setColumnCount(2);
+    tree_->header()->setStretchLastSection(true);
+    tree_->header()->setSectionsMovable(false);
+    tree_->setTextElideMode(Qt::ElideMiddle); // a long path keeps its file name
     tree_->setFrameShape(QFrame::NoFrame);
     tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree_->setRootIsDecorated(false);
@@ -89,21 +97,28 @@ TemplateEditorWindow::TemplateEditorWindow(ReportSession& module, TemplateAssign
     auto* groupLayout = new QVBoxLayout(group_);
     groupLayout->setContentsMargins(4, 2, 4, 4);
     groupLayout->addWidget(tree_);
-    group_->setFixedHeight(
-        std::max(132, 6 * tree_->sizeHintForRow(0) + 2 * group_->fontMetrics().height() + 8));
+    tree_->resizeColumnToContents(0);
+    tree_->setColumnWidth(0, tree_->columnWidth(0) + 12);
+    group_->setFixedHeight(std::max(132, 6 * tree_->sizeHintForRow(0) + tree_->header()->sizeHint().height() +
+                                             2 * group_->fontMetrics().height() + 8));
 
     edit_ = new QPushButton(this);
     edit_->setObjectName(QStringLiteral("SpeedButton1"));
     edit_->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    editAssigned_ = new QPushButton(this);
+    editAssigned_->setObjectName(QStringLiteral("EditAssignedButton"));
+    editAssigned_->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
     assign_ = new QPushButton(this);
     assign_->setObjectName(QStringLiteral("SpeedButton2"));
     assign_->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    for (QPushButton* button : {edit_, assign_}) {
+    for (QPushButton* button : {edit_, editAssigned_, assign_}) {
         button->setFlat(true);
-        button->setFixedWidth(245);
+        button->setMinimumWidth(245);
         button->setAutoDefault(false);
     }
     connect(edit_, &QPushButton::clicked, this, [this] { editSelectedTemplate(); });
+    connect(editAssigned_, &QPushButton::clicked, this, [this] { editAssignedFile(); });
+    connect(tree_, &QTreeWidget::itemSelectionChanged, this, [this] { showAssignments(); });
     connect(assign_, &QPushButton::clicked, this, [this] { assignTemplates(); });
 
     // Stored at once: printing reads it from the settings file on every run.
@@ -135,17 +150,24 @@ TemplateEditorWindow::TemplateEditorWindow(ReportSession& module, TemplateAssign
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(group_);
     layout->addStretch();
-    layout->addWidget(edit_, 0, Qt::AlignHCenter);
+    auto* edits = new QHBoxLayout;
+    edits->addStretch();
+    edits->addWidget(edit_);
+    edits->addWidget(editAssigned_);
+    edits->addStretch();
+    layout->addLayout(edits);
     layout->addWidget(assign_, 0, Qt::AlignHCenter);
     layout->addWidget(vectorPicture_, 0, Qt::AlignHCenter);
     layout->addStretch();
     layout->addLayout(bottom);
 
     applyLanguage();
+    showAssignments();
     version_->setText(VersionText(QStringLiteral(TARVEX_VERSION)));
 
+    // Room for the kind names and a path of some length beside them.
     const QSize hint = sizeHint();
-    setFixedSize(std::max(285, hint.width()), std::max(247, hint.height()));
+    setFixedSize(std::max({285, hint.width(), tree_->columnWidth(0) + 360}), std::max(247, hint.height()));
     if (const QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
 }
@@ -154,7 +176,10 @@ void TemplateEditorWindow::applyLanguage() {
     using tarvex::Pick;
     setWindowTitle(Pick(QStringLiteral("Редактирование шаблонов отчетов\r\nEdit report patterns")));
     group_->setTitle(Pick(QStringLiteral("Выбор шаблона для редактирования\r\nSelect template for editing")));
+    tree_->setHeaderLabels(
+        {Pick(QStringLiteral("Шаблон\r\nTemplate")), Pick(QStringLiteral("Печатается\r\nPrints"))});
     edit_->setText(Pick(QStringLiteral("Редактировать шаблон\r\nEdit pattern")));
+    editAssigned_->setText(Pick(QStringLiteral("Редактировать назначенный файл\r\nEdit assigned file")));
     assign_->setText(Pick(QStringLiteral("Назначить шаблоны\r\nSelect patterns")));
     version_->setText(Pick(QStringLiteral("версия\r\nversion")));
     vectorPicture_->setText(Pick(QStringLiteral(
@@ -166,11 +191,58 @@ void TemplateEditorWindow::showEvent(QShowEvent* event) {
     tree_->setFocus();
 }
 
-void TemplateEditorWindow::editSelectedTemplate() {
+int TemplateEditorWindow::selectedKind() const {
     const QList<QTreeWidgetItem*> selected = tree_->selectedItems();
     if (selected.isEmpty() || selected.first()->parent())
+        return 0;
+    return tree_->indexOfTopLevelItem(selected.first()) + 1;
+}
+
+QString TemplateEditorWindow::printedTemplateText(const TemplateAssignments& settings, int kind) {
+    using tarvex::Pick;
+    if (kind < 1 || kind > TemplateAssignments::kKinds)
+        return {};
+    const auto n = static_cast<std::size_t>(kind);
+    const QString file = settings.file[n];
+    if (file.isEmpty())
+        return Pick(QStringLiteral("встроенный\r\nbuilt-in"));
+    if (!settings.check[n])
+        return Pick(QStringLiteral("встроенный (файл выключен)\r\nbuilt-in (file switched off)"));
+    // Printing falls back to the built-in template when the file has gone, and says so then.
+    if (!QFileInfo::exists(file))
+        return Pick(QStringLiteral("встроенный (нет файла %1)\r\nbuilt-in (no file %1)"))
+            .arg(QDir::toNativeSeparators(file));
+    return QDir::toNativeSeparators(file);
+}
+
+void TemplateEditorWindow::showAssignments() {
+    for (int kind = 1; kind <= TemplateKindNames::kCount; ++kind) {
+        QTreeWidgetItem* item = tree_->topLevelItem(kind - 1);
+        if (!item)
+            continue;
+        item->setText(1, printedTemplateText(settings_, kind));
+        const QString file = settings_.file[static_cast<std::size_t>(kind)];
+        item->setToolTip(1, file.isEmpty() ? QString() : QDir::toNativeSeparators(file));
+    }
+    const int kind = selectedKind();
+    editAssigned_->setEnabled(kind > 0 && !settings_.file[static_cast<std::size_t>(kind)].isEmpty());
+}
+
+void TemplateEditorWindow::editSelectedTemplate() {
+    if (const int kind = selectedKind())
+        openDesigner(kind, QString());
+}
+
+void TemplateEditorWindow::editAssignedFile() {
+    const int kind = selectedKind();
+    if (kind == 0)
         return;
-    const int kind = tree_->indexOfTopLevelItem(selected.first()) + 1;
+    const QString file = settings_.file[static_cast<std::size_t>(kind)];
+    if (!file.isEmpty())
+        openDesigner(kind, file);
+}
+
+void TemplateEditorWindow::openDesigner(int kind, const QString& filePath) {
     ReportComponent* component = componentOfKind(data_, kind);
     if (!component || !component->report)
         return;
@@ -179,14 +251,30 @@ void TemplateEditorWindow::editSelectedTemplate() {
     request.componentName = component->name;
     request.title = TemplateKindNames::picked(kind);
     request.folder = templateFolder;
+    request.filePath = filePath;
     // From here on the report code leaves every template alone: the designer shows its defaults.
     data_.designMode = true;
     // The template's own texts: a built-in template printed in English is translated for the
     // print only, and what the designer saves must not carry the translation.
-    request.fr3 = component->ownTemplate.isEmpty() ? tarvex::engine::Fr3Writer::write(*component->report)
-                                                   : component->ownTemplate;
+    if (filePath.isEmpty())
+        request.fr3 = component->ownTemplate.isEmpty() ? tarvex::engine::Fr3Writer::write(*component->report)
+                                                       : component->ownTemplate;
     if (designerOpener)
         designerOpener(request);
+}
+
+void TemplateEditorWindow::closeEvent(QCloseEvent* event) {
+    // The windows opened over this one (the designer) close first, each through its own question
+    // about unsaved changes; one that stays (Cancel) keeps this window open too.
+    for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!w->isWindow() || !w->isVisible())
+            continue;
+        if (!w->close()) {
+            event->ignore();
+            return;
+        }
+    }
+    QWidget::closeEvent(event);
 }
 
 void TemplateEditorWindow::assignTemplates() {
@@ -196,4 +284,5 @@ void TemplateEditorWindow::assignTemplates() {
         runAssignDialog(dialog);
     // Saved whichever way the dialog closed: after Cancel the unchanged values are written again.
     saveTemplateAssignments(settings_);
+    showAssignments();
 }

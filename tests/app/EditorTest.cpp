@@ -1,6 +1,7 @@
 // The template editor window and the template assignment dialog, driven as a user would.
 
 #include "Bilingual.h"
+#include "DesignerReady.h"
 #include "DesignerWindow.h"
 #include "EditorMode.h"
 #include "HostLanguage.h"
@@ -198,12 +199,10 @@ TEST_F(EditorTest, DoubleClickOpensTheDesignerModallyOnTheBuiltInTemplate) {
 
     QString title;
     bool modal = false;
-    QTimer::singleShot(0, [&] {
-        auto* designer = qobject_cast<tarvex::designer::DesignerWindow*>(QApplication::activeModalWidget());
-        ASSERT_NE(designer, nullptr) << "no designer window is open";
-        title = designer->windowTitle();
-        modal = designer->windowModality() == Qt::ApplicationModal;
-        designer->close();
+    whenDesignerReady([&](tarvex::designer::DesignerWindow& designer) {
+        title = designer.windowTitle();
+        modal = designer.windowModality() == Qt::ApplicationModal;
+        designer.close();
     });
     const QPoint entry = editor.tree()->visualItemRect(editor.tree()->topLevelItem(0)).center();
     QTest::mouseClick(editor.tree()->viewport(), Qt::LeftButton, {}, entry);
@@ -286,14 +285,13 @@ TEST_F(EditorTest, OkStoresCheckAndPath) {
             filter = flt;
             return QStringLiteral("/srv/grad.fr3");
         };
-        QTest::mouseClick(dialog.fileButton(5), Qt::LeftButton);
-        QTest::mouseClick(dialog.checkBox(5), Qt::LeftButton);
+        QTest::mouseClick(dialog.fileButton(5), Qt::LeftButton); // choosing the file switches it on
         QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
     });
     QTest::mouseClick(editor.findChild<QPushButton*>(QStringLiteral("SpeedButton2")), Qt::LeftButton);
 
     EXPECT_EQ(folder, config.path()) << "the file dialog opens in the editor's template folder";
-    EXPECT_EQ(filter, QStringLiteral("Шаблоны FastReport 3 ( *.fr3)"));
+    EXPECT_EQ(filter, QStringLiteral("Шаблоны FastReport 3 (*.fr3 *.Fr3 *.fR3 *.FR3)"));
     TemplateAssignments reread;
     loadTemplateAssignments(reread);
     for (const TemplateAssignments* s : {&settings, &reread}) {

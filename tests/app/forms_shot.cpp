@@ -10,7 +10,9 @@
 #include "TemplateEditorWindow.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QImageReader>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 #include <cstdio>
@@ -37,13 +39,20 @@ int main(int argc, char** argv) {
     tarvex::setLanguageIndex(args[2].toInt());
     ReportSession data;
     TemplateAssignments settings;
+    // Files that exist, so the editor's list shows the assigned path as what prints.
+    QTemporaryDir folder;
+    for (const char* name : {"chromatogram-lab2.fr3", "calibration.fr3"}) {
+        QFile f(folder.filePath(QString::fromLatin1(name)));
+        if (!f.open(QIODevice::WriteOnly))
+            return 1;
+    }
     settings.check[1] = true;
-    settings.file[1] = QStringLiteral("/home/lab/templates/chromatogram-lab2.fr3");
-    settings.file[5] = QStringLiteral("/home/lab/templates/calibration.fr3");
+    settings.file[1] = folder.filePath(QStringLiteral("chromatogram-lab2.fr3"));
+    settings.file[5] = folder.filePath(QStringLiteral("calibration.fr3"));
     std::unique_ptr<QWidget> window;
     if (args[1] == QStringLiteral("editor")) {
         auto editor = std::make_unique<TemplateEditorWindow>(data, settings);
-        editor->tree()->setCurrentItem(editor->tree()->topLevelItem(3));
+        editor->tree()->setCurrentItem(editor->tree()->topLevelItem(0));
         window = std::move(editor);
     } else {
         window = std::make_unique<TemplateAssignmentDialog>(settings);

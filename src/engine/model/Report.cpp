@@ -52,6 +52,18 @@ void Report::clear() {
     warnings_.clear();
 }
 
+void Report::takeTemplate(Report& other) {
+    if (&other == this)
+        return;
+    std::swap(root_, other.root_);
+    std::swap(variables_, other.variables_);
+    std::swap(styles_, other.styles_);
+    std::swap(scriptText, other.scriptText);
+    std::swap(options, other.options);
+    std::swap(warnings_, other.warnings_);
+    other.clear();
+}
+
 bool Report::load(const QString& path, LoadError* error) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {

@@ -73,6 +73,10 @@ public:
     QByteArray saveToData() const;
     /// An empty template: no pages, no variables (bound data sets and hooks stay).
     void clear();
+    /// Takes over the template `other` holds (pages, variables, styles, script, options, load
+    /// warnings), leaving `other` empty; bound data sets and hooks stay where they are. Lets a
+    /// template be read on another thread and then handed over at once.
+    void takeTemplate(Report& other);
 
     /// The object (page, band or view) of that name anywhere in the template; null when absent.
     Object* findObject(const QString& name) const;
