@@ -291,7 +291,8 @@ TEST(CrossTable, ValuesAddedByScripts) {
 }
 
 // NextCross: the second cross-tab prints right of the first, NextCrossGap apart, or below it when the
-// band has no room left beside it, and never at its own place.
+// band has no room left beside it, and never at its own place. Crosses naming each other in a ring print
+// once each, with a warning.
 TEST(CrossTable, NextCrossFollowsTheFirst) {
     TableDataSet pay(QStringLiteral("Pay"));
     pay.parseCsv(QStringLiteral("Name,Year,Salary\nA,2000,10\nB,2001,5\n"));
@@ -306,8 +307,14 @@ TEST(CrossTable, NextCrossFollowsTheFirst) {
             .arg(left)
             .arg(QLatin1String(dataSet), extra);
     };
-    for (const bool room : {true, false}) {
-        SCOPED_TRACE(room ? "beside" : "below");
+    const struct {
+        const char* name;
+        bool room;
+        bool ring; // the second names the first as its NextCross
+    } cases[] = {{"beside", true, false}, {"below", false, false}, {"in a ring", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool room = c.room;
         const int width = room ? 700 : 300;
         Report r;
         enginetest::load(
@@ -319,11 +326,17 @@ TEST(CrossTable, NextCrossFollowsTheFirst) {
                     "</TfrxReportSummary>")
                     .arg(width)
                     .arg(cross("First", "Pay", 0, QStringLiteral("NextCross=\"Second\" NextCrossGap=\"17\"")),
-                         cross("Second", "Later", 150, QString()))));
+                         cross("Second", "Later", 150,
+                               c.ring ? QStringLiteral("NextCross=\"First\"") : QString()))));
         r.addDataSet(&pay);
         r.addDataSet(&later);
         const PreparedReport p = enginetest::prepare(r);
-        EXPECT_TRUE(r.warnings().isEmpty()) << r.warnings().join(QLatin1Char('\n')).toStdString();
+        const QString warnings = r.warnings().join(QLatin1Char('\n'));
+        if (c.ring) {
+            EXPECT_TRUE(warnings.contains(QLatin1String("comes back to First"))) << warnings.toStdString();
+        } else {
+            EXPECT_TRUE(warnings.isEmpty()) << warnings.toStdString();
+        }
         // The first grid ends with its grand total 15; the second begins with its row header C and its
         // column header 2010. Each prints once.
         std::map<QString, std::vector<QRectF>> at;

@@ -362,11 +362,13 @@ void BandLayout::placeObject(Object& o, Band& band, double x, std::vector<Placed
                     size |= QRectF(c.memo->left, c.memo->top, c.memo->width, c.memo->height);
                 const double gap = previous->nextCrossGap;
                 at = QPointF(grid.right() + gap, grid.top());
-                if (at.x() + size.width() > std::max(band.width, p.rect.right()) + 0.5)
+                if (grid.isEmpty())
+                    at = QPointF(p.rect.left(), 0); // the crosses before printed nothing
+                else if (at.x() + size.width() > std::max(band.width, p.rect.right()) + 0.5)
                     at = QPointF(p.rect.left(), grid.bottom() + gap);
             }
             if (!cells.empty())
-                grid |= emitCross(*current, cells, band, at, o.top, printable, p.elements);
+                grid |= emitCross(*current, cells, band, at, o.top, current->printable, p.elements);
             CrossView* next = nextCrossOf(*current);
             if (next && seen.contains(next)) {
                 report_.addWarning(
@@ -536,17 +538,36 @@ QRectF BandLayout::emitCross(const CrossView& cross, std::vector<CrossCell>& cel
 bool BandLayout::followsAnotherCross(const CrossView& cross) {
     if (!crossFollowersKnown_) {
         crossFollowersKnown_ = true;
+        // Crosses in template order with the name of the cross that follows each.
+        std::vector<std::pair<QString, QString>> crosses;
         std::vector<const Object*> stack{&report_.root()};
         while (!stack.empty()) {
             const Object* o = stack.back();
             stack.pop_back();
             if (o->kind() == ObjectKind::Cross) {
                 const auto& c = static_cast<const CrossView&>(*o);
+                crosses.emplace_back(c.name.toLower(), c.nextCross.toLower());
                 if (!c.nextCross.isEmpty() && c.nextCross.compare(c.name, Qt::CaseInsensitive) != 0)
                     crossFollowers_.insert(c.nextCross.toLower());
             }
-            for (const auto& child : o->children())
-                stack.push_back(child.get());
+            for (auto it = o->children().rbegin(); it != o->children().rend(); ++it)
+                stack.push_back(it->get());
+        }
+        // In a ring of crosses each naming the next, the first in the template leads (else none prints).
+        QHash<QString, QString> nextOf;
+        for (const auto& [name, next] : crosses)
+            nextOf.insert(name, next);
+        for (const auto& [name, next] : crosses) {
+            if (!crossFollowers_.contains(name))
+                continue;
+            QString at = next;
+            // Walk on while the crosses are followers; one made a leader already ends the ring.
+            for (qsizetype steps = 0;
+                 steps <= nextOf.size() && !at.isEmpty() && at != name && crossFollowers_.contains(at);
+                 ++steps)
+                at = nextOf.value(at);
+            if (at == name)
+                crossFollowers_.remove(name);
         }
     }
     return !cross.name.isEmpty() && crossFollowers_.contains(cross.name.toLower());

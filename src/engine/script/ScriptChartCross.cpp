@@ -131,8 +131,9 @@ std::optional<ScriptValue> chartMethod(ChartView& chart, const ScriptRef& ref, c
         const bool addXY = key == QLatin1String("addxy");
         if ((add && !args.empty() && args.size() <= 3) || (addXY && args.size() >= 2 && args.size() <= 4)) {
             if (s->values.size() >= kMaxPoints)
-                throw ScriptFault{
-                    QStringLiteral("%1: a series holds no more than %2 points").arg(chart.name).arg(kMaxPoints)};
+                throw ScriptFault{QStringLiteral("%1: a series holds no more than %2 points")
+                                      .arg(chart.name)
+                                      .arg(kMaxPoints)};
             const size_t labelAt = addXY ? 2 : 1;
             const QString label = args.size() > labelAt ? args[labelAt].scalar().toString() : QString();
             if (args.size() > labelAt + 1 && args[labelAt + 1].scalar().toInt() != kDefaultPointColor)
@@ -205,15 +206,17 @@ std::optional<ScriptValue> chartIndex(ChartView& chart, const ScriptRef& ref,
     return seriesRef(ref, size_t(i));
 }
 
-std::optional<ScriptValue> crossMethod(CrossView& cross, const QString& key, const std::vector<ScriptValue>& args) {
+std::optional<ScriptValue> crossMethod(CrossView& cross, const QString& key,
+                                       const std::vector<ScriptValue>& args) {
     if (key == QLatin1String("addvalue") && args.size() == 3) {
         if (!cross.manualData)
             throw ScriptFault{QStringLiteral("%1: AddValue needs a cross-tab without a data set (this one "
                                              "reads %2)")
                                   .arg(cross.name, cross.boundDataSetName())};
         if (cross.addedRecords.size() >= kMaxCrossRecords)
-            throw ScriptFault{
-                QStringLiteral("%1: no more than %2 values can be added").arg(cross.name).arg(kMaxCrossRecords)};
+            throw ScriptFault{QStringLiteral("%1: no more than %2 values can be added")
+                                  .arg(cross.name)
+                                  .arg(kMaxCrossRecords)};
         CrossRecord rec;
         rec.rows = textsOf(args[0]);
         rec.columns = textsOf(args[1]);

@@ -31,7 +31,8 @@ std::optional<ScriptValue> chartIndex(ChartView& chart, const ScriptRef& ref,
                                       const std::vector<ScriptValue>& indices);
 
 /// Cross.AddValue([rows], [columns], [cells]) and Cross.ClearValues; nullopt for other names.
-std::optional<ScriptValue> crossMethod(CrossView& cross, const QString& key, const std::vector<ScriptValue>& args);
+std::optional<ScriptValue> crossMethod(CrossView& cross, const QString& key,
+                                       const std::vector<ScriptValue>& args);
 
 /// The series of every chart and the added records of every cross-tab of a report, to put back later.
 class ChartCrossState {
