@@ -226,6 +226,24 @@ QImage pageImage(const PreparedPage& page) {
 bool reddish(QRgb c) {
     return qRed(c) > 140 && qGreen(c) < 70 && qBlue(c) < 70;
 }
+// The heights of the red bars of a page, left to right (runs of columns holding red pixels).
+std::vector<int> redBarHeights(const QImage& img) {
+    std::vector<int> heights;
+    int current = 0;
+    for (int x = 0; x < img.width(); ++x) {
+        int red = 0;
+        for (int y = 0; y < img.height(); ++y)
+            red += reddish(img.pixel(x, y)) ? 1 : 0;
+        if (red > 0) {
+            current = std::max(current, red);
+        } else if (current > 0) {
+            heights.push_back(current);
+            current = 0;
+        }
+    }
+    return heights;
+}
+
 bool bluish(QRgb c) {
     return qBlue(c) > 140 && qRed(c) < 90 && qGreen(c) < 90;
 }
@@ -261,19 +279,7 @@ TEST(Chart, BarAndLineSeriesAreDrawnFromTheirBoundDataSet) {
 
     // Bars: runs of red columns, their heights in proportion to 10 : 20 : 40.
     const QImage img = pageImage(p.pages[0]);
-    std::vector<int> barHeights;
-    int current = 0;
-    for (int x = 0; x < img.width(); ++x) {
-        int red = 0;
-        for (int y = 0; y < img.height(); ++y)
-            red += reddish(img.pixel(x, y)) ? 1 : 0;
-        if (red > 0) {
-            current = std::max(current, red);
-        } else if (current > 0) {
-            barHeights.push_back(current);
-            current = 0;
-        }
-    }
+    const std::vector<int> barHeights = redBarHeights(img);
     ASSERT_EQ(barHeights.size(), 3u);
     EXPECT_NEAR(double(barHeights[1]) / barHeights[0], 2.0, 0.15);
     EXPECT_NEAR(double(barHeights[2]) / barHeights[0], 4.0, 0.3);
@@ -352,5 +358,113 @@ TEST(Chart, SampleChartStreamsGiveTheirSeriesAndBindings) {
         EXPECT_EQ(chart->series[0].dataSetName, QLatin1String(x.firstDataSet));
         EXPECT_EQ(chart->series[0].color, 0x0000FF); // clRed
         EXPECT_TRUE(chart->legendVisible);
+    }
+}
+
+namespace {
+
+// A chart with no series of its own, a memo the script writes to, and a memo that makes the report
+// take two passes (its series must not be filled twice).
+QByteArray scriptChartTemplate(const QString& chartEvent) {
+    return templateXml(
+        QStringLiteral("<TfrxReportTitle Name=\"T\" Top=\"0\" Height=\"340\" Width=\"700\">"
+                       "<TfrxChartView Name=\"Chart1\" Left=\"0\" Top=\"0\" Width=\"500\" Height=\"300\" "
+                       "OnBeforePrint=\"%1\"/>"
+                       "<TfrxMemoView Name=\"Info\" Left=\"0\" Top=\"310\" Width=\"300\" Height=\"20\"/>"
+                       "<TfrxMemoView Name=\"Pages\" Left=\"400\" Top=\"310\" Width=\"100\" Height=\"20\" "
+                       "Text=\"[Page] of [TotalPages]\"/></TfrxReportTitle>")
+            .arg(chartEvent));
+}
+
+} // namespace
+
+// Series a script gives a chart: added by kind, filled with Add/AddXY, cleared, counted; the points are
+// drawn as any others, once however many passes the report takes.
+TEST(Chart, SeriesFromScripts) {
+    const struct {
+        const char* name;
+        const char* body;              // of Chart1's OnBeforePrint
+        const char* info;              // what the script wrote into Info
+        std::vector<double> barRatios; // red bar heights over the first; empty: no bars checked
+        const char* warning;           // part of the one warning expected; null: none
+    } cases[] = {
+        {"bars with labels",
+         "Chart1.AddSeries(csBar); Chart1.Series[0].Color := clRed;\n"
+         "Chart1.Series[0].Add(10, 'Jan'); Chart1.Series[0].Add(20, 'Feb'); Chart1.Series[0].Add(40, "
+         "'Mar');\n"
+         "Info.Text := IntToStr(Chart1.SeriesCount) + ' ' + IntToStr(Chart1.Series[0].Count);",
+         "1 3",
+         {1, 2, 4},
+         nullptr},
+        {"cleared and refilled, through the chart component",
+         "Chart1.AddSeries(csBar); Chart1.Chart.Series[0].SeriesColor := clRed;\n"
+         "Chart1.Series[0].Add(99); Chart1.Series[0].Clear;\n"
+         "Chart1.Series[0].AddXY(1, 30, 'a'); Chart1.Series[0].AddXY(2, 15, 'b');\n"
+         "Info.Text := IntToStr(Chart1.Chart.SeriesCount) + ' ' + IntToStr(Chart1.Series[0].Count);",
+         "1 2",
+         {1, 0.5},
+         nullptr},
+        {"two series, one cleared away",
+         "Chart1.AddSeries(csLine); Chart1.AddSeries(csPie); Chart1.ClearSeries; Chart1.AddSeries(csLine);\n"
+         "Info.Text := IntToStr(Chart1.SeriesCount);",
+         "1",
+         {},
+         nullptr},
+        {"a series that is not there",
+         "Chart1.AddSeries(csBar); Chart1.Series[1].Add(5); Info.Text := 'not reached';",
+         "",
+         {},
+         "there is no series 1"},
+        {"a value that is not a number",
+         "Chart1.AddSeries(csBar); Chart1.Series[0].Add('x'); Info.Text := 'not reached';",
+         "",
+         {},
+         "'x' is not a number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Report r;
+        enginetest::load(r, scriptChartTemplate(QStringLiteral("ChartOnBeforePrint")));
+        r.scriptText =
+            QStringLiteral("procedure ChartOnBeforePrint(Sender: TfrxComponent);\nbegin\n%1\nend;\n"
+                           "begin\nend.")
+                .arg(QLatin1String(c.body));
+        const PreparedReport p = enginetest::prepare(r);
+        ASSERT_EQ(p.pageCount(), 1);
+        const QString warnings = r.warnings().join(QLatin1Char('\n'));
+        if (c.warning) {
+            EXPECT_TRUE(warnings.contains(QLatin1String(c.warning))) << warnings.toStdString();
+        } else {
+            EXPECT_TRUE(warnings.isEmpty()) << warnings.toStdString();
+        }
+        const QStringList texts = enginetest::texts(p, 0);
+        if (*c.info) {
+            EXPECT_TRUE(texts.contains(QLatin1String(c.info))) << texts.join(QLatin1Char('|')).toStdString();
+        }
+        EXPECT_FALSE(texts.contains(QStringLiteral("not reached")));
+        if (c.barRatios.empty())
+            continue;
+        const std::vector<int> bars = redBarHeights(pageImage(p.pages[0]));
+        ASSERT_EQ(bars.size(), c.barRatios.size());
+        for (size_t i = 1; i < bars.size(); ++i)
+            EXPECT_NEAR(double(bars[i]) / bars[0], c.barRatios[i], 0.08 * c.barRatios[i]) << i;
+        // The labels the script gave name the categories.
+        if (QByteArray(c.body).contains("'Feb'")) {
+            EXPECT_TRUE(texts.contains(QStringLiteral("Feb")));
+        }
+    }
+}
+
+// What a script added to a chart belongs to that run: the template keeps the series it had.
+TEST(Chart, SeriesAddedByAScriptAreGoneAfterTheRun) {
+    Report r;
+    enginetest::load(r, scriptChartTemplate(QStringLiteral("ChartOnBeforePrint")));
+    r.scriptText = QStringLiteral("procedure ChartOnBeforePrint(Sender: TfrxComponent);\nbegin\n"
+                                  "  Chart1.AddSeries(csBar); Chart1.Series[0].Add(3);\nend;\nbegin\nend.");
+    for (int run = 0; run < 2; ++run) {
+        enginetest::prepare(r);
+        auto* chart = r.findObject<ChartView>(QStringLiteral("Chart1"));
+        ASSERT_NE(chart, nullptr);
+        EXPECT_TRUE(chart->series.empty()) << run;
     }
 }

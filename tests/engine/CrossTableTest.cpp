@@ -1,4 +1,5 @@
-// Cross tables: a horizontal data band times a vertical data band, column widths from the hook.
+// Cross tables: a horizontal data band times a vertical data band, column widths from the hook;
+// cross-tab objects on header levels, fed by scripts, and one following another.
 
 #include "EngineTestSupport.h"
 
@@ -9,6 +10,9 @@
 #include "UserDataSet.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
 
 using namespace tarvex::engine;
 using enginetest::templateXml;
@@ -191,5 +195,167 @@ TEST(CrossTable, TwoHeaderLevelsWithSubtotalsAndGrandTotals) {
             {"Grand Total", "60", "12", "72"},
         });
         EXPECT_EQ(textLines(p), expected);
+    }
+}
+
+namespace {
+
+// The records a script gives a cross-tab without a data set, from the data band's handler, in a report
+// that takes two passes.
+const char* const kAddValues =
+    "procedure RowsOnBeforePrint(Sender: TfrxComponent);\n"
+    "begin\n  X.AddValue([<Pay.\"Name\">], [<Pay.\"Year\">], [<Pay.\"Salary\">]);\nend;\nbegin\nend.";
+
+QByteArray manualCrossTemplate(const QString& crossAttrs) {
+    return templateXml(
+        QStringLiteral(
+            "<TfrxMasterData Name=\"Rows\" Top=\"0\" Height=\"0\" Width=\"700\" DataSetName=\"Pay\" "
+            "OnBeforePrint=\"RowsOnBeforePrint\"/>"
+            "<TfrxReportSummary Name=\"S\" Top=\"40\" Height=\"30\" Width=\"700\">"
+            "<TfrxCrossView Name=\"X\" Left=\"0\" Top=\"0\" Width=\"100\" Height=\"30\" %1/>"
+            "<TfrxMemoView Name=\"Pages\" Left=\"600\" Top=\"0\" Width=\"90\" Height=\"18\" "
+            "Text=\"of [TotalPages]\"/></TfrxReportSummary>")
+            .arg(crossAttrs));
+}
+
+} // namespace
+
+// A cross-tab fed by AddValue sums what the script gave it as a data-bound one sums its records; the
+// values count once however many passes the report takes. AddValue on a data-bound cross and a cross
+// nobody fed are named in warnings.
+TEST(CrossTable, ValuesAddedByScripts) {
+    TableDataSet pay(QStringLiteral("Pay"));
+    pay.parseCsv(QStringLiteral("Name,Year,Salary\nA,2000,10\nA,2000,20\nA,2001,30\nB,2000,5\n"));
+    const struct {
+        const char* name;
+        QString crossAttrs;
+        const char* script;
+        QList<QStringList> lines; // empty: the cross prints nothing
+        const char* warning;
+    } cases[] = {
+        {"fed from the data band", QString(), kAddValues,
+         lines({{"2000", "2001", "Grand Total", "of 1"},
+                {"A", "30", "30", "60"},
+                {"B", "5", "5"},
+                {"Grand Total", "35", "30", "65"}}),
+         nullptr},
+        {"two row levels, one column level", QStringLiteral("RowLevels=\"2\""),
+         "procedure RowsOnBeforePrint(Sender: TfrxComponent);\nbegin\n"
+         "  X.AddValue([<Pay.\"Name\">, <Pay.\"Year\">], ['sum'], [<Pay.\"Salary\">]);\nend;\nbegin\nend.",
+         lines({{"sum", "Grand Total", "of 1"},
+                {"A", "2000", "30", "30"},
+                {"2001", "30", "30"},
+                {"Total", "60", "60"},
+                {"B", "2000", "5", "5"},
+                {"Total", "5", "5"},
+                {"Grand Total", "65", "65"}}),
+         nullptr},
+        {"nothing added", QString(), "begin\nend.", lines({{"of 1"}}), "no values were added to it"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Report r;
+        enginetest::load(r, manualCrossTemplate(c.crossAttrs));
+        r.addDataSet(&pay);
+        r.scriptText = QString::fromUtf8(c.script);
+        const PreparedReport p = enginetest::prepare(r);
+        ASSERT_EQ(p.pageCount(), 1);
+        const QString warnings = r.warnings().join(QLatin1Char('\n'));
+        if (c.warning) {
+            EXPECT_TRUE(warnings.contains(QLatin1String(c.warning))) << warnings.toStdString();
+        } else {
+            EXPECT_TRUE(warnings.isEmpty()) << warnings.toStdString();
+        }
+        EXPECT_EQ(textLines(p), c.lines);
+    }
+    {
+        SCOPED_TRACE("a data-bound cross");
+        Report r;
+        enginetest::load(r,
+                         templateXml(QStringLiteral(
+                             "<TfrxMasterData Name=\"Rows\" Top=\"0\" Height=\"0\" Width=\"700\" "
+                             "DataSetName=\"Pay\" OnBeforePrint=\"RowsOnBeforePrint\"/>"
+                             "<TfrxReportSummary Name=\"S\" Top=\"40\" Height=\"30\" Width=\"700\">"
+                             "<TfrxDBCrossView Name=\"X\" Left=\"0\" Top=\"0\" Width=\"100\" Height=\"30\" "
+                             "DataSetName=\"Pay\" RowFields.Text=\"Name\" ColumnFields.Text=\"Year\" "
+                             "CellFields.Text=\"Salary\"/></TfrxReportSummary>")));
+        r.addDataSet(&pay);
+        r.scriptText = QString::fromLatin1(kAddValues);
+        const PreparedReport p = enginetest::prepare(r);
+        const QString warnings = r.warnings().join(QLatin1Char('\n'));
+        EXPECT_TRUE(warnings.contains(QLatin1String("AddValue needs a cross-tab without a data set")))
+            << warnings.toStdString();
+        // The cross still prints its own records.
+        EXPECT_EQ(textLines(p).value(1), lines({{"A", "30", "30", "60"}}).value(0));
+    }
+}
+
+// NextCross: the second cross-tab prints right of the first, NextCrossGap apart, or below it when the
+// band has no room left beside it, and never at its own place. Crosses naming each other in a ring print
+// once each, with a warning.
+TEST(CrossTable, NextCrossFollowsTheFirst) {
+    TableDataSet pay(QStringLiteral("Pay"));
+    pay.parseCsv(QStringLiteral("Name,Year,Salary\nA,2000,10\nB,2001,5\n"));
+    TableDataSet later(QStringLiteral("Later"));
+    later.parseCsv(QStringLiteral("Name,Year,Salary\nC,2010,3\nD,2011,4\n"));
+    auto cross = [](const char* name, const char* dataSet, double left, const QString& extra) {
+        return QStringLiteral(
+                   "<TfrxDBCrossView Name=\"%1\" Left=\"%2\" Top=\"0\" Width=\"100\" Height=\"30\" "
+                   "DataSetName=\"%3\" RowFields.Text=\"Name\" ColumnFields.Text=\"Year\" "
+                   "CellFields.Text=\"Salary\" %4/>")
+            .arg(QLatin1String(name))
+            .arg(left)
+            .arg(QLatin1String(dataSet), extra);
+    };
+    const struct {
+        const char* name;
+        bool room;
+        bool ring; // the second names the first as its NextCross
+    } cases[] = {{"beside", true, false}, {"below", false, false}, {"in a ring", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool room = c.room;
+        const int width = room ? 700 : 300;
+        Report r;
+        enginetest::load(
+            r,
+            templateXml(
+                QStringLiteral(
+                    "<TfrxReportTitle Name=\"T\" Top=\"0\" Height=\"30\" Width=\"%1\">%2</TfrxReportTitle>"
+                    "<TfrxReportSummary Name=\"S\" Top=\"100\" Height=\"30\" Width=\"%1\">%3"
+                    "</TfrxReportSummary>")
+                    .arg(width)
+                    .arg(cross("First", "Pay", 0, QStringLiteral("NextCross=\"Second\" NextCrossGap=\"17\"")),
+                         cross("Second", "Later", 150,
+                               c.ring ? QStringLiteral("NextCross=\"First\"") : QString()))));
+        r.addDataSet(&pay);
+        r.addDataSet(&later);
+        const PreparedReport p = enginetest::prepare(r);
+        const QString warnings = r.warnings().join(QLatin1Char('\n'));
+        if (c.ring) {
+            EXPECT_TRUE(warnings.contains(QLatin1String("comes back to First"))) << warnings.toStdString();
+        } else {
+            EXPECT_TRUE(warnings.isEmpty()) << warnings.toStdString();
+        }
+        // The first grid ends with its grand total 15; the second begins with its row header C and its
+        // column header 2010. Each prints once.
+        std::map<QString, std::vector<QRectF>> at;
+        for (const auto& e : p.pages[0].elements)
+            if (const auto* t = std::get_if<TextItem>(&e.item))
+                at[t->lines.join(QLatin1Char(' '))].push_back(t->rect);
+        ASSERT_EQ(at[QStringLiteral("15")].size(), 1u);
+        ASSERT_EQ(at[QStringLiteral("C")].size(), 1u);
+        ASSERT_EQ(at[QStringLiteral("2010")].size(), 1u);
+        const QRectF firstCorner = at[QStringLiteral("15")][0];
+        const double secondLeft = at[QStringLiteral("C")][0].left();
+        const double secondTop = at[QStringLiteral("2010")][0].top();
+        const double margin = 10 * kUnitsPerMm;
+        if (room) {
+            EXPECT_NEAR(secondLeft, firstCorner.right() + 17, 0.5);
+            EXPECT_NEAR(secondTop, margin, 0.5);
+        } else {
+            EXPECT_NEAR(secondLeft, margin, 0.5);
+            EXPECT_NEAR(secondTop, firstCorner.bottom() + 17, 0.5);
+        }
     }
 }

@@ -32,6 +32,15 @@ const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new GuiEnvironment)
 
 } // namespace
 
+QString memo(const QString& name, double left, double width, const QString& text, const QString& extra) {
+    return QStringLiteral(
+               "<TfrxMemoView Name=\"%1\" Left=\"%2\" Top=\"0\" Width=\"%3\" Height=\"18\" Text=\"%4\" %5/>")
+        .arg(name)
+        .arg(left)
+        .arg(width)
+        .arg(text.toHtmlEscaped(), extra);
+}
+
 QByteArray templateXml(const QString& pageBody, const QString& head, const QString& pageAttrs) {
     const QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                                        "<TfrxReport Version=\"4.12\" ScriptLanguage=\"PascalScript\">\n%1\n"

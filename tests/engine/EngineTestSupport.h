@@ -39,6 +39,11 @@ public:
 QByteArray templateXml(const QString& pageBody, const QString& head = QString(),
                        const QString& pageAttrs = QString());
 
+/// A memo element 18 units high at the top of its band; `text` is escaped for the attribute, `extra` is
+/// written as given (more attributes).
+QString memo(const QString& name, double left, double width, const QString& text,
+             const QString& extra = QString());
+
 /// Loads the XML into `report`; fails the test with the error when it does not load.
 void load(tarvex::engine::Report& report, const QByteArray& xml);
 

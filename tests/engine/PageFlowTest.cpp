@@ -27,7 +27,8 @@ QString memo(const QString& name, double left, double width, const QString& text
 
 // A multiplication table: rows counted by the script, a row-header column, `columns` data columns of 100
 // units counted by <Line>, and a total column summing each row over the vertical data band.
-QByteArray tableTemplate(int rows, int columns, const QString& pageAttrs) {
+// `more`: bands after the table's.
+QByteArray tableTemplate(int rows, int columns, const QString& pageAttrs, const QString& more = QString()) {
     return templateXml(
         QStringLiteral("<TfrxMasterData Name=\"Rows\" Top=\"0\" Height=\"20\" Width=\"700\" RowCount=\"%1\" "
                        "OnBeforePrint=\"RowsOnBeforePrint\">%3%4%5</TfrxMasterData>"
@@ -36,12 +37,12 @@ QByteArray tableTemplate(int rows, int columns, const QString& pageAttrs) {
                        "<TfrxMasterData Name=\"Cols\" Left=\"150\" Top=\"0\" Width=\"100\" Height=\"500\" "
                        "Vertical=\"True\" RowCount=\"%2\"/>"
                        "<TfrxFooter Name=\"Sums\" Left=\"260\" Top=\"0\" Width=\"100\" Height=\"500\" "
-                       "Vertical=\"True\"/>")
+                       "Vertical=\"True\"/>%6")
             .arg(rows)
             .arg(columns)
             .arg(memo(QStringLiteral("Head"), 40, 100, QStringLiteral("row [Y]")),
                  memo(QStringLiteral("Cell"), 150, 100, QStringLiteral("[Y]x[Line]=[Y * Line]")),
-                 memo(QStringLiteral("Sum"), 260, 100, QStringLiteral("sum [SUM(Y * Line, Cols)]"))),
+                 memo(QStringLiteral("Sum"), 260, 100, QStringLiteral("sum [SUM(Y * Line, Cols)]")), more),
         QString(), pageAttrs);
 }
 
@@ -93,6 +94,34 @@ TEST(PageFlow, VerticalBandsCountColumnsAndWideTablesContinueWithoutPrintingRows
             }
         }
     }
+}
+
+// Totals over a vertical band: a row's total column sums the row's cells, a footer row's cell under the
+// data column sums that column's cells over the rows.
+TEST(PageFlow, TotalsPerRowAndPerColumnOfAVerticalBand) {
+    Report r;
+    enginetest::load(
+        r, tableTemplate(3, 4, QString(),
+                         QStringLiteral("<TfrxFooter Name=\"Totals\" Top=\"40\" Height=\"20\" "
+                                        "Width=\"700\">%1%2</TfrxFooter>")
+                             .arg(memo(QStringLiteral("TotalHead"), 40, 100, QStringLiteral("total")),
+                                  memo(QStringLiteral("ColumnSum"), 150, 100,
+                                       QStringLiteral("[SUM(Y * Line, Rows)]")))));
+    r.scriptText = QString::fromLatin1(kCountRows);
+    const PreparedReport p = enginetest::prepare(r);
+    EXPECT_TRUE(r.warnings().isEmpty()) << r.warnings().join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(p.pageCount(), 1);
+    QStringList expected;
+    for (int y = 1; y <= 3; ++y) {
+        expected << QStringLiteral("row %1").arg(y);
+        for (int x = 1; x <= 4; ++x)
+            expected << QStringLiteral("%1x%2=%3").arg(y).arg(x).arg(y * x);
+        expected << QStringLiteral("sum %1").arg(10 * y);
+    }
+    expected << QStringLiteral("total");
+    for (int x = 1; x <= 4; ++x)
+        expected << QString::number(6 * x); // x * (1 + 2 + 3)
+    EXPECT_EQ(enginetest::texts(p, 0), expected);
 }
 
 TEST(PageFlow, EndlessPagesGrowWithTheirContent) {

@@ -9,19 +9,10 @@
 #include <gtest/gtest.h>
 
 using namespace tarvex::engine;
+using enginetest::memo;
 using enginetest::templateXml;
 
 namespace {
-
-QString memo(const QString& name, double left, double width, const QString& text,
-             const QString& extra = QString()) {
-    return QStringLiteral(
-               "<TfrxMemoView Name=\"%1\" Left=\"%2\" Top=\"0\" Width=\"%3\" Height=\"18\" Text=\"%4\" %5/>")
-        .arg(name)
-        .arg(left)
-        .arg(width)
-        .arg(text.toHtmlEscaped(), extra);
-}
 
 // The report's binary property stream as older templates write it: Variables, a list of one-text lists.
 QString variablesPropData(const QStringList& items) {

@@ -13,19 +13,10 @@
 #include <QHash>
 
 using namespace tarvex::engine;
+using enginetest::memo;
 using enginetest::templateXml;
 
 namespace {
-
-QString memo(const QString& name, double left, double width, const QString& text,
-             const QString& extra = QString()) {
-    return QStringLiteral(
-               "<TfrxMemoView Name=\"%1\" Left=\"%2\" Top=\"0\" Width=\"%3\" Height=\"18\" Text=\"%4\" %5/>")
-        .arg(name)
-        .arg(left)
-        .arg(width)
-        .arg(text, extra);
-}
 
 const TextItem* textItem(const PreparedPage& page, const QString& text) {
     for (const auto& e : page.elements)

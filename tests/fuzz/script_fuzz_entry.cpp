@@ -31,7 +31,8 @@ public:
     }
 };
 
-// Every routine is the handler of something: the first of the band, the rest of the memo and page.
+// Every routine is the handler of something: the first of the band, the rest of the memo and page. A
+// chart and two cross-tabs without data sets are there for scripts to fill.
 const char* const kTemplate =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?><TfrxReport OnStartReport=\"Start\"><TfrxReportPage "
     "Name=\"Page1\" "
@@ -40,7 +41,10 @@ const char* const kTemplate =
     "Width=\"700\" RowCount=\"3\" OnBeforePrint=\"%1\"><TfrxMemoView Name=\"Memo1\" Width=\"300\" "
     "Height=\"20\" "
     "OnBeforePrint=\"%2\" OnAfterPrint=\"%3\" Text=\"[Line#] [%4]\" Highlight.Condition=\"Value &gt; "
-    "1\"/></TfrxMasterData>"
+    "1\"/><TfrxChartView Name=\"Chart1\" Left=\"310\" Width=\"200\" Height=\"100\"/>"
+    "<TfrxCrossView Name=\"Cross1\" Left=\"520\" Width=\"60\" Height=\"20\" NextCross=\"Cross2\"/>"
+    "<TfrxCrossView Name=\"Cross2\" Left=\"600\" Width=\"60\" Height=\"20\" "
+    "RowLevels=\"2\"/></TfrxMasterData>"
     "<TfrxChild Name=\"Child1\" Height=\"30\" Width=\"700\"/></TfrxReportPage></TfrxReport>";
 
 } // namespace

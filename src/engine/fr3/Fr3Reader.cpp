@@ -87,6 +87,8 @@ std::unique_ptr<Object> viewFor(const QString& cls, const QString& typeName) {
         return std::make_unique<GradientView>(typeName);
     if (cls == QLatin1String("TfrxDBCrossView"))
         return std::make_unique<CrossView>(typeName);
+    if (cls == QLatin1String("TfrxCrossView"))
+        return std::make_unique<CrossView>(typeName, true);
     return nullptr;
 }
 

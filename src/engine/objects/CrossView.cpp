@@ -6,6 +6,9 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+#include <cmath>
+
 namespace tarvex::engine {
 
 namespace {
@@ -39,7 +42,8 @@ QList<int> itemList(const QByteArray& xml, const char* name) {
 
 } // namespace
 
-CrossView::CrossView(const QString& typeName) : View(typeName, ObjectKind::Cross) {}
+CrossView::CrossView(const QString& typeName, bool fedByScripts)
+    : View(typeName, ObjectKind::Cross), manualData(fedByScripts) {}
 
 const MemoView* CrossView::sample(const QString& kind) const {
     for (const auto& [k, memo] : samples)
@@ -59,6 +63,21 @@ void CrossView::readAttributes(AttributeBag& bag) {
     showColumnTotal = bag.takeBool(QStringLiteral("ShowColumnTotal"), true);
     showCorner = bag.takeBool(QStringLiteral("ShowCorner"), true);
     plainCells = bag.takeBool(QStringLiteral("PlainCells"), false);
+    // The placement of a following cross and the level counts stay among the attributes written back
+    // as read; a data-bound cross counts its fields instead of the levels.
+    nextCross = bag.value(QStringLiteral("NextCross")).value_or(QString()).trimmed();
+    const double gap =
+        AttributeBag::parseReal(bag.value(QStringLiteral("NextCrossGap")).value_or(QString())).value_or(0.0);
+    nextCrossGap = std::isfinite(gap) ? std::clamp(gap, 0.0, 10000.0) : 0.0;
+    downThenAcross = AttributeBag::parseBool(bag.value(QStringLiteral("DownThenAcross")).value_or(QString()))
+                         .value_or(false);
+    auto levels = [&bag](const char* attribute) {
+        const int n = bag.value(QLatin1String(attribute)).value_or(QStringLiteral("1")).toInt();
+        return std::clamp(n, 0, 10);
+    };
+    rowLevels = levels("RowLevels");
+    columnLevels = levels("ColumnLevels");
+    cellLevels = std::max(1, levels("CellLevels"));
     propData_ = bag.takeString(QStringLiteral("PropData"));
     if (propData_.isEmpty())
         return;

@@ -1,18 +1,29 @@
 #pragma once
-// A data-bound cross-tab object: the records of a data set summed into a grid, one row per value of its
-// row fields, one column per value of its column fields, with totals. The look of each kind of cell
-// comes from the sample memos the template keeps in its property stream.
+// A cross-tab object: records summed into a grid, one row per value of its row fields, one column per
+// value of its column fields, with totals. The records come from a data set (TfrxDBCrossView) or from
+// the script's AddValue calls (TfrxCrossView). The look of each kind of cell comes from the sample memos
+// the template keeps in its property stream.
 
 #include "MemoView.h"
+#include "Value.h"
 
 #include <memory>
 #include <vector>
 
 namespace tarvex::engine {
 
+/// One record a script gave a cross-tab (AddValue): its row and column header values and its cell values.
+struct CrossRecord {
+    QStringList rows;
+    QStringList columns;
+    std::vector<Value> cells;
+};
+
 class CrossView : public View {
 public:
-    explicit CrossView(const QString& typeName = QStringLiteral("TfrxDBCrossView"));
+    /// `fedByScripts`: the cross reads no data set; scripts give its records (TfrxCrossView).
+    explicit CrossView(const QString& typeName = QStringLiteral("TfrxDBCrossView"),
+                       bool fedByScripts = false);
 
     QString dataSetName;
     QString dataSetComponent;
@@ -40,6 +51,19 @@ public:
     const MemoView* sample(const QString& kind) const;
 
     QString boundDataSetName() const { return dataSetName.isEmpty() ? dataSetComponent : dataSetName; }
+
+    /// A cross fed by scripts: its numbers of row, column and cell levels stand for the field lists,
+    /// and the records are those added since it last printed.
+    bool manualData = false;
+    int rowLevels = 1;
+    int columnLevels = 1;
+    int cellLevels = 1;
+    std::vector<CrossRecord> addedRecords;
+    /// The cross printed right of this one (NextCross), `nextCrossGap` apart; empty for none.
+    QString nextCross;
+    double nextCrossGap = 0;
+    /// Cross-tabs wider than the page continue below rather than on the right.
+    bool downThenAcross = false;
 
     void readAttributes(AttributeBag& bag) override;
     void writeAttributes(AttributeBag& out) const override;

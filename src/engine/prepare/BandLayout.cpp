@@ -73,6 +73,10 @@ TextFont BandLayout::textFont(const Font& f) const {
 }
 
 void BandLayout::placeObject(Object& o, Band& band, double x, std::vector<Placed>& out) {
+    // A cross named as another's NextCross prints beside that one (its events run there), not at its
+    // own place.
+    if (o.kind() == ObjectKind::Cross && followsAnotherCross(static_cast<const CrossView&>(o)))
+        return;
     if (hook_)
         hook_(o);
     if (!o.visible)
@@ -342,68 +346,45 @@ void BandLayout::placeObject(Object& o, Band& band, double x, std::vector<Placed
         break;
     }
     case ObjectKind::Cross: {
-        // The grid grows with the data; a stretched band grows with it.
-        QString why;
-        auto cells = buildCrossCells(static_cast<CrossView&>(o), report_, &why);
-        if (!why.isEmpty())
-            report_.addWarning(
-                QStringLiteral("%1 (%2): %3; the cross-tab prints nothing").arg(o.name, o.typeName(), why));
-        // Columns widen to their longest printed text, as the designer's cross-tabs size themselves.
-        for (auto& cell : cells) {
-            ctx_.crossRow = cell.rowIndex;
-            ctx_.crossColumn = cell.columnIndex;
-            cell.memo->text = ctx_.expandMemo(*cell.memo);
-            cell.memo->allowExpressions = false;
-        }
-        ctx_.crossRow = ctx_.crossColumn = -1;
-        fitCrossColumns(cells, [&](const MemoView& m) {
-            double w = 0;
-            for (const QString& line : m.text.split(QStringLiteral("\r\n")))
-                w = std::max(w, measurer_.textWidth(line, textFont(m.font)) + 2 * m.gapX + 2);
-            return w;
-        });
+        auto& cross = static_cast<CrossView&>(o);
+        // The grid grows with the data; a stretched band grows with it. Crosses named by NextCross
+        // follow on the right, or below when the band has no room left beside.
         QRectF grid;
-        for (const auto& cell : cells) {
-            std::vector<Placed> tmp;
-            // RowIndex and ColumnIndex in highlight conditions and in the cell's events.
-            ctx_.crossRow = cell.rowIndex;
-            ctx_.crossColumn = cell.columnIndex;
-            placeObject(*cell.memo, band, p.rect.left() + cell.memo->left, tmp);
-            // Objects inside the cell, at their place in it.
-            for (const auto& child : cell.memo->children()) {
-                if (child->kind() == ObjectKind::Other) {
-                    report_.addWarning(QStringLiteral("%1 (%2): %3 (%4) inside a cell is not printed")
-                                           .arg(o.name, o.typeName(), child->name, child->typeName()));
-                    continue;
-                }
-                const double top = child->top;
-                child->top = cell.memo->top + top;
-                placeObject(*child, band, p.rect.left() + cell.memo->left + child->left, tmp);
-                child->top = top;
+        const CrossView* previous = &cross;
+        std::vector<CrossCell> cells = crossCells(cross);
+        QPointF at(p.rect.left(), 0);
+        QSet<const CrossView*> seen;
+        for (CrossView* current = &cross; current;) {
+            seen.insert(current);
+            if (current != &cross && !cells.empty()) {
+                QRectF size;
+                for (const CrossCell& c : cells)
+                    size |= QRectF(c.memo->left, c.memo->top, c.memo->width, c.memo->height);
+                const double gap = previous->nextCrossGap;
+                at = QPointF(grid.right() + gap, grid.top());
+                if (grid.isEmpty())
+                    at = QPointF(p.rect.left(), 0); // the crosses before printed nothing
+                else if (at.x() + size.width() > std::max(band.width, p.rect.right()) + 0.5)
+                    at = QPointF(p.rect.left(), grid.bottom() + gap);
             }
-            for (auto& cp : tmp) {
-                grid |= cp.rect;
-                for (auto& e : cp.elements) {
-                    std::visit(
-                        [&](auto& item) {
-                            using T = std::decay_t<decltype(item)>;
-                            if constexpr (std::is_same_v<T, LineItem>) {
-                                item.from.ry() += o.top;
-                                item.to.ry() += o.top;
-                            } else if constexpr (std::is_same_v<T, ShapeItem>) {
-                                item.rect.translate(0, o.top);
-                                item.points.translate(0, o.top);
-                            } else {
-                                item.rect.translate(0, o.top);
-                            }
-                        },
-                        e.item);
-                    p.elements.push_back(std::move(e));
-                }
+            if (!cells.empty())
+                grid |= emitCross(*current, cells, band, at, o.top, current->printable, p.elements);
+            CrossView* next = nextCrossOf(*current);
+            if (next && seen.contains(next)) {
+                report_.addWarning(
+                    QStringLiteral("%1 (%2): its NextCross chain comes back to %3; it stops there")
+                        .arg(o.name, o.typeName(), next->name));
+                next = nullptr;
+            }
+            previous = current;
+            current = next;
+            if (current) {
+                if (hook_)
+                    hook_(*current);
+                cells = current->visible ? crossCells(*current) : std::vector<CrossCell>();
             }
         }
-        ctx_.crossRow = ctx_.crossColumn = -1;
-        if (!cells.empty()) {
+        if (!grid.isEmpty()) {
             // The object keeps its template height here; stretching grows it to the grid.
             p.rect.setWidth(grid.right() - p.rect.left());
             p.needed = grid.bottom();
@@ -479,6 +460,129 @@ QString BandLayout::barcodeData(const BarcodeView& b) {
     return ctx_.expandMemo(m);
 }
 
+std::vector<CrossCell> BandLayout::crossCells(CrossView& cross) {
+    QString why;
+    auto cells = buildCrossCells(cross, report_, &why);
+    // The values a script added are used once: the next printing gathers its own.
+    cross.addedRecords.clear();
+    if (!why.isEmpty())
+        report_.addWarning(QStringLiteral("%1 (%2): %3; the cross-tab prints nothing")
+                               .arg(cross.name, cross.typeName(), why));
+    // Columns widen to their longest printed text, as the designer's cross-tabs size themselves.
+    for (auto& cell : cells) {
+        ctx_.crossRow = cell.rowIndex;
+        ctx_.crossColumn = cell.columnIndex;
+        cell.memo->text = ctx_.expandMemo(*cell.memo);
+        cell.memo->allowExpressions = false;
+    }
+    ctx_.crossRow = ctx_.crossColumn = -1;
+    fitCrossColumns(cells, [&](const MemoView& m) {
+        double w = 0;
+        for (const QString& line : m.text.split(QStringLiteral("\r\n")))
+            w = std::max(w, measurer_.textWidth(line, textFont(m.font)) + 2 * m.gapX + 2);
+        return w;
+    });
+    return cells;
+}
+
+QRectF BandLayout::emitCross(const CrossView& cross, std::vector<CrossCell>& cells, Band& band, QPointF at,
+                             double objectTop, bool printable, std::vector<PreparedElement>& out) {
+    QRectF grid;
+    for (const auto& cell : cells) {
+        std::vector<Placed> tmp;
+        // RowIndex and ColumnIndex in highlight conditions and in the cell's events.
+        ctx_.crossRow = cell.rowIndex;
+        ctx_.crossColumn = cell.columnIndex;
+        const double top = cell.memo->top;
+        cell.memo->top = top + at.y();
+        placeObject(*cell.memo, band, at.x() + cell.memo->left, tmp);
+        // Objects inside the cell, at their place in it.
+        for (const auto& child : cell.memo->children()) {
+            if (child->kind() == ObjectKind::Other) {
+                report_.addWarning(QStringLiteral("%1 (%2): %3 (%4) inside a cell is not printed")
+                                       .arg(cross.name, cross.typeName(), child->name, child->typeName()));
+                continue;
+            }
+            const double childTop = child->top;
+            child->top = cell.memo->top + childTop;
+            placeObject(*child, band, at.x() + cell.memo->left + child->left, tmp);
+            child->top = childTop;
+        }
+        cell.memo->top = top;
+        for (auto& cp : tmp) {
+            grid |= cp.rect;
+            for (auto& e : cp.elements) {
+                std::visit(
+                    [&](auto& item) {
+                        using T = std::decay_t<decltype(item)>;
+                        if constexpr (std::is_same_v<T, LineItem>) {
+                            item.from.ry() += objectTop;
+                            item.to.ry() += objectTop;
+                        } else if constexpr (std::is_same_v<T, ShapeItem>) {
+                            item.rect.translate(0, objectTop);
+                            item.points.translate(0, objectTop);
+                        } else {
+                            item.rect.translate(0, objectTop);
+                        }
+                    },
+                    e.item);
+                e.printable = e.printable && printable;
+                out.push_back(std::move(e));
+            }
+        }
+    }
+    ctx_.crossRow = ctx_.crossColumn = -1;
+    return grid;
+}
+
+bool BandLayout::followsAnotherCross(const CrossView& cross) {
+    if (!crossFollowersKnown_) {
+        crossFollowersKnown_ = true;
+        // Crosses in template order with the name of the cross that follows each.
+        std::vector<std::pair<QString, QString>> crosses;
+        std::vector<const Object*> stack{&report_.root()};
+        while (!stack.empty()) {
+            const Object* o = stack.back();
+            stack.pop_back();
+            if (o->kind() == ObjectKind::Cross) {
+                const auto& c = static_cast<const CrossView&>(*o);
+                crosses.emplace_back(c.name.toLower(), c.nextCross.toLower());
+                if (!c.nextCross.isEmpty() && c.nextCross.compare(c.name, Qt::CaseInsensitive) != 0)
+                    crossFollowers_.insert(c.nextCross.toLower());
+            }
+            for (auto it = o->children().rbegin(); it != o->children().rend(); ++it)
+                stack.push_back(it->get());
+        }
+        // In a ring of crosses each naming the next, the first in the template leads (else none prints).
+        QHash<QString, QString> nextOf;
+        for (const auto& [name, next] : crosses)
+            nextOf.insert(name, next);
+        for (const auto& [name, next] : crosses) {
+            if (!crossFollowers_.contains(name))
+                continue;
+            QString at = next;
+            // Walk on while the crosses are followers; one made a leader already ends the ring.
+            for (qsizetype steps = 0;
+                 steps <= nextOf.size() && !at.isEmpty() && at != name && crossFollowers_.contains(at);
+                 ++steps)
+                at = nextOf.value(at);
+            if (at == name)
+                crossFollowers_.remove(name);
+        }
+    }
+    return !cross.name.isEmpty() && crossFollowers_.contains(cross.name.toLower());
+}
+
+CrossView* BandLayout::nextCrossOf(const CrossView& cross) {
+    if (cross.nextCross.isEmpty())
+        return nullptr;
+    auto* next = report_.findObject<CrossView>(cross.nextCross);
+    if (!next)
+        report_.addWarning(QStringLiteral("%1 (%2): its NextCross %3 is no cross-tab of the report")
+                               .arg(cross.name, cross.typeName(), cross.nextCross));
+    return next;
+}
+
 BandImage BandLayout::layoutObjects(const std::vector<Object*>& objects, Band& context) {
     std::vector<Placed> placed;
     for (Object* o : objects)
@@ -530,6 +634,7 @@ BandImage BandLayout::layout(Band& band, const PageStructure& structure) {
             auto placeCells = [&](int column) {
                 if (data)
                     ctx_.line = column;
+                ctx_.verticalColumn = data ? qint64(i) * (kMaxColumns + 1) + column : -1;
                 if (hook_)
                     hook_(vband);
                 // Aggregates over the vertical band (SUM(x, MasterData2) in a total column) count it.
@@ -538,6 +643,9 @@ BandImage BandLayout::layout(Band& band, const PageStructure& structure) {
                     ctx_.accumulate(&vband);
                     ctx_.lastRowBand = lastRow;
                 }
+                // A data row counts in its columns' totals (a footer's SUM(x, MasterData1) per column).
+                if (data && band.isDataBand())
+                    ctx_.accumulateColumn(&band);
                 if (!vband.visible || vband.width <= 0)
                     return;
                 if (data && (crossDataStart < 0 || cursor < crossDataStart))
@@ -570,6 +678,7 @@ BandImage BandLayout::layout(Band& band, const PageStructure& structure) {
             }
         }
         ctx_.line = outerLine;
+        ctx_.verticalColumn = -1;
         ctx_.currentBand = &band;
     }
 

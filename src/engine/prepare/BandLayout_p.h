@@ -2,10 +2,13 @@
 // Lays out one printing of a band: calls the hook for each object, evaluates texts, repeats cross-table
 // cells over the columns, stretches and shifts objects (private to the engine).
 
+#include "CrossLayout_p.h"
 #include "PageStructure_p.h"
 #include "PreparedReport.h"
 #include "ReportContext_p.h"
 #include "TextLayout_p.h"
+
+#include <QSet>
 
 #include <functional>
 
@@ -61,11 +64,22 @@ private:
     void emitImage(const Placed& p, std::vector<PreparedElement>& out);
     TextFont textFont(const Font& f) const;
     QString barcodeData(const BarcodeView& b);
+    /// The cells of a cross-tab with their printed texts and fitted columns; empty when it prints nothing.
+    std::vector<CrossCell> crossCells(CrossView& cross);
+    /// Places the cells with the grid's top-left corner `at` (x in the band, y from the cross object's
+    /// top, which is `objectTop` in the band) and returns the grid's rectangle in the same terms.
+    QRectF emitCross(const CrossView& cross, std::vector<CrossCell>& cells, Band& band, QPointF at,
+                     double objectTop, bool printable, std::vector<PreparedElement>& out);
+    /// The cross is some other cross's NextCross (it prints beside that one).
+    bool followsAnotherCross(const CrossView& cross);
+    CrossView* nextCrossOf(const CrossView& cross);
 
     Report& report_;
     ReportContext& ctx_;
     Hook hook_;
     TextMeasurer measurer_;
+    bool crossFollowersKnown_ = false;
+    QSet<QString> crossFollowers_; // names (lower case) that some cross names as its NextCross
 };
 
 } // namespace tarvex::engine

@@ -4,6 +4,8 @@
 
 #include <QLocale>
 
+#include <functional>
+
 #include <algorithm>
 #include <map>
 
@@ -224,14 +226,35 @@ QSizeF sizeOf(const MemoView* m, double w, double h) {
     return QSizeF(m && m->width > 0 ? m->width : w, m && m->height > 0 ? m->height : h);
 }
 
+// Names standing for the levels of a cross fed by scripts: Row1, Row2 ...
+QStringList numbered(const char* prefix, int count) {
+    QStringList out;
+    for (int i = 1; i <= count; ++i)
+        out << QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(i);
+    return out;
+}
+
+// A record's header values, one per level (missing levels empty, extra values left out).
+QStringList levelValues(const QStringList& given, qsizetype levels) {
+    QStringList out = given.mid(0, levels);
+    while (out.size() < levels)
+        out << QString();
+    return out;
+}
+
 } // namespace
 
 std::vector<CrossCell> buildCrossCells(const CrossView& cross, Report& report, QString* warning) {
     std::vector<CrossCell> out;
-    DataSet* ds = report.findDataSet(cross.boundDataSetName());
-    if (!ds) {
+    DataSet* ds = cross.manualData ? nullptr : report.findDataSet(cross.boundDataSetName());
+    if (!ds && !cross.manualData) {
         if (warning)
             *warning = QStringLiteral("data set '%1' is not bound").arg(cross.boundDataSetName());
+        return out;
+    }
+    if (cross.manualData && cross.addedRecords.empty()) {
+        if (warning)
+            *warning = QStringLiteral("no values were added to it (AddValue)");
         return out;
     }
     auto warn = [&](const QString& why) {
@@ -240,7 +263,10 @@ std::vector<CrossCell> buildCrossCells(const CrossView& cross, Report& report, Q
     if (!cross.sampleEvents.isEmpty())
         warn(QStringLiteral("the cells' script handlers %1 are not run")
                  .arg(cross.sampleEvents.join(QStringLiteral(", "))));
-    QStringList fields = cross.cellFields;
+    const QStringList rowFields = cross.manualData ? numbered("Row", cross.rowLevels) : cross.rowFields;
+    const QStringList columnFields =
+        cross.manualData ? numbered("Column", cross.columnLevels) : cross.columnFields;
+    QStringList fields = cross.manualData ? numbered("Cell", cross.cellLevels) : cross.cellFields;
     if (fields.isEmpty())
         fields << QString();
     if (fields.size() > kMaxCellFields) {
@@ -267,16 +293,13 @@ std::vector<CrossCell> buildCrossCells(const CrossView& cross, Report& report, Q
     std::vector<QStringList> columnKeys;
     std::map<std::pair<size_t, size_t>, std::vector<Acc>> cells;
     bool tooMany = false;
-    int n0 = 0;
-    ds->first();
-    for (; !ds->eof() && n0 < kMaxRecords; ++n0, ds->next()) {
-        const QStringList rk = keyOf(*ds, cross.rowFields);
-        const QStringList ck = keyOf(*ds, cross.columnFields);
+    auto gather = [&](const QStringList& rk, const QStringList& ck,
+                      const std::function<std::optional<Value>(int)>& cellValue) {
         auto r = rowIndex.find(rk);
         if (r == rowIndex.end()) {
             if (rowKeys.size() >= kMaxKeys) {
                 tooMany = true;
-                continue;
+                return;
             }
             r = rowIndex.emplace(rk, rowKeys.size()).first;
             rowKeys.push_back(rk);
@@ -285,7 +308,7 @@ std::vector<CrossCell> buildCrossCells(const CrossView& cross, Report& report, Q
         if (c == columnIndex.end()) {
             if (columnKeys.size() >= kMaxKeys) {
                 tooMany = true;
-                continue;
+                return;
             }
             c = columnIndex.emplace(ck, columnKeys.size()).first;
             columnKeys.push_back(ck);
@@ -293,13 +316,31 @@ std::vector<CrossCell> buildCrossCells(const CrossView& cross, Report& report, Q
         std::vector<Acc>& accs = cells[{r->second, c->second}];
         accs.resize(size_t(n));
         for (int k = 0; k < n; ++k)
-            if (const auto v = fields[k].isEmpty() ? std::optional<Value>() : ds->fieldValue(fields[k]))
+            if (const auto v = cellValue(k))
                 accs[size_t(k)].add(*v);
+    };
+    int n0 = 0;
+    if (ds) {
+        ds->first();
+        for (; !ds->eof() && n0 < kMaxRecords; ++n0, ds->next())
+            gather(keyOf(*ds, rowFields), keyOf(*ds, columnFields), [&](int k) {
+                return fields[k].isEmpty() ? std::optional<Value>() : ds->fieldValue(fields[k]);
+            });
+    } else {
+        for (const CrossRecord& rec : cross.addedRecords) {
+            if (++n0 > kMaxRecords)
+                break;
+            gather(levelValues(rec.rows, rowFields.size()), levelValues(rec.columns, columnFields.size()),
+                   [&](int k) {
+                       return size_t(k) < rec.cells.size() ? std::optional<Value>(rec.cells[size_t(k)])
+                                                           : std::optional<Value>();
+                   });
+        }
     }
     if (tooMany)
         warn(QStringLiteral("more than %1 row or column values; the records of the others are left out")
                  .arg(kMaxKeys));
-    if (n0 >= kMaxRecords && !ds->eof())
+    if (n0 >= kMaxRecords && (ds ? !ds->eof() : n0 > kMaxRecords))
         warn(QStringLiteral("only the first %1 records are counted").arg(kMaxRecords));
     if (rowKeys.empty())
         return out;
@@ -324,8 +365,8 @@ std::vector<CrossCell> buildCrossCells(const CrossView& cross, Report& report, Q
     }
 
     // Header levels: one per row and column field; subtotals after each group of an outer level.
-    const int levelsC = std::max<int>(1, int(cross.columnFields.size()));
-    const int levelsR = std::max<int>(1, int(cross.rowFields.size()));
+    const int levelsC = std::max<int>(1, int(columnFields.size()));
+    const int levelsR = std::max<int>(1, int(rowFields.size()));
     auto samplesOf = [&](const char* kind) {
         std::vector<const MemoView*> list;
         for (const auto& [k, memo] : cross.samples)
@@ -375,8 +416,8 @@ std::vector<CrossCell> buildCrossCells(const CrossView& cross, Report& report, Q
 
     const QSizeF cell = sizeOf(cellSample(0, 0, 0), 60, 22);
     const double headerH = sizeOf(at(columnSamples, 0), cell.width(), cell.height()).height();
-    const bool hasRowHeaders = !cross.rowFields.isEmpty();
-    const bool hasColumnHeaders = !cross.columnFields.isEmpty();
+    const bool hasRowHeaders = !rowFields.isEmpty();
+    const bool hasColumnHeaders = !columnFields.isEmpty();
     const std::vector<Slot> columnSlots = slotsOf(columns, levelsC, hasColumnHeaders,
                                                   cross.showColumnTotal && hasColumnHeaders &&
                                                       (columnTotals.empty() || columnTotals[0]->visible));

@@ -64,7 +64,11 @@ std::pair<Band*, Page*> Preparer::bandOf(const Object* o) {
     return {nullptr, nullptr};
 }
 
-void Preparer::registerAggregatesOf(const QString& e, Band* band, PageStructure& ps) {
+void Preparer::registerAggregatesOf(const QString& e, Band* band, PageStructure& ps, const Object* cell) {
+    // A cell under a vertical data band that sums records of a horizontal band sums its own column.
+    const auto column = cell ? ps.cellColumn.constFind(cell) : ps.cellColumn.constEnd();
+    const bool inDataColumn =
+        column != ps.cellColumn.constEnd() && ps.verticals[size_t(*column)].role == VerticalBand::Role::Data;
     const Expression& parsed = ctx_.parsed(e.trimmed(), nullptr);
     for (const AggregateCall& call : parsed.aggregates()) {
         const Band* data = nullptr;
@@ -77,7 +81,7 @@ void Preparer::registerAggregatesOf(const QString& e, Band* band, PageStructure&
         if (!data && !ps.roots.empty())
             data = ps.roots.front()->band;
         if (data)
-            ctx_.registerAggregate(call, band, data);
+            ctx_.registerAggregate(call, band, data, inDataColumn && !data->vertical);
     }
 }
 
@@ -118,7 +122,7 @@ void Preparer::registerAggregates() {
                         !e.contains(QLatin1String("MIN"), Qt::CaseInsensitive) &&
                         !e.contains(QLatin1String("MAX"), Qt::CaseInsensitive))
                         continue;
-                    registerAggregatesOf(e, band, ps);
+                    registerAggregatesOf(e, band, ps, m);
                 }
             }
         }
@@ -166,6 +170,7 @@ bool Preparer::run(PreparedReport& out, QString* error) {
         int total = 0;
         for (int passNo = 0; passNo < (twoPasses ? 2 : 1); ++passNo) {
             finalPass_ = passNo + 1 == (twoPasses ? 2 : 1);
+            script_->beginPass();
             out.pages.clear();
             released_ = 0;
             // The pages of a counting pass are only counted.

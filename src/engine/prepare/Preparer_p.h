@@ -44,7 +44,8 @@ private:
     void pass(PreparedReport& out);
     void registerAggregates();
     /// Registers the aggregate calls of expression `e` held by `band` of the page `ps` describes.
-    void registerAggregatesOf(const QString& e, Band* band, PageStructure& ps);
+    /// `cell`: the object holding the expression when it is a cell of a cross table's data column.
+    void registerAggregatesOf(const QString& e, Band* band, PageStructure& ps, const Object* cell = nullptr);
     /// The band `o` is or lies on, and its page; nulls when it is on neither.
     std::pair<Band*, Page*> bandOf(const Object* o);
     PageStructure& structureOf(Page& page);

@@ -20,19 +20,26 @@ constexpr int kMaxCachedExpressions = 200000;
 
 void Accumulator::add(double v) {
     beforeRow = now;
-    if (now.count == 0) {
-        now.min = v;
-        now.max = v;
+    add(now, v);
+}
+
+void Accumulator::add(Sums& s, double v) {
+    if (s.count == 0) {
+        s.min = v;
+        s.max = v;
     } else {
-        now.min = std::min(now.min, v);
-        now.max = std::max(now.max, v);
+        s.min = std::min(s.min, v);
+        s.max = std::max(s.max, v);
     }
-    now.sum += v;
-    ++now.count;
+    s.sum += v;
+    ++s.count;
 }
 
 Value Accumulator::value(bool excludeLastRow) const {
-    const Sums& s = excludeLastRow ? beforeRow : now;
+    return valueOf(excludeLastRow ? beforeRow : now);
+}
+
+Value Accumulator::valueOf(const Sums& s) const {
     if (function == QLatin1String("COUNT"))
         return Value(s.count);
     if (function == QLatin1String("SUM"))
@@ -123,6 +130,10 @@ std::optional<Value> ReportContext::aggregate(const AggregateCall& call) {
     auto it = accumulators_.constFind(qMakePair(call.site, currentBand));
     if (it == accumulators_.constEnd())
         return std::nullopt;
+    if ((*it)->perColumn) {
+        const auto column = (*it)->columns.find(verticalColumn);
+        return (*it)->valueOf(column == (*it)->columns.end() ? Accumulator::Sums() : column->second);
+    }
     return (*it)->value(excludeLastRow && (*it)->dataBand == lastRowBand);
 }
 
@@ -136,12 +147,13 @@ std::optional<Value> ReportContext::element(const QString& name, const std::vect
     return extension ? extension->element(name, indices, error) : std::nullopt;
 }
 
-void ReportContext::registerAggregate(const AggregateCall& call, const Band* container,
-                                      const Band* dataBand) {
+void ReportContext::registerAggregate(const AggregateCall& call, const Band* container, const Band* dataBand,
+                                      bool perColumn) {
     const auto key = qMakePair(call.site, container);
     if (accumulators_.contains(key))
         return;
     auto acc = std::make_shared<Accumulator>();
+    acc->perColumn = perColumn;
     acc->function = call.function;
     acc->argument = call.argument;
     acc->dataBand = dataBand;
@@ -156,6 +168,8 @@ void ReportContext::accumulate(const Band* dataBand) {
     if (it == byDataBand_.end())
         return;
     for (auto& acc : *it) {
+        if (acc->perColumn)
+            continue;
         if (acc->function == QLatin1String("COUNT") || !acc->argument) {
             acc->add(0);
             continue;
@@ -176,6 +190,29 @@ void ReportContext::accumulate(const Band* dataBand) {
     }
 }
 
+void ReportContext::accumulateColumn(const Band* dataBand) {
+    auto it = byDataBand_.find(dataBand);
+    if (it == byDataBand_.end() || verticalColumn < 0)
+        return;
+    for (auto& acc : *it) {
+        if (!acc->perColumn)
+            continue;
+        Accumulator::Sums& sums = acc->columns[verticalColumn];
+        if (acc->function == QLatin1String("COUNT") || !acc->argument) {
+            Accumulator::add(sums, 0);
+            continue;
+        }
+        QString err;
+        const Value v = acc->argument->evaluate(*this, &err);
+        bool ok = false;
+        const double d = err.isEmpty() ? v.toReal(&ok) : 0;
+        if (!err.isEmpty())
+            report_.addWarning(QStringLiteral("%1: %2").arg(acc->function, err));
+        else if (ok)
+            Accumulator::add(sums, d);
+    }
+}
+
 void ReportContext::resetAggregates(const Band* container, bool keepLastRow) {
     auto it = byContainer_.find(container);
     if (it == byContainer_.end())
@@ -192,6 +229,7 @@ void ReportContext::resetAggregates(const Band* container, bool keepLastRow) {
             acc->now = Accumulator::Sums();
         }
         acc->beforeRow = Accumulator::Sums();
+        acc->columns.clear();
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QHash>
 
+#include <map>
 #include <memory>
 
 namespace tarvex::engine {
@@ -28,8 +29,14 @@ struct Accumulator {
     const Band* dataBand = nullptr;
     Sums now;
     Sums beforeRow; // the totals before the last record was added
+    /// Kept per column of a cross table (a footer cell under a vertical data band sums its own column):
+    /// the totals by column, fed while the data rows' cells are laid out.
+    bool perColumn = false;
+    std::map<qint64, Sums> columns;
     void add(double v);
     Value value(bool excludeLastRow) const;
+    static void add(Sums& s, double v);
+    Value valueOf(const Sums& s) const;
 };
 
 class ReportContext : public ExpressionContext {
@@ -54,8 +61,14 @@ public:
 
     // Aggregates: registered per (call, band holding it), fed by a data band, cleared after the band that
     // holds them is printed.
-    void registerAggregate(const AggregateCall& call, const Band* container, const Band* dataBand);
+    /// `perColumn`: the call stands in a cross-table cell and sums its column (accumulateColumn).
+    void registerAggregate(const AggregateCall& call, const Band* container, const Band* dataBand,
+                           bool perColumn = false);
+    /// The record of `dataBand` counts in the aggregates it feeds (those kept per column excepted).
     void accumulate(const Band* dataBand);
+    /// The record of `dataBand` counts in the per-column aggregates it feeds, for the cross-table column
+    /// being laid out (`verticalColumn`).
+    void accumulateColumn(const Band* dataBand);
     void resetAggregates(const Band* container, bool keepLastRow);
     bool hasAggregates() const { return !accumulators_.isEmpty(); }
 
@@ -68,6 +81,9 @@ public:
     /// -1 elsewhere.
     int crossRow = -1;
     int crossColumn = -1;
+    /// While the cells of a cross table's column are laid out: which column (vertical band and record);
+    /// -1 elsewhere.
+    qint64 verticalColumn = -1;
     bool excludeLastRow = false;       ///< page footers printed because the current record did not fit
     const Band* lastRowBand = nullptr; ///< the data band of the record accumulated last
     /// Names the report does not know itself: the template script's variables and functions, object

@@ -80,10 +80,21 @@ ReportScript::ReportScript(Report& report, ExpressionContext& outer, ScriptEngin
     : report_(report), outer_(outer), engine_(engine), bridge_(report) {}
 
 ReportScript::~ReportScript() {
-    // Objects the script made belong to this run: the template is left as it was.
+    // Objects the script made and the series and values it gave belong to this run: the template is left
+    // as it was.
     for (auto it = created_.rbegin(); it != created_.rend(); ++it)
         if (Object* parent = (*it)->parent())
             parent->takeChild(*it);
+    before_.restore();
+}
+
+void ReportScript::beginPass() {
+    if (passBegun_) {
+        passStart_.restore();
+        return;
+    }
+    passBegun_ = true;
+    passStart_.capture(report_);
 }
 
 void ReportScript::start() {
@@ -103,6 +114,7 @@ void ReportScript::start() {
         for (auto it = o->children().rbegin(); it != o->children().rend(); ++it)
             stack.push_back(it->get());
     }
+    before_.capture(report_);
     if (dialogs)
         report_.addWarning(
             QStringLiteral("script: dialog pages are skipped (nothing can be asked while printing); "

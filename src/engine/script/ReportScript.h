@@ -6,6 +6,7 @@
 
 #include "Expression.h"
 #include "Object.h"
+#include "ScriptChartCross.h"
 #include "ScriptHost.h"
 #include "ScriptObjects.h"
 
@@ -59,6 +60,9 @@ public:
     void start();
     /// OnStopReport.
     void stop();
+    /// A pass over the pages begins: the series and cross-tab values scripts gave are put back as they were
+    /// when the first pass began, so that a second pass does not add them twice.
+    void beginPass();
     /// OnBeforePrint, then OnAfterData, of a band, page or object about to print.
     void beforePrint(Object& o);
     /// OnAfterPrint of a band that has printed and of the visible objects on it.
@@ -135,8 +139,11 @@ private:
     std::vector<Object*> senders_;
     QString handlerName_;
     int askingOuter_ = 0;
-    const Object* building_ = nullptr; // the page whose OnManualBuild handler runs
-    std::vector<Object*> created_;     // objects the script made, taken away again at the end
+    const Object* building_ = nullptr;  // the page whose OnManualBuild handler runs
+    std::vector<Object*> created_;      // objects the script made, taken away again at the end
+    script::ChartCrossState before_;    // charts and cross-tabs as the template had them
+    script::ChartCrossState passStart_; // and as they were when the first pass began
+    bool passBegun_ = false;
     bool started_ = false;
 };
 

@@ -482,6 +482,16 @@ std::optional<Value> builtinConstant(const QString& lowerName) {
             {"fmopenwrite", 1},
             {"fmopenreadwrite", 2},
             {"fmcreate", 0xFF00},
+            // Chart series kinds (AddSeries) and the colour that means "the series' own".
+            {"csline", 0},
+            {"csarea", 1},
+            {"cspoint", 2},
+            {"csbar", 3},
+            {"cshorizbar", 4},
+            {"cspie", 5},
+            {"csgantt", 6},
+            {"csfastline", 7},
+            {"clteecolor", 0x20000000},
         };
         for (const auto& i : ints)
             c.insert(QLatin1String(i.name), Value(i.value));

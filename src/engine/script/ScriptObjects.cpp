@@ -4,6 +4,7 @@
 #include "MemoView.h"
 #include "PictureView.h"
 #include "Report.h"
+#include "ScriptChartCross.h"
 
 #include <cmath>
 
@@ -72,8 +73,12 @@ ScriptValue ObjectBridge::dataSetRef(DataSet* ds) {
 
 std::optional<ScriptValue> ObjectBridge::member(const ScriptRef& ref, const QString& name, QString& notice) {
     const QString key = name.toLower();
-    if (ref.kind == ScriptRef::Kind::Object && ref.object)
+    if (ref.kind == ScriptRef::Kind::Object && ref.object) {
+        if (auto* chart = dynamic_cast<ChartView*>(ref.object))
+            if (auto v = chartMember(*chart, ref, key))
+                return v;
         return objectMember(*ref.object, ref.path, key, notice);
+    }
     if (ref.kind == ScriptRef::Kind::DataSet && ref.dataSet) {
         DataSet& ds = *ref.dataSet;
         if (key == QLatin1String("recordcount"))
@@ -278,6 +283,8 @@ bool ObjectBridge::setMember(const ScriptRef& ref, const QString& name, const Sc
                 mask |= item.scalar().toInt();
             v = Value(mask);
         }
+        if (auto* chart = dynamic_cast<ChartView*>(ref.object); chart && !ref.path.isEmpty())
+            return setChartMember(*chart, ref, key, v);
         return setObjectMember(*ref.object, ref.path, key, v, notice);
     }
     if (ref.kind == ScriptRef::Kind::Field && !ref.dataSet)
@@ -458,6 +465,12 @@ std::optional<ScriptValue> ObjectBridge::callMethod(const ScriptRef& ref, const 
     if (ref.kind != ScriptRef::Kind::Object || !ref.object)
         return std::nullopt;
     Object& o = *ref.object;
+    if (auto* chart = dynamic_cast<ChartView*>(&o))
+        if (auto v = chartMethod(*chart, ref, key, args, notice))
+            return v;
+    if (auto* cross = dynamic_cast<CrossView*>(&o))
+        if (auto v = crossMethod(*cross, key, args))
+            return v;
     if (ref.path == QLatin1String("picture") || key == QLatin1String("loadfromfile") ||
         key == QLatin1String("savetofile")) {
         notice = QStringLiteral("%1: %2 is not allowed to scripts (no file access)").arg(o.name, name);
@@ -501,6 +514,8 @@ void ObjectBridge::restoreDataSets() {
 
 std::optional<ScriptValue> ObjectBridge::index(const ScriptRef& ref,
                                                const std::vector<ScriptValue>& indices) {
+    if (auto* chart = ref.kind == ScriptRef::Kind::Object ? dynamic_cast<ChartView*>(ref.object) : nullptr)
+        return chartIndex(*chart, ref, indices);
     if (ref.kind != ScriptRef::Kind::Object || ref.path != QLatin1String("lines") || indices.size() != 1)
         return std::nullopt;
     auto* memo = dynamic_cast<MemoView*>(ref.object);
