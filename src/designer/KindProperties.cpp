@@ -2,6 +2,7 @@
 
 #include "BarcodeView.h"
 #include "ChartView.h"
+#include "CheckBoxView.h"
 #include "CrossView.h"
 #include "GradientView.h"
 #include "PropertyRows.h"
@@ -81,7 +82,8 @@ void addBarcodeRows(std::vector<P>& out, const BarcodeView& element) {
         if (k.twoD == twoD)
             kinds.append({QLatin1String(k.shown), QLatin1String(k.name)});
     out.push_back(prop<BarcodeView>(
-        tr2("Вид кода\r\nCode kind"), E::Choice, [](const BarcodeView& b) { return QVariant(b.effectiveType()); },
+        tr2("Вид кода\r\nCode kind"), E::Choice,
+        [](const BarcodeView& b) { return QVariant(b.effectiveType()); },
         [](BarcodeView& b, const QVariant& v) {
             if (barcodeKinds(b.is2D()).contains(v.toString()))
                 b.barType = v.toString();
@@ -99,7 +101,8 @@ void addBarcodeRows(std::vector<P>& out, const BarcodeView& element) {
             [](const BarcodeView& b) { return QVariant(b.calcCheckSum); },
             [](BarcodeView& b, const QVariant& v) { b.calcCheckSum = v.toBool(); }));
     out.push_back(prop<BarcodeView>(
-        tr2("Показывать текст\r\nShow text"), E::Bool, [](const BarcodeView& b) { return QVariant(b.showText); },
+        tr2("Показывать текст\r\nShow text"), E::Bool,
+        [](const BarcodeView& b) { return QVariant(b.showText); },
         [](BarcodeView& b, const QVariant& v) { b.showText = v.toBool(); }));
     out.push_back(prop<BarcodeView>(
         tr2("Масштаб\r\nZoom"), E::Real, [](const BarcodeView& b) { return QVariant(b.zoom); },
@@ -114,10 +117,13 @@ void addBarcodeRows(std::vector<P>& out, const BarcodeView& element) {
     out.push_back(prop<BarcodeView>(
         tr2("Поворот\r\nRotation"), E::Choice, [](const BarcodeView& b) { return QVariant(b.rotation); },
         [](BarcodeView& b, const QVariant& v) { b.rotation = v.toInt(); },
-        {{QStringLiteral("0°"), 0}, {QStringLiteral("90°"), 90}, {QStringLiteral("180°"), 180},
+        {{QStringLiteral("0°"), 0},
+         {QStringLiteral("90°"), 90},
+         {QStringLiteral("180°"), 180},
          {QStringLiteral("270°"), 270}}));
     out.push_back(prop<BarcodeView>(
-        tr2("Цвет штрихов\r\nBar colour"), E::Color, [](const BarcodeView& b) { return QVariant(b.barColor); },
+        tr2("Цвет штрихов\r\nBar colour"), E::Color,
+        [](const BarcodeView& b) { return QVariant(b.barColor); },
         [](BarcodeView& b, const QVariant& v) { b.barColor = v.toInt(); }));
 }
 
@@ -145,7 +151,8 @@ void addTableRows(std::vector<P>& out) {
 void addCrossRows(std::vector<P>& out, const Report& report) {
     out.push_back(section(tr2("Кросс-таблица\r\nCross-tab")));
     out.push_back(prop<CrossView>(
-        tr2("Набор данных\r\nData set"), E::Choice, [](const CrossView& c) { return QVariant(c.boundDataSetName()); },
+        tr2("Набор данных\r\nData set"), E::Choice,
+        [](const CrossView& c) { return QVariant(c.boundDataSetName()); },
         [](CrossView& c, const QVariant& v) {
             c.dataSetName = v.toString();
             c.dataSetComponent.clear();
@@ -179,7 +186,9 @@ void addChartRows(std::vector<P>& out, const Report& report) {
     out.push_back(section(tr2("Диаграмма: первый ряд\r\nChart: first series")));
     out.push_back(prop<ChartView>(
         tr2("Набор данных ряда\r\nSeries data set"), E::Choice,
-        [](const ChartView& c) { return QVariant(c.series.empty() ? QString() : c.series.front().dataSetName); },
+        [](const ChartView& c) {
+            return QVariant(c.series.empty() ? QString() : c.series.front().dataSetName);
+        },
         [](ChartView& c, const QVariant& v) {
             if (c.series.empty())
                 c.series.emplace_back();
@@ -209,11 +218,45 @@ void addRichRows(std::vector<P>& out) {
         [](const RichView& r) { return QVariant(r.richText); },
         [](RichView& r, const QVariant& v) { r.richText = v.toString(); }));
     out.push_back(prop<RichView>(
-        tr2("Растягивание\r\nStretch"), E::Choice, [](const RichView& r) { return QVariant(int(r.stretchMode)); },
+        tr2("Растягивание\r\nStretch"), E::Choice,
+        [](const RichView& r) { return QVariant(int(r.stretchMode)); },
         [](RichView& r, const QVariant& v) { r.stretchMode = StretchMode(v.toInt()); },
         {{tr2("Нет\r\nNone"), int(StretchMode::DontStretch)},
-         {tr2("По тексту (растет и сжимается)\r\nTo text (grows and shrinks)"), int(StretchMode::ActualHeight)},
+         {tr2("По тексту (растет и сжимается)\r\nTo text (grows and shrinks)"),
+          int(StretchMode::ActualHeight)},
          {tr2("До высоты бэнда\r\nTo band height"), int(StretchMode::MaxHeight)}}));
+}
+
+void addCheckBoxRows(std::vector<P>& out) {
+    using M = CheckBoxView::Mark;
+    using U = CheckBoxView::Unmarked;
+    out.push_back(section(tr2("Флажок\r\nCheck box")));
+    out.push_back(prop<CheckBoxView>(
+        tr2("Отмечен\r\nTicked"), E::Bool, [](const CheckBoxView& c) { return QVariant(c.checked); },
+        [](CheckBoxView& c, const QVariant& v) { c.checked = v.toBool(); }));
+    out.push_back(prop<CheckBoxView>(
+        tr2("Условие отметки\r\nTicked when"), E::Line,
+        [](const CheckBoxView& c) { return QVariant(c.expression); },
+        [](CheckBoxView& c, const QVariant& v) { c.expression = v.toString(); }));
+    out.push_back(prop<CheckBoxView>(
+        tr2("Знак\r\nMark"), E::Choice, [](const CheckBoxView& c) { return QVariant(int(c.mark)); },
+        [](CheckBoxView& c, const QVariant& v) { c.mark = M(v.toInt()); },
+        {{tr2("Галочка\r\nTick"), int(M::Check)},
+         {tr2("Крестик\r\nCross"), int(M::Cross)},
+         {tr2("Крест во всю клетку\r\nFull cross"), int(M::LineCross)},
+         {tr2("Плюс\r\nPlus"), int(M::Plus)}}));
+    out.push_back(prop<CheckBoxView>(
+        tr2("Без отметки\r\nWhen not ticked"), E::Choice,
+        [](const CheckBoxView& c) { return QVariant(int(c.unmarked)); },
+        [](CheckBoxView& c, const QVariant& v) { c.unmarked = U(v.toInt()); },
+        {{tr2("Пусто\r\nEmpty"), int(U::Empty)},
+         {tr2("Крестик\r\nCross"), int(U::Cross)},
+         {tr2("Крест во всю клетку\r\nFull cross"), int(U::LineCross)},
+         {tr2("Минус\r\nMinus"), int(U::Minus)}}));
+    out.push_back(prop<CheckBoxView>(
+        tr2("Цвет знака\r\nMark colour"), E::Color,
+        [](const CheckBoxView& c) { return QVariant(c.checkColor); },
+        [](CheckBoxView& c, const QVariant& v) { c.checkColor = v.toInt(); }));
 }
 
 void addGradientRows(std::vector<P>& out) {
@@ -229,10 +272,12 @@ void addGradientRows(std::vector<P>& out) {
          {tr2("К середине по вертикали\r\nTo the middle, vertical"), int(S::VertCenter)},
          {tr2("К середине по горизонтали\r\nTo the middle, horizontal"), int(S::HorizCenter)}}));
     out.push_back(prop<GradientView>(
-        tr2("Начальный цвет\r\nBegin colour"), E::Color, [](const GradientView& g) { return QVariant(g.beginColor); },
+        tr2("Начальный цвет\r\nBegin colour"), E::Color,
+        [](const GradientView& g) { return QVariant(g.beginColor); },
         [](GradientView& g, const QVariant& v) { g.beginColor = v.toInt(); }));
     out.push_back(prop<GradientView>(
-        tr2("Конечный цвет\r\nEnd colour"), E::Color, [](const GradientView& g) { return QVariant(g.endColor); },
+        tr2("Конечный цвет\r\nEnd colour"), E::Color,
+        [](const GradientView& g) { return QVariant(g.endColor); },
         [](GradientView& g, const QVariant& v) { g.endColor = v.toInt(); }));
 }
 
@@ -319,7 +364,8 @@ void resizeTableGrid(Object& table, int count, bool columns) {
         for (int i = int(parts.size()); i < count; ++i) {
             auto part = std::make_unique<Object>(last->typeName());
             part->hasGeometry = false;
-            part->name = names.next(table.name + (columns ? QStringLiteral("Column") : QStringLiteral("Row")));
+            part->name =
+                names.next(table.name + (columns ? QStringLiteral("Column") : QStringLiteral("Row")));
             part->extra.set(sizeKey, size);
             change += AttributeBag::parseReal(size).value_or(0);
             if (columns) {
@@ -357,6 +403,7 @@ void addKindRows(std::vector<P>& out, const Object& element, const Report& repor
     case ObjectKind::Chart: addChartRows(out, report); break;
     case ObjectKind::Rich: addRichRows(out); break;
     case ObjectKind::Gradient: addGradientRows(out); break;
+    case ObjectKind::CheckBox: addCheckBoxRows(out); break;
     default: break;
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The inspector's rows of the kinds beyond text, line, shape and picture: barcodes, tables,
-// cross-tabs, charts, rich text and gradients.
+// cross-tabs, charts, rich text, check boxes and gradients.
 
 #include "Inspector.h"
 

@@ -433,6 +433,7 @@ std::vector<P> PropertyTable::forElement(const Object& element, const Report& re
     case ObjectKind::Cross:
     case ObjectKind::Chart:
     case ObjectKind::Gradient:
+    case ObjectKind::CheckBox:
         addKindRows(out, element, report);
         addFrameRows(out, true);
         break;

@@ -1,10 +1,12 @@
 // The inspector's rows of every kind the palette places: barcodes, tables, cross-tabs, charts, rich
-// text and gradients are edited through the inspector's own widgets, and what was entered is saved.
+// text, check boxes and gradients are edited through the inspector's own widgets, and what was entered is
+// saved.
 
 #include "DesignerTestSupport.h"
 
 #include "BarcodeView.h"
 #include "ChartView.h"
+#include "CheckBoxView.h"
 #include "CrossView.h"
 #include "EditOperations.h"
 #include "GradientView.h"
@@ -50,9 +52,8 @@ void perform(const OpenDesigner& d, const Edit& edit) {
     SCOPED_TRACE(edit.label);
     const QString label = QString::fromUtf8(edit.label);
     const QString value = QString::fromUtf8(edit.value);
-    QWidget* row = label == QLatin1String("memoText")
-                       ? inspector(d)->findChild<QPlainTextEdit*>(label)
-                       : inspector(d)->findChild<QWidget*>(label);
+    QWidget* row = label == QLatin1String("memoText") ? inspector(d)->findChild<QPlainTextEdit*>(label)
+                                                      : inspector(d)->findChild<QWidget*>(label);
     ASSERT_NE(row, nullptr) << "no row " << edit.label;
     switch (edit.how) {
     case Edit::How::Type:
@@ -155,7 +156,8 @@ TEST(DesignerKindRows, EveryPaletteKindIsEditedInTheInspector) {
           {H::Toggle, "Row totals", ""}},
          [](const Object& o) {
              const auto& c = as<engine::CrossView>(o);
-             EXPECT_EQ(c.rowFields, (QStringList{QStringLiteral("Peaks.Name"), QStringLiteral("Peaks.Group")}));
+             EXPECT_EQ(c.rowFields,
+                       (QStringList{QStringLiteral("Peaks.Name"), QStringLiteral("Peaks.Group")}));
              EXPECT_EQ(c.cellFields, QStringList{QStringLiteral("Peaks.Area")});
              EXPECT_FALSE(c.showRowTotal);
          }},
@@ -165,7 +167,8 @@ TEST(DesignerKindRows, EveryPaletteKindIsEditedInTheInspector) {
              const auto& c = as<engine::ChartView>(o);
              ASSERT_FALSE(c.series.empty());
              EXPECT_EQ(c.series.front().source2, QStringLiteral("2;4;8"));
-             EXPECT_EQ(c.series.front().labels(), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+             EXPECT_EQ(c.series.front().labels(),
+                       (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
          }},
         {K::RichText,
          {{H::Type, "memoText", "Signed by"}, {H::Pick, "Stretch", "To text (grows and shrinks)"}},
@@ -173,6 +176,16 @@ TEST(DesignerKindRows, EveryPaletteKindIsEditedInTheInspector) {
              const auto& r = as<engine::RichView>(o);
              EXPECT_EQ(r.plainText(), QStringLiteral("Signed by"));
              EXPECT_EQ(r.stretchMode, engine::StretchMode::ActualHeight);
+         }},
+        {K::CheckBox,
+         {{H::Toggle, "Ticked", ""},
+          {H::Type, "Ticked when", "<Peaks.\"Area\"> > 0"},
+          {H::Pick, "Mark", "Cross"}},
+         [](const Object& o) {
+             const auto& c = as<engine::CheckBoxView>(o);
+             EXPECT_FALSE(c.checked);
+             EXPECT_EQ(c.expression, QStringLiteral("<Peaks.\"Area\"> > 0"));
+             EXPECT_EQ(c.mark, engine::CheckBoxView::Mark::Cross);
          }},
         {K::Gradient,
          {{H::Pick, "Style", "Top to bottom"}},

@@ -14,6 +14,7 @@ namespace tarvex::engine {
 class SubreportView;
 class MemoView;
 class BarcodeView;
+class CheckBoxView;
 
 /// A band laid out at origin (0, 0), ready to be placed on a page.
 struct BandImage {
@@ -61,6 +62,8 @@ private:
     void emitImage(const Placed& p, std::vector<PreparedElement>& out);
     TextFont textFont(const Font& f) const;
     QString barcodeData(const BarcodeView& b);
+    /// Whether a check box prints ticked: its expression, else its data field, else its own state.
+    bool checkBoxTicked(const CheckBoxView& c);
 
     Report& report_;
     ReportContext& ctx_;
