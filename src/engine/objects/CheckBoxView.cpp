@@ -67,7 +67,8 @@ std::vector<QLineF> CheckBoxView::strokes(bool ticked, const QRectF& rect) const
     case Unmarked::Empty: return {};
     case Unmarked::Cross: return cross(s);
     case Unmarked::LineCross: return cross(rect.adjusted(1, 1, -1, -1));
-    case Unmarked::Minus: return {QLineF(QPointF(s.left(), s.center().y()), QPointF(s.right(), s.center().y()))};
+    case Unmarked::Minus:
+        return {QLineF(QPointF(s.left(), s.center().y()), QPointF(s.right(), s.center().y()))};
     }
     return {};
 }

@@ -19,9 +19,9 @@ public:
 
     explicit CheckBoxView(const QString& typeName = QStringLiteral("TfrxCheckBoxView"));
 
-    bool checked = true;  ///< the state when neither expression nor data field decides it
-    QString expression;   ///< evaluated for the state when not empty
-    QString dataSetName;  ///< with dataField: the field read for the state otherwise
+    bool checked = true; ///< the state when neither expression nor data field decides it
+    QString expression;  ///< evaluated for the state when not empty
+    QString dataSetName; ///< with dataField: the field read for the state otherwise
     QString dataSetComponent;
     QString dataField;
     Mark mark = Mark::Check;
