@@ -68,6 +68,13 @@ QSizeF placedSize(const Object* o) {
     return QSizeF(o->width > 0 ? o->width : w, o->height > 0 ? o->height : h);
 }
 
+// Where the objects of a strip are drawn: its body (a pixel of slack around it), and for a
+// horizontal strip the whole width of the sheet, as objects may stand past the band's right end.
+QRectF shownArea(const BandStrip& s, double sheetWidth) {
+    const QRectF body = s.body.adjusted(-1, -1, 1, 1);
+    return s.vertical ? body : body.united(QRectF(s.body.left(), s.body.top(), sheetWidth, 0));
+}
+
 // A band's caption box: its kind's colour (darker when selected) and the pen and font of its label.
 void paintCaptionBox(QPainter& p, const QRectF& box, const QColor& colour, bool selected) {
     p.fillRect(box, selected ? colour.darker(125) : colour);
@@ -159,13 +166,20 @@ Object* DesignCanvas::elementAt(const QPointF& u) const {
     const auto all = strips();
     const double slack = 3 / zoom_; // thin lines are hard to hit exactly
     // Objects on the page itself are drawn above the strips, so they are hit first.
-    if (const engine::Page* pg = page()) {
+    const engine::Page* pg = page();
+    if (pg) {
         const auto onPage = pageObjects(*pg);
         for (auto it = onPage.rbegin(); it != onPage.rend(); ++it)
             if (sheetRect(*it).normalized().adjusted(-slack, -slack, slack, slack).contains(u))
                 return *it;
     }
+    // The objects of a strip are hit where they are drawn: inside the strip's area, so a text
+    // running past the bottom of its band neither hides the next band's caption nor the objects
+    // beneath it from a click.
+    const double sheetWidth = pg ? pg->paperWidth * engine::kUnitsPerMm : 0;
     for (auto s = all.rbegin(); s != all.rend(); ++s) {
+        if (!shownArea(*s, sheetWidth).contains(u))
+            continue;
         const auto& kids = s->band->children();
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
             const Object* o = it->get();
@@ -269,9 +283,7 @@ void DesignCanvas::paintEvent(QPaintEvent*) {
             paintColumn(p, s, all);
     for (const BandStrip& s : all) {
         p.save();
-        p.setClipRect(s.vertical ? s.body.adjusted(-1, -1, 1, 1)
-                                 : s.body.adjusted(-1, -1, 1, 1)
-                                       .united(QRectF(s.body.left(), s.body.top(), sheet.width(), 0)));
+        p.setClipRect(shownArea(s, sheet.width()));
         for (const auto& c : s.band->children())
             ObjectPainter::paint(p, *c,
                                  QRectF(s.body.left() + c->left, s.body.top() + c->top, c->width, c->height));
@@ -677,11 +689,14 @@ void DesignCanvas::mouseReleaseEvent(QMouseEvent* e) {
         doc_.commitChange(Pick(QStringLiteral("Высота бэнда\r\nBand height")));
         break;
     case Drag::Rubber: {
+        // The rubber band picks what it touches of the objects as drawn, cut to their strips.
         QList<Object*> picked = (e->modifiers() & Qt::ShiftModifier) ? doc_.selection() : QList<Object*>{};
+        const double sheetWidth = page() ? page()->paperWidth * engine::kUnitsPerMm : 0;
         for (const BandStrip& s : strips())
             for (const auto& c : s.band->children())
                 if (rubber_.intersects(QRectF(s.body.left() + c->left, s.body.top() + c->top,
-                                              std::max(1.0, c->width), std::max(1.0, c->height))) &&
+                                              std::max(1.0, c->width), std::max(1.0, c->height))
+                                           .intersected(shownArea(s, sheetWidth))) &&
                     !picked.contains(c.get()))
                     picked.append(c.get());
         if (const engine::Page* pg = page())

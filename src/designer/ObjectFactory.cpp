@@ -3,6 +3,7 @@
 #include "BarcodeView.h"
 #include "Bilingual.h"
 #include "ChartView.h"
+#include "CheckBoxView.h"
 #include "CrossView.h"
 #include "DesignerSettings.h"
 #include "GradientView.h"
@@ -87,6 +88,7 @@ const std::vector<ObjectFactory::Entry>& ObjectFactory::entries() {
          "Форматированный текст печатается с основным оформлением символов; таблицы, рисунки и "
          "отступы RTF не переносятся.\r\nRich text prints with basic character formatting; RTF tables, "
          "pictures and indents are not carried over."},
+        {Kind::CheckBox, "paletteCheckBox", "Флажок\r\nCheck box", ""},
         {Kind::Gradient, "paletteGradient", "Градиент\r\nGradient", ""}};
     return all;
 }
@@ -198,6 +200,15 @@ std::unique_ptr<Object> ObjectFactory::create(Kind kind, const QImage& picture) 
         r->width = 6 * kCm;
         r->height = kCm;
         obj = std::move(r);
+        break;
+    }
+    case Kind::CheckBox: {
+        // A framed box, ticked; an expression such as <Peaks."Identified"> makes it follow the data.
+        auto c = std::make_unique<CheckBoxView>();
+        c->frame.sides = Frame::All;
+        c->width = std::round(0.5 * kCm);
+        c->height = std::round(0.5 * kCm);
+        obj = std::move(c);
         break;
     }
     case Kind::Gradient: {

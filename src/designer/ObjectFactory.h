@@ -27,6 +27,7 @@ public:
         CrossTab,
         Chart,
         RichText,
+        CheckBox,
         Gradient
     };
 

@@ -2,6 +2,7 @@
 
 #include "Band.h"
 #include "Bilingual.h"
+#include "CheckBoxView.h"
 #include "LineView.h"
 #include "MemoView.h"
 #include "PictureView.h"
@@ -212,6 +213,25 @@ void ObjectPainter::paint(QPainter& p, const Object& object, const QRectF& r) {
     case ObjectKind::Shape: paintShape(p, static_cast<const ShapeView&>(object), r); break;
     case ObjectKind::Picture: paintPicture(p, static_cast<const PictureView&>(object), r); break;
     case ObjectKind::Table: paintTable(p, static_cast<const TableView&>(object), r); break;
+    case ObjectKind::CheckBox: {
+        // As it prints with its own state: the sheet has no data to decide an expression.
+        const auto& c = static_cast<const CheckBoxView&>(object);
+        if (c.fillColor != kColorNone)
+            p.fillRect(r, toQColor(c.fillColor));
+        const QColor ink = toQColor(c.checkColor).isValid() ? toQColor(c.checkColor) : QColor(Qt::black);
+        p.setPen(QPen(ink, CheckBoxView::strokeWidth(r), Qt::SolidLine, Qt::RoundCap));
+        for (const QLineF& l : c.strokes(c.checked, r))
+            p.drawLine(l);
+        p.setPen(QPen(toQColor(c.frame.color), std::max(0.5, c.frame.width), penStyle(c.frame.style)));
+        const std::pair<int, QLineF> sides[] = {{Frame::Left, QLineF(r.topLeft(), r.bottomLeft())},
+                                                {Frame::Right, QLineF(r.topRight(), r.bottomRight())},
+                                                {Frame::Top, QLineF(r.topLeft(), r.topRight())},
+                                                {Frame::Bottom, QLineF(r.bottomLeft(), r.bottomRight())}};
+        for (const auto& [side, line] : sides)
+            if (c.frame.sides & side)
+                p.drawLine(line);
+        break;
+    }
     case ObjectKind::Subreport:
         paintLabel(p, r,
                    Pick(QStringLiteral("Вложенный отчет\r\nSub-report")) + QStringLiteral(": ") +

@@ -86,6 +86,14 @@ QIcon paletteIcon(ObjectFactory::Kind kind) {
         p.drawLine(QPointF(3, 18), QPointF(17, 18));
         break;
     }
+    case K::CheckBox: {
+        const QRectF square(5, 4, 15, 15);
+        p.setBrush(Qt::white);
+        p.drawRect(square);
+        p.setPen(QPen(QColor(30, 130, 60), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(QPolygonF{QPointF(8, 11.5), QPointF(11, 15.5), QPointF(17, 7)});
+        break;
+    }
     case K::Gradient: {
         QLinearGradient g(3, 0, 21, 0);
         g.setColorAt(0, Qt::white);

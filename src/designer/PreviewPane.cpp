@@ -100,13 +100,18 @@ PreviewPane::PreviewPane(DesignDocument& doc, QWidget* parent) : QWidget(parent)
     rows_->setValue(3);
     rows_->setToolTip(Pick(QStringLiteral(
         "Записей в каждом наборе данных без данных\r\nRecords in each data set without data")));
+    // Two short rows rather than one long one: on a small screen the pane stays narrow enough to
+    // leave the sheet its share of the width.
     bar->addWidget(refreshButton);
     bar->addWidget(live_);
-    bar->addWidget(jobData_);
     bar->addStretch();
-    bar->addWidget(new QLabel(Pick(QStringLiteral("Записей:\r\nRecords:"))));
-    bar->addWidget(rows_);
+    auto* source = new QHBoxLayout;
+    source->addWidget(jobData_);
+    source->addStretch();
+    source->addWidget(new QLabel(Pick(QStringLiteral("Записей:\r\nRecords:"))));
+    source->addWidget(rows_);
     layout->addLayout(bar);
+    layout->addLayout(source);
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

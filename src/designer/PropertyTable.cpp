@@ -1,5 +1,8 @@
 #include "PropertyTable.h"
 
+#include "KindProperties.h"
+#include "PropertyRows.h"
+
 #include "Bilingual.h"
 #include "LineView.h"
 #include "MemoView.h"
@@ -8,43 +11,13 @@
 #include "SubreportView.h"
 
 #include <cmath>
-#include <type_traits>
 
 namespace tarvex::designer {
 
 using namespace engine;
-using P = Inspector::Property;
-using E = P::Editor;
+using namespace rows;
 
 namespace {
-
-P section(const QString& title) {
-    P p;
-    p.label = title;
-    return p;
-}
-
-template <class T>
-P prop(const QString& label, E editor, std::function<QVariant(const T&)> get,
-       std::function<void(T&, const QVariant&)> set, QList<QPair<QString, QVariant>> choices = {}) {
-    P p;
-    p.label = label;
-    p.editor = editor;
-    p.choices = std::move(choices);
-    if constexpr (std::is_same_v<T, Object>) {
-        p.applies = [](const Object&) { return true; };
-        p.get = get;
-        p.set = set;
-    } else {
-        p.applies = [](const Object& o) { return dynamic_cast<const T*>(&o) != nullptr; };
-        p.get = [get](const Object& o) { return get(static_cast<const T&>(o)); };
-        p.set = [set](Object& o, const QVariant& v) {
-            if (auto* t = dynamic_cast<T*>(&o))
-                set(*t, v);
-        };
-    }
-    return p;
-}
 
 // The size in points of a font stored as whole pixels at 96 dpi. A typed size is stored rounded to
 // pixels (16 pt as 21 px); shown back, it is the size that rounds to those pixels, whole points
@@ -57,10 +30,6 @@ double pointSize(int pixels) {
             return candidate;
     }
     return exact;
-}
-
-QString tr2(const char* bilingual) {
-    return Pick(QString::fromUtf8(bilingual));
 }
 
 // The least printable width or height a page keeps between its margins, millimetres.
@@ -459,6 +428,16 @@ std::vector<P> PropertyTable::forElement(const Object& element, const Report& re
             [](SubreportView& s, const QVariant& v) { s.pageName = v.toString(); }, pages));
         return out;
     }
+    case ObjectKind::Rich:
+    case ObjectKind::Barcode:
+    case ObjectKind::Cross:
+    case ObjectKind::Chart:
+    case ObjectKind::Gradient:
+    case ObjectKind::CheckBox:
+        addKindRows(out, element, report);
+        addFrameRows(out, true);
+        break;
+    case ObjectKind::Table: addKindRows(out, element, report); return out;
     default: return out;
     }
     out.push_back(prop<View>(

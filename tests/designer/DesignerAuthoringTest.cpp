@@ -39,6 +39,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace tarvex;
 using namespace tarvex::designer;
 using namespace designer_test;
@@ -47,16 +49,30 @@ using engine::Object;
 
 namespace {
 
-// The first text of page `page` that the sheet shows without scrolling.
+// The first text of the sheet with something written in it that shows whole without scrolling and
+// that nothing drawn after it covers in its middle: the text a user sees and double-clicks there.
+// (A page's labels lie on shaded boxes without text; a box is drawn first, its label above it.)
 MemoView* visibleMemo(const OpenDesigner& d, DesignCanvas& c, int minWidthPx = 30) {
     const QRect visible = c.visibleRegion().boundingRect();
+    std::vector<const Object*> order; // in the order the sheet draws them
     for (const BandStrip& s : c.strips())
         for (const auto& o : s.band->children())
-            if (auto* m = dynamic_cast<MemoView*>(o.get()); m && s.band->visible && m->visible) {
-                const QRect r = c.pixelRectOf(m);
-                if (visible.contains(r) && r.width() >= minWidthPx && r.height() >= 8)
-                    return m;
-            }
+            order.push_back(o.get());
+    for (const Object* o : pageObjects(*c.page()))
+        order.push_back(o);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        auto* m = dynamic_cast<MemoView*>(const_cast<Object*>(order[i]));
+        if (!m || m->text.trimmed().isEmpty() || !m->visible || !m->parent()->visible)
+            continue;
+        const QRect r = c.pixelRectOf(m);
+        if (!visible.contains(r) || r.width() < minWidthPx || r.height() < 8)
+            continue;
+        const bool covered =
+            std::any_of(order.begin() + std::ptrdiff_t(i) + 1, order.end(),
+                        [&](const Object* above) { return c.pixelRectOf(above).contains(r.center()); });
+        if (!covered)
+            return m;
+    }
     (void)d;
     return nullptr;
 }
@@ -126,9 +142,7 @@ QAction* findAction(QMenu* menu, const QString& text) {
 
 // A double click opens an editor on the sheet; Ctrl+Enter and a click elsewhere apply what was
 // typed as one undo step, Escape leaves the text as it was.
-// Disabled until mended: since the inspector edits only the objects it was built for and the sheet
-// also shows objects outside bands, this test reaches another text than the one it picked.
-TEST(DesignerAuthoring, DISABLED_TextIsEditedOnTheSheet) {
+TEST(DesignerAuthoring, TextIsEditedOnTheSheet) {
     enum class Close { CtrlEnter, ClickOutside, Escape };
     for (Close how : {Close::CtrlEnter, Close::ClickOutside, Close::Escape}) {
         SCOPED_TRACE(int(how));
@@ -173,9 +187,7 @@ TEST(DesignerAuthoring, DISABLED_TextIsEditedOnTheSheet) {
 }
 
 // Typing '[' offers the data tree's names; picking one completes the reference.
-// Disabled until mended: since the inspector edits only the objects it was built for and the sheet
-// also shows objects outside bands, this test reaches another text than the one it picked.
-TEST(DesignerAuthoring, DISABLED_BracketOffersTheDataNames) {
+TEST(DesignerAuthoring, BracketOffersTheDataNames) {
     OpenDesigner d;
     DesignCanvas* c = titleSheet(d);
     MemoView* memo = visibleMemo(d, *c);
@@ -355,9 +367,7 @@ TEST(DesignerAuthoring, DataTreeReadsAndSearchesByMeaning) {
 }
 
 // A right click opens the menu of what is under the pointer; its entries act on it.
-// Disabled until mended: since the inspector edits only the objects it was built for and the sheet
-// also shows objects outside bands, this test reaches another text than the one it picked.
-TEST(DesignerAuthoring, DISABLED_ContextMenusActOnWhatWasClicked) {
+TEST(DesignerAuthoring, ContextMenusActOnWhatWasClicked) {
     OpenDesigner d;
     DesignDocument& doc = d.doc();
     DesignCanvas* c = titleSheet(d);
@@ -365,22 +375,33 @@ TEST(DesignerAuthoring, DISABLED_ContextMenusActOnWhatWasClicked) {
     ASSERT_NE(memo, nullptr);
     const QString name = memo->name;
     engine::Band* band = static_cast<engine::Band*>(memo->parent());
-    // Bring to front puts it last in its band's drawing order.
+    // Bring to front puts it last in its band's drawing order, send to back first.
     rightClick(c, c->pixelRectOf(memo).center(), [&](QMenu* menu) {
         for (const char* entry :
              {"Cut", "Copy", "Paste", "Delete", "Bring to front", "Send to back", "Properties"})
             EXPECT_NE(findAction(menu, QLatin1String(entry)), nullptr) << entry;
         EXPECT_NE(findAction(menu, QStringLiteral("Align left edges")), nullptr);
-        findAction(menu, QStringLiteral("Send to back"))->trigger();
+        findAction(menu, QStringLiteral("Bring to front"))->trigger();
     });
+    memo = doc.report().findObject<MemoView>(name);
+    EXPECT_EQ(memo->parent()->children().back().get(), memo);
+    rightClick(c, c->pixelRectOf(memo).center(),
+               [&](QMenu* menu) { findAction(menu, QStringLiteral("Send to back"))->trigger(); });
     memo = doc.report().findObject<MemoView>(name);
     EXPECT_EQ(memo->parent()->children().front().get(), memo);
     EXPECT_EQ(doc.selection(), QList<Object*>{memo});
 
-    // Delete from the menu.
-    rightClick(c, c->pixelRectOf(memo).center(),
-               [&](QMenu* menu) { findAction(menu, QStringLiteral("Delete"))->trigger(); });
-    EXPECT_EQ(doc.report().findObject(name), nullptr);
+    // Sent behind the box it lies on, the text is no longer what a click there reaches: the menu
+    // acts on the box drawn over it, and Delete takes that one.
+    const std::size_t before = memo->parent()->children().size();
+    rightClick(c, c->pixelRectOf(memo).center(), [&](QMenu* menu) {
+        ASSERT_EQ(doc.selection().size(), 1);
+        EXPECT_NE(doc.selection().front(), memo);
+        findAction(menu, QStringLiteral("Delete"))->trigger();
+    });
+    memo = doc.report().findObject<MemoView>(name);
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(memo->parent()->children().size(), before - 1);
 
     // On a band's caption: a new band above it.
     QRectF caption;
@@ -411,9 +432,7 @@ TEST(DesignerAuthoring, DISABLED_ContextMenusActOnWhatWasClicked) {
 
 // The object tree lists pages, bands and objects, follows the selection both ways, renames, and
 // shows objects the sheet hides.
-// Disabled until mended: since the inspector edits only the objects it was built for and the sheet
-// also shows objects outside bands, this test reaches another text than the one it picked.
-TEST(DesignerAuthoring, DISABLED_ObjectTreeFollowsAndRenames) {
+TEST(DesignerAuthoring, ObjectTreeFollowsAndRenames) {
     OpenDesigner d;
     DesignDocument& doc = d.doc();
     auto* tree = d.window->findChild<ObjectTree*>(QStringLiteral("objectTree"));
@@ -530,9 +549,7 @@ TEST(DesignerAuthoring, ScriptCheckMarksErrors) {
 }
 
 // The inspector's event buttons create the handler's procedure and bind it; the script still parses.
-// Disabled until mended: since the inspector edits only the objects it was built for and the sheet
-// also shows objects outside bands, this test reaches another text than the one it picked.
-TEST(DesignerAuthoring, DISABLED_EventHandlerStubIsCreated) {
+TEST(DesignerAuthoring, EventHandlerStubIsCreated) {
     OpenDesigner d;
     DesignDocument& doc = d.doc();
     DesignCanvas* c = titleSheet(d);
@@ -605,15 +622,13 @@ TEST(DesignerAuthoring, FormatDialogShowsALiveSample) {
 }
 
 // With the grid off, a dragged object's edge catches on another object's edge a few pixels away.
-// Disabled until mended: since the inspector edits only the objects it was built for and the sheet
-// also shows objects outside bands, this test reaches another text than the one it picked.
-TEST(DesignerAuthoring, DISABLED_MovedObjectsCatchOnOtherEdges) {
+TEST(DesignerAuthoring, MovedObjectsCatchOnOtherEdges) {
     OpenDesigner d;
     setAction(d, "actionSnap", false);
     DesignCanvas* c = titleSheet(d);
     MemoView* a = visibleMemo(d, *c);
     ASSERT_NE(a, nullptr);
-    // Another text of the page, on another line.
+    // Another text of the page beside it or on another line, its left edge in sight.
     const QRectF ra = c->sheetRect(a);
     const MemoView* b = nullptr;
     for (const BandStrip& s : c->strips())
@@ -621,7 +636,7 @@ TEST(DesignerAuthoring, DISABLED_MovedObjectsCatchOnOtherEdges) {
             if (auto* m = dynamic_cast<const MemoView*>(o.get());
                 m && m != a && std::abs(c->sheetRect(m).left() - ra.left()) > 20 &&
                 !c->sheetRect(m).intersects(ra) &&
-                c->visibleRegion().boundingRect().contains(c->pixelRectOf(m)))
+                c->visibleRegion().boundingRect().contains(c->pixelRectOf(m).topLeft()))
                 b = m;
     ASSERT_NE(b, nullptr);
     const double target = c->sheetRect(b).left();

@@ -3,6 +3,7 @@
 
 #include "DesignerTestSupport.h"
 
+#include "BandStrip.h"
 #include "DesignCanvas.h"
 #include "DesignerSettings.h"
 #include "EditOperations.h"
@@ -22,6 +23,7 @@
 using namespace tarvex;
 using namespace tarvex::designer;
 using namespace designer_test;
+using engine::Object;
 
 namespace {
 
@@ -280,4 +282,52 @@ TEST(DesignerSheet, StatusBarShowsTheBoxOfAGroup) {
     EXPECT_EQ(
         label->text(),
         QStringLiteral("S: %1; %2  %3 \u00d7 %4 cm").arg(cmText(140), cmText(50), cmText(60), cmText(40)));
+}
+
+// A text taller than its band is drawn cut at the band's bottom; below that, a click reaches what
+// is drawn there (the next band's caption, a text of the next band), never the hidden part.
+TEST(DesignerSheet, ClicksReachWhatIsDrawnNotTheHiddenPartOfATallText) {
+    const QByteArray tall = R"(<?xml version="1.0" encoding="utf-8"?>
+<TfrxReport Version="4.0">
+  <TfrxReportPage Name="Page1" PaperWidth="210" PaperHeight="297" LeftMargin="10" RightMargin="10" TopMargin="10" BottomMargin="10">
+    <TfrxReportTitle Name="Title1" Left="0" Top="0" Width="718" Height="40">
+      <TfrxMemoView Name="Tall" Left="20" Top="10" Width="300" Height="200" Text="tall"/>
+    </TfrxReportTitle>
+    <TfrxMasterData Name="Data1" Left="0" Top="80" Width="718" Height="100" RowCount="1">
+      <TfrxMemoView Name="Below" Left="400" Top="20" Width="100" Height="30" Text="below"/>
+    </TfrxMasterData>
+  </TfrxReportPage>
+</TfrxReport>
+)";
+    OpenDesigner d;
+    ASSERT_TRUE(d.window->openTemplate(tall, QStringLiteral("Tall.fr3"), false));
+    DesignDocument& doc = d.doc();
+    DesignCanvas* canvas = canvasOf(d);
+    ASSERT_NE(canvas, nullptr);
+    auto obj = [&doc](const char* n) { return doc.report().findObject(QLatin1String(n)); };
+    QRectF caption, body;
+    for (const BandStrip& s : canvas->strips())
+        if (s.band == obj("Data1")) {
+            caption = s.caption;
+            body = s.body;
+        }
+    ASSERT_FALSE(caption.isNull());
+    const QRectF tallRect = canvas->sheetRect(obj("Tall"));
+    ASSERT_TRUE(tallRect.contains(QPointF(tallRect.center().x(), caption.center().y())));
+    struct Case {
+        QPointF at;          // sheet units
+        const char* reached; // empty: nothing (a band's free body)
+    };
+    const Case cases[] = {{{tallRect.center().x(), tallRect.top() + 10}, "Tall"},
+                          {{tallRect.center().x(), caption.center().y()}, "Data1"},
+                          {{tallRect.center().x(), body.top() + 10}, ""}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.reached);
+        doc.setSelection({});
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, pixelAt(*canvas, k.at));
+        QStringList names;
+        for (const Object* o : doc.selection())
+            names << o->name;
+        EXPECT_EQ(names.join(QLatin1Char(',')), QLatin1String(k.reached));
+    }
 }

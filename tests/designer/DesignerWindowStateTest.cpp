@@ -4,6 +4,7 @@
 
 #include "DesignerTestSupport.h"
 
+#include "Bilingual.h"
 #include "DesignCanvas.h"
 #include "DesignerSettings.h"
 #include "DialogPageView.h"
@@ -160,31 +161,37 @@ TEST(DesignerWindowState, RefusedFileWithNothingOpenLeavesAClearEmptyState) {
     setPrompt(std::move(previous));
 }
 
-// On a 1024 × 768 screen the sheet keeps about two fifths of the width, and the inspector's fields keep
-// a usable width after the window was made small and large again.
-// Disabled until mended: the authoring palette and docks leave the sheet 357 px of 1024, under the
-// 38 % this test asks for.
-TEST(DesignerWindowState, DISABLED_SmallScreenKeepsTheSheetWideAndTheInspectorUsable) {
+// On a 1024 × 768 screen the window fits and the sheet keeps about two fifths of the width, in
+// either language; the inspector's fields keep a usable width after the window was made small and
+// large again.
+TEST(DesignerWindowState, SmallScreenKeepsTheSheetWideAndTheInspectorUsable) {
     auto previous = setPrompt(std::make_unique<RecordingPrompt>());
-    DesignerWindow window;
-    ASSERT_TRUE(window.openTemplate(kPageObjects, QStringLiteral("PageObjects.fr3"), false));
-    window.resize(1024, 768);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    auto* tabs = window.findChild<QTabWidget*>();
-    ASSERT_NE(tabs, nullptr);
-    EXPECT_GE(tabs->width(), 1024 * 38 / 100);
+    const int language = languageIndex();
+    for (int lang : {1, 2}) { // Russian, English
+        SCOPED_TRACE(lang);
+        setLanguageIndex(lang);
+        DesignerWindow window;
+        ASSERT_TRUE(window.openTemplate(kPageObjects, QStringLiteral("PageObjects.fr3"), false));
+        window.resize(1024, 768);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        auto* tabs = window.findChild<QTabWidget*>();
+        ASSERT_NE(tabs, nullptr);
+        EXPECT_LE(window.width(), 1024); // nothing holds the window wider than the screen
+        EXPECT_GE(tabs->width(), 1024 * 38 / 100);
 
-    auto* doc = window.findChild<DesignDocument*>(QStringLiteral("document"));
-    doc->setSelection({doc->report().findObject(QStringLiteral("OffGrid"))});
-    window.resize(420, 500);
-    QTest::qWait(50);
-    window.resize(1400, 900);
-    QTest::qWait(50);
-    auto* name = window.findChild<QWidget*>(QStringLiteral("inspector"))
-                     ->findChild<QLineEdit*>(QStringLiteral("Name"));
-    ASSERT_NE(name, nullptr);
-    EXPECT_GE(name->width(), 90);
+        auto* doc = window.findChild<DesignDocument*>(QStringLiteral("document"));
+        doc->setSelection({doc->report().findObject(QStringLiteral("OffGrid"))});
+        window.resize(420, 500);
+        QTest::qWait(50);
+        window.resize(1400, 900);
+        QTest::qWait(50);
+        auto* name = window.findChild<QWidget*>(QStringLiteral("inspector"))
+                         ->findChild<QLineEdit*>(Pick(QStringLiteral("Имя\r\nName")));
+        ASSERT_NE(name, nullptr);
+        EXPECT_GE(name->width(), 90);
+    }
+    setLanguageIndex(language);
     setPrompt(std::move(previous));
 }
 

@@ -97,18 +97,19 @@ int main(int argc, char** argv) {
         }
     }
 
-    // 3. The palette: a chart drawn, the next tool chosen and the sheet waiting for the drawing.
+    // 3. The palette: a barcode drawn with its rows in the inspector, the check box tool chosen and
+    // the sheet waiting for the drawing.
     if (canvas) {
-        window.findChild<QAction*>(QStringLiteral("paletteChart"))->trigger();
+        window.findChild<QAction*>(QStringLiteral("paletteBarcode"))->trigger();
         QPoint from = canvas->pixelRectOf(memo).bottomLeft() + QPoint(0, 40);
         for (const BandStrip& strip : canvas->strips())
             if (strip.band->name == QLatin1String("PassCommentRow"))
                 from = canvas->toPixels(strip.body.topLeft() + QPointF(330, 2)).toPoint();
         QTest::mousePress(canvas, Qt::LeftButton, {}, from);
-        QTest::mouseMove(canvas, from + QPoint(120, 40));
-        QTest::mouseMove(canvas, from + QPoint(260, 110));
-        QTest::mouseRelease(canvas, Qt::LeftButton, {}, from + QPoint(260, 110));
-        window.findChild<QAction*>(QStringLiteral("paletteBarcode2D"))->trigger();
+        QTest::mouseMove(canvas, from + QPoint(100, 25));
+        QTest::mouseMove(canvas, from + QPoint(200, 50));
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, from + QPoint(200, 50));
+        window.findChild<QAction*>(QStringLiteral("paletteCheckBox"))->trigger();
         ok = shoot(window, QStringLiteral("%1/designer-palette-%2.png").arg(dir, lang)) && ok;
     }
     return ok ? 0 : 1;

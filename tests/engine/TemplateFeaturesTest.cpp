@@ -16,6 +16,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <map>
+
 using namespace tarvex::engine;
 using enginetest::templateXml;
 
@@ -303,6 +305,49 @@ TEST(TemplateFeatures, GradientsDrawnAndUnknownObjectsWarned) {
     ASSERT_EQ(r.warnings().size(), 1);
     EXPECT_TRUE(anyWarning(
         r, {QStringLiteral("Ole1"), QStringLiteral("TfrxOleView"), QStringLiteral("does not draw")}));
+}
+
+// Check boxes print their mark by their own state, an expression or a data field, each mark style
+// as its strokes, and are saved back as read.
+TEST(TemplateFeatures, CheckBoxesPrintTheirMark) {
+    const QString bands = QStringLiteral(
+        "<TfrxReportTitle Name=\"T\" Top=\"0\" Height=\"100\" Width=\"700\">"
+        "<TfrxCheckBoxView Name=\"Own\" Left=\"0\" Top=\"0\" Width=\"20\" Height=\"20\" CheckColor=\"255\" "
+        "CheckStyle=\"csCross\"/>"
+        "<TfrxCheckBoxView Name=\"Off\" Left=\"30\" Top=\"0\" Width=\"20\" Height=\"20\" "
+        "CheckColor=\"65280\" "
+        "Checked=\"False\" UncheckStyle=\"usMinus\"/>"
+        "<TfrxCheckBoxView Name=\"ExprNo\" Left=\"60\" Top=\"0\" Width=\"20\" Height=\"20\" "
+        "CheckColor=\"16711680\" Expression=\"1 &gt; 2\" Frame.Typ=\"15\"/>"
+        "<TfrxCheckBoxView Name=\"ExprYes\" Left=\"90\" Top=\"0\" Width=\"20\" Height=\"20\" "
+        "CheckColor=\"16776960\" Expression=\"2 &gt; 1\" CheckStyle=\"csPlus\"/>"
+        "</TfrxReportTitle>");
+    Report r;
+    enginetest::load(r, templateXml(bands));
+    const PreparedReport p = enginetest::prepare(r);
+    ASSERT_EQ(p.pageCount(), 1);
+    EXPECT_TRUE(r.warnings().isEmpty()) << r.warnings().join(QLatin1Char('\n')).toStdString();
+    std::map<QRgb, int> strokes;
+    int frames = 0;
+    for (const PreparedElement& e : p.pages[0].elements) {
+        if (const auto* l = std::get_if<LineItem>(&e.item))
+            ++strokes[l->color.rgb()];
+        if (const auto* box = std::get_if<RectItem>(&e.item))
+            frames += box->frameSides == 15;
+    }
+    EXPECT_EQ(strokes[qRgb(255, 0, 0)], 2);   // a cross
+    EXPECT_EQ(strokes[qRgb(0, 255, 0)], 1);   // unticked: a minus
+    EXPECT_EQ(strokes[qRgb(0, 0, 255)], 0);   // unticked by its expression: empty, framed
+    EXPECT_EQ(strokes[qRgb(0, 255, 255)], 2); // ticked by its expression: a plus
+    EXPECT_EQ(frames, 1);
+
+    Report copy;
+    ASSERT_TRUE(copy.loadFromData(r.saveToData()));
+    EXPECT_EQ(copy.saveToData(), r.saveToData());
+    const QString saved = QString::fromUtf8(r.saveToData());
+    for (const char* kept : {"CheckStyle=\"csCross\"", "Checked=\"False\"", "UncheckStyle=\"usMinus\"",
+                             "Expression=\"1 &gt; 2\"", "CheckStyle=\"csPlus\""})
+        EXPECT_TRUE(saved.contains(QLatin1String(kept))) << kept;
 }
 
 // A dot-matrix page prints as a text page in a fixed-pitch font.

@@ -2,6 +2,7 @@
 
 #include "BarcodeView.h"
 #include "ChartView.h"
+#include "CheckBoxView.h"
 #include "CrossView.h"
 #include "GradientView.h"
 #include "LineView.h"
@@ -89,6 +90,8 @@ std::unique_ptr<Object> viewFor(const QString& cls, const QString& typeName) {
         return std::make_unique<CrossView>(typeName);
     if (cls == QLatin1String("TfrxCrossView"))
         return std::make_unique<CrossView>(typeName, true);
+    if (cls == QLatin1String("TfrxCheckBoxView"))
+        return std::make_unique<CheckBoxView>(typeName);
     return nullptr;
 }
 
@@ -139,11 +142,12 @@ std::unique_ptr<Object> Fr3Reader::createObject(const QString& typeName, const Q
             effective = QStringLiteral("Tfrx") + base;
         else if (depth == 3 && parent && parent->kind() == ObjectKind::Band) {
             static const char* const views[][2] = {
-                {"Memo", "TfrxMemoView"},       {"SysMemo", "TfrxSysMemoView"},
-                {"Picture", "TfrxPictureView"}, {"Line", "TfrxLineView"},
-                {"Shape", "TfrxShapeView"},     {"Rich", "TfrxRichView"},
-                {"Chart", "TfrxChartView"},     {"Subreport", "TfrxSubreport"},
-                {"BarCode", "TfrxBarCodeView"}, {"Gradient", "TfrxGradientView"}};
+                {"Memo", "TfrxMemoView"},        {"SysMemo", "TfrxSysMemoView"},
+                {"Picture", "TfrxPictureView"},  {"Line", "TfrxLineView"},
+                {"Shape", "TfrxShapeView"},      {"Rich", "TfrxRichView"},
+                {"Chart", "TfrxChartView"},      {"Subreport", "TfrxSubreport"},
+                {"BarCode", "TfrxBarCodeView"},  {"Gradient", "TfrxGradientView"},
+                {"CheckBox", "TfrxCheckBoxView"}};
             for (const auto& v : views)
                 if (base == QLatin1String(v[0]))
                     effective = QLatin1String(v[1]);

@@ -24,6 +24,7 @@ enum class ObjectKind {
     Barcode,
     Gradient,
     Cross,
+    CheckBox,
     Other
 };
 

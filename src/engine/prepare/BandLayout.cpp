@@ -2,6 +2,7 @@
 
 #include "BarcodeLayout_p.h"
 #include "ChartLayout_p.h"
+#include "CheckBoxView.h"
 #include "CrossLayout_p.h"
 #include "GradientLayout_p.h"
 #include "LineView.h"
@@ -336,6 +337,18 @@ void BandLayout::placeObject(Object& o, Band& band, double x, std::vector<Placed
             add(RectItem{p.rect, QColor(), box.frameSides, box.frameWidth, box.frameColor, box.frameStyle});
         break;
     }
+    case ObjectKind::CheckBox: {
+        auto& c = static_cast<CheckBoxView&>(o);
+        const RectItem box = boxOf(c, p.rect, c.fillColor);
+        if (box.fill.isValid())
+            add(RectItem{p.rect, box.fill, 0, 0, QColor(), Qt::SolidLine});
+        const QColor ink = toQColor(c.checkColor).isValid() ? toQColor(c.checkColor) : QColor(Qt::black);
+        for (const QLineF& l : c.strokes(checkBoxTicked(c), p.rect))
+            add(LineItem{l.p1(), l.p2(), CheckBoxView::strokeWidth(p.rect), ink, Qt::SolidLine});
+        if (box.frameSides)
+            add(RectItem{p.rect, QColor(), box.frameSides, box.frameWidth, box.frameColor, box.frameStyle});
+        break;
+    }
     case ObjectKind::Gradient: {
         auto& g = static_cast<GradientView&>(o);
         if (p.rect.width() > 0 && p.rect.height() > 0)
@@ -440,6 +453,24 @@ void BandLayout::placeObject(Object& o, Band& band, double x, std::vector<Placed
         break;
     }
     out.push_back(std::move(p));
+}
+
+bool BandLayout::checkBoxTicked(const CheckBoxView& c) {
+    if (!c.expression.trimmed().isEmpty()) {
+        const auto v = ctx_.evaluate(c.expression, c.name);
+        return v && v->toBool();
+    }
+    if (c.dataField.isEmpty())
+        return c.checked;
+    // A field's text: empty, 0, False and No leave the box unticked.
+    MemoView m;
+    m.name = c.name;
+    m.dataField = c.dataField;
+    m.dataSetName = c.dataSetName;
+    m.dataSetComponent = c.dataSetComponent;
+    const QString text = ctx_.expandMemo(m).trimmed();
+    static const QStringList no = {QStringLiteral("0"), QStringLiteral("false"), QStringLiteral("no")};
+    return !text.isEmpty() && !no.contains(text.toLower());
 }
 
 QString BandLayout::barcodeData(const BarcodeView& b) {

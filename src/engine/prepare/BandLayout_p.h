@@ -17,6 +17,7 @@ namespace tarvex::engine {
 class SubreportView;
 class MemoView;
 class BarcodeView;
+class CheckBoxView;
 
 /// A band laid out at origin (0, 0), ready to be placed on a page.
 struct BandImage {
@@ -73,6 +74,8 @@ private:
     /// The cross is some other cross's NextCross (it prints beside that one).
     bool followsAnotherCross(const CrossView& cross);
     CrossView* nextCrossOf(const CrossView& cross);
+    /// Whether a check box prints ticked: its expression, else its data field, else its own state.
+    bool checkBoxTicked(const CheckBoxView& c);
 
     Report& report_;
     ReportContext& ctx_;
