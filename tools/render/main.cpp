@@ -44,6 +44,23 @@ int templateKindOf(const QString& name) {
     return 0;
 }
 
+// The pages as one picture file each; their names on standard output. `doneStatus` is the exit
+// status when they are written.
+int writeImages(const PreparedReport& prepared, const QString& out, const QString& suffix, int dpi,
+                const RenderOptions& options, int warningCount, int doneStatus) {
+    QString error;
+    const QStringList files = exportImages(prepared, out, suffix, dpi, &error, options);
+    if (files.isEmpty()) {
+        err(error.isEmpty() ? QStringLiteral("nothing written") : error);
+        return 4;
+    }
+    for (const QString& f : files)
+        std::printf("%s\n", f.toLocal8Bit().constData());
+    if (warningCount)
+        std::printf("%d warning(s)\n", warningCount);
+    return doneStatus;
+}
+
 struct JobRun {
     QString templatePath;
     int kind = 1;
@@ -87,16 +104,7 @@ int renderWithJob(const JobRun& run) {
                     warned.toLocal8Bit().constData());
         return doneStatus;
     }
-    const QStringList files = exportImages(prepared, run.out, run.suffix, run.dpi, &error, run.options);
-    if (files.isEmpty()) {
-        err(error.isEmpty() ? QStringLiteral("nothing written") : error);
-        return 4;
-    }
-    for (const QString& f : files)
-        std::printf("%s\n", f.toLocal8Bit().constData());
-    if (warningCount)
-        std::printf("%d warning(s)\n", warningCount);
-    return doneStatus;
+    return writeImages(prepared, run.out, run.suffix, run.dpi, run.options, warningCount, doneStatus);
 }
 
 } // namespace
@@ -256,14 +264,5 @@ int main(int argc, char** argv) {
                     warned.toLocal8Bit().constData());
         return doneStatus;
     }
-    const QStringList files = exportImages(prepared, out, suffix, dpi, &error, options);
-    if (files.isEmpty()) {
-        err(error.isEmpty() ? QStringLiteral("nothing written") : error);
-        return 4;
-    }
-    for (const QString& f : files)
-        std::printf("%s\n", f.toLocal8Bit().constData());
-    if (warningCount)
-        std::printf("%d warning(s)\n", warningCount);
-    return doneStatus;
+    return writeImages(prepared, out, suffix, dpi, options, warningCount, doneStatus);
 }

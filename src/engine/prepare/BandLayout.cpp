@@ -87,372 +87,386 @@ void BandLayout::placeObject(Object& o, Band& band, double x, std::vector<Placed
     p.rect = QRectF(x, o.top, std::max(0.0, o.width), std::max(0.0, o.height));
     p.tplTop = o.top;
     p.tplBottom = o.top + p.rect.height();
-    const bool printable = o.printable;
     p.elements.reserve(3); // a memo's fill, text and frame
-    auto add = [&](PreparedItem item) { p.elements.push_back({std::move(item), printable}); };
 
     switch (o.kind()) {
-    case ObjectKind::Memo: {
-        auto& m = static_cast<MemoView&>(o);
-        Font font = (m.parentFont && band.hasFont) ? band.font : m.font;
-        FrColor fill = m.fillColor;
-        Frame frame = m.frame;
-        if (!m.styleName.isEmpty()) {
-            if (const Style* st = report_.findStyle(m.styleName)) {
-                if (st->hasFont)
-                    font = st->font;
-                if (st->hasFill)
-                    fill = st->fillColor;
-                if (st->hasFrame)
-                    frame = st->frame;
-            }
-        }
-        if (!m.highlight.condition.trimmed().isEmpty()) {
-            ctx_.valueMemo = &m;
-            const auto v = ctx_.evaluate(m.highlight.condition, m.name);
-            ctx_.valueMemo = nullptr;
-            if (v && v->toBool()) {
-                font = m.highlight.font;
-                if (m.highlight.fillColor != kColorNone)
-                    fill = m.highlight.fillColor;
-            }
-        }
-        QString text = ctx_.expandMemo(m);
-        if (m.allowHtmlTags) {
-            // Tags are dropped (their text stays); the usual entities are decoded.
-            static const QRegularExpression tag(QStringLiteral("<[^<>]*>"));
-            text.remove(tag);
-            text.replace(QLatin1String("&lt;"), QLatin1String("<"))
-                .replace(QLatin1String("&gt;"), QLatin1String(">"))
-                .replace(QLatin1String("&nbsp;"), QLatin1String(" "))
-                .replace(QLatin1String("&amp;"), QLatin1String("&"));
-        }
-        TextItem t;
-        t.font = textFont(font);
-        t.color = toQColor(font.color);
-        t.hAlign = m.hAlign;
-        t.vAlign = m.vAlign;
-        t.gapX = m.gapX;
-        t.gapY = m.gapY;
-        t.rotation = ((m.rotation % 360) + 360) % 360;
-        t.clip = m.clipped;
-        t.lineHeight = measurer_.lineHeight(t.font, m.lineSpacing);
-        const bool sideways = t.rotation == 90 || t.rotation == 270;
-        const double wrapWidth = (sideways ? p.rect.height() : p.rect.width()) - 2 * m.gapX;
-        t.lines = measurer_.breakLines(text, t.font, wrapWidth, m.wordWrap && !m.autoWidth, &t.textWidth);
-        if (m.autoWidth) {
-            double w = 0;
-            for (const QString& l : t.lines)
-                w = std::max(w, measurer_.textWidth(l, t.font));
-            p.rect.setWidth(w + 2 * m.gapX + 1);
-            t.textWidth = w;
-        }
-        if (text.isEmpty())
-            t.lines.clear();
-        p.needed = t.lines.size() * t.lineHeight + 2 * m.gapY;
-        p.stretch = m.stretchMode;
-        RectItem box = boxOf(m, p.rect, fill);
-        box.frameSides = frame.sides;
-        box.frameWidth = frame.width;
-        box.frameColor = toQColor(frame.color);
-        box.frameStyle = penStyle(frame.style);
-        if (box.fill.isValid())
-            add(RectItem{p.rect, box.fill, 0, 0, QColor(), Qt::SolidLine});
-        t.rect = p.rect;
-        if (!t.lines.isEmpty())
-            add(std::move(t));
-        if (box.frameSides != 0 && box.frameColor.isValid())
-            add(RectItem{p.rect, QColor(), box.frameSides, box.frameWidth, box.frameColor, box.frameStyle});
-        break;
-    }
-    case ObjectKind::Rich: {
-        auto& r = static_cast<RichView&>(o);
-        QStringList skipped;
-        std::vector<RichParagraph> paragraphs = parseRichText(r.richText, &skipped);
-        if (!skipped.isEmpty())
-            report_.addWarning(QStringLiteral("%1 (%2): its rich text holds %3, which are not printed")
-                                   .arg(o.name, o.typeName(), skipped.join(QStringLiteral(", "))));
-        // [expressions] inside the text print their values in the format of the text around them.
-        joinSplitExpressions(paragraphs);
-        MemoView expander;
-        expander.name = r.name;
-        for (RichParagraph& para : paragraphs)
-            for (RichRun& run : para.runs)
-                if (run.text.contains(QLatin1Char('['))) {
-                    expander.text = run.text;
-                    run.text = ctx_.expandMemo(expander);
-                }
-        std::vector<TextItem> lines;
-        const double textHeight = layoutRichText(paragraphs, textFont(r.font), toQColor(r.font.color),
-                                                 p.rect.width() - 2 * r.gapX, measurer_, lines);
-        p.needed = textHeight + 2 * r.gapY;
-        p.stretch = r.stretchMode;
-        const RectItem box = boxOf(r, p.rect, r.fillColor);
-        if (box.fill.isValid())
-            add(RectItem{p.rect, box.fill, 0, 0, QColor(), Qt::SolidLine});
-        // Text below an object that cannot grow is cut off, as in memos.
-        const bool grows = band.stretched && p.stretch != StretchMode::DontStretch;
-        const double limit = p.rect.height() - r.gapY + 0.5;
-        for (TextItem& t : lines) {
-            if (!grows && t.rect.bottom() > limit) {
-                t.lines = t.lines.mid(0, std::max(0, int((limit - t.rect.top()) / t.lineHeight)));
-                t.rect.setHeight(t.lines.size() * t.lineHeight);
-                if (t.lines.isEmpty())
-                    continue;
-            }
-            t.rect.translate(p.rect.left() + r.gapX, p.rect.top() + r.gapY);
-            add(std::move(t));
-        }
-        if (box.frameSides)
-            add(RectItem{p.rect, QColor(), box.frameSides, box.frameWidth, box.frameColor, box.frameStyle});
-        break;
-    }
-    case ObjectKind::Picture: {
-        auto& pic = static_cast<PictureView&>(o);
-        if (pic.pictureUnreadable())
-            report_.addWarning(
-                QStringLiteral(
-                    "%1 (%2): its picture data is not an image the engine reads; only its frame is drawn")
-                    .arg(o.name, o.typeName()));
-        const RectItem box = boxOf(pic, p.rect, pic.fillColor);
-        if (box.fill.isValid())
-            add(RectItem{p.rect, box.fill, 0, 0, QColor(), Qt::SolidLine});
-        const QSizeF own = pic.vector ? pic.vector->size() : QSizeF(pic.picture.size());
-        if ((pic.vector || !pic.picture.isNull()) && !own.isEmpty() && p.rect.width() > 0 &&
-            p.rect.height() > 0) {
-            QSizeF size = own;
-            if (pic.stretched) {
-                if (pic.keepAspectRatio)
-                    size.scale(p.rect.size(), Qt::KeepAspectRatio);
-                else
-                    size = p.rect.size();
-            }
-            QRectF target(p.rect.topLeft(), size);
-            if (pic.center)
-                target.moveCenter(p.rect.center());
-            ImageItem img;
-            if (pic.vector)
-                img.vector = pic.vector;
-            else
-                img.image = pic.picture;
-            // The part outside the object is cut off.
-            const QRectF visible = target.intersected(p.rect);
-            if (!visible.isEmpty()) {
-                const double sx = own.width() / target.width();
-                const double sy = own.height() / target.height();
-                img.source =
-                    QRectF((visible.left() - target.left()) * sx, (visible.top() - target.top()) * sy,
-                           visible.width() * sx, visible.height() * sy);
-                img.rect = visible;
-                add(img);
-            }
-        }
-        if (box.frameSides)
-            add(RectItem{p.rect, QColor(), box.frameSides, box.frameWidth, box.frameColor, box.frameStyle});
-        break;
-    }
-    case ObjectKind::Line: {
-        auto& l = static_cast<LineView&>(o);
-        LineItem li;
-        li.from = p.rect.topLeft();
-        li.to = QPointF(p.rect.left() + o.width, p.rect.top() + o.height);
-        li.width = l.frame.width;
-        li.color = toQColor(l.frame.color);
-        li.style = penStyle(l.frame.style);
-        if (li.color.isValid())
-            add(li);
-        break;
-    }
-    case ObjectKind::Shape: {
-        auto& s = static_cast<ShapeView&>(o);
-        ShapeItem si;
-        si.rect = p.rect;
-        si.fill = toQColor(s.fillColor);
-        si.pen = toQColor(s.frame.color);
-        si.penWidth = s.frame.width;
-        const QRectF& r = p.rect;
-        switch (s.shape) {
-        case ShapeView::Shape::Rectangle:
-            si.points = QPolygonF(r);
-            si.points.removeLast();
-            break;
-        case ShapeView::Shape::RoundRectangle: si.kind = ShapeItem::Kind::RoundRect; break;
-        case ShapeView::Shape::Ellipse: si.kind = ShapeItem::Kind::Ellipse; break;
-        case ShapeView::Shape::Triangle:
-            si.points << QPointF(r.center().x(), r.top()) << r.bottomRight() << r.bottomLeft();
-            break;
-        case ShapeView::Shape::Diamond:
-            si.points << QPointF(r.center().x(), r.top()) << QPointF(r.right(), r.center().y())
-                      << QPointF(r.center().x(), r.bottom()) << QPointF(r.left(), r.center().y());
-            break;
-        case ShapeView::Shape::Diagonal1:
-            si.kind = ShapeItem::Kind::Polyline;
-            si.points << r.bottomLeft() << r.topRight();
-            break;
-        case ShapeView::Shape::Diagonal2:
-            si.kind = ShapeItem::Kind::Polyline;
-            si.points << r.topLeft() << r.bottomRight();
-            break;
-        }
-        add(si);
-        break;
-    }
-    case ObjectKind::Chart: {
-        auto& chart = static_cast<ChartView&>(o);
-        fillChartSeries(chart, report_, ctx_);
-        QStringList notes;
-        for (auto& e : layoutChart(chart, p.rect, measurer_, &notes))
-            p.elements.push_back({std::move(e.item), printable});
-        for (const QString& n : notes)
-            report_.addWarning(QStringLiteral("%1 (%2): %3").arg(o.name, o.typeName(), n));
-        break;
-    }
-    case ObjectKind::Barcode: {
-        auto& b = static_cast<BarcodeView&>(o);
-        const QString data = barcodeData(b);
-        QString why;
-        QString note;
-        auto items = layoutBarcode(b, data, p.rect, measurer_, &why, &note);
-        if (!note.isEmpty())
-            report_.addWarning(QStringLiteral("%1 (%2): %3").arg(o.name, o.typeName(), note));
-        const RectItem box = boxOf(b, p.rect, b.fillColor);
-        if (box.fill.isValid())
-            add(RectItem{p.rect, box.fill, 0, 0, QColor(), Qt::SolidLine});
-        if (!why.isEmpty()) {
-            // The value stays readable where the bars would be.
-            report_.addWarning(QStringLiteral("%1 (%2): %3; its text is printed instead of bars")
-                                   .arg(o.name, o.typeName(), why));
-            TextItem t;
-            t.rect = p.rect;
-            t.lines = QStringList{data};
-            t.font = textFont(b.font);
-            t.hAlign = HAlign::Center;
-            t.vAlign = VAlign::Center;
-            t.lineHeight = measurer_.lineHeight(t.font, 0);
-            add(t);
-        }
-        for (auto& item : items)
-            add(std::move(item));
-        if (box.frameSides)
-            add(RectItem{p.rect, QColor(), box.frameSides, box.frameWidth, box.frameColor, box.frameStyle});
-        break;
-    }
-    case ObjectKind::CheckBox: {
-        auto& c = static_cast<CheckBoxView&>(o);
-        const RectItem box = boxOf(c, p.rect, c.fillColor);
-        if (box.fill.isValid())
-            add(RectItem{p.rect, box.fill, 0, 0, QColor(), Qt::SolidLine});
-        const QColor ink = toQColor(c.checkColor).isValid() ? toQColor(c.checkColor) : QColor(Qt::black);
-        for (const QLineF& l : c.strokes(checkBoxTicked(c), p.rect))
-            add(LineItem{l.p1(), l.p2(), CheckBoxView::strokeWidth(p.rect), ink, Qt::SolidLine});
-        if (box.frameSides)
-            add(RectItem{p.rect, QColor(), box.frameSides, box.frameWidth, box.frameColor, box.frameStyle});
-        break;
-    }
-    case ObjectKind::Gradient: {
-        auto& g = static_cast<GradientView&>(o);
-        if (p.rect.width() > 0 && p.rect.height() > 0)
-            add(layoutGradient(g, p.rect));
-        const RectItem box = boxOf(g, p.rect, kColorNone);
-        if (box.frameSides)
-            add(RectItem{p.rect, QColor(), box.frameSides, box.frameWidth, box.frameColor, box.frameStyle});
-        break;
-    }
-    case ObjectKind::Cross: {
-        auto& cross = static_cast<CrossView&>(o);
-        // The grid grows with the data; a stretched band grows with it. Crosses named by NextCross
-        // follow on the right, or below when the band has no room left beside.
-        QRectF grid;
-        const CrossView* previous = &cross;
-        std::vector<CrossCell> cells = crossCells(cross);
-        QPointF at(p.rect.left(), 0);
-        QSet<const CrossView*> seen;
-        for (CrossView* current = &cross; current;) {
-            seen.insert(current);
-            if (current != &cross && !cells.empty()) {
-                QRectF size;
-                for (const CrossCell& c : cells)
-                    size |= QRectF(c.memo->left, c.memo->top, c.memo->width, c.memo->height);
-                const double gap = previous->nextCrossGap;
-                at = QPointF(grid.right() + gap, grid.top());
-                if (grid.isEmpty())
-                    at = QPointF(p.rect.left(), 0); // the crosses before printed nothing
-                else if (at.x() + size.width() > std::max(band.width, p.rect.right()) + 0.5)
-                    at = QPointF(p.rect.left(), grid.bottom() + gap);
-            }
-            if (!cells.empty())
-                grid |= emitCross(*current, cells, band, at, o.top, current->printable, p.elements);
-            CrossView* next = nextCrossOf(*current);
-            if (next && seen.contains(next)) {
-                report_.addWarning(
-                    QStringLiteral("%1 (%2): its NextCross chain comes back to %3; it stops there")
-                        .arg(o.name, o.typeName(), next->name));
-                next = nullptr;
-            }
-            previous = current;
-            current = next;
-            if (current) {
-                if (hook_)
-                    hook_(*current);
-                cells = current->visible ? crossCells(*current) : std::vector<CrossCell>();
-            }
-        }
-        if (!grid.isEmpty()) {
-            // The object keeps its template height here; stretching grows it to the grid.
-            p.rect.setWidth(grid.right() - p.rect.left());
-            p.needed = grid.bottom();
-            p.stretch = StretchMode::ActualHeight;
-        }
-        break;
-    }
+    case ObjectKind::Memo: placeMemo(o, band, p); break;
+    case ObjectKind::Rich: placeRich(o, band, p); break;
+    case ObjectKind::Picture: placePicture(o, band, p); break;
+    case ObjectKind::Line: placeLine(o, band, p); break;
+    case ObjectKind::Shape: placeShape(o, band, p); break;
+    case ObjectKind::Chart: placeChart(o, band, p); break;
+    case ObjectKind::Barcode: placeBarcode(o, band, p); break;
+    case ObjectKind::CheckBox: placeCheckBox(o, band, p); break;
+    case ObjectKind::Gradient: placeGradient(o, band, p); break;
+    case ObjectKind::Cross: placeCross(o, band, p); break;
+    case ObjectKind::Table: placeTable(o, band, p); break;
     case ObjectKind::Subreport: p.isSubreport = true; break;
-    case ObjectKind::Table: {
-        auto& t = static_cast<TableView&>(o);
-        const auto widths = t.columnWidths();
-        const auto heights = t.rowHeights();
-        double y = p.rect.top();
-        for (size_t r = 0; r < heights.size(); ++r) {
-            double cx = p.rect.left();
-            const auto cells = t.rowCells(r);
-            for (size_t c = 0; c < cells.size() && c < widths.size(); ++c) {
-                MemoView* cell = cells[c];
-                cell->left = cx - p.rect.left();
-                cell->top = y - p.rect.top();
-                cell->width = widths[c];
-                cell->height = heights[r];
-                std::vector<Placed> tmp;
-                placeObject(*cell, band, cx, tmp);
-                for (auto& cp : tmp)
-                    for (auto& e : cp.elements) {
-                        std::visit(
-                            [&](auto& item) {
-                                using T = std::decay_t<decltype(item)>;
-                                if constexpr (std::is_same_v<T, TextItem> || std::is_same_v<T, RectItem>)
-                                    item.rect.translate(0, o.top);
-                            },
-                            e.item);
-                        p.elements.push_back(std::move(e));
-                    }
-                cx += widths[c];
-            }
-            y += heights[r];
-        }
-        break;
-    }
     default:
-        if (o.hasGeometry && o.width > 0 && o.height > 0) {
-            // An object this engine cannot draw keeps its place as an empty frame.
-            add(RectItem{p.rect, QColor(), Frame::All, 0.5, QColor(0x80, 0x80, 0x80), Qt::DotLine});
-            report_.addWarning(
-                QStringLiteral(
-                    "%1 (%2) is drawn as an empty frame: the engine does not draw this kind of object")
-                    .arg(o.name, o.typeName()));
-        } else {
+        if (!o.hasGeometry || o.width <= 0 || o.height <= 0)
             return;
-        }
+        // An object this engine cannot draw keeps its place as an empty frame.
+        addItem(p, RectItem{p.rect, QColor(), Frame::All, 0.5, QColor(0x80, 0x80, 0x80), Qt::DotLine});
+        report_.addWarning(
+            QStringLiteral("%1 (%2) is drawn as an empty frame: the engine does not draw this kind of object")
+                .arg(o.name, o.typeName()));
         break;
     }
     out.push_back(std::move(p));
+}
+
+void BandLayout::addItem(Placed& p, PreparedItem item) {
+    p.elements.push_back({std::move(item), p.obj->printable});
+}
+
+void BandLayout::placeMemo(Object& o, Band& band, Placed& p) {
+    auto& m = static_cast<MemoView&>(o);
+    Font font = (m.parentFont && band.hasFont) ? band.font : m.font;
+    FrColor fill = m.fillColor;
+    Frame frame = m.frame;
+    if (!m.styleName.isEmpty()) {
+        if (const Style* st = report_.findStyle(m.styleName)) {
+            if (st->hasFont)
+                font = st->font;
+            if (st->hasFill)
+                fill = st->fillColor;
+            if (st->hasFrame)
+                frame = st->frame;
+        }
+    }
+    if (!m.highlight.condition.trimmed().isEmpty()) {
+        ctx_.valueMemo = &m;
+        const auto v = ctx_.evaluate(m.highlight.condition, m.name);
+        ctx_.valueMemo = nullptr;
+        if (v && v->toBool()) {
+            font = m.highlight.font;
+            if (m.highlight.fillColor != kColorNone)
+                fill = m.highlight.fillColor;
+        }
+    }
+    QString text = ctx_.expandMemo(m);
+    if (m.allowHtmlTags) {
+        // Tags are dropped (their text stays); the usual entities are decoded.
+        static const QRegularExpression tag(QStringLiteral("<[^<>]*>"));
+        text.remove(tag);
+        text.replace(QLatin1String("&lt;"), QLatin1String("<"))
+            .replace(QLatin1String("&gt;"), QLatin1String(">"))
+            .replace(QLatin1String("&nbsp;"), QLatin1String(" "))
+            .replace(QLatin1String("&amp;"), QLatin1String("&"));
+    }
+    TextItem t;
+    t.font = textFont(font);
+    t.color = toQColor(font.color);
+    t.hAlign = m.hAlign;
+    t.vAlign = m.vAlign;
+    t.gapX = m.gapX;
+    t.gapY = m.gapY;
+    t.rotation = ((m.rotation % 360) + 360) % 360;
+    t.clip = m.clipped;
+    t.lineHeight = measurer_.lineHeight(t.font, m.lineSpacing);
+    const bool sideways = t.rotation == 90 || t.rotation == 270;
+    const double wrapWidth = (sideways ? p.rect.height() : p.rect.width()) - 2 * m.gapX;
+    t.lines = measurer_.breakLines(text, t.font, wrapWidth, m.wordWrap && !m.autoWidth, &t.textWidth);
+    if (m.autoWidth) {
+        double w = 0;
+        for (const QString& l : t.lines)
+            w = std::max(w, measurer_.textWidth(l, t.font));
+        p.rect.setWidth(w + 2 * m.gapX + 1);
+        t.textWidth = w;
+    }
+    if (text.isEmpty())
+        t.lines.clear();
+    p.needed = t.lines.size() * t.lineHeight + 2 * m.gapY;
+    p.stretch = m.stretchMode;
+    RectItem box = boxOf(m, p.rect, fill);
+    box.frameSides = frame.sides;
+    box.frameWidth = frame.width;
+    box.frameColor = toQColor(frame.color);
+    box.frameStyle = penStyle(frame.style);
+    if (box.fill.isValid())
+        addItem(p, RectItem{p.rect, box.fill, 0, 0, QColor(), Qt::SolidLine});
+    t.rect = p.rect;
+    if (!t.lines.isEmpty())
+        addItem(p, std::move(t));
+    if (box.frameSides != 0 && box.frameColor.isValid())
+        addItem(p,
+                RectItem{p.rect, QColor(), box.frameSides, box.frameWidth, box.frameColor, box.frameStyle});
+}
+
+void BandLayout::placeRich(Object& o, Band& band, Placed& p) {
+    auto& r = static_cast<RichView&>(o);
+    QStringList skipped;
+    std::vector<RichParagraph> paragraphs = parseRichText(r.richText, &skipped);
+    if (!skipped.isEmpty())
+        report_.addWarning(QStringLiteral("%1 (%2): its rich text holds %3, which are not printed")
+                               .arg(o.name, o.typeName(), skipped.join(QStringLiteral(", "))));
+    // [expressions] inside the text print their values in the format of the text around them.
+    joinSplitExpressions(paragraphs);
+    MemoView expander;
+    expander.name = r.name;
+    for (RichParagraph& para : paragraphs)
+        for (RichRun& run : para.runs)
+            if (run.text.contains(QLatin1Char('['))) {
+                expander.text = run.text;
+                run.text = ctx_.expandMemo(expander);
+            }
+    std::vector<TextItem> lines;
+    const double textHeight = layoutRichText(paragraphs, textFont(r.font), toQColor(r.font.color),
+                                             p.rect.width() - 2 * r.gapX, measurer_, lines);
+    p.needed = textHeight + 2 * r.gapY;
+    p.stretch = r.stretchMode;
+    const RectItem box = boxOf(r, p.rect, r.fillColor);
+    if (box.fill.isValid())
+        addItem(p, RectItem{p.rect, box.fill, 0, 0, QColor(), Qt::SolidLine});
+    // Text below an object that cannot grow is cut off, as in memos.
+    const bool grows = band.stretched && p.stretch != StretchMode::DontStretch;
+    const double limit = p.rect.height() - r.gapY + 0.5;
+    for (TextItem& t : lines) {
+        if (!grows && t.rect.bottom() > limit) {
+            t.lines = t.lines.mid(0, std::max(0, int((limit - t.rect.top()) / t.lineHeight)));
+            t.rect.setHeight(t.lines.size() * t.lineHeight);
+            if (t.lines.isEmpty())
+                continue;
+        }
+        t.rect.translate(p.rect.left() + r.gapX, p.rect.top() + r.gapY);
+        addItem(p, std::move(t));
+    }
+    if (box.frameSides)
+        addItem(p,
+                RectItem{p.rect, QColor(), box.frameSides, box.frameWidth, box.frameColor, box.frameStyle});
+}
+
+void BandLayout::placePicture(Object& o, Band&, Placed& p) {
+    auto& pic = static_cast<PictureView&>(o);
+    if (pic.pictureUnreadable())
+        report_.addWarning(
+            QStringLiteral(
+                "%1 (%2): its picture data is not an image the engine reads; only its frame is drawn")
+                .arg(o.name, o.typeName()));
+    const RectItem box = boxOf(pic, p.rect, pic.fillColor);
+    if (box.fill.isValid())
+        addItem(p, RectItem{p.rect, box.fill, 0, 0, QColor(), Qt::SolidLine});
+    const QSizeF own = pic.vector ? pic.vector->size() : QSizeF(pic.picture.size());
+    if ((pic.vector || !pic.picture.isNull()) && !own.isEmpty() && p.rect.width() > 0 &&
+        p.rect.height() > 0) {
+        QSizeF size = own;
+        if (pic.stretched) {
+            if (pic.keepAspectRatio)
+                size.scale(p.rect.size(), Qt::KeepAspectRatio);
+            else
+                size = p.rect.size();
+        }
+        QRectF target(p.rect.topLeft(), size);
+        if (pic.center)
+            target.moveCenter(p.rect.center());
+        ImageItem img;
+        if (pic.vector)
+            img.vector = pic.vector;
+        else
+            img.image = pic.picture;
+        // The part outside the object is cut off.
+        const QRectF visible = target.intersected(p.rect);
+        if (!visible.isEmpty()) {
+            const double sx = own.width() / target.width();
+            const double sy = own.height() / target.height();
+            img.source = QRectF((visible.left() - target.left()) * sx, (visible.top() - target.top()) * sy,
+                                visible.width() * sx, visible.height() * sy);
+            img.rect = visible;
+            addItem(p, img);
+        }
+    }
+    if (box.frameSides)
+        addItem(p,
+                RectItem{p.rect, QColor(), box.frameSides, box.frameWidth, box.frameColor, box.frameStyle});
+}
+
+void BandLayout::placeLine(Object& o, Band&, Placed& p) {
+    auto& l = static_cast<LineView&>(o);
+    LineItem li;
+    li.from = p.rect.topLeft();
+    li.to = QPointF(p.rect.left() + o.width, p.rect.top() + o.height);
+    li.width = l.frame.width;
+    li.color = toQColor(l.frame.color);
+    li.style = penStyle(l.frame.style);
+    if (li.color.isValid())
+        addItem(p, li);
+}
+
+void BandLayout::placeShape(Object& o, Band&, Placed& p) {
+    auto& s = static_cast<ShapeView&>(o);
+    ShapeItem si;
+    si.rect = p.rect;
+    si.fill = toQColor(s.fillColor);
+    si.pen = toQColor(s.frame.color);
+    si.penWidth = s.frame.width;
+    const QRectF& r = p.rect;
+    switch (s.shape) {
+    case ShapeView::Shape::Rectangle:
+        si.points = QPolygonF(r);
+        si.points.removeLast();
+        break;
+    case ShapeView::Shape::RoundRectangle: si.kind = ShapeItem::Kind::RoundRect; break;
+    case ShapeView::Shape::Ellipse: si.kind = ShapeItem::Kind::Ellipse; break;
+    case ShapeView::Shape::Triangle:
+        si.points << QPointF(r.center().x(), r.top()) << r.bottomRight() << r.bottomLeft();
+        break;
+    case ShapeView::Shape::Diamond:
+        si.points << QPointF(r.center().x(), r.top()) << QPointF(r.right(), r.center().y())
+                  << QPointF(r.center().x(), r.bottom()) << QPointF(r.left(), r.center().y());
+        break;
+    case ShapeView::Shape::Diagonal1:
+        si.kind = ShapeItem::Kind::Polyline;
+        si.points << r.bottomLeft() << r.topRight();
+        break;
+    case ShapeView::Shape::Diagonal2:
+        si.kind = ShapeItem::Kind::Polyline;
+        si.points << r.topLeft() << r.bottomRight();
+        break;
+    }
+    addItem(p, si);
+}
+
+void BandLayout::placeChart(Object& o, Band&, Placed& p) {
+    auto& chart = static_cast<ChartView&>(o);
+    fillChartSeries(chart, report_, ctx_);
+    QStringList notes;
+    for (auto& e : layoutChart(chart, p.rect, measurer_, &notes))
+        addItem(p, std::move(e.item));
+    for (const QString& n : notes)
+        report_.addWarning(QStringLiteral("%1 (%2): %3").arg(o.name, o.typeName(), n));
+}
+
+void BandLayout::placeBarcode(Object& o, Band&, Placed& p) {
+    auto& b = static_cast<BarcodeView&>(o);
+    const QString data = barcodeData(b);
+    QString why;
+    QString note;
+    auto items = layoutBarcode(b, data, p.rect, measurer_, &why, &note);
+    if (!note.isEmpty())
+        report_.addWarning(QStringLiteral("%1 (%2): %3").arg(o.name, o.typeName(), note));
+    const RectItem box = boxOf(b, p.rect, b.fillColor);
+    if (box.fill.isValid())
+        addItem(p, RectItem{p.rect, box.fill, 0, 0, QColor(), Qt::SolidLine});
+    if (!why.isEmpty()) {
+        // The value stays readable where the bars would be.
+        report_.addWarning(QStringLiteral("%1 (%2): %3; its text is printed instead of bars")
+                               .arg(o.name, o.typeName(), why));
+        TextItem t;
+        t.rect = p.rect;
+        t.lines = QStringList{data};
+        t.font = textFont(b.font);
+        t.hAlign = HAlign::Center;
+        t.vAlign = VAlign::Center;
+        t.lineHeight = measurer_.lineHeight(t.font, 0);
+        addItem(p, t);
+    }
+    for (auto& item : items)
+        addItem(p, std::move(item));
+    if (box.frameSides)
+        addItem(p,
+                RectItem{p.rect, QColor(), box.frameSides, box.frameWidth, box.frameColor, box.frameStyle});
+}
+
+void BandLayout::placeCheckBox(Object& o, Band&, Placed& p) {
+    auto& c = static_cast<CheckBoxView&>(o);
+    const RectItem box = boxOf(c, p.rect, c.fillColor);
+    if (box.fill.isValid())
+        addItem(p, RectItem{p.rect, box.fill, 0, 0, QColor(), Qt::SolidLine});
+    const QColor ink = toQColor(c.checkColor).isValid() ? toQColor(c.checkColor) : QColor(Qt::black);
+    for (const QLineF& l : c.strokes(checkBoxTicked(c), p.rect))
+        addItem(p, LineItem{l.p1(), l.p2(), CheckBoxView::strokeWidth(p.rect), ink, Qt::SolidLine});
+    if (box.frameSides)
+        addItem(p,
+                RectItem{p.rect, QColor(), box.frameSides, box.frameWidth, box.frameColor, box.frameStyle});
+}
+
+void BandLayout::placeGradient(Object& o, Band&, Placed& p) {
+    auto& g = static_cast<GradientView&>(o);
+    if (p.rect.width() > 0 && p.rect.height() > 0)
+        addItem(p, layoutGradient(g, p.rect));
+    const RectItem box = boxOf(g, p.rect, kColorNone);
+    if (box.frameSides)
+        addItem(p,
+                RectItem{p.rect, QColor(), box.frameSides, box.frameWidth, box.frameColor, box.frameStyle});
+}
+
+void BandLayout::placeCross(Object& o, Band& band, Placed& p) {
+    auto& cross = static_cast<CrossView&>(o);
+    // The grid grows with the data; a stretched band grows with it. Crosses named by NextCross
+    // follow on the right, or below when the band has no room left beside.
+    QRectF grid;
+    const CrossView* previous = &cross;
+    std::vector<CrossCell> cells = crossCells(cross);
+    QPointF at(p.rect.left(), 0);
+    QSet<const CrossView*> seen;
+    for (CrossView* current = &cross; current;) {
+        seen.insert(current);
+        if (current != &cross && !cells.empty()) {
+            QRectF size;
+            for (const CrossCell& c : cells)
+                size |= QRectF(c.memo->left, c.memo->top, c.memo->width, c.memo->height);
+            const double gap = previous->nextCrossGap;
+            at = QPointF(grid.right() + gap, grid.top());
+            if (grid.isEmpty())
+                at = QPointF(p.rect.left(), 0); // the crosses before printed nothing
+            else if (at.x() + size.width() > std::max(band.width, p.rect.right()) + 0.5)
+                at = QPointF(p.rect.left(), grid.bottom() + gap);
+        }
+        if (!cells.empty())
+            grid |= emitCross(*current, cells, band, at, o.top, current->printable, p.elements);
+        CrossView* next = nextCrossOf(*current);
+        if (next && seen.contains(next)) {
+            report_.addWarning(QStringLiteral("%1 (%2): its NextCross chain comes back to %3; it stops there")
+                                   .arg(o.name, o.typeName(), next->name));
+            next = nullptr;
+        }
+        previous = current;
+        current = next;
+        if (current) {
+            if (hook_)
+                hook_(*current);
+            cells = current->visible ? crossCells(*current) : std::vector<CrossCell>();
+        }
+    }
+    if (!grid.isEmpty()) {
+        // The object keeps its template height here; stretching grows it to the grid.
+        p.rect.setWidth(grid.right() - p.rect.left());
+        p.needed = grid.bottom();
+        p.stretch = StretchMode::ActualHeight;
+    }
+}
+
+void BandLayout::placeTable(Object& o, Band& band, Placed& p) {
+    auto& t = static_cast<TableView&>(o);
+    const auto widths = t.columnWidths();
+    const auto heights = t.rowHeights();
+    double y = p.rect.top();
+    for (size_t r = 0; r < heights.size(); ++r) {
+        double cx = p.rect.left();
+        const auto cells = t.rowCells(r);
+        for (size_t c = 0; c < cells.size() && c < widths.size(); ++c) {
+            MemoView* cell = cells[c];
+            cell->left = cx - p.rect.left();
+            cell->top = y - p.rect.top();
+            cell->width = widths[c];
+            cell->height = heights[r];
+            std::vector<Placed> tmp;
+            placeObject(*cell, band, cx, tmp);
+            for (auto& cp : tmp)
+                for (auto& e : cp.elements) {
+                    std::visit(
+                        [&](auto& item) {
+                            using T = std::decay_t<decltype(item)>;
+                            if constexpr (std::is_same_v<T, TextItem> || std::is_same_v<T, RectItem>)
+                                item.rect.translate(0, o.top);
+                        },
+                        e.item);
+                    p.elements.push_back(std::move(e));
+                }
+            cx += widths[c];
+        }
+        y += heights[r];
+    }
 }
 
 bool BandLayout::checkBoxTicked(const CheckBoxView& c) {

@@ -62,6 +62,20 @@ public:
 private:
     struct Placed;
     void placeObject(Object& o, Band& band, double x, std::vector<Placed>& out);
+    /// Adds an item of p's object, printable as the object is.
+    static void addItem(Placed& p, PreparedItem item);
+    // One kind of object each: its prepared items into p, its content height into p.needed.
+    void placeMemo(Object& o, Band& band, Placed& p);
+    void placeRich(Object& o, Band& band, Placed& p);
+    void placePicture(Object& o, Band& band, Placed& p);
+    void placeLine(Object& o, Band& band, Placed& p);
+    void placeShape(Object& o, Band& band, Placed& p);
+    void placeChart(Object& o, Band& band, Placed& p);
+    void placeBarcode(Object& o, Band& band, Placed& p);
+    void placeCheckBox(Object& o, Band& band, Placed& p);
+    void placeGradient(Object& o, Band& band, Placed& p);
+    void placeCross(Object& o, Band& band, Placed& p);
+    void placeTable(Object& o, Band& band, Placed& p);
     void emitImage(const Placed& p, std::vector<PreparedElement>& out);
     TextFont textFont(const Font& f) const;
     QString barcodeData(const BarcodeView& b);
