@@ -5,6 +5,10 @@
 #include "Prompt.h"
 #include "ReportSession.h"
 
+using namespace tarvex::reports;
+
+namespace tarvex::app {
+
 namespace {
 
 bool tracing() {
@@ -55,7 +59,7 @@ const QString kTransferError =
 } // namespace
 
 void Dispatcher::decodeJobMask(const QString& argument) {
-    flags_ = ::decodeJobMask(argument);
+    flags_ = reports::decodeJobMask(argument);
 }
 
 bool Dispatcher::CheckPrintSettings() {
@@ -177,3 +181,5 @@ void Dispatcher::Dispatch(const QString& argument) {
         return;
     }
 }
+
+} // namespace tarvex::app

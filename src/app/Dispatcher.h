@@ -8,23 +8,30 @@
 #include <QString>
 #include <functional>
 
+namespace tarvex::intake {
 class JobRecord;
+} // namespace tarvex::intake
+
+namespace tarvex::reports {
 class ReportSession;
+} // namespace tarvex::reports
+
+namespace tarvex::app {
 
 class Dispatcher {
 public:
-    explicit Dispatcher(ReportSession& data) : data_(data) {}
+    explicit Dispatcher(reports::ReportSession& data) : data_(data) {}
     /// The print-job record module, created later in start-up.
-    void AttachRecord(JobRecord& chrom) { chrom_ = &chrom; }
+    void AttachRecord(intake::JobRecord& chrom) { chrom_ = &chrom; }
 
     /// Decodes `argument` into the job flags; the first step of the dispatch.
     void decodeJobMask(const QString& argument);
-    const JobFlags& flags() const { return flags_; }
+    const reports::JobFlags& flags() const { return flags_; }
 
     /// The template settings, read once at start-up and saved after the assignment dialog.
-    void ReadSettings() { loadTemplateAssignments(templates_); }
-    bool SaveSettings() { return saveTemplateAssignments(templates_); }
-    TemplateAssignments& templateSettings() { return templates_; }
+    void ReadSettings() { reports::loadTemplateAssignments(templates_); }
+    bool SaveSettings() { return reports::saveTemplateAssignments(templates_); }
+    reports::TemplateAssignments& templateSettings() { return templates_; }
 
     /// Runs once per print-mode run, after start-up: the first selected report, if its data are there.
     void Dispatch(const QString& argument);
@@ -46,8 +53,10 @@ private:
     /// Runs `step`; false when it raised (traced).
     static bool guarded(const std::function<void()>& step);
 
-    ReportSession& data_;
-    JobRecord* chrom_ = nullptr;
-    JobFlags flags_;
-    TemplateAssignments templates_;
+    reports::ReportSession& data_;
+    intake::JobRecord* chrom_ = nullptr;
+    reports::JobFlags flags_;
+    reports::TemplateAssignments templates_;
 };
+
+} // namespace tarvex::app

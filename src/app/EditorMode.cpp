@@ -14,6 +14,12 @@
 #include <QApplication>
 #include <QEventLoop>
 
+using namespace tarvex::ui;
+
+using namespace tarvex::reports;
+
+namespace tarvex::app {
+
 int RunTemplateEditor(ReportSession& data, Dispatcher& dispatch) {
     if (tarvex::isHeadless()) {
         tarvex::prompt().error(
@@ -56,3 +62,5 @@ void OpenTemplateDesigner(QWidget* parent, const DesignRequest& request) {
     QObject::connect(designer, &QObject::destroyed, &loop, &QEventLoop::quit);
     loop.exec();
 }
+
+} // namespace tarvex::app

@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+namespace tarvex::app {
+
 namespace {
 QStringList lines(const QString& text) {
     QStringList out = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
@@ -53,3 +55,5 @@ QHash<QString, QString> HostLanguage::parseStringTable(const QString& text) {
     }
     return table;
 }
+
+} // namespace tarvex::app

@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QString>
 
+namespace tarvex::app {
+
 /**
  * Created first at start-up. Reads `Lang` of the host (organisation Orlend, application
  * TarvexWin; the user's file first, then the system's): 2 is English, anything else Russian.
@@ -30,3 +32,5 @@ private:
     int language_ = 1;
     QHash<QString, QString> engineStrings_;
 };
+
+} // namespace tarvex::app

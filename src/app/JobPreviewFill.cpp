@@ -8,6 +8,12 @@
 
 #include <cstring>
 
+using namespace tarvex::reports;
+
+namespace tarvex::app {
+
+using namespace tarvex::intake;
+
 namespace {
 
 // The header's size of one block kind.
@@ -158,3 +164,5 @@ tarvex::designer::JobPreview MakeJobPreview(int templateKind) {
     };
     return job;
 }
+
+} // namespace tarvex::app

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 
+namespace tarvex::app {
+
 /**
  * The job preview for templates of `templateKind` (1 chromatogram and method, 2 noise, 3
  * statistics, 4 retention-time lock, 5 graduation, 6 packet). Each preview runs the report's
@@ -20,3 +22,5 @@ tarvex::designer::JobPreview MakeJobPreview(int templateKind);
 /// The job mask that prints the report of a template kind with the blocks the header announces; 0
 /// when the job holds nothing for it.
 int JobPreviewMask(int templateKind, const std::array<std::uint8_t, 96>& header);
+
+} // namespace tarvex::app

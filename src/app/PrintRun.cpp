@@ -3,6 +3,8 @@
 #include "HostLanguage.h"
 #include "ReportDrivers.h"
 
+namespace tarvex::app {
+
 PrintRun::PrintRun(bool readSettings) : dispatch(data) {
     data.LoadDictionary(HostLanguage::translationList(0), HostLanguage::translationList(1));
     data.BindVisibilityModules(noiseVisibles, methodVisibles, rtlVisibles, reportVisibles);
@@ -11,3 +13,5 @@ PrintRun::PrintRun(bool readSettings) : dispatch(data) {
     dispatch.AttachRecord(chrom);
     InstallReportDrivers(dispatch, data, chrom);
 }
+
+} // namespace tarvex::app

@@ -9,17 +9,21 @@
 #include "ReportSession.h"
 #include "SectionSwitches.h"
 
+namespace tarvex::app {
+
 struct PrintRun {
     /// `readSettings`: read the user's settings (assigned templates among them) into the dispatch.
     explicit PrintRun(bool readSettings);
     PrintRun(const PrintRun&) = delete;
     PrintRun& operator=(const PrintRun&) = delete;
 
-    ReportSession data;
-    NoiseSwitches noiseVisibles;
-    MethodSwitches methodVisibles;
-    RtlSwitches rtlVisibles;
-    ChromatogramSwitches reportVisibles;
+    reports::ReportSession data;
+    reports::NoiseSwitches noiseVisibles;
+    reports::MethodSwitches methodVisibles;
+    reports::RtlSwitches rtlVisibles;
+    reports::ChromatogramSwitches reportVisibles;
     Dispatcher dispatch;
-    JobRecord chrom; ///< the print-job record of the run
+    intake::JobRecord chrom; ///< the print-job record of the run
 };
+
+} // namespace tarvex::app

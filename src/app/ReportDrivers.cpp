@@ -26,6 +26,16 @@
 
 #include <memory>
 
+using namespace tarvex::ui;
+
+using namespace tarvex::reports;
+
+using namespace tarvex::outputs;
+
+namespace tarvex::app {
+
+using namespace tarvex::intake;
+
 namespace {
 
 // The title of a PDF file of the report: its kind, and the chromatogram's or method's name.
@@ -131,3 +141,5 @@ bool WritePageFormatResult(ReportSession& data, JobRecord& chrom, tarvex::engine
     }
     return WriteResultFile(data, chrom, report, false);
 }
+
+} // namespace tarvex::app

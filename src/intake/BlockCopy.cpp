@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace tarvex::intake {
+
 bool copyBlock(BlockKind kind, std::vector<std::uint8_t>& record, std::size_t capacity, bool writeBack,
                std::size_t* blockSize) {
     SharedBlockReader worker;
@@ -21,3 +23,5 @@ bool copyBlock(BlockKind kind, std::vector<std::uint8_t>& record, std::size_t ca
         worker.writeHeaderBack();
     return true;
 }
+
+} // namespace tarvex::intake

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace tarvex::intake {
+
 /**
  * Reads block `kind` into `record`: at most `capacity` bytes of it, the rest of the record
  * zero-filled up to `capacity` (so a short block never leaves stale bytes and a long one never
@@ -17,3 +19,5 @@
  */
 bool copyBlock(BlockKind kind, std::vector<std::uint8_t>& record, std::size_t capacity, bool writeBack = true,
                std::size_t* blockSize = nullptr);
+
+} // namespace tarvex::intake

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 
+namespace tarvex::intake {
+
 ByteCursor::ByteCursor(const std::uint8_t* data, std::size_t size, std::size_t position)
     : data_(data), size_(data ? size : 0), position_(std::min(position, size_)) {}
 
@@ -39,3 +41,5 @@ void ByteCursor::readPart(void* local, std::size_t localSize, std::int64_t hostS
         std::memcpy(local, data_ + position_, n);
     skip(1, hostSize);
 }
+
+} // namespace tarvex::intake

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace tarvex::intake {
+
 /// A block that cannot be decoded: a negative size or offset where the format has none.
 class DecodeError : public std::runtime_error {
 public:
@@ -48,3 +50,5 @@ private:
     std::size_t size_;
     std::size_t position_;
 };
+
+} // namespace tarvex::intake

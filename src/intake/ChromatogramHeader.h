@@ -5,6 +5,8 @@
 
 #include <array>
 
+namespace tarvex::intake {
+
 // Name, type and offset of every chromatogram header field the program reads.
 #define TARVEX_CHROM_HEADER_FIELDS(F, FA, T, TA)                                                             \
     F(iChr_HeaderSize, std::int32_t, 15)                                                                     \
@@ -105,3 +107,5 @@ private:
     const std::uint8_t* fieldBase() const { return chromHeader_.data(); }
     std::array<std::uint8_t, kChromHeaderSize> chromHeader_{};
 };
+
+} // namespace tarvex::intake

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace tarvex::intake {
+
 namespace {
 
 // Our own instrument line. Rows 4 to 6 are data-acquisition converters, 10 the mass-selective
@@ -175,3 +177,5 @@ QString DeviceNames::CarrierGasName(int index) {
 QString DeviceNames::SingleDetectorName6() {
     return QString::fromUtf16(kSingleDetectorName6);
 }
+
+} // namespace tarvex::intake

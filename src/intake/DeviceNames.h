@@ -3,6 +3,8 @@
 
 #include <QString>
 
+namespace tarvex::intake {
+
 /**
  * Constant bilingual tables. Every lookup clamps its index to the table's last row and returns
  * the half of the active language (tarvex::Pick). Types without a table give an empty text.
@@ -22,3 +24,5 @@ public:
     /// The one detector of device type 6, also its detector-set name.
     static QString SingleDetectorName6();
 };
+
+} // namespace tarvex::intake

@@ -2,6 +2,8 @@
 
 #include "ByteCursor.h"
 
+namespace tarvex::intake {
+
 TARVEX_DEFINE_FIELDS(GasolineRecord, TARVEX_GASOLINE_FIELDS)
 
 std::array<std::uint8_t, GasolineRecord::kSize> ReadGasolineRecord(const std::uint8_t* data,
@@ -11,3 +13,5 @@ std::array<std::uint8_t, GasolineRecord::kSize> ReadGasolineRecord(const std::ui
     reader.readPart(record.data(), record.size(), static_cast<std::int64_t>(reader.size()));
     return record;
 }
+
+} // namespace tarvex::intake

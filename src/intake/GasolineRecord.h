@@ -9,6 +9,8 @@
 #include <array>
 #include <cstddef>
 
+namespace tarvex::intake {
+
 #define TARVEX_GASOLINE_FIELDS(F, FA, T, TA)                                                                 \
     F(TempAir, double, 16)                                                                                   \
     F(TempAir_error, double, 24)                                                                             \
@@ -49,3 +51,5 @@ constexpr int kGasolineProtocol = 1;
  */
 std::array<std::uint8_t, GasolineRecord::kSize> ReadGasolineRecord(const std::uint8_t* data,
                                                                    std::size_t size);
+
+} // namespace tarvex::intake

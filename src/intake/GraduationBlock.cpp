@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace tarvex::intake {
+
 TARVEX_DEFINE_FIELDS(GraduationHeader, TARVEX_GRAD_HEADER_FIELDS)
 TARVEX_DEFINE_FIELDS(GraduationPoint, TARVEX_GRAD_POINT_FIELDS)
 
@@ -34,3 +36,5 @@ bool GraduationBlock::decode(const std::uint8_t* data, std::size_t size) {
         return false;
     }
 }
+
+} // namespace tarvex::intake

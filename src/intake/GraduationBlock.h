@@ -8,6 +8,8 @@
 #include <array>
 #include <vector>
 
+namespace tarvex::intake {
+
 #define TARVEX_GRAD_HEADER_FIELDS(F, FA, T, TA)                                                              \
     F(iGrad_HeaderSize, std::int32_t, 15)                                                                    \
     F(iGrad_PointSize, std::int32_t, 19)                                                                     \
@@ -63,3 +65,5 @@ private:
     std::array<std::uint8_t, GraduationHeader::kSize> header_;
     std::vector<std::array<std::uint8_t, GraduationPoint::kSize>> points_;
 };
+
+} // namespace tarvex::intake

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace tarvex::intake {
+
 namespace {
 
 const char16_t kChromError[] = u"Ошибка приема хроматограммы\r\nError of reception chromatogram";
@@ -379,3 +381,5 @@ void JobRecord::readMethodItems(ByteCursor& reader, bool groups, std::int64_t st
             break;
     }
 }
+
+} // namespace tarvex::intake

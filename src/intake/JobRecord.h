@@ -15,6 +15,8 @@
 #include <span>
 #include <vector>
 
+namespace tarvex::intake {
+
 class ByteCursor;
 class BlockBuffer;
 
@@ -165,3 +167,5 @@ private:
     int graphCount_ = 0;
     std::uint8_t hasAddCalcGraphs_ = 0;
 };
+
+} // namespace tarvex::intake

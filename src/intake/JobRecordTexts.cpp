@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace tarvex::intake {
+
 namespace {
 
 // The detector-set byte value that means "the channel names are six-character texts".
@@ -160,3 +162,5 @@ QString JobRecord::DeviceTypeName(bool useMethod) const {
 QString JobRecord::DetectorSetName() const {
     return DeviceNames::DetectorSetName(bType_Device(), bType_MultiDet());
 }
+
+} // namespace tarvex::intake

@@ -5,6 +5,8 @@
 
 #include <array>
 
+namespace tarvex::intake {
+
 // Framing, detector set and acquisition conditions: name, type and offset of each field.
 #define TARVEX_METHOD_FRAME_FIELDS(F, FA, T, TA)                                                             \
     F(iMeth_HeaderSize, std::int32_t, 15)                                                                    \
@@ -231,3 +233,5 @@ private:
     const std::uint8_t* fieldBase() const { return methodHeader_.data(); }
     std::array<std::uint8_t, kMethodHeaderSize> methodHeader_{};
 };
+
+} // namespace tarvex::intake

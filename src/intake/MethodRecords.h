@@ -5,6 +5,8 @@
 #include "RecordTable.h"
 #include "WireFields.h"
 
+namespace tarvex::intake {
+
 #define TARVEX_COMP_FIELDS(F, FA, T, TA)                                                                     \
     T(szComp_Name, 1, 51)                                                                                    \
     F(dComp_Time, double, 52)                                                                                \
@@ -145,3 +147,5 @@ public:
     TARVEX_CALIB_POINT_FIELDS(TARVEX_GET_F, TARVEX_GET_FA, TARVEX_GET_T, TARVEX_GET_TA)
     static tarvex::wire::FieldList fields();
 };
+
+} // namespace tarvex::intake

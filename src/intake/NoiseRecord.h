@@ -5,6 +5,8 @@
 #include "RecordTable.h"
 #include "WireFields.h"
 
+namespace tarvex::intake {
+
 #define TARVEX_NOISE_FIELDS(F, FA, T, TA)                                                                    \
     F(bNum_Chrom, std::uint8_t, 0)                                                                           \
     T(szNameChrom, 1, 81)                                                                                    \
@@ -53,3 +55,5 @@ public:
     TARVEX_NOISE_FIELDS(TARVEX_GET_F, TARVEX_GET_FA, TARVEX_GET_T, TARVEX_GET_TA)
     static tarvex::wire::FieldList fields();
 };
+
+} // namespace tarvex::intake

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace tarvex::intake {
+
 TARVEX_DEFINE_FIELDS(PacketHeader, TARVEX_PACKET_HEADER_FIELDS)
 TARVEX_DEFINE_FIELDS(PacketItem, TARVEX_PACKET_ITEM_FIELDS)
 
@@ -43,3 +45,5 @@ QString MethodFileName(const QString& path) {
                                     path.lastIndexOf(QLatin1Char(':'))});
     return cut < 0 ? path : path.mid(cut + 1);
 }
+
+} // namespace tarvex::intake

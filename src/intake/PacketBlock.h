@@ -8,6 +8,8 @@
 #include <array>
 #include <cstddef>
 
+namespace tarvex::intake {
+
 #define TARVEX_PACKET_HEADER_FIELDS(F, FA, T, TA)                                                            \
     F(iPacket_HeaderSize, std::int32_t, 15)                                                                  \
     F(iPacket_ItemSize, std::int32_t, 19)                                                                    \
@@ -61,3 +63,5 @@ bool decodePacketBlock(const std::uint8_t* data, std::size_t size, PacketBlock* 
 
 /// The file-name part of a method path: the text after the last "\", "/" or drive colon.
 QString MethodFileName(const QString& path);
+
+} // namespace tarvex::intake

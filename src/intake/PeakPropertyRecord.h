@@ -5,6 +5,8 @@
 #include "RecordTable.h"
 #include "WireFields.h"
 
+namespace tarvex::intake {
+
 #define TARVEX_PEAK_PROPERTY_FIELDS(F, FA, T, TA)                                                            \
     T(szNameFile, 0, 260)                                                                                    \
     T(szComp_Name, 260, 51)                                                                                  \
@@ -39,3 +41,5 @@ public:
     TARVEX_PEAK_PROPERTY_FIELDS(TARVEX_GET_F, TARVEX_GET_FA, TARVEX_GET_T, TARVEX_GET_TA)
     static tarvex::wire::FieldList fields();
 };
+
+} // namespace tarvex::intake

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace tarvex::intake {
+
 TARVEX_DEFINE_FIELDS(PrintSettings, TARVEX_PRINT_SETTINGS_FIELDS)
 
 PrintSettings::PrintSettings() : bytes_(kFrameSize) {}
@@ -15,3 +17,5 @@ void PrintSettings::assign(const std::uint8_t* data, std::size_t size) {
         std::memcpy(bytes_.data(), data, size);
     size_ = size;
 }
+
+} // namespace tarvex::intake

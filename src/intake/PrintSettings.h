@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace tarvex::intake {
+
 #define TARVEX_PRINT_SETTINGS_FIELDS(F, FA, T, TA)                                                           \
     F(iPrint_Version, std::int32_t, 0)                                                                       \
     F(bPrint_Column1Press, std::uint8_t, 4)                                                                  \
@@ -120,3 +122,5 @@ private:
     std::vector<std::uint8_t> bytes_; // at least the frame, zero-padded
     std::size_t size_ = 0;
 };
+
+} // namespace tarvex::intake

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace tarvex::intake {
+
 /// `capacity` records of `recordSize` bytes each, zeroed at creation.
 class RecordTable {
 public:
@@ -44,3 +46,5 @@ protected:
 private:
     const std::uint8_t* bytes_;
 };
+
+} // namespace tarvex::intake

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace tarvex::intake {
+
 TARVEX_DEFINE_FIELDS(RepeatabilityHeader, TARVEX_REPEATABILITY_FIELDS)
 TARVEX_DEFINE_FIELDS(RepeatabilityComponent, TARVEX_REPEATABILITY_COMP_FIELDS)
 
@@ -21,3 +23,5 @@ bool decodeRepeatabilityBlock(const std::uint8_t* data, std::size_t size, Repeat
     }
     return size >= static_cast<std::size_t>(RepeatabilityHeader::kSize) && out->compCount == declared;
 }
+
+} // namespace tarvex::intake

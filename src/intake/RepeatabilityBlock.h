@@ -8,6 +8,8 @@
 #include <array>
 #include <cstddef>
 
+namespace tarvex::intake {
+
 #define TARVEX_REPEATABILITY_FIELDS(F, FA, T, TA)                                                            \
     F(bNum_Chrom, std::uint8_t, 0)                                                                           \
     T(szNameChrom, 1, 81)                                                                                    \
@@ -67,3 +69,5 @@ struct RepeatabilityBlock {
  * count is above the capacity).
  */
 bool decodeRepeatabilityBlock(const std::uint8_t* data, std::size_t size, RepeatabilityBlock* out);
+
+} // namespace tarvex::intake

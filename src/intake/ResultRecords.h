@@ -5,6 +5,8 @@
 #include "RecordTable.h"
 #include "WireFields.h"
 
+namespace tarvex::intake {
+
 #define TARVEX_PEAK_FIELDS(F, FA, T, TA)                                                                     \
     F(iPeak_StartPoint, std::int32_t, 0)                                                                     \
     F(wPeak_Flags, std::uint16_t, 20)                                                                        \
@@ -128,3 +130,5 @@ public:
     TARVEX_GRAPH_POINT_FIELDS(TARVEX_GET_F, TARVEX_GET_FA, TARVEX_GET_T, TARVEX_GET_TA)
     static tarvex::wire::FieldList fields();
 };
+
+} // namespace tarvex::intake

@@ -1,3 +1,7 @@
 #include "RtlRecord.h"
 
+namespace tarvex::intake {
+
 TARVEX_DEFINE_FIELDS(RtlRecord, TARVEX_RTL_FIELDS)
+
+} // namespace tarvex::intake

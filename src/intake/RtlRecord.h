@@ -5,6 +5,8 @@
 #include "RecordTable.h"
 #include "WireFields.h"
 
+namespace tarvex::intake {
+
 #define TARVEX_RTL_FIELDS(F, FA, T, TA)                                                                      \
     T(szName_Met, 0, 260)                                                                                    \
     F(bRtlCalibr1, std::uint8_t, 260)                                                                        \
@@ -63,3 +65,5 @@ private:
         return valid(s) && i >= 0 && i < kPoints ? load<double>(sectionBase(s) + at + 8 * i) : 0;
     }
 };
+
+} // namespace tarvex::intake

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <sys/mman.h>
 
+namespace tarvex::intake {
+
 namespace {
 
 struct KindInfo {
@@ -182,3 +184,5 @@ bool SharedBlockReader::writeHeaderBack() {
     slot.unmap();
     return written;
 }
+
+} // namespace tarvex::intake

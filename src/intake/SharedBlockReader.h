@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace tarvex::intake {
+
 /// The blocks of a print job, numbered as the host numbers them. Protocol (7) and Packet (14)
 /// share one shared-memory object but have their own size and mark fields in the header.
 enum class BlockKind : int {
@@ -110,3 +112,5 @@ private:
     std::array<std::uint8_t, kHeaderSize> header_{};
     BlockBuffer buffer_;
 };
+
+} // namespace tarvex::intake

@@ -1,5 +1,7 @@
 #include "StatisticsRecord.h"
 
+namespace tarvex::intake {
+
 TARVEX_DEFINE_FIELDS(StatisticsRecord, TARVEX_STATISTICS_FIELDS)
 
 double StatisticsRecord::result(int quantity, int r) const {
@@ -14,3 +16,5 @@ double StatisticsRecord::result(int quantity, int r) const {
     default: return 0;
     }
 }
+
+} // namespace tarvex::intake

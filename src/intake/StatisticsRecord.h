@@ -5,6 +5,8 @@
 #include "RecordTable.h"
 #include "WireFields.h"
 
+namespace tarvex::intake {
+
 // Quantities in record order: area, height, time, concentrations 1 to 3, calculator.
 #define TARVEX_STATISTICS_FIELDS(F, FA, T, TA)                                                               \
     F(bNum_Chrom, std::uint8_t, 0)                                                                           \
@@ -61,3 +63,5 @@ public:
                bStatAbnorm(quantity * kResults + r) != 0;
     }
 };
+
+} // namespace tarvex::intake

@@ -11,6 +11,12 @@
 #include <cmath>
 #include <functional>
 
+using namespace tarvex::reports;
+
+namespace tarvex::outputs {
+
+using namespace tarvex::intake;
+
 namespace {
 
 QString pick(const char16_t* text) {
@@ -115,3 +121,5 @@ bool WriteColumnText(const QString& fileName, bool oem, const JobRecord& rec, co
                      const ChromTableTexts& tables, const ResultContext& context) {
     return SaveColumnText(fileName, oem, ColumnTextLines(rec, settings, tables, context));
 }
+
+} // namespace tarvex::outputs

@@ -8,6 +8,12 @@
 #include <algorithm>
 #include <vector>
 
+using namespace tarvex::reports;
+
+namespace tarvex::outputs {
+
+using namespace tarvex::intake;
+
 namespace {
 
 QString pick(const char16_t* text) {
@@ -112,3 +118,5 @@ bool WriteMethodColumnText(const QString& fileName, bool oem, const ReportSessio
                            const JobRecord& chrom, const ResultContext& context) {
     return SaveColumnText(fileName, oem, MethodColumnTextLines(data, chrom, context));
 }
+
+} // namespace tarvex::outputs

@@ -8,15 +8,23 @@
 #include <QStringList>
 
 class QIODevice;
+
+namespace tarvex::intake {
 class JobRecord;
+} // namespace tarvex::intake
+
+namespace tarvex::reports {
 class ReportSession;
+} // namespace tarvex::reports
+
+namespace tarvex::outputs {
 
 /**
  * The method's workbook: the passport sheet, then a component sheet and a group sheet with the
  * rows the printed tables print (a sheet without rows is left out). Numbers are Number cells
  * with their exact values. Returns false when the device refuses bytes.
  */
-bool WriteMethodWorkbook(QIODevice& out, const ReportSession& data, const JobRecord& chrom,
+bool WriteMethodWorkbook(QIODevice& out, const reports::ReportSession& data, const intake::JobRecord& chrom,
                          const ResultContext& context);
 
 /**
@@ -25,9 +33,11 @@ bool WriteMethodWorkbook(QIODevice& out, const ReportSession& data, const JobRec
  * without rows is left out). A column is as wide as its widest text and one more, so that
  * every field of a column ends at the same place; the first column is 5 wide.
  */
-QStringList MethodColumnTextLines(const ReportSession& data, const JobRecord& chrom,
+QStringList MethodColumnTextLines(const reports::ReportSession& data, const intake::JobRecord& chrom,
                                   const ResultContext& context);
 
 /// Saves the method's column listing as `fileName`, in the DOS code page with `oem`.
-bool WriteMethodColumnText(const QString& fileName, bool oem, const ReportSession& data,
-                           const JobRecord& chrom, const ResultContext& context);
+bool WriteMethodColumnText(const QString& fileName, bool oem, const reports::ReportSession& data,
+                           const intake::JobRecord& chrom, const ResultContext& context);
+
+} // namespace tarvex::outputs

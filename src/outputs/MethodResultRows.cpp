@@ -15,6 +15,12 @@
 #include <cmath>
 #include <cstdint>
 
+using namespace tarvex::reports;
+
+namespace tarvex::outputs {
+
+using namespace tarvex::intake;
+
 namespace {
 
 QString pick(const char16_t* text) {
@@ -145,7 +151,7 @@ QString MethodResultRows::compCell(int index, Column column, bool general, const
     }
     case Column::MainDetector: return MainDetectorName(chrom_, comp.bComp_MainD());
     case Column::Base:
-        return methodtext::BaseText(comp.bComp_Base(), chrom_.bMeth_CalcMethod(), chrom_.bMeth_AddCalc());
+        return reports::BaseText(comp.bComp_Base(), chrom_.bMeth_CalcMethod(), chrom_.bMeth_AddCalc());
     case Column::Type: return CompTypeText(comp);
     case Column::Groups: return CompGroupsText(chrom_, comp);
     case Column::GroupWindow: return {};
@@ -168,7 +174,7 @@ QString MethodResultRows::groupCell(int index, Column column, bool general, cons
         return DetectorNames(chrom_, on, true);
     }
     case Column::Base:
-        return methodtext::BaseText(group.bGroup_Base(), chrom_.bMeth_CalcMethod(), chrom_.bMeth_AddCalc());
+        return reports::BaseText(group.bGroup_Base(), chrom_.bMeth_CalcMethod(), chrom_.bMeth_AddCalc());
     case Column::Function:
     case Column::Points:
     case Column::Rms:
@@ -188,7 +194,6 @@ QString MethodResultRows::groupCell(int index, Column column, bool general, cons
 // only where the function is the relative coefficient itself.
 QString MethodResultRows::calibCell(const CalibrationRecord& calib, int d, int base, bool groupTexts,
                                     Column column, bool general, const QLocale& numbers) const {
-    using namespace methodtext;
     const int calc = chrom_.bMeth_CalcMethod(), func = calib.bCalib_Func();
     const bool points = calib.iCalib_PointCount() > 0;
     switch (column) {
@@ -206,8 +211,10 @@ QString MethodResultRows::calibCell(const CalibrationRecord& calib, int d, int b
         return number(calc == 1 ? calib.dCalib_Const1() : calib.dCalib_Const3(), general, numbers);
     case Column::CorrectionCoef: {
         double coef = 0;
-        return methodtext::CorrectionCoef(calib, calc, &coef) ? number(coef, general, numbers) : QString();
+        return reports::CorrectionCoef(calib, calc, &coef) ? number(coef, general, numbers) : QString();
     }
     default: return {};
     }
 }
+
+} // namespace tarvex::outputs

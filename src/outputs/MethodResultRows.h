@@ -6,9 +6,16 @@
 #include <QString>
 #include <vector>
 
+namespace tarvex::intake {
 class CalibrationRecord;
 class JobRecord;
+} // namespace tarvex::intake
+
+namespace tarvex::reports {
 class ReportSession;
+} // namespace tarvex::reports
+
+namespace tarvex::outputs {
 
 /**
  * Headers and cells of the method's component or group rows, as the printed method report
@@ -22,7 +29,7 @@ class MethodResultRows {
 public:
     enum class Table { Components, Groups };
 
-    MethodResultRows(const ReportSession& data, const JobRecord& chrom, Table table);
+    MethodResultRows(const reports::ReportSession& data, const intake::JobRecord& chrom, Table table);
 
     /// Rows printed, and the index (from 0) of the component or group of row 0.
     int rowCount() const { return count_; }
@@ -64,12 +71,14 @@ private:
 
     QString compCell(int index, Column column, bool general, const QLocale& numbers) const;
     QString groupCell(int index, Column column, bool general, const QLocale& numbers) const;
-    QString calibCell(const CalibrationRecord& calib, int d, int base, bool groupTexts, Column column,
+    QString calibCell(const intake::CalibrationRecord& calib, int d, int base, bool groupTexts, Column column,
                       bool general, const QLocale& numbers) const;
 
-    const JobRecord& chrom_;
+    const intake::JobRecord& chrom_;
     Table table_;
     int first_ = 0;
     int count_ = 0;
     std::vector<Column> columns_;
 };
+
+} // namespace tarvex::outputs

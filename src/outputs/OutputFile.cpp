@@ -5,6 +5,8 @@
 
 #include <QDir>
 
+namespace tarvex::outputs {
+
 QString FileAccessMessage(const QString& fileName) {
     return tarvex::Pick(QStringLiteral(
                "Невозможно получить доступ к файлу\r\nIt is impossible to get access to file")) +
@@ -55,3 +57,5 @@ bool SaveWholeFile(const QString& fileName, const QByteArray& bytes) {
     OutputFile file(fileName);
     return file.open() && file.write(bytes) && file.commit();
 }
+
+} // namespace tarvex::outputs

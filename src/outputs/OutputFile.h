@@ -6,6 +6,8 @@
 #include <QSaveFile>
 #include <QString>
 
+namespace tarvex::outputs {
+
 /// The text told when `fileName` cannot be written: the picked access message and the name.
 QString FileAccessMessage(const QString& fileName);
 
@@ -38,3 +40,5 @@ private:
 
 /// Writes `bytes` as the whole of `fileName` (created or replaced). False after telling the user.
 bool SaveWholeFile(const QString& fileName, const QByteArray& bytes);
+
+} // namespace tarvex::outputs

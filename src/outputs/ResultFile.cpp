@@ -29,6 +29,12 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+using namespace tarvex::reports;
+
+namespace tarvex::outputs {
+
+using namespace tarvex::intake;
+
 namespace {
 
 using tarvex::Pick;
@@ -218,3 +224,5 @@ bool WriteResultFile(ReportSession& data, JobRecord& chrom, tarvex::engine::Repo
     }
     return false;
 }
+
+} // namespace tarvex::outputs

@@ -4,11 +4,19 @@
 
 #include <QString>
 
+namespace tarvex::intake {
 class JobRecord;
+} // namespace tarvex::intake
+
+namespace tarvex::reports {
 class ReportSession;
+} // namespace tarvex::reports
+
 namespace tarvex::engine {
 class Report;
 }
+
+namespace tarvex::outputs {
 
 /// The companion signal file's name: the extension replaced by ".chrom" (appended when none).
 QString CompanionSignalName(const QString& fileName);
@@ -22,4 +30,7 @@ QString CompanionSignalName(const QString& fileName);
  * and groups instead.
  * Returns false when nothing was written.
  */
-bool WriteResultFile(ReportSession& data, JobRecord& chrom, tarvex::engine::Report& report, bool chromTables);
+bool WriteResultFile(reports::ReportSession& data, intake::JobRecord& chrom, tarvex::engine::Report& report,
+                     bool chromTables);
+
+} // namespace tarvex::outputs

@@ -5,6 +5,10 @@
 
 #include <cmath>
 
+namespace tarvex::outputs {
+
+using namespace tarvex::intake;
+
 namespace {
 
 QString pick(const char16_t* text) {
@@ -82,3 +86,5 @@ QList<PassportItem> ResultPassport(const JobRecord& rec, const ResultContext& co
         {pick(u"Наименование метода\r\nName of method"), rec.szNameMethod(), Kind::Text},
     };
 }
+
+} // namespace tarvex::outputs

@@ -7,7 +7,11 @@
 #include <QLocale>
 #include <QString>
 
+namespace tarvex::intake {
 class JobRecord;
+} // namespace tarvex::intake
+
+namespace tarvex::outputs {
 
 /// One passport line. A number is kept as its decimal text.
 struct PassportItem {
@@ -34,7 +38,7 @@ struct ResultContext {
  * the job has none), printed peak count, identified and group counts, record date and time,
  * calculation type and method name.
  */
-QList<PassportItem> ResultPassport(const JobRecord& rec, const ResultContext& context);
+QList<PassportItem> ResultPassport(const intake::JobRecord& rec, const ResultContext& context);
 
 /// Index of the additional-calculation item, which some listings leave out.
 constexpr int kPassportAddCalcItem = 7;
@@ -47,3 +51,5 @@ QDateTime HostDateTime(double days);
 /// clock does not have). Empty for an invalid value.
 QString ShortDateText(const QDate& date, const QLocale& locale);
 QString LongTimeText(const QTime& time, const QLocale& locale);
+
+} // namespace tarvex::outputs

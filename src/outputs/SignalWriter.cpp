@@ -13,6 +13,12 @@
 #include <exception>
 #include <vector>
 
+using namespace tarvex::reports;
+
+namespace tarvex::outputs {
+
+using namespace tarvex::intake;
+
 namespace {
 
 // Two decimal digits per entry: the formatter takes a number apart two digits at a time.
@@ -156,3 +162,5 @@ bool WriteSignalFile(const QString& fileName, const JobRecord& rec) {
     }
     return file.commit();
 }
+
+} // namespace tarvex::outputs

@@ -12,7 +12,13 @@
 #include <array>
 #include <cmath>
 
-namespace TextExport {
+using namespace tarvex::reports;
+
+namespace tarvex::outputs {
+
+using namespace tarvex::intake;
+
+namespace textexport {
 
 QString Join(const QString& text) {
     QString joined;
@@ -59,11 +65,11 @@ QString BaseName(const QString& path) {
     return dot < 0 ? name : name.left(dot);
 }
 
-} // namespace TextExport
+} // namespace textexport
 
 namespace {
 
-using namespace TextExport;
+using namespace textexport;
 
 // The sample prefix: three characters of the method header that no field accessor reads as
 // one text, since a blank slot (a zero) may stand before a used one.
@@ -224,3 +230,5 @@ bool WriteTextExport(const QString& fileName, const JobRecord& rec, const PrintS
     const QString text = TextExportLines(rec, settings).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
     return SaveWholeFile(fileName, tarvex::toCp866(text));
 }
+
+} // namespace tarvex::outputs

@@ -6,8 +6,12 @@
 #include <QString>
 #include <QStringList>
 
+namespace tarvex::intake {
 class JobRecord;
 class PrintSettings;
+} // namespace tarvex::intake
+
+namespace tarvex::outputs {
 
 /**
  * Builds the listing and saves it as `fileName` (created or replaced). The labels are Russian
@@ -15,13 +19,14 @@ class PrintSettings;
  * "dd/mm/yyyy hh:nn:ss" whatever the regional settings. Failures are told to the user (prompt
  * layer); returns success.
  */
-bool WriteTextExport(const QString& fileName, const JobRecord& rec, const PrintSettings& settings);
+bool WriteTextExport(const QString& fileName, const intake::JobRecord& rec,
+                     const intake::PrintSettings& settings);
 
 /// The lines of the listing, the final empty line included, before conversion to CP866.
-QStringList TextExportLines(const JobRecord& rec, const PrintSettings& settings);
+QStringList TextExportLines(const intake::JobRecord& rec, const intake::PrintSettings& settings);
 
 /// The building blocks of the listing's header.
-namespace TextExport {
+namespace textexport {
 
 /// The text's lines (split at CR, LF or CR LF) concatenated, each followed by one blank.
 QString Join(const QString& text);
@@ -40,4 +45,6 @@ QString Short(const QString& text, int n);
 /// The file name of a path (either separator) without its extension.
 QString BaseName(const QString& path);
 
-} // namespace TextExport
+} // namespace textexport
+
+} // namespace tarvex::outputs

@@ -12,6 +12,12 @@
 #include <functional>
 #include <vector>
 
+using namespace tarvex::reports;
+
+namespace tarvex::outputs {
+
+using namespace tarvex::intake;
+
 namespace {
 
 QString pick(const char16_t* text) {
@@ -419,3 +425,5 @@ bool WriteWorkbookSheets(QIODevice& device, const JobRecord& rec, std::span<cons
     const QByteArray& bytes = out.bytes();
     return device.write(bytes) == bytes.size();
 }
+
+} // namespace tarvex::outputs

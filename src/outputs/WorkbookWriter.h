@@ -11,9 +11,17 @@
 #include <vector>
 
 class QIODevice;
+
+namespace tarvex::intake {
 class JobRecord;
 class PrintSettings;
+} // namespace tarvex::intake
+
+namespace tarvex::reports {
 class ChromTableTexts;
+} // namespace tarvex::reports
+
+namespace tarvex::outputs {
 
 /**
  * Writes the whole workbook to `out` (open for writing) as UTF-8 lines ended by CR LF.
@@ -22,8 +30,8 @@ class ChromTableTexts;
  * regional settings; dates and the creation stamp follow `context.locale`. Returns false when
  * the device refuses bytes; the caller, who owns the file, tells the user.
  */
-bool WriteWorkbook(QIODevice& out, const JobRecord& rec, const PrintSettings& settings,
-                   const ChromTableTexts& tables, std::span<const double> columnWidths,
+bool WriteWorkbook(QIODevice& out, const intake::JobRecord& rec, const intake::PrintSettings& settings,
+                   const reports::ChromTableTexts& tables, std::span<const double> columnWidths,
                    const ResultContext& context = {});
 
 /// A sheet of plain rows: a header row (style "s20") and one row per entry of `rows`. A cell of
@@ -41,7 +49,7 @@ struct WorkbookSheet {
  * the workbook of a run whose rows are not the chromatogram's tables (the method report's
  * components and groups). Returns false when the device refuses bytes.
  */
-bool WriteWorkbookSheets(QIODevice& out, const JobRecord& rec, std::span<const WorkbookSheet> sheets,
+bool WriteWorkbookSheets(QIODevice& out, const intake::JobRecord& rec, std::span<const WorkbookSheet> sheets,
                          const ResultContext& context = {});
 
 /// `text` fit for XML character data or an attribute value: &, <, >, the quotes, CR and LF
@@ -54,3 +62,5 @@ QString XmlEscaped(const QString& text);
  * replaced by "_". An empty name becomes "_". The length is kept.
  */
 QString WorksheetName(const QString& name);
+
+} // namespace tarvex::outputs

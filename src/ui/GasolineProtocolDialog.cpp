@@ -23,6 +23,12 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+using namespace tarvex::reports;
+
+namespace tarvex::ui {
+
+using namespace tarvex::intake;
+
 namespace {
 
 // A page's rows go into a grid: label on the left, field on the right.
@@ -265,7 +271,7 @@ void GasolineProtocolDialog::PrintGasolineProtocol(ReportSession& module, const 
     PrintRequest request;
     request.title = QStringLiteral("BenzinReport");
     const int index = module.printSettings.iPrinter_Index();
-    request.noPrinter = index == PrinterIndex::kNoPrinterInstalled;
+    request.noPrinter = index == printerindex::kNoPrinterInstalled;
     request.printerName = PrinterNameAt(index);
     request.showDialog = module.flags.printerDialog;
     using enum tarvex::engine::PreviewButton;
@@ -300,3 +306,5 @@ void GasolineProtocolDialog::PrintProtocol(ReportSession& module, const Gasoline
     }
     form.PrintGasolineProtocol(module, record);
 }
+
+} // namespace tarvex::ui

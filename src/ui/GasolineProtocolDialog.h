@@ -12,11 +12,20 @@ class QDateEdit;
 class QLineEdit;
 class QPlainTextEdit;
 class QTabWidget;
+
+namespace tarvex::reports {
 class ReportSession;
+} // namespace tarvex::reports
+
+namespace tarvex::intake {
 class GasolineRecord;
+} // namespace tarvex::intake
+
 namespace tarvex::engine {
 class Report;
 }
+
+namespace tarvex::ui {
 
 class GasolineProtocolDialog : public QDialog {
     Q_OBJECT
@@ -33,20 +42,20 @@ public:
 
     /// Sets every variable of BenzinReport: the form's texts quoted, its dates as dates, and the
     /// measured results of `record` as numbers.
-    void FillGasolineVariables(const GasolineRecord& record);
+    void FillGasolineVariables(const intake::GasolineRecord& record);
 
     /**
      * Fills the protocol and previews it or prints it as the job asks, on the printer of the
      * print settings (-1 the default printer, -2 none installed: the pages are kept as a PDF).
      */
-    void PrintGasolineProtocol(ReportSession& module, const GasolineRecord& record);
+    void PrintGasolineProtocol(reports::ReportSession& module, const intake::GasolineRecord& record);
 
     /**
      * The protocol of a print job. With a display the form opens on the stored values: "Печать"
      * stores what the user entered and prints, "Отмена" keeps the stored values and prints
      * nothing. Without a display the stored values print as they are, and standard error says so.
      */
-    static void PrintProtocol(ReportSession& module, const GasolineRecord& record);
+    static void PrintProtocol(reports::ReportSession& module, const intake::GasolineRecord& record);
 
     /// Shows the form on the stored values until the user closes it; "Печать" stores what was
     /// entered and returns true, "Отмена" stores nothing and returns false.
@@ -67,3 +76,5 @@ private:
     QMap<QString, QTime> times_; ///< the stored time of each date, kept as it was
     std::unique_ptr<tarvex::engine::Report> report_;
 };
+
+} // namespace tarvex::ui

@@ -2,6 +2,8 @@
 
 #include "SettingsStore.h"
 
+namespace tarvex::ui {
+
 namespace {
 const QString kOrganisation = QStringLiteral("Orlend");
 const QString kApplication = QStringLiteral("TarvexPrint");
@@ -99,3 +101,5 @@ bool GasolineProtocolSettings::Save(QString* error) const {
 QString GasolineProtocolSettings::StorageFile() {
     return tarvex::SettingsStore(kOrganisation, kApplication, kGroup).fileName();
 }
+
+} // namespace tarvex::ui

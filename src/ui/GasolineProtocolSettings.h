@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace tarvex::ui {
+
 struct GasolineProtocolSettings {
     /// The single-line text fields, by control name.
     static const QStringList& TextFields();
@@ -32,3 +34,5 @@ struct GasolineProtocolSettings {
     /// The file the values are kept in.
     static QString StorageFile();
 };
+
+} // namespace tarvex::ui

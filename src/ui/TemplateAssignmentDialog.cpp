@@ -17,6 +17,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace tarvex::reports;
+
+namespace tarvex::ui {
+
 namespace {
 
 enum Column { NameColumn = 0, CheckColumn = 1, FileColumn = 2, ButtonColumn = 3 };
@@ -177,3 +181,5 @@ void TemplateAssignmentDialog::accept() {
     }
     QDialog::accept();
 }
+
+} // namespace tarvex::ui

@@ -10,7 +10,12 @@ class QCheckBox;
 class QPushButton;
 class QTableWidget;
 class QToolButton;
+
+namespace tarvex::reports {
 struct TemplateAssignments;
+} // namespace tarvex::reports
+
+namespace tarvex::ui {
 
 /**
  * Shows the six template kinds in a grid: the kind's name (both languages), a check box, the file
@@ -21,7 +26,7 @@ struct TemplateAssignments;
  */
 class TemplateAssignmentDialog : public QDialog {
 public:
-    explicit TemplateAssignmentDialog(TemplateAssignments& settings, QWidget* parent = nullptr);
+    explicit TemplateAssignmentDialog(reports::TemplateAssignments& settings, QWidget* parent = nullptr);
 
     /// Asks for an existing template file; returns its full path, or empty when the user gave up.
     using FileChooser = std::function<QString(QWidget* parent, const QString& folder, const QString& filter)>;
@@ -49,8 +54,10 @@ public:
     void accept() override;
 
 private:
-    TemplateAssignments& settings_;
+    reports::TemplateAssignments& settings_;
     QTableWidget* grid_ = nullptr;
     QPushButton* ok_ = nullptr;
     QPushButton* cancel_ = nullptr;
 };
+
+} // namespace tarvex::ui

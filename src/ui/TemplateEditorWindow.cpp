@@ -26,6 +26,10 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+using namespace tarvex::reports;
+
+namespace tarvex::ui {
+
 namespace {
 
 // The report component whose template kind is `kind`; null when the module has none.
@@ -286,3 +290,5 @@ void TemplateEditorWindow::assignTemplates() {
     saveTemplateAssignments(settings_);
     showAssignments();
 }
+
+} // namespace tarvex::ui

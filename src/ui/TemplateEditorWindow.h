@@ -11,9 +11,15 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QTreeWidget;
+
+namespace tarvex::reports {
 class ReportSession;
-class TemplateAssignmentDialog;
 struct TemplateAssignments;
+} // namespace tarvex::reports
+
+namespace tarvex::ui {
+
+class TemplateAssignmentDialog;
 
 /// What the designer is asked to open.
 struct DesignRequest {
@@ -36,7 +42,8 @@ struct DesignRequest {
  */
 class TemplateEditorWindow : public QWidget {
 public:
-    TemplateEditorWindow(ReportSession& module, TemplateAssignments& settings, QWidget* parent = nullptr);
+    TemplateEditorWindow(reports::ReportSession& module, reports::TemplateAssignments& settings,
+                         QWidget* parent = nullptr);
 
     /// Opens the designer on a template and returns when the designer has closed.
     std::function<void(const DesignRequest&)> designerOpener;
@@ -61,7 +68,7 @@ public:
 
     /// What prints for template kind `kind` (1 to 6) with `settings`, in the active language: the
     /// built-in template, or the assigned file when it is assigned and switched on.
-    static QString printedTemplateText(const TemplateAssignments& settings, int kind);
+    static QString printedTemplateText(const reports::TemplateAssignments& settings, int kind);
 
     QTreeWidget* tree() const { return tree_; }
 
@@ -77,8 +84,8 @@ private:
     int selectedKind() const;
     void openDesigner(int kind, const QString& filePath);
 
-    ReportSession& data_;
-    TemplateAssignments& settings_;
+    reports::ReportSession& data_;
+    reports::TemplateAssignments& settings_;
     QGroupBox* group_ = nullptr;
     QTreeWidget* tree_ = nullptr;
     QPushButton* edit_ = nullptr;
@@ -88,3 +95,5 @@ private:
     QLabel* version_ = nullptr;
     QPushButton* ok_ = nullptr;
 };
+
+} // namespace tarvex::ui

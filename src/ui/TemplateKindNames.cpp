@@ -2,6 +2,8 @@
 
 #include "Bilingual.h"
 
+namespace tarvex::ui {
+
 namespace {
 const char* const kNames[TemplateKindNames::kCount] = {
     "Хроматограмма и Методика\r\nChromatogram and Method",
@@ -22,3 +24,5 @@ QString TemplateKindNames::literal(int kind) {
 QString TemplateKindNames::picked(int kind) {
     return tarvex::Pick(literal(kind));
 }
+
+} // namespace tarvex::ui

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace tarvex::ui {
+
 /// Row N-1 is template kind N (1 chromatogram and method ... 6 packets); each name is a
 /// bilingual literal (Russian, CR LF, English).
 class TemplateKindNames {
@@ -14,3 +16,5 @@ public:
     /// The half of the active language.
     static QString picked(int kind);
 };
+
+} // namespace tarvex::ui

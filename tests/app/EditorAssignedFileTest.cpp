@@ -36,6 +36,12 @@
 
 #include <functional>
 
+using namespace tarvex::app;
+
+using namespace tarvex::ui;
+
+using namespace tarvex::reports;
+
 namespace {
 
 using tarvex::designer::DesignerWindow;

@@ -18,6 +18,8 @@
 
 #include <unistd.h>
 
+using namespace tarvex::app;
+
 namespace {
 
 using tarvex::designer::DesignerWindow;

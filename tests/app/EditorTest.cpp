@@ -31,6 +31,12 @@
 
 #include <functional>
 
+using namespace tarvex::app;
+
+using namespace tarvex::ui;
+
+using namespace tarvex::reports;
+
 namespace {
 
 class EditorTest : public ::testing::Test {

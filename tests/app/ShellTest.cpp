@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+using namespace tarvex::app;
+
+using namespace tarvex::reports;
+
 TEST(JobMask, DecodesEachMaskToItsFlags) {
     auto flags = [](std::initializer_list<bool JobFlags::*> set) {
         JobFlags f;

@@ -16,6 +16,8 @@
 #include <QTest>
 #include <cstdio>
 
+using namespace tarvex::app;
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();

@@ -17,6 +17,10 @@
 #include <QTreeWidget>
 #include <cstdio>
 
+using namespace tarvex::ui;
+
+using namespace tarvex::reports;
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();

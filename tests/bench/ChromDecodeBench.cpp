@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+using namespace tarvex::intake;
+
 namespace {
 
 /// Block 1 of a job at the capacities: 10 channels of 100 000 points, 1000 peaks, 1000
@@ -21,7 +23,7 @@ namespace {
 /// points each, 600 group results, 1000 journal events, 100 graphs of 1001 points.
 const QByteArray& capacityBlock() {
     static const QByteArray block = [] {
-        host::SynthSize size;
+        tarvex::host::SynthSize size;
         size.channels = 10;
         size.points = 100000;
         size.peaks = 1000;
@@ -33,11 +35,11 @@ const QByteArray& capacityBlock() {
         size.journal = 1000;
         size.graphs = 100;
         size.graphPoints = 1001;
-        QJsonObject job = host::synthJob(size);
+        QJsonObject job = tarvex::host::synthJob(size);
         job.insert(QStringLiteral("picture"), false);
-        host::EncodedJob blocks;
+        tarvex::host::EncodedJob blocks;
         QString error;
-        if (!host::encodeJob(job, &blocks, &error)) {
+        if (!tarvex::host::encodeJob(job, &blocks, &error)) {
             std::fprintf(stderr, "cannot build the job: %s\n", error.toUtf8().constData());
             std::abort();
         }

@@ -12,6 +12,8 @@
 #include <span>
 #include <vector>
 
+using namespace tarvex::outputs;
+
 namespace {
 
 constexpr std::size_t kChannels = 10;

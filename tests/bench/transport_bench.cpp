@@ -9,6 +9,8 @@
 #include <memory>
 #include <unistd.h>
 
+using namespace tarvex::intake;
+
 namespace {
 
 constexpr std::size_t kBlock = 40u * 1000u * 1000u;

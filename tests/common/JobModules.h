@@ -20,9 +20,9 @@ struct JobModules {
     enum class Decode { Chromatogram, MethodOnly };
 
     explicit JobModules(const QJsonObject& job, Decode decode = Decode::Chromatogram) {
-        EXPECT_TRUE(host::encodeJob(job, &blocks, &error)) << error.toStdString();
+        EXPECT_TRUE(tarvex::host::encodeJob(job, &blocks, &error)) << error.toStdString();
         const QByteArray& block = decode == Decode::Chromatogram ? blocks.chromatogram : blocks.method;
-        BlockBuffer buffer;
+        tarvex::intake::BlockBuffer buffer;
         buffer.resize(static_cast<std::size_t>(block.size()));
         std::memcpy(buffer.data(), block.constData(), buffer.size());
         if (decode == Decode::Chromatogram)
@@ -35,14 +35,14 @@ struct JobModules {
     }
     int section(const char* name) { return data.section(QString::fromLatin1(name))->rangeEndCount(); }
 
-    host::EncodedJob blocks;
+    tarvex::host::EncodedJob blocks;
     QString error;
-    NoiseSwitches noise;
-    MethodSwitches method;
-    RtlSwitches rtl;
-    ChromatogramSwitches report;
-    ReportSession data;
-    JobRecord chrom;
+    tarvex::reports::NoiseSwitches noise;
+    tarvex::reports::MethodSwitches method;
+    tarvex::reports::RtlSwitches rtl;
+    tarvex::reports::ChromatogramSwitches report;
+    tarvex::reports::ReportSession data;
+    tarvex::intake::JobRecord chrom;
 };
 
 } // namespace testjob

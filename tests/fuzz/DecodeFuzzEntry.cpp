@@ -10,6 +10,8 @@
 #include <cstring>
 #include <memory>
 
+using namespace tarvex::intake;
+
 namespace {
 
 /// Messages are expected for bad blocks; a fuzz run only counts them.

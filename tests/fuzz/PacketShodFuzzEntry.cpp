@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+using namespace tarvex::intake;
+
 namespace {
 
 int broken = 0;

@@ -19,7 +19,7 @@ std::vector<std::pair<int, QByteArray>> sampleBlocks() {
          {"gasoline-protocol.json", "packet.json", "repeatability.json", "peak-properties.json"}) {
         QFile f(QStringLiteral(TARVEX_SOURCE_DIR "/examples/") + QString::fromLatin1(name));
         EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
-        for (auto& block : host::encodeReportBlocks(QJsonDocument::fromJson(f.readAll()).object()))
+        for (auto& block : tarvex::host::encodeReportBlocks(QJsonDocument::fromJson(f.readAll()).object()))
             all.push_back(std::move(block));
     }
     return all;

@@ -89,10 +89,11 @@ QByteArray cutInside(const AndiFixture& fixture, const QString& dirPath, const c
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
-    host::NetcdfLayout layout;
+    tarvex::host::NetcdfLayout layout;
     QString error;
-    EXPECT_TRUE(host::parseNetcdfLayout(bytes, static_cast<std::uint64_t>(bytes.size()), &layout, &error));
-    const host::NetcdfVariable* v = layout.find(QLatin1String(where));
+    EXPECT_TRUE(
+        tarvex::host::parseNetcdfLayout(bytes, static_cast<std::uint64_t>(bytes.size()), &layout, &error));
+    const tarvex::host::NetcdfVariable* v = layout.find(QLatin1String(where));
     EXPECT_NE(v, nullptr);
     return v ? bytes.left(static_cast<qsizetype>(v->begin + 6)) : QByteArray();
 }
@@ -185,9 +186,9 @@ TEST(AndiDamaged, RefusedWithExitTwoOneMessageAndNothingPublished) {
         // The reader of bytes in memory (the fuzz entry's) refuses it alike.
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        host::AndiRun run;
+        tarvex::host::AndiRun run;
         QString error;
-        EXPECT_FALSE(host::readAndiBytes(f.readAll(), QStringLiteral("damaged.cdf"), &run, &error));
+        EXPECT_FALSE(tarvex::host::readAndiBytes(f.readAll(), QStringLiteral("damaged.cdf"), &run, &error));
         EXPECT_TRUE(error.contains(QLatin1String(c.says))) << error.toStdString();
     }
     // Every import above, the good one included, stayed under 100 MB. In a sanitizer build the
@@ -207,14 +208,16 @@ TEST(AndiDamaged, TheFuzzSeedsReadAndEveryCutOfThemIsRefused) {
         QFile f(QStringLiteral(TARVEX_ANDI_SEEDS "/") + QLatin1String(seed));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
-        host::AndiRun run;
+        tarvex::host::AndiRun run;
         QString error;
-        ASSERT_TRUE(host::readAndiBytes(bytes, QLatin1String(seed), &run, &error)) << error.toStdString();
+        ASSERT_TRUE(tarvex::host::readAndiBytes(bytes, QLatin1String(seed), &run, &error))
+            << error.toStdString();
         EXPECT_EQ(run.peaks.size(), 2u);
         EXPECT_DOUBLE_EQ(run.injectionVolume, 1.0);
         // A file cut anywhere is refused: in the header as damaged, after it as cut short.
         for (qsizetype size = 0; size < bytes.size(); size += 7) {
-            EXPECT_FALSE(host::readAndiBytes(bytes.left(size), QLatin1String(seed), &run, &error)) << size;
+            EXPECT_FALSE(tarvex::host::readAndiBytes(bytes.left(size), QLatin1String(seed), &run, &error))
+                << size;
             EXPECT_FALSE(error.isEmpty());
         }
     }
@@ -225,17 +228,18 @@ TEST(AndiDamaged, TheFuzzSeedsReadAndEveryCutOfThemIsRefused) {
         SCOPED_TRACE(name.toStdString());
         QFile f(corpus.filePath(name));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        host::AndiRun run;
+        tarvex::host::AndiRun run;
         QString error;
-        if (!host::readAndiBytes(f.readAll(), name, &run, &error))
+        if (!tarvex::host::readAndiBytes(f.readAll(), name, &run, &error))
             continue;
-        host::rescaleAndiPeaks(&run, host::checkAndiUnits(run));
-        const QJsonObject job = host::andiJob(run);
+        tarvex::host::rescaleAndiPeaks(&run, tarvex::host::checkAndiUnits(run));
+        const QJsonObject job = tarvex::host::andiJob(run);
         std::vector<std::vector<std::int32_t>> signal(1);
         for (const QJsonValue v : job.value(QStringLiteral("signal")).toArray().at(0).toArray())
             signal[0].push_back(static_cast<std::int32_t>(v.toDouble()));
         EXPECT_FALSE(
-            host::drawChromatogram(job, signal, job.value(QStringLiteral("picture")).toObject()).isEmpty());
+            tarvex::host::drawChromatogram(job, signal, job.value(QStringLiteral("picture")).toObject())
+                .isEmpty());
     }
 }
 

@@ -20,7 +20,7 @@
 namespace {
 
 struct Imported {
-    host::AndiRun run;
+    tarvex::host::AndiRun run;
     QJsonObject job;
 };
 
@@ -29,10 +29,10 @@ Imported import(const AndiFixture& fixture, QTemporaryDir& dir, const char* name
     EXPECT_TRUE(fixture.write(path));
     Imported out;
     QString error;
-    EXPECT_TRUE(host::readAndi(path, &out.run, &error)) << error.toStdString();
-    out.job = host::andiJob(out.run);
-    host::EncodedJob blocks;
-    EXPECT_TRUE(host::encodeJob(out.job, &blocks, &error)) << error.toStdString();
+    EXPECT_TRUE(tarvex::host::readAndi(path, &out.run, &error)) << error.toStdString();
+    out.job = tarvex::host::andiJob(out.run);
+    tarvex::host::EncodedJob blocks;
+    EXPECT_TRUE(tarvex::host::encodeJob(out.job, &blocks, &error)) << error.toStdString();
     return out;
 }
 
@@ -141,16 +141,16 @@ TEST(AndiImport, UnitsThatDisagreeWithTheTraceAreFoundByTheirPowerOfTen) {
     fixture.traceFactor = 1000;                  // ... while the table's heights and areas are in mV
     Imported in = import(fixture, dir);
     EXPECT_NEAR(in.run.trace[300], 121.0, 1e-3);
-    const host::AndiUnitCheck check = host::checkAndiUnits(in.run);
+    const tarvex::host::AndiUnitCheck check = tarvex::host::checkAndiUnits(in.run);
     EXPECT_EQ(check.heightPower, 3);
     EXPECT_EQ(check.areaPower, 3);
     EXPECT_EQ(check.peaksCompared, 3);
-    host::rescaleAndiPeaks(&in.run, check);
+    tarvex::host::rescaleAndiPeaks(&in.run, check);
     EXPECT_NEAR(in.run.peaks[0].height, 120, 1e-3);
 
     QTemporaryDir agree;
     const Imported fine = import(AndiFixture::sample(), agree);
-    const host::AndiUnitCheck none = host::checkAndiUnits(fine.run);
+    const tarvex::host::AndiUnitCheck none = tarvex::host::checkAndiUnits(fine.run);
     EXPECT_EQ(none.heightPower, 0);
     EXPECT_EQ(none.areaPower, 0);
 
@@ -213,9 +213,9 @@ TEST(AndiImport, UnreadableFilesAreRefusedNamingWhatIsMissing) {
                           Case{bare, "without a signal (no ordinate_values)"},
                           Case{dir.filePath(QStringLiteral("absent.cdf")), "no such file"}}) {
         SCOPED_TRACE(c.path.toStdString());
-        host::AndiRun run;
+        tarvex::host::AndiRun run;
         QString error;
-        EXPECT_FALSE(host::readAndi(c.path, &run, &error));
+        EXPECT_FALSE(tarvex::host::readAndi(c.path, &run, &error));
         EXPECT_TRUE(error.contains(QLatin1String(c.says))) << error.toStdString();
         QProcess p;
         p.start(QStringLiteral(TARVEX_BIN_DIR "/tarvex-host"), {QStringLiteral("import"), c.path});

@@ -203,7 +203,7 @@ TEST(AndiWriters, SamplesThatAreNotNumbersAreGapsNotZeros) {
     std::vector<std::vector<std::int32_t>> signal(1);
     for (const QJsonValue v : counts)
         signal[0].push_back(static_cast<std::int32_t>(v.toDouble()));
-    const host::ChromLayout l = host::layoutChromatogram(out.job, signal, picture);
+    const tarvex::host::ChromLayout l = tarvex::host::layoutChromatogram(out.job, signal, picture);
     const double minutes = 115.0 / 60.0;
     const int x = l.left + static_cast<int>(std::lround(minutes / l.minutes * (l.right - l.left)));
     EXPECT_EQ(l.traceTop.at(static_cast<std::size_t>(x - l.left)), INT_MAX);
@@ -222,7 +222,7 @@ TEST(AndiWriters, TheScaleStopsAboveTheListedPeaksWhenASolventPeakIsNotListed) {
     for (const QJsonValue v : out.job.value(QStringLiteral("signal")).toArray().at(0).toArray())
         signal[0].push_back(static_cast<std::int32_t>(v.toDouble()));
     const QJsonObject picture = out.job.value(QStringLiteral("picture")).toObject();
-    const host::ChromLayout l = host::layoutChromatogram(out.job, signal, picture);
+    const tarvex::host::ChromLayout l = tarvex::host::layoutChromatogram(out.job, signal, picture);
     EXPECT_EQ(l.width, 650); // the widest picture a portrait page prints upright
     EXPECT_EQ(l.height, 336);
     EXPECT_TRUE(l.clipped);
@@ -236,7 +236,7 @@ TEST(AndiWriters, TheScaleStopsAboveTheListedPeaksWhenASolventPeakIsNotListed) {
         importFile(path, {QStringLiteral("--set"), QStringLiteral("picture.range=[0, 50]")});
     const QJsonObject rangedPicture = ranged.job.value(QStringLiteral("picture")).toObject();
     EXPECT_EQ(rangedPicture.value(QStringLiteral("range")).toArray(), (QJsonArray{0, 50}));
-    const host::ChromLayout r = host::layoutChromatogram(ranged.job, signal, rangedPicture);
+    const tarvex::host::ChromLayout r = tarvex::host::layoutChromatogram(ranged.job, signal, rangedPicture);
     EXPECT_DOUBLE_EQ(r.lo, 0);
     EXPECT_DOUBLE_EQ(r.hi, 50);
 }

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <memory>
 
+using namespace tarvex::intake;
+
 namespace {
 
 const QString kChromError = QStringLiteral("Ошибка приема хроматограммы");
@@ -96,11 +98,11 @@ protected:
     void TearDown() override { tarvex::setPrompt(std::move(previous_)); }
 
     QByteArray encode(const QJsonObject& job, bool refuse = true) {
-        host::EncodedJob blocks;
+        tarvex::host::EncodedJob blocks;
         QString error;
-        host::EncodeOptions options;
+        tarvex::host::EncodeOptions options;
         options.refuseOverCapacity = refuse;
-        EXPECT_TRUE(host::encodeJob(job, &blocks, &error, options)) << error.toStdString();
+        EXPECT_TRUE(tarvex::host::encodeJob(job, &blocks, &error, options)) << error.toStdString();
         return blocks.chromatogram;
     }
     bool decode(const QByteArray& block, bool graphs = true) {

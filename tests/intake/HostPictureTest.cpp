@@ -49,28 +49,28 @@ Trace solventRun(int minutes = 8) {
 }
 
 /// Pixel height of a peak of `mv` millivolts above the baseline.
-double pixels(const host::ChromLayout& l, double mv) {
+double pixels(const tarvex::host::ChromLayout& l, double mv) {
     return mv / (l.hi - l.lo) * (l.bottom - l.top);
 }
 
 TEST(HostPicture, ASolventPeakIsCutSoThatTheAnalytesAreReadable) {
     const Trace run = solventRun();
     const QJsonObject picture = run.job.value(QStringLiteral("picture")).toObject();
-    const host::ChromLayout cut = host::layoutChromatogram(run.job, run.signal, picture);
+    const tarvex::host::ChromLayout cut = tarvex::host::layoutChromatogram(run.job, run.signal, picture);
     EXPECT_TRUE(cut.clipped);
     EXPECT_GT(pixels(cut, 20), 40) << "the smallest analyte stands at least 40 pixels tall";
     EXPECT_LT(cut.hi, 100);
 
     QJsonObject all = picture;
     all.insert(QStringLiteral("scale"), QStringLiteral("all"));
-    const host::ChromLayout whole = host::layoutChromatogram(run.job, run.signal, all);
+    const tarvex::host::ChromLayout whole = tarvex::host::layoutChromatogram(run.job, run.signal, all);
     EXPECT_FALSE(whole.clipped);
     EXPECT_GT(whole.hi, 5000);
     EXPECT_LT(pixels(whole, 20), 3);
 
     QJsonObject fixed = picture;
     fixed.insert(QStringLiteral("range"), QJsonArray{0, 250});
-    const host::ChromLayout ranged = host::layoutChromatogram(run.job, run.signal, fixed);
+    const tarvex::host::ChromLayout ranged = tarvex::host::layoutChromatogram(run.job, run.signal, fixed);
     EXPECT_DOUBLE_EQ(ranged.hi, 250);
 }
 
@@ -84,10 +84,10 @@ TEST(HostPicture, NoTextLiesOnAnotherOrOnTheTrace) {
         QJsonObject picture = run.job.value(QStringLiteral("picture")).toObject();
         picture.insert(QStringLiteral("width"), s.width);
         picture.insert(QStringLiteral("height"), s.height);
-        const host::ChromLayout l = host::layoutChromatogram(run.job, run.signal, picture);
+        const tarvex::host::ChromLayout l = tarvex::host::layoutChromatogram(run.job, run.signal, picture);
         int labels = 0;
         for (std::size_t i = 0; i < l.texts.size(); ++i) {
-            const host::PictureText& t = l.texts[i];
+            const tarvex::host::PictureText& t = l.texts[i];
             EXPECT_GE(t.box.x0, 0);
             EXPECT_GE(t.box.y0, 0);
             EXPECT_LT(t.box.x1, l.width) << t.text;
@@ -109,14 +109,14 @@ TEST(HostPicture, NoTextLiesOnAnotherOrOnTheTrace) {
 
 TEST(HostPicture, TheBlockIsA24BitBitmapOfTheAskedSize) {
     const Trace run = solventRun();
-    host::EncodedJob blocks;
+    tarvex::host::EncodedJob blocks;
     QString error;
     QJsonObject job = run.job;
     QJsonArray channel;
     for (const std::int32_t v : run.signal[0])
         channel.append(v);
     job.insert(QStringLiteral("signal"), QJsonArray{channel});
-    ASSERT_TRUE(host::encodeJob(job, &blocks, &error)) << error.toStdString();
+    ASSERT_TRUE(tarvex::host::encodeJob(job, &blocks, &error)) << error.toStdString();
     const QByteArray& bmp = blocks.picture;
     ASSERT_GE(bmp.size(), 54);
     EXPECT_EQ(bmp.left(2), QByteArray("BM"));

@@ -20,6 +20,8 @@
 #include <memory>
 #include <unistd.h>
 
+using namespace tarvex::intake;
+
 namespace {
 
 const QString kSample = QStringLiteral(TARVEX_SOURCE_DIR "/examples/natural-gas.json");
@@ -32,7 +34,7 @@ protected:
         qputenv("TARVEX_SHM_PREFIX", prefix_);
     }
     void TearDown() override {
-        host::clearAll();
+        tarvex::host::clearAll();
         qunsetenv("TARVEX_SHM_PREFIX");
     }
 
@@ -108,7 +110,7 @@ TEST_F(HostRoundTrip, SampleJobComesBackAsWritten) {
 
     std::vector<std::vector<std::int32_t>> signal;
     QString error;
-    ASSERT_TRUE(host::jobSignal(sample, &signal, &error)) << error.toStdString();
+    ASSERT_TRUE(tarvex::host::jobSignal(sample, &signal, &error)) << error.toStdString();
     const QJsonArray channels = seen.value(QStringLiteral("signal")).toArray();
     ASSERT_EQ(channels.size(), static_cast<qsizetype>(signal.size()));
     for (std::size_t c = 0; c < signal.size(); ++c) {
@@ -147,12 +149,12 @@ TEST_F(HostRoundTrip, PresenceTestsReadAndMarkTheBlocks) {
     EXPECT_TRUE(rec.readChromatogram());
     EXPECT_EQ(rec.PeakCount(), 30);
     bool exists = false;
-    auto header = host::readHeader(&exists);
+    auto header = tarvex::host::readHeader(&exists);
     ASSERT_TRUE(exists);
     EXPECT_EQ(header[35], 0); // block 1 read
     EXPECT_EQ(header[34], 1); // block 2 not yet
     EXPECT_TRUE(rec.readMethod());
-    header = host::readHeader();
+    header = tarvex::host::readHeader();
     EXPECT_EQ(header[34], 0);
     EXPECT_EQ(rec.iMax_Comp(), 17);
     EXPECT_TRUE(said->entries.empty());
@@ -162,10 +164,10 @@ TEST_F(HostRoundTrip, PresenceTestsReadAndMarkTheBlocks) {
     QJsonObject method = job.value(QStringLiteral("method")).toObject();
     method.insert(QStringLiteral("iMeth_CompRecSize"), 600);
     job.insert(QStringLiteral("method"), method);
-    host::EncodedJob blocks;
+    tarvex::host::EncodedJob blocks;
     QString error;
-    ASSERT_TRUE(host::encodeJob(job, &blocks, &error)) << error.toStdString();
-    ASSERT_TRUE(host::publishBlock(1, blocks.chromatogram, &error));
+    ASSERT_TRUE(tarvex::host::encodeJob(job, &blocks, &error)) << error.toStdString();
+    ASSERT_TRUE(tarvex::host::publishBlock(1, blocks.chromatogram, &error));
     EXPECT_FALSE(rec.readChromatogram());
     EXPECT_TRUE(said->entries.empty());
     tarvex::setPrompt(std::move(previous));
@@ -178,9 +180,9 @@ TEST_F(HostRoundTrip, JobsAboveACapacityAreRefused) {
         ident.append(QJsonObject{});
     job.insert(QStringLiteral("ident"), ident);
     job.remove(QStringLiteral("compStat"));
-    host::EncodedJob blocks;
+    tarvex::host::EncodedJob blocks;
     QString error;
-    EXPECT_FALSE(host::encodeJob(job, &blocks, &error));
+    EXPECT_FALSE(tarvex::host::encodeJob(job, &blocks, &error));
     EXPECT_EQ(error,
               QStringLiteral("job refused: 1001 identification records, the print job holds at most 1000"));
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace tarvex::intake;
+
 namespace {
 
 TEST(NameTables, IndexesAreClampedAndPicked) {

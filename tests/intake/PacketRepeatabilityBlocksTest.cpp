@@ -11,6 +11,8 @@
 #include <QJsonDocument>
 #include <gtest/gtest.h>
 
+using namespace tarvex::intake;
+
 namespace {
 
 QJsonObject json(const char* text) {
@@ -18,7 +20,7 @@ QJsonObject json(const char* text) {
 }
 
 QByteArray block(const QJsonObject& job, int kind) {
-    for (const auto& [k, bytes] : host::encodeReportBlocks(job))
+    for (const auto& [k, bytes] : tarvex::host::encodeReportBlocks(job))
         if (k == kind)
             return bytes;
     ADD_FAILURE() << "no block " << kind;

@@ -18,6 +18,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace tarvex::intake;
+
 namespace {
 
 const QString kHost = QStringLiteral(TARVEX_BIN_DIR "/tarvex-host");

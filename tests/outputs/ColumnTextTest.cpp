@@ -13,6 +13,10 @@
 #include <QJsonArray>
 #include <QTemporaryDir>
 
+using namespace tarvex::reports;
+
+using namespace tarvex::outputs;
+
 namespace {
 
 TEST(ColumnTextField, PadField) {

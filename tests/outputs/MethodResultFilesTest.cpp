@@ -27,6 +27,10 @@
 #include <QXmlStreamReader>
 #include <cstring>
 
+using namespace tarvex::reports;
+
+using namespace tarvex::outputs;
+
 namespace {
 
 QJsonObject with(QJsonObject job, const char* area, const char* field, const QJsonValue& value) {

@@ -10,6 +10,10 @@
 #include <QJsonDocument>
 #include <cstring>
 
+using namespace tarvex::outputs;
+
+using namespace tarvex::intake;
+
 QByteArray readFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -22,9 +26,9 @@ QJsonObject readJobFile(const QString& name) {
 }
 
 void decodeJob(const QJsonObject& job, TestJob& out) {
-    host::EncodedJob blocks;
+    tarvex::host::EncodedJob blocks;
     QString error;
-    ASSERT_TRUE(host::encodeJob(job, &blocks, &error)) << error.toStdString();
+    ASSERT_TRUE(tarvex::host::encodeJob(job, &blocks, &error)) << error.toStdString();
     out.settings.assign(reinterpret_cast<const std::uint8_t*>(blocks.printSettings.constData()),
                         static_cast<std::size_t>(blocks.printSettings.size()));
     BlockBuffer buffer;

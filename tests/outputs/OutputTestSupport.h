@@ -15,8 +15,8 @@
 
 /// A decoded job: the record and the print settings, as the program holds them.
 struct TestJob {
-    std::unique_ptr<JobRecord> rec = std::make_unique<JobRecord>();
-    PrintSettings settings;
+    std::unique_ptr<tarvex::intake::JobRecord> rec = std::make_unique<tarvex::intake::JobRecord>();
+    tarvex::intake::PrintSettings settings;
     /// A column width table as the chromatogram driver computes it: character widths of the
     /// peak, identification and group columns at 7.5 report units per character.
     std::array<double, 50> widths{};
@@ -30,7 +30,7 @@ void decodeJob(const QJsonObject& job, TestJob& out);
 /// The regional settings the golden files were made with: Russian (decimal comma).
 QLocale goldenLocale();
 /// A fixed run: chromatogram mode, Russian regional settings, created 11.12.2025 09:30:15.
-ResultContext goldenContext();
+tarvex::outputs::ResultContext goldenContext();
 
 /// Compares `actual` with golden file `name` (tests/outputs/golden). With TARVEX_UPDATE_GOLDEN
 /// set the golden file is written instead, for a person to check before committing it.

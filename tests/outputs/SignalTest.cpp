@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+using namespace tarvex::outputs;
+
 namespace {
 
 class Signal : public ::testing::Test {
@@ -47,7 +49,7 @@ TEST_F(Signal, SampleJobMatchesCheckedFiles) {
     // The samples as the host's encoder made them, before they crossed the wire and the decoder.
     std::vector<std::vector<std::int32_t>> sent;
     QString error;
-    ASSERT_TRUE(host::jobSignal(json, &sent, &error)) << error.toStdString();
+    ASSERT_TRUE(tarvex::host::jobSignal(json, &sent, &error)) << error.toStdString();
     ASSERT_EQ(sent.size(), 2u);
     QByteArray expected;
     for (std::size_t p = 0; p < sent[0].size(); ++p) {

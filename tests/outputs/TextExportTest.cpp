@@ -12,9 +12,11 @@
 #include <QJsonArray>
 #include <QTemporaryDir>
 
+using namespace tarvex::outputs;
+
 namespace {
 
-using namespace TextExport;
+using namespace tarvex::outputs::textexport;
 
 TEST(TextExportBlocks, JoinFitShortBaseName) {
     EXPECT_EQ(Join(QStringLiteral("a\r\nb\rc\nd")), QStringLiteral("a b c d "));

@@ -19,6 +19,10 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
+using namespace tarvex::reports;
+
+using namespace tarvex::outputs;
+
 namespace {
 
 class Workbook : public ::testing::Test {

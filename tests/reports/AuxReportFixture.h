@@ -54,9 +54,9 @@ struct AuxFixture {
         return false;
     }
 
-    NoiseSwitches noise;
-    MethodSwitches method;
-    RtlSwitches rtl;
-    ChromatogramSwitches report;
-    ReportSession data;
+    tarvex::reports::NoiseSwitches noise;
+    tarvex::reports::MethodSwitches method;
+    tarvex::reports::RtlSwitches rtl;
+    tarvex::reports::ChromatogramSwitches report;
+    tarvex::reports::ReportSession data;
 };

@@ -23,6 +23,10 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
+using namespace tarvex::reports;
+
+using namespace tarvex::outputs;
+
 namespace {
 
 QJsonObject baseJob() {

@@ -13,6 +13,8 @@
 #include <QColor>
 #include <QImage>
 
+using namespace tarvex::reports;
+
 // The suite is named after the test program, so that `ctest -R chromtables` selects it.
 using chromtables = chromtest::ChromTables;
 using chromtest::num;

@@ -23,7 +23,8 @@ namespace chromtest {
 
 /// A number as the report writes it: "." stands for the regional decimal separator.
 inline QString num(const char* text) {
-    return QString::fromLatin1(text).replace(QLatin1Char('.'), ReportNumberLocale().decimalPoint());
+    return QString::fromLatin1(text).replace(QLatin1Char('.'),
+                                             tarvex::reports::ReportNumberLocale().decimalPoint());
 }
 
 /// `job` with `field` of its `area` object set (or, for a non-object area, the area replaced).
@@ -53,13 +54,13 @@ protected:
 
     /// A fresh record and data module holding `job`, with the chromatogram sources installed.
     void load(const QJsonObject& job) {
-        host::EncodedJob blocks;
+        tarvex::host::EncodedJob blocks;
         QString error;
-        ASSERT_TRUE(host::encodeJob(job, &blocks, &error)) << error.toStdString();
+        ASSERT_TRUE(tarvex::host::encodeJob(job, &blocks, &error)) << error.toStdString();
         data_.reset();
-        chrom_ = std::make_unique<JobRecord>();
-        data_ = std::make_unique<ReportSession>();
-        BlockBuffer buffer;
+        chrom_ = std::make_unique<tarvex::intake::JobRecord>();
+        data_ = std::make_unique<tarvex::reports::ReportSession>();
+        tarvex::intake::BlockBuffer buffer;
         buffer.resize(static_cast<std::size_t>(blocks.chromatogram.size()));
         std::memcpy(buffer.data(), blocks.chromatogram.constData(),
                     static_cast<std::size_t>(blocks.chromatogram.size()));
@@ -69,7 +70,7 @@ protected:
         chrom_->SetHasAddCalcGraphs(data_->printSettings.bPrint_AddCalcGraphs());
         ASSERT_TRUE(chrom_->DecodeChromatogram(buffer, true, true));
         data_->chromMode = true;
-        InstallChromatogramSources(*data_, *chrom_);
+        tarvex::reports::InstallChromatogramSources(*data_, *chrom_);
     }
 
     /// Replaces CommonReport's template by one page holding `bands`.
@@ -117,8 +118,8 @@ protected:
 
     tarvex::RecordingPrompt* prompt_ = nullptr;
     std::unique_ptr<tarvex::Prompt> previous_;
-    std::unique_ptr<JobRecord> chrom_;
-    std::unique_ptr<ReportSession> data_;
+    std::unique_ptr<tarvex::intake::JobRecord> chrom_;
+    std::unique_ptr<tarvex::reports::ReportSession> data_;
 };
 
 } // namespace chromtest

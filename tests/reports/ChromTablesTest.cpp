@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace tarvex::reports;
+
 // The suite is named after the test program, so that `ctest -R chromtables` selects it.
 using chromtables = chromtest::ChromTables;
 using chromtest::num;

@@ -39,6 +39,8 @@
 #include <memory>
 #include <set>
 
+using namespace tarvex::reports;
+
 using namespace tarvex::engine;
 
 namespace {

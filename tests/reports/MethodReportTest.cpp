@@ -22,6 +22,8 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
+using namespace tarvex::reports;
+
 namespace {
 
 QJsonObject point(double conc, double area, bool out = false) {

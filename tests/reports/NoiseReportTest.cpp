@@ -6,6 +6,8 @@
 
 #include <QJsonObject>
 
+using namespace tarvex::reports;
+
 namespace {
 
 QJsonObject baseNoise() {
@@ -28,7 +30,7 @@ void load(AuxFixture& f, QJsonObject noise, const QJsonObject& changes) {
         noise.insert(it.key(), it.value());
     QByteArray block;
     QString error;
-    ASSERT_TRUE(host::encodeNoiseBlock(noise, &block, &error)) << error.toStdString();
+    ASSERT_TRUE(tarvex::host::encodeNoiseBlock(noise, &block, &error)) << error.toStdString();
     f.data.noiseRecord = AuxFixture::bytes(block);
     SetNoiseSections(f.data);
     FillNoiseVariables(f.data);

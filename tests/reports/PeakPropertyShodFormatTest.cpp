@@ -8,6 +8,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+using namespace tarvex::reports;
+
 namespace {
 
 TEST(PeakPropertyFormat, FixedDecimalsWithinTheirPrecision) {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+using namespace tarvex::reports;
+
 namespace {
 
 std::vector<std::uint8_t> groupAt(std::size_t offset, std::int32_t printer, std::uint8_t orientation,

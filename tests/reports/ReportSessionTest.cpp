@@ -15,6 +15,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using namespace tarvex::reports;
+
+using namespace tarvex::intake;
+
 namespace {
 
 using tarvex::RecordingPrompt;

@@ -9,12 +9,16 @@
 
 #include <QJsonArray>
 
+using namespace tarvex::reports;
+
+using namespace tarvex::intake;
+
 namespace {
 
 void loadRtl(AuxFixture& f, const QJsonObject& rtl) {
     QByteArray block;
     QString error;
-    ASSERT_TRUE(host::encodeRtlBlock(rtl, &block, &error)) << error.toStdString();
+    ASSERT_TRUE(tarvex::host::encodeRtlBlock(rtl, &block, &error)) << error.toStdString();
     f.data.rtlRecord = AuxFixture::bytes(block);
     SetRtlSections(f.data);
     FillRtlVariables(f.data);
@@ -91,7 +95,7 @@ TEST(RtlReport, EachCalibrationListsItsOwnPointsAndPicture) {
 QByteArray gradBlock(QJsonObject grad) {
     QByteArray block;
     QString error;
-    EXPECT_TRUE(host::encodeGraduationBlock(grad, &block, &error)) << error.toStdString();
+    EXPECT_TRUE(tarvex::host::encodeGraduationBlock(grad, &block, &error)) << error.toStdString();
     return block;
 }
 

@@ -6,6 +6,8 @@
 #include <QString>
 #include <gtest/gtest.h>
 
+using namespace tarvex::reports;
+
 TEST(VisibilitySources, EachModuleHasItsSourcesWithDistinctNames) {
     const std::pair<std::span<const SectionSwitchInfo>, int> modules[] = {
         {ReportVisiblesSources(), 76},

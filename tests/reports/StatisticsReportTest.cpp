@@ -7,6 +7,10 @@
 
 #include <QJsonArray>
 
+using namespace tarvex::reports;
+
+using namespace tarvex::intake;
+
 namespace {
 
 QJsonArray ints(std::initializer_list<int> v) {
@@ -19,7 +23,7 @@ QJsonArray ints(std::initializer_list<int> v) {
 std::vector<std::uint8_t> record(const QJsonObject& fields) {
     QByteArray block;
     QString error;
-    EXPECT_TRUE(host::encodeStatisticsBlock(fields, &block, &error)) << error.toStdString();
+    EXPECT_TRUE(tarvex::host::encodeStatisticsBlock(fields, &block, &error)) << error.toStdString();
     return AuxFixture::bytes(block);
 }
 

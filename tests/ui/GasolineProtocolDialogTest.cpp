@@ -17,6 +17,10 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+using namespace tarvex::ui;
+
+using namespace tarvex::intake;
+
 namespace {
 
 // The form's values are kept in the user's settings: this program's own folder.

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+using namespace tarvex::ui;
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc < 2) {

@@ -12,7 +12,7 @@
 #include <cmath>
 #include <limits>
 
-namespace host {
+namespace tarvex::host {
 
 namespace {
 
@@ -503,4 +503,4 @@ bool readAndiBytes(const QByteArray& bytes, const QString& name, AndiRun* run, Q
     return readOpened(nc.id(), name, run, error);
 }
 
-} // namespace host
+} // namespace tarvex::host

@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <vector>
 
-namespace host {
+namespace tarvex::host {
 
 /// One row of the file's peak table. A value the file leaves out (absent variable, -1, the
 /// netCDF fill value) is NaN.
@@ -82,4 +82,4 @@ AndiUnitCheck checkAndiUnits(const AndiRun& run);
 /// Multiplies the heights by 10^heightPower and the areas by 10^areaPower.
 void rescaleAndiPeaks(AndiRun* run, const AndiUnitCheck& by);
 
-} // namespace host
+} // namespace tarvex::host

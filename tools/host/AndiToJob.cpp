@@ -9,7 +9,9 @@
 #include <QRegularExpression>
 #include <cmath>
 
-namespace host {
+using namespace tarvex::intake;
+
+namespace tarvex::host {
 
 namespace {
 
@@ -296,4 +298,4 @@ QJsonObject andiJob(const AndiRun& run) {
     };
 }
 
-} // namespace host
+} // namespace tarvex::host

@@ -5,7 +5,7 @@
 
 #include <QJsonObject>
 
-namespace host {
+namespace tarvex::host {
 
 /**
  * The complete job of `run`: the passport (sample, operator, injection time, method, detector,
@@ -16,4 +16,4 @@ namespace host {
  */
 QJsonObject andiJob(const AndiRun& run);
 
-} // namespace host
+} // namespace tarvex::host

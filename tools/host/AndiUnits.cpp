@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace host {
+namespace tarvex::host {
 
 namespace {
 
@@ -168,4 +168,4 @@ void rescaleAndiPeaks(AndiRun* run, const AndiUnitCheck& by) {
     }
 }
 
-} // namespace host
+} // namespace tarvex::host

@@ -10,7 +10,9 @@
 #include <QJsonArray>
 #include <QStringList>
 
-namespace host {
+using namespace tarvex::intake;
+
+namespace tarvex::host {
 
 bool isAuxArea(const QString& key) {
     static const QStringList kAreas = {QStringLiteral("noise"), QStringLiteral("statistics"),
@@ -90,4 +92,4 @@ QJsonObject inspectAuxPublished() {
     return out;
 }
 
-} // namespace host
+} // namespace tarvex::host

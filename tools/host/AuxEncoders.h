@@ -7,7 +7,7 @@
 #include <QString>
 #include <vector>
 
-namespace host {
+namespace tarvex::host {
 
 struct AuxBlock {
     int kind;
@@ -36,4 +36,4 @@ bool encodeRtlBlock(const QJsonObject& area, QByteArray* out, QString* error);
 QByteArray encodeRtlPictures(const QJsonObject& rtl, const QJsonValue& pictures);
 bool encodeGraduationBlock(const QJsonObject& area, QByteArray* out, QString* error);
 
-} // namespace host
+} // namespace tarvex::host

@@ -6,7 +6,7 @@
 
 #include <QJsonArray>
 
-namespace host {
+namespace tarvex::host {
 
 namespace {
 const char kHeader[] = R"(
@@ -59,4 +59,4 @@ bool encodeGraduationBlock(const QJsonObject& area, QByteArray* out, QString* er
     return true;
 }
 
-} // namespace host
+} // namespace tarvex::host

@@ -3,7 +3,7 @@
 #include "AuxEncoders.h"
 #include "AuxRecord.h"
 
-namespace host {
+namespace tarvex::host {
 
 namespace {
 const char kNoise[] = R"(
@@ -48,4 +48,4 @@ bool encodeNoiseBlock(const QJsonObject& area, QByteArray* out, QString* error) 
     return encodeAuxRecord(kArea, area, QStringLiteral("noise"), out, error);
 }
 
-} // namespace host
+} // namespace tarvex::host

@@ -8,7 +8,9 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace host {
+using namespace tarvex::intake;
+
+namespace tarvex::host {
 
 WireArea parseAuxLayout(const char* name, int size, const char* text) {
     WireArea area{QString::fromLatin1(name), size, {}};
@@ -189,4 +191,4 @@ std::optional<QByteArray> readPublishedBlock(int kind) {
     return QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size()));
 }
 
-} // namespace host
+} // namespace tarvex::host

@@ -12,7 +12,7 @@
 #include <QString>
 #include <optional>
 
-namespace host {
+namespace tarvex::host {
 
 /// A layout from lines "name type offset" (types u8, c, u16, i16, i32, f32, f64, sN; "xK"
 /// makes an array). Throws std::logic_error on a bad line or a field past the record.
@@ -32,4 +32,4 @@ QJsonObject dumpAuxRecord(const std::uint8_t* bytes, std::size_t size, tarvex::w
 /// The bytes of a published block, leaving the header as it is; nullopt when not published.
 std::optional<QByteArray> readPublishedBlock(int kind);
 
-} // namespace host
+} // namespace tarvex::host

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace host {
+namespace tarvex::host {
 
 namespace {
 const char kRtl[] = R"(
@@ -112,4 +112,4 @@ QByteArray encodeRtlPictures(const QJsonObject& rtl, const QJsonValue& pictures)
     return out;
 }
 
-} // namespace host
+} // namespace tarvex::host

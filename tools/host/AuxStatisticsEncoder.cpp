@@ -5,7 +5,7 @@
 
 #include <QJsonArray>
 
-namespace host {
+namespace tarvex::host {
 
 namespace {
 const char kStatistics[] = R"(
@@ -72,4 +72,4 @@ bool encodeStatisticsBlock(const QJsonObject& area, QByteArray* out, QString* er
     return encodeAuxRecord(kArea, fields, QStringLiteral("statistics"), out, error);
 }
 
-} // namespace host
+} // namespace tarvex::host

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace host {
+namespace tarvex::host {
 
 namespace {
 
@@ -130,4 +130,4 @@ QByteArray BmpPainter::bmp() const {
     return out;
 }
 
-} // namespace host
+} // namespace tarvex::host

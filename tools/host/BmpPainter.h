@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace host {
+namespace tarvex::host {
 
 /// A white RGB canvas with lines and a small built-in pixel font, saved as a BMP file image.
 class BmpPainter {
@@ -32,4 +32,4 @@ private:
     std::vector<std::uint32_t> rgb_;
 };
 
-} // namespace host
+} // namespace tarvex::host

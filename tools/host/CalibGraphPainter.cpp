@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace host {
+namespace tarvex::host {
 
 namespace {
 
@@ -172,4 +172,4 @@ QByteArray drawCalibGraphs(const std::vector<QJsonObject>& rows, const QJsonObje
     return out;
 }
 
-} // namespace host
+} // namespace tarvex::host

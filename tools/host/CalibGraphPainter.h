@@ -6,7 +6,7 @@
 #include <QJsonObject>
 #include <vector>
 
-namespace host {
+namespace tarvex::host {
 
 /**
  * One graph per row of `rows` (components or groups as in a job file), concatenated. Each shows
@@ -17,4 +17,4 @@ namespace host {
  */
 QByteArray drawCalibGraphs(const std::vector<QJsonObject>& rows, const QJsonObject& options);
 
-} // namespace host
+} // namespace tarvex::host

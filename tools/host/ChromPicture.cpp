@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace host {
+namespace tarvex::host {
 
 namespace {
 
@@ -438,4 +438,4 @@ QByteArray drawChromatogram(const QJsonObject& job, const std::vector<std::vecto
     return canvas.bmp();
 }
 
-} // namespace host
+} // namespace tarvex::host

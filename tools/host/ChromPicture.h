@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace host {
+namespace tarvex::host {
 
 struct PictureBox {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0; // inclusive pixel bounds
@@ -52,4 +52,4 @@ ChromLayout layoutChromatogram(const QJsonObject& job, const std::vector<std::ve
 QByteArray drawChromatogram(const QJsonObject& job, const std::vector<std::vector<std::int32_t>>& signal,
                             const QJsonObject& picture);
 
-} // namespace host
+} // namespace tarvex::host

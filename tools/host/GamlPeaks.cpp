@@ -5,7 +5,7 @@
 #include <QXmlStreamReader>
 #include <cmath>
 
-namespace host {
+namespace tarvex::host {
 
 namespace {
 
@@ -150,4 +150,4 @@ bool readGamlPeaks(const QString& path, std::vector<AndiPeak>* peaks, QString* e
     return true;
 }
 
-} // namespace host
+} // namespace tarvex::host

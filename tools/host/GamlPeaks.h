@@ -8,7 +8,7 @@
 #include <QString>
 #include <vector>
 
-namespace host {
+namespace tarvex::host {
 
 /**
  * The peaks of the first peak table in `path`, in minutes, mV and mV·min. The GAML peak gives
@@ -20,4 +20,4 @@ namespace host {
  */
 bool readGamlPeaks(const QString& path, std::vector<AndiPeak>* peaks, QString* error);
 
-} // namespace host
+} // namespace tarvex::host

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-namespace host {
+namespace tarvex::host {
 
 namespace {
 constexpr const char* kHeaderObject = "TarvexConfigFile";
@@ -131,4 +131,4 @@ QString describeHeader(const std::array<std::uint8_t, kHeaderBytes>& header) {
     return out;
 }
 
-} // namespace host
+} // namespace tarvex::host

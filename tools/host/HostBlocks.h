@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdint>
 
-namespace host {
+namespace tarvex::host {
 
 constexpr int kHeaderBytes = 96;
 
@@ -38,4 +38,4 @@ QString describeHeader(const std::array<std::uint8_t, kHeaderBytes>& header);
 std::int32_t headerInt(const std::array<std::uint8_t, kHeaderBytes>& header, int offset);
 void setHeaderInt(std::array<std::uint8_t, kHeaderBytes>& header, int offset, std::int32_t value);
 
-} // namespace host
+} // namespace tarvex::host

@@ -14,7 +14,7 @@
 #include <limits>
 #include <stdexcept>
 
-namespace host {
+namespace tarvex::host {
 
 namespace {
 
@@ -459,4 +459,4 @@ bool encodeJob(const QJsonObject& job, EncodedJob* out, QString* error, const En
     }
 }
 
-} // namespace host
+} // namespace tarvex::host

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace host {
+namespace tarvex::host {
 
 /**
  * A job file holds areas named "chromatogram", "method", "printSettings" (objects of field
@@ -40,4 +40,4 @@ bool encodeJob(const QJsonObject& job, EncodedJob* out, QString* error, const En
 /// The samples of every channel as encodeJob writes them (from the arrays or the recipe).
 bool jobSignal(const QJsonObject& job, std::vector<std::vector<std::int32_t>>* channels, QString* error);
 
-} // namespace host
+} // namespace tarvex::host

@@ -2,7 +2,7 @@
 
 #include <QJsonArray>
 
-namespace host {
+namespace tarvex::host {
 
 bool expandMethodEvents(QJsonObject& method, QString* error) {
     const QJsonValue events = method.take(QStringLiteral("events"));
@@ -41,4 +41,4 @@ bool expandMethodEvents(QJsonObject& method, QString* error) {
     return true;
 }
 
-} // namespace host
+} // namespace tarvex::host

@@ -5,7 +5,7 @@
 #include <QJsonObject>
 #include <QString>
 
-namespace host {
+namespace tarvex::host {
 
 /**
  * Moves the key "events" of the method area (an array per detector row of {"time", "value",
@@ -14,4 +14,4 @@ namespace host {
  */
 bool expandMethodEvents(QJsonObject& method, QString* error);
 
-} // namespace host
+} // namespace tarvex::host

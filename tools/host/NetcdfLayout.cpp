@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace host {
+namespace tarvex::host {
 
 namespace {
 
@@ -294,4 +294,4 @@ bool parseNetcdfLayout(const QByteArray& bytes, std::uint64_t fileSize, NetcdfLa
     return true;
 }
 
-} // namespace host
+} // namespace tarvex::host

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace host {
+namespace tarvex::host {
 
 struct NetcdfVariable {
     QString name;
@@ -47,4 +47,4 @@ NetcdfKind netcdfKind(const QByteArray& head);
 /// `fileSize` bytes could hold, or runs past `bytes`.
 bool parseNetcdfLayout(const QByteArray& bytes, std::uint64_t fileSize, NetcdfLayout* layout, QString* error);
 
-} // namespace host
+} // namespace tarvex::host

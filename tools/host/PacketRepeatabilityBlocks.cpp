@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace host {
+namespace tarvex::host {
 namespace {
 
 enum class Ty { U8, I16, U16, I32, F64, Text };
@@ -215,4 +215,4 @@ bool publishReportBlocks(const QJsonObject& job, QString* error) {
     return writeHeader(header, error);
 }
 
-} // namespace host
+} // namespace tarvex::host

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace host {
+namespace tarvex::host {
 
 /**
  * The blocks of the areas a job holds, as (kind, bytes). Fields are named as the records name
@@ -34,4 +34,4 @@ int protocolKind(const QJsonObject& job);
 /// a block could not be published.
 bool publishReportBlocks(const QJsonObject& job, QString* error);
 
-} // namespace host
+} // namespace tarvex::host

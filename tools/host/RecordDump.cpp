@@ -9,7 +9,9 @@
 #include <charconv>
 #include <cstring>
 
-namespace host {
+using namespace tarvex::intake;
+
+namespace tarvex::host {
 
 namespace {
 
@@ -246,4 +248,4 @@ bool inspectPublished(JobRecord& rec, QJsonObject* out, QString* error) {
     return true;
 }
 
-} // namespace host
+} // namespace tarvex::host

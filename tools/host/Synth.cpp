@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace host {
+namespace tarvex::host {
 
 namespace {
 
@@ -154,4 +154,4 @@ QJsonObject synthJob(const SynthSize& size) {
     return job;
 }
 
-} // namespace host
+} // namespace tarvex::host

@@ -4,7 +4,7 @@
 
 #include <QJsonObject>
 
-namespace host {
+namespace tarvex::host {
 
 struct SynthSize {
     int channels = 2;
@@ -23,4 +23,4 @@ struct SynthSize {
 /// A complete job (signal as a recipe, so the file stays small) with the given sizes.
 QJsonObject synthJob(const SynthSize& size);
 
-} // namespace host
+} // namespace tarvex::host

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+namespace tarvex::host {
+
 int cmdVerify(const QStringList& args) {
     if (args.size() != 1) {
         std::fputs("usage: tarvex-host verify FILE.pdf\n", stderr);
@@ -43,3 +45,5 @@ int cmdVerify(const QStringList& args) {
               "store)");
     return check.valid() ? 0 : 1;
 }
+
+} // namespace tarvex::host

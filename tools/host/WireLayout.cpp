@@ -4,7 +4,7 @@
 #include <array>
 #include <stdexcept>
 
-namespace host {
+namespace tarvex::host {
 
 namespace {
 
@@ -603,4 +603,4 @@ const WireArea& wireArea(Area area) {
     return kAreas[static_cast<std::size_t>(area)];
 }
 
-} // namespace host
+} // namespace tarvex::host

@@ -7,7 +7,7 @@
 #include <QStringView>
 #include <vector>
 
-namespace host {
+namespace tarvex::host {
 
 enum class WireType { U8, Char, U16, I16, I32, F32, F64, Text };
 
@@ -45,4 +45,4 @@ enum class Area {
 
 const WireArea& wireArea(Area area);
 
-} // namespace host
+} // namespace tarvex::host

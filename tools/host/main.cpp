@@ -28,6 +28,9 @@
 #include <functional>
 #include <thread>
 
+using namespace tarvex::intake;
+namespace host = tarvex::host;
+
 namespace {
 
 int fail(const QString& text) {
@@ -544,9 +547,17 @@ int main(int argc, char** argv) {
     }
     const QString command = args.takeFirst();
     const std::pair<const char*, std::function<int(const QStringList&)>> commands[] = {
-        {"put", cmdPut},       {"show", cmdShow},       {"clear", cmdClear},     {"hold-lock", cmdHoldLock},
-        {"run", cmdRun},       {"publish", cmdPublish}, {"inspect", cmdInspect}, {"synth", cmdSynth},
-        {"encode", cmdEncode}, {"import", cmdImport},   {"verify", cmdVerify},
+        {"put", cmdPut},
+        {"show", cmdShow},
+        {"clear", cmdClear},
+        {"hold-lock", cmdHoldLock},
+        {"run", cmdRun},
+        {"publish", cmdPublish},
+        {"inspect", cmdInspect},
+        {"synth", cmdSynth},
+        {"encode", cmdEncode},
+        {"import", cmdImport},
+        {"verify", host::cmdVerify},
     };
     for (const auto& [name, fn] : commands)
         if (command == QLatin1String(name))

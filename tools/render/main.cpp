@@ -18,6 +18,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+using namespace tarvex::app;
+
 using namespace tarvex::engine;
 
 namespace {

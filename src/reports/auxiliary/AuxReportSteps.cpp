@@ -3,10 +3,14 @@
 #include "Report.h"
 #include "ValueFormat.h"
 
-namespace auxreport {
+namespace tarvex::reports {
+
+namespace detail {
 
 void setText(tarvex::engine::Report& report, const char* name, const QString& text) {
     report.setVariable(QString::fromLatin1(name), QuoteText(text));
 }
 
-} // namespace auxreport
+} // namespace detail
+
+} // namespace tarvex::reports

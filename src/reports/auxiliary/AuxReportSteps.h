@@ -7,9 +7,13 @@ namespace tarvex::engine {
 class Report;
 }
 
-namespace auxreport {
+namespace tarvex::reports {
+
+namespace detail {
 
 /// Sets a text variable as a quoted string expression.
 void setText(tarvex::engine::Report& report, const char* name, const QString& text);
 
-} // namespace auxreport
+} // namespace detail
+
+} // namespace tarvex::reports

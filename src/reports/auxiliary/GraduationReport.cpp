@@ -7,6 +7,10 @@
 #include "Report.h"
 #include "ReportSession.h"
 
+namespace tarvex::reports {
+
+using namespace tarvex::intake;
+
 void DecodeGraduationBlock(const ReportSession& data, GraduationBlock& graduation) {
     if (!graduation.decode(data.graduationBlock.data(), data.graduationBlock.size()))
         tarvex::prompt().error(
@@ -38,15 +42,15 @@ void FillGraduationVariables(ReportSession& data, const GraduationBlock& graduat
         return;
     tarvex::engine::Report& report = data.graduationReport();
     const GraduationHeader h = graduation.header();
-    auxreport::setText(report, "szName", h.szName());
-    auxreport::setText(report, "szNameFile", data.printSettings.szNameFile());
+    detail::setText(report, "szName", h.szName());
+    detail::setText(report, "szNameFile", data.printSettings.szNameFile());
     // The comment is the memo's text itself; the built-in memo takes brackets in it literally.
     if (auto* memo = report.findObject<tarvex::engine::MemoView>(QStringLiteral("Memo13")))
         memo->text = h.szGrad_Comment();
     if (graduation.count() > 0) {
-        auxreport::setText(report, "bGrad_Size", GraduationUnitText(h.bGrad_Unit()));
+        detail::setText(report, "bGrad_Size", GraduationUnitText(h.bGrad_Unit()));
         const GraduationPoint p = graduation.point(data.rowIndex(QStringLiteral("GradDataSet")));
-        auxreport::setText(report, "szComp_Name", p.szComp_Name());
+        detail::setText(report, "szComp_Name", p.szComp_Name());
         report.setVariable(QStringLiteral("dConc_Grad"), QString::number(p.dConc_Grad(), 'g', 15));
     }
 }
@@ -70,3 +74,5 @@ void PrintGraduationReport(ReportSession& data, const GraduationBlock& graduatio
     };
     data.finish(ReportKind::Graduation, data.graduationReport(), writer);
 }
+
+} // namespace tarvex::reports

@@ -10,6 +10,10 @@
 
 #include <cmath>
 
+namespace tarvex::reports {
+
+using namespace tarvex::intake;
+
 namespace {
 
 const QString kTcd = QStringLiteral("ДТП\r\nTCD");
@@ -80,7 +84,7 @@ void FillNoiseVariables(ReportSession& data) {
     const NoiseRecord r = NoiseRecord::of(data.noiseRecord);
     tarvex::engine::Report& report = data.noiseReport();
     const QLocale locale = ReportNumberLocale();
-    auto text = [&](const char* name, const QString& value) { auxreport::setText(report, name, value); };
+    auto text = [&](const char* name, const QString& value) { detail::setText(report, name, value); };
     auto fixed3 = [&](double v) {
         return std::isfinite(v) ? locale.toString(v, 'f', 3) : QString::number(v);
     };
@@ -137,3 +141,5 @@ void PrintNoiseReport(ReportSession& data, const ResultWriter& writer) {
     };
     data.finish(ReportKind::Noise, data.noiseReport(), writer);
 }
+
+} // namespace tarvex::reports

@@ -7,10 +7,17 @@
 
 #include <QString>
 
+namespace tarvex::reports {
+
 class ReportSession;
+
+} // namespace tarvex::reports
+
 namespace tarvex::engine {
 class Object;
 }
+
+namespace tarvex::reports {
 
 /// Switches the report's pages and rows from the noise record. Nothing in design mode.
 void SetNoiseSections(ReportSession& data);
@@ -28,3 +35,5 @@ QString NoiseInterval(double value);
 /// Whether the detector name holds the thermal-conductivity abbreviation of the active language;
 /// `upperCase` compares in ASCII upper case (the section step), otherwise trimmed as it is.
 bool NoiseIsTcd(const QString& detector, bool upperCase);
+
+} // namespace tarvex::reports

@@ -11,6 +11,10 @@
 
 #include <memory>
 
+namespace tarvex::reports {
+
+using namespace tarvex::intake;
+
 namespace {
 const QString kRows = QStringLiteral("PacketDataSet");
 
@@ -57,3 +61,5 @@ void PrintPacketReport(ReportSession& data) {
     r.onBeforePrint = [&data](tarvex::engine::Object& view) { data.AdjustView(view); };
     data.runReport(ReportKind::Packet);
 }
+
+} // namespace tarvex::reports

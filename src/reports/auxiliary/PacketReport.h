@@ -1,8 +1,17 @@
+namespace tarvex::reports {
+
 #pragma once
 // The packet report: a named sequence of methods the host runs, each a given number of times.
 
 class ReportSession;
+
+} // namespace tarvex::reports
+
+namespace tarvex::intake {
 struct PacketBlock;
+} // namespace tarvex::intake
+
+namespace tarvex::reports {
 
 /**
  * Decodes the packet block the dispatch read into the data module (a block that cannot be taken
@@ -12,4 +21,6 @@ struct PacketBlock;
 void PrintPacketReport(ReportSession& data);
 
 /// The variables of method row `row`: its repeat count (a number) and its file name.
-void FillPacketRow(ReportSession& data, const PacketBlock& packet, int row);
+void FillPacketRow(ReportSession& data, const intake::PacketBlock& packet, int row);
+
+} // namespace tarvex::reports

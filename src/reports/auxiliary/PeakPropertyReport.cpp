@@ -6,6 +6,10 @@
 
 #include <cmath>
 
+namespace tarvex::reports {
+
+using namespace tarvex::intake;
+
 QString FixedNumber(double value, int decimals, int precision, const QLocale& locale) {
     if (!std::isfinite(value))
         return QStringLiteral("0");
@@ -57,3 +61,5 @@ void PrintPeakPropertyReport(ReportSession& data, const ResultWriter& writeResul
     r.onBeforePrint = [&data](tarvex::engine::Object& view) { data.AdjustView(view); };
     data.finish(ReportKind::PeakProperty, r, writeResultFile);
 }
+
+} // namespace tarvex::reports

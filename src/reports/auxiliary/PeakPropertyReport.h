@@ -8,7 +8,11 @@
 
 #include <QString>
 
+namespace tarvex::intake {
 class PeakPropertyRecord;
+} // namespace tarvex::intake
+
+namespace tarvex::reports {
 
 /// Fills PeakPropertyReport from the record the dispatch read, then previews or prints it, or in
 /// export mode hands it to `writeResultFile`.
@@ -16,7 +20,7 @@ void PrintPeakPropertyReport(ReportSession& data, const ResultWriter& writeResul
 
 /// Sets every variable of the record on `report`: texts quoted, the peak number as an integer,
 /// the figures in fixed-point form with the decimals each one is printed with.
-void FillPeakPropertyVariables(tarvex::engine::Report& report, const PeakPropertyRecord& peak);
+void FillPeakPropertyVariables(tarvex::engine::Report& report, const intake::PeakPropertyRecord& peak);
 
 /**
  * Fixed-point text with `decimals` decimals after rounding to `precision` significant digits;
@@ -25,3 +29,5 @@ void FillPeakPropertyVariables(tarvex::engine::Report& report, const PeakPropert
  */
 QString FixedNumber(double value, int decimals, int precision = 7,
                     const QLocale& locale = ReportNumberLocale());
+
+} // namespace tarvex::reports

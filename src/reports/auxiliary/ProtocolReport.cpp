@@ -6,6 +6,10 @@
 
 #include <cstring>
 
+namespace tarvex::reports {
+
+using namespace tarvex::intake;
+
 bool PrintProtocolReport(const GasolineProtocolPrinter& print) {
     SharedBlockReader worker;
     if (!worker.readBlock(BlockKind::Header) || !worker.readBlock(BlockKind::Protocol))
@@ -25,3 +29,5 @@ bool PrintProtocolReport(const GasolineProtocolPrinter& print) {
     worker.writeHeaderBack();
     return true;
 }
+
+} // namespace tarvex::reports

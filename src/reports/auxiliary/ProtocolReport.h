@@ -3,10 +3,14 @@
 
 #include <functional>
 
+namespace tarvex::intake {
 class GasolineRecord;
+} // namespace tarvex::intake
+
+namespace tarvex::reports {
 
 /// Prints the gasoline protocol of a decoded record; the program installs the protocol form.
-using GasolineProtocolPrinter = std::function<void(const GasolineRecord&)>;
+using GasolineProtocolPrinter = std::function<void(const intake::GasolineRecord&)>;
 
 /**
  * Reads the header and the protocol block (kind 7); for a gasoline protocol (header protocol
@@ -16,3 +20,5 @@ using GasolineProtocolPrinter = std::function<void(const GasolineRecord&)>;
  * does not print (that is noted on standard error).
  */
 bool PrintProtocolReport(const GasolineProtocolPrinter& print);
+
+} // namespace tarvex::reports

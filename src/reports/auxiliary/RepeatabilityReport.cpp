@@ -8,6 +8,10 @@
 
 #include <memory>
 
+namespace tarvex::reports {
+
+using namespace tarvex::intake;
+
 namespace {
 const QString kChromRows = QStringLiteral("ShodChromDataSet");
 const QString kCompRows = QStringLiteral("ShodCompDataSet");
@@ -63,3 +67,5 @@ void PrintRepeatabilityReport(ReportSession& data, const ResultWriter& writeResu
     data.setRefill(kChromRows, {});
     data.setRefill(kCompRows, {});
 }
+
+} // namespace tarvex::reports

@@ -8,11 +8,21 @@
 #include <QString>
 #include <functional>
 
+namespace tarvex::reports {
+
 class ReportSession;
+
+} // namespace tarvex::reports
+
+namespace tarvex::intake {
 struct RepeatabilityBlock;
+} // namespace tarvex::intake
+
 namespace tarvex::engine {
 class Report;
 }
+
+namespace tarvex::reports {
 
 /// Writes the result file of a filled report in export mode (installed by the program).
 
@@ -25,7 +35,10 @@ void PrintRepeatabilityReport(ReportSession& data, const ResultWriter& writeResu
 
 /// The row variables: chromatogram `chromRow`'s file name, component `compRow`'s name and
 /// repeatability ("Unknown" in the active language for -1).
-void FillRepeatabilityRow(ReportSession& data, const RepeatabilityBlock& shod, int chromRow, int compRow);
+void FillRepeatabilityRow(ReportSession& data, const intake::RepeatabilityBlock& shod, int chromRow,
+                          int compRow);
 
 /// The printed repeatability of a component: general form, 8 digits, or the "not determined" text.
 QString repeatabilityText(double value, const QLocale& locale = ReportNumberLocale());
+
+} // namespace tarvex::reports

@@ -8,6 +8,10 @@
 
 #include <exception>
 
+namespace tarvex::reports {
+
+using namespace tarvex::intake;
+
 namespace {
 
 QString general(double v) {
@@ -40,10 +44,10 @@ void FillRtlVariables(ReportSession& data) {
         return;
     const RtlRecord r = RtlRecord::of(data.rtlRecord);
     tarvex::engine::Report& report = data.rtlReport();
-    auxreport::setText(report, "szName_Met", r.szName_Met());
-    auxreport::setText(report, "szName_Comp1", r.szName_Comp1());
-    auxreport::setText(report, "szName_Comp2", r.szName_Comp2());
-    auxreport::setText(report, "szName_Comp3", r.szName_Comp3());
+    detail::setText(report, "szName_Met", r.szName_Met());
+    detail::setText(report, "szName_Comp1", r.szName_Comp1());
+    detail::setText(report, "szName_Comp2", r.szName_Comp2());
+    detail::setText(report, "szName_Comp3", r.szName_Comp3());
     for (int s = 1; s <= RtlRecord::kSections; ++s) {
         report.setVariable(QStringLiteral("dTime%1").arg(s), general(r.time(s)));
         report.setVariable(QStringLiteral("dPressCalc%1").arg(s), general(r.pressCalc(s)));
@@ -81,3 +85,5 @@ void PrintRtlReport(ReportSession& data, const ResultWriter& writer) {
     data.rtlReport().onBeforePrint = [&data](tarvex::engine::Object& view) { rtlBeforePrint(data, view); };
     data.finish(ReportKind::Rtl, data.rtlReport(), writer);
 }
+
+} // namespace tarvex::reports

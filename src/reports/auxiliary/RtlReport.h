@@ -5,10 +5,17 @@
 #include "AuxReportSteps.h"
 #include "ReportSession.h"
 
+namespace tarvex::reports {
+
 class ReportSession;
+
+} // namespace tarvex::reports
+
 namespace tarvex::engine {
 class Object;
 }
+
+namespace tarvex::reports {
 
 /// Switches the three sections and their rows from the record. Nothing in design mode.
 void SetRtlSections(ReportSession& data);
@@ -21,3 +28,5 @@ void FillRtlRow(ReportSession& data);
 /// failure on the way is told to the user and ends the report.
 void PrintRtlReport(ReportSession& data, const ResultWriter& writer = {});
 void rtlBeforePrint(ReportSession& data, tarvex::engine::Object& view);
+
+} // namespace tarvex::reports

@@ -11,6 +11,10 @@
 #include <cmath>
 #include <memory>
 
+namespace tarvex::reports {
+
+using namespace tarvex::intake;
+
 namespace {
 
 constexpr int kQuantities = StatisticsRecord::kQuantities;
@@ -136,11 +140,11 @@ void FillStatisticsHeader(ReportSession& data) {
         return;
     const StatisticsRecord r = StatisticsRecord::of(data.statisticsRecord);
     tarvex::engine::Report& report = data.statisticsReport();
-    auxreport::setText(report, "szNameDet", r.szNameDet());
+    detail::setText(report, "szNameDet", r.szNameDet());
     report.setVariable(QStringLiteral("bNum_Chrom"), QString::number(r.bNum_Chrom()));
-    auxreport::setText(report, "szNameChrom", r.szNameChrom());
-    auxreport::setText(report, "szComp_Name", r.szComp_Name());
-    auxreport::setText(report, "Operator", r.szOperator());
+    detail::setText(report, "szNameChrom", r.szNameChrom());
+    detail::setText(report, "szComp_Name", r.szComp_Name());
+    detail::setText(report, "Operator", r.szOperator());
 }
 
 void FillStatisticsCell(ReportSession& data) {
@@ -152,12 +156,12 @@ void FillStatisticsCell(ReportSession& data) {
     const int r = data.rowIndex(QStringLiteral("StaticDataset"));
     const int k = data.rowIndex(QStringLiteral("SCOColumn2"));
     const int j = data.rowIndex(QStringLiteral("SKORow"));
-    auxreport::setText(report, "HeaderSCO", pick(kSourceHeaders, 9, c));
-    auxreport::setText(report, "ValueSCO", sourceValue(rec, c, r));
+    detail::setText(report, "HeaderSCO", pick(kSourceHeaders, 9, c));
+    detail::setText(report, "ValueSCO", sourceValue(rec, c, r));
     const bool mark = c >= 2 && c <= 8 && r < rec.bStatCount() && rec.abnormal(c - 2, r);
-    auxreport::setText(report, "AnormSCO", mark ? QStringLiteral("*") : QString());
-    auxreport::setText(report, "HeaderResult", pick(kResultHeaders, 8, k));
-    auxreport::setText(report, "ValueResult", resultValue(rec, k, j));
+    detail::setText(report, "AnormSCO", mark ? QStringLiteral("*") : QString());
+    detail::setText(report, "HeaderResult", pick(kResultHeaders, 8, k));
+    detail::setText(report, "ValueResult", resultValue(rec, k, j));
 }
 
 void InstallStatisticsSources(ReportSession& data) {
@@ -219,3 +223,5 @@ void PrintStatisticsReport(ReportSession& data, const ResultWriter& writer) {
     SetUpStatisticsReport(data);
     data.finish(ReportKind::Statistics, data.statisticsReport(), writer);
 }
+
+} // namespace tarvex::reports

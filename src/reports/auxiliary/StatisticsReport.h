@@ -11,11 +11,21 @@
 #include <array>
 #include <optional>
 
+namespace tarvex::reports {
+
 class ReportSession;
+
+} // namespace tarvex::reports
+
+namespace tarvex::intake {
 class StatisticsRecord;
+} // namespace tarvex::intake
+
 namespace tarvex::engine {
 class Object;
 }
+
+namespace tarvex::reports {
 
 /// Column widths of the two tables in report units: source columns 1..9, result columns 1..8
 /// (index 0 unused). A width of 0 hides the column.
@@ -27,7 +37,7 @@ struct StatisticsColumnWidths {
 };
 
 /// The widths for a record and a page width (630 portrait, 880 landscape).
-StatisticsColumnWidths statisticsColumnWidths(const StatisticsRecord& record, int pageWidth);
+StatisticsColumnWidths statisticsColumnWidths(const intake::StatisticsRecord& record, int pageWidth);
 
 /// Detector, chromatograph, component and operator. Nothing in design mode.
 void FillStatisticsHeader(ReportSession& data);
@@ -41,3 +51,5 @@ void SetUpStatisticsReport(ReportSession& data);
 void PrintStatisticsReport(ReportSession& data, const ResultWriter& writer = {});
 /// The before-print handler: the common adjustment, then the width of the current column.
 void statisticsBeforePrint(ReportSession& data, StatisticsColumnWidths& widths, tarvex::engine::Object& view);
+
+} // namespace tarvex::reports

@@ -10,7 +10,11 @@
 
 #include <algorithm>
 
-using namespace chromtables;
+namespace tarvex::reports {
+
+using namespace tarvex::intake;
+
+using namespace detail;
 
 std::vector<QStringList> AddCalcTable(const QString& text) {
     // Lines end with CR LF, LF or CR; a line break at the very end opens no further line.
@@ -146,7 +150,7 @@ void fillGraph(tarvex::engine::ChartView& chart, const JobRecord& chrom, int g) 
 
 } // namespace
 
-namespace chromtables {
+namespace detail {
 
 void InstallAddCalcSources(ReportSession& data, JobRecord& chrom) {
     data.setRefill(QStringLiteral("AddCalcCoefsDataset"), [&data] {
@@ -193,4 +197,6 @@ void InstallAddCalcSources(ReportSession& data, JobRecord& chrom) {
     });
 }
 
-} // namespace chromtables
+} // namespace detail
+
+} // namespace tarvex::reports

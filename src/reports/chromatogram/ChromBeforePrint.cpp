@@ -15,6 +15,10 @@
 #include <cmath>
 #include <tuple>
 
+namespace tarvex::reports {
+
+using namespace tarvex::intake;
+
 namespace {
 
 using tarvex::engine::Object;
@@ -155,3 +159,5 @@ void commonBeforePrint(ReportSession& data, JobRecord& chrom, Object& object) {
         band->visible =
             int(format) >= int(ExportFormat::Bmp); // document and picture formats keep the page footer
 }
+
+} // namespace tarvex::reports

@@ -13,6 +13,10 @@
 #include <QTextStream>
 #include <cmath>
 
+namespace tarvex::reports {
+
+using namespace tarvex::intake;
+
 namespace {
 
 void rewind(ReportSession& data, const char* name) {
@@ -182,3 +186,5 @@ void SetDetectorSections(ReportSession& data, const JobRecord& chrom) {
     data.showSection("DTP2Print", tcd2 && data.methodMode);
     data.showSection("EZDPrint", ecd && data.methodMode);
 }
+
+} // namespace tarvex::reports

@@ -9,7 +9,11 @@
 
 #include <algorithm>
 
-using namespace chromtables;
+namespace tarvex::reports {
+
+using namespace tarvex::intake;
+
+using namespace detail;
 
 GroupInterval groupInterval(const JobRecord& chrom, const GroupRecord& group, int n, int methodGroupRow) {
     GroupInterval interval;
@@ -90,7 +94,7 @@ QString GroupValue(const JobRecord& chrom, const PrintSettings& settings, int ro
     }
 }
 
-namespace chromtables {
+namespace detail {
 
 void InstallGroupSources(ReportSession& data, JobRecord& chrom) {
     auto refill = [&data, &chrom] {
@@ -108,4 +112,6 @@ void InstallGroupSources(ReportSession& data, JobRecord& chrom) {
     data.setRefill(QStringLiteral("ChromGroupColumn"), refill);
 }
 
-} // namespace chromtables
+} // namespace detail
+
+} // namespace tarvex::reports

@@ -6,20 +6,30 @@
 #include <QSize>
 #include <QString>
 
+namespace tarvex::intake {
 class JobRecord;
+} // namespace tarvex::intake
+
+namespace tarvex::reports {
+
 class ReportSession;
+
+} // namespace tarvex::reports
+
 namespace tarvex::engine {
 class Object;
 class PictureView;
 } // namespace tarvex::engine
 
+namespace tarvex::reports {
+
 /// Installs the refill routines of the peak, identification, group, journal, component-statistics,
 /// statistics-chromatogram, coefficient, additional-calculation and graph row sources.
-void InstallChromatogramSources(ReportSession& data, JobRecord& chrom);
+void InstallChromatogramSources(ReportSession& data, intake::JobRecord& chrom);
 
 /// CommonReport's before-print hook: the common adjustment, then the picture strips, the rich-text
 /// header, footer and additional calculation, the column widths, the export band rules.
-void commonBeforePrint(ReportSession& data, JobRecord& chrom, tarvex::engine::Object& object);
+void commonBeforePrint(ReportSession& data, intake::JobRecord& chrom, tarvex::engine::Object& object);
 
 /// The size of the chromatogram picture that prints: the drawn one when there is one, else the host's.
 QSize ChromPictureSize(const ReportSession& data);
@@ -34,6 +44,8 @@ void CutStrip(ReportSession& data);
 void FitStripObject(tarvex::engine::PictureView& picture, int stripWidth);
 
 /// The line printed above the identification table; empty when there is nothing to say.
-QString IdentAddOnLine(const ReportSession& data, const JobRecord& chrom);
+QString IdentAddOnLine(const ReportSession& data, const intake::JobRecord& chrom);
 /// The row and column counts of the additional-calculation text table.
-void SetAddCalcTableCounts(ReportSession& data, const JobRecord& chrom);
+void SetAddCalcTableCounts(ReportSession& data, const intake::JobRecord& chrom);
+
+} // namespace tarvex::reports

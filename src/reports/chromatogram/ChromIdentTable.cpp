@@ -9,7 +9,11 @@
 
 #include <algorithm>
 
-using namespace chromtables;
+namespace tarvex::reports {
+
+using namespace tarvex::intake;
+
+using namespace detail;
 
 QString ConcentrationName(const JobRecord& chrom, int n) {
     switch (n) {
@@ -202,7 +206,7 @@ QString IdentAddOnLine(const ReportSession& /*data*/, const JobRecord& chrom) {
     return line;
 }
 
-namespace chromtables {
+namespace detail {
 
 void InstallIdentSources(ReportSession& data, JobRecord& chrom) {
     auto refill = [&data, &chrom] {
@@ -221,4 +225,6 @@ void InstallIdentSources(ReportSession& data, JobRecord& chrom) {
     data.setRefill(QStringLiteral("ChromIdentColumn"), refill);
 }
 
-} // namespace chromtables
+} // namespace detail
+
+} // namespace tarvex::reports

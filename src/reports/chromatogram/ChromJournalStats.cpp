@@ -10,7 +10,11 @@
 #include <algorithm>
 #include <cmath>
 
-using namespace chromtables;
+namespace tarvex::reports {
+
+using namespace tarvex::intake;
+
+using namespace detail;
 
 QString JournalTitle(const JobRecord& chrom) {
     return chrom.iJournal_Count() <= 0 ? pick(u"Событий нет\r\nNo Events")
@@ -95,7 +99,7 @@ QString CompStatValue(const JobRecord& chrom, const PrintSettings& settings, int
     return FormatByCode(std::min<int>(settings.bCompStatCol_Format(column - 1), 10), false, value);
 }
 
-namespace chromtables {
+namespace detail {
 
 void InstallJournalStatSources(ReportSession& data, JobRecord& chrom) {
     auto journal = [&data, &chrom] {
@@ -134,4 +138,6 @@ void InstallJournalStatSources(ReportSession& data, JobRecord& chrom) {
     });
 }
 
-} // namespace chromtables
+} // namespace detail
+
+} // namespace tarvex::reports

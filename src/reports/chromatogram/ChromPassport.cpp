@@ -10,6 +10,10 @@
 #include <QDateTime>
 #include <cmath>
 
+namespace tarvex::reports {
+
+using namespace tarvex::intake;
+
 namespace {
 
 using tarvex::Pick;
@@ -309,3 +313,5 @@ void FillPassport(ReportSession& data, JobRecord& chrom) {
         set("IdentAddOn", QuoteText(IdentAddOnLine(data, chrom)));
     }
 }
+
+} // namespace tarvex::reports

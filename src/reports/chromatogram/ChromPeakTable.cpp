@@ -10,7 +10,11 @@
 #include <cmath>
 #include <memory>
 
-using namespace chromtables;
+namespace tarvex::reports {
+
+using namespace tarvex::intake;
+
+using namespace detail;
 
 QString PeakTypeCode(unsigned flags) {
     QString code(6, QLatin1Char(' '));
@@ -119,7 +123,7 @@ QString PeakColumnSum(const JobRecord& chrom, const PrintSettings& settings, int
     }
 }
 
-namespace chromtables {
+namespace detail {
 
 void InstallPeakSources(ReportSession& data, JobRecord& chrom) {
     // The first peak of the detector the master band is on; the detail rows count from it.
@@ -168,4 +172,6 @@ void InstallPeakSources(ReportSession& data, JobRecord& chrom) {
     });
 }
 
-} // namespace chromtables
+} // namespace detail
+
+} // namespace tarvex::reports

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace tarvex::reports {
+
 namespace {
 
 constexpr int kStripHeight = 30;
@@ -146,3 +148,5 @@ void FitStripObject(tarvex::engine::PictureView& picture, int stripWidth) {
     picture.width = width;
     picture.height = height;
 }
+
+} // namespace tarvex::reports

@@ -13,6 +13,10 @@
 
 #include <cmath>
 
+namespace tarvex::reports {
+
+using namespace tarvex::intake;
+
 namespace {} // namespace
 
 void SetReportSections(ReportSession& data, const JobRecord& r) {
@@ -192,3 +196,5 @@ void RunChromatogramReport(ReportSession& data, JobRecord& chrom, const ResultWr
     }
     data.finish(ReportKind::Chromatogram, data.commonReport(), writeResultFile);
 }
+
+} // namespace tarvex::reports

@@ -3,10 +3,16 @@
 #include "ChromHooks.h"
 #include "ChromTables_p.h"
 
+namespace tarvex::reports {
+
+using namespace tarvex::intake;
+
 void InstallChromatogramSources(ReportSession& data, JobRecord& chrom) {
-    chromtables::InstallPeakSources(data, chrom);
-    chromtables::InstallIdentSources(data, chrom);
-    chromtables::InstallGroupSources(data, chrom);
-    chromtables::InstallJournalStatSources(data, chrom);
-    chromtables::InstallAddCalcSources(data, chrom);
+    detail::InstallPeakSources(data, chrom);
+    detail::InstallIdentSources(data, chrom);
+    detail::InstallGroupSources(data, chrom);
+    detail::InstallJournalStatSources(data, chrom);
+    detail::InstallAddCalcSources(data, chrom);
 }
+
+} // namespace tarvex::reports

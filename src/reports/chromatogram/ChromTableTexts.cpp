@@ -5,32 +5,36 @@
 
 #include "ChromTables.h"
 
+namespace tarvex::reports {
+
 QString ChromTableTexts::PeakTypeCode(unsigned flags) {
-    return ::PeakTypeCode(flags);
+    return reports::PeakTypeCode(flags);
 }
 
 QString ChromTableTexts::PeakColumnHeader(int c) const {
-    return ::PeakColumnHeader(rec_, c);
+    return reports::PeakColumnHeader(rec_, c);
 }
 
 QString ChromTableTexts::PeakValue(int row, int firstPeak, bool forceGeneral, const QString& detectorName,
                                    int c, const QLocale& numbers) const {
-    return ::PeakValue(rec_, settings_, row, firstPeak, forceGeneral, detectorName, c, numbers);
+    return reports::PeakValue(rec_, settings_, row, firstPeak, forceGeneral, detectorName, c, numbers);
 }
 
 QString ChromTableTexts::IdentColumnHeader(int c) const {
-    return ::IdentColumnHeader(rec_, c);
+    return reports::IdentColumnHeader(rec_, c);
 }
 
 QString ChromTableTexts::IdentValue(int row, int c, bool forceGeneral, const QLocale& numbers) const {
-    return ::IdentValue(rec_, settings_, row, c, forceGeneral, numbers);
+    return reports::IdentValue(rec_, settings_, row, c, forceGeneral, numbers);
 }
 
 QString ChromTableTexts::GroupColumnHeader(int c) const {
-    return ::GroupColumnHeader(rec_, c);
+    return reports::GroupColumnHeader(rec_, c);
 }
 
 QString ChromTableTexts::GroupValue(int row, int c, bool forceGeneral, const QLocale& numbers) const {
     // Outside the method's group table: the group's interval is found from its own number.
-    return ::GroupValue(rec_, settings_, row, c, forceGeneral, -1, numbers);
+    return reports::GroupValue(rec_, settings_, row, c, forceGeneral, -1, numbers);
 }
+
+} // namespace tarvex::reports

@@ -5,8 +5,12 @@
 #include <QLocale>
 #include <QString>
 
+namespace tarvex::intake {
 class JobRecord;
 class PrintSettings;
+} // namespace tarvex::intake
+
+namespace tarvex::reports {
 
 /**
  * The cell texts the result files take from the chromatogram's tables, read from the print-job
@@ -23,7 +27,8 @@ public:
     static constexpr int kIdentColumns = 10;
     static constexpr int kGroupColumns = 10;
 
-    ChromTableTexts(const JobRecord& rec, const PrintSettings& settings) : rec_(rec), settings_(settings) {}
+    ChromTableTexts(const intake::JobRecord& rec, const intake::PrintSettings& settings)
+        : rec_(rec), settings_(settings) {}
 
     QString PeakColumnHeader(int c) const;
     /// Column `c` of the peak `firstPeak + row` (row from 0) of the detector named `detectorName`.
@@ -40,6 +45,8 @@ public:
     static QString PeakTypeCode(unsigned flags);
 
 private:
-    const JobRecord& rec_;
-    const PrintSettings& settings_;
+    const intake::JobRecord& rec_;
+    const intake::PrintSettings& settings_;
 };
+
+} // namespace tarvex::reports

@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <limits>
 
+namespace tarvex::reports {
+
 class ReportSession;
 
-namespace chromtables {
+namespace detail {
 
 /// The half of a bilingual literal of the active language.
 inline QString pick(const char16_t* text) {
@@ -24,7 +26,7 @@ constexpr int kModeRelVolume = 1;
 constexpr int kModeIndex = 2;
 
 /// The last detector entry holding peak list `list`; -1 when none does.
-inline int detectorOfPeakList(const JobRecord& chrom, int list) {
+inline int detectorOfPeakList(const intake::JobRecord& chrom, int list) {
     int found = -1;
     for (int k = 0; k < chrom.iDet_Count(); ++k)
         if (chrom.detector(k).iDet_PeakList == list)
@@ -44,10 +46,12 @@ inline int lastRow(int last, int capacity) {
 }
 
 // Each table file installs the refill routines of its row sources.
-void InstallPeakSources(ReportSession& data, JobRecord& chrom);
-void InstallIdentSources(ReportSession& data, JobRecord& chrom);
-void InstallGroupSources(ReportSession& data, JobRecord& chrom);
-void InstallJournalStatSources(ReportSession& data, JobRecord& chrom);
-void InstallAddCalcSources(ReportSession& data, JobRecord& chrom);
+void InstallPeakSources(ReportSession& data, intake::JobRecord& chrom);
+void InstallIdentSources(ReportSession& data, intake::JobRecord& chrom);
+void InstallGroupSources(ReportSession& data, intake::JobRecord& chrom);
+void InstallJournalStatSources(ReportSession& data, intake::JobRecord& chrom);
+void InstallAddCalcSources(ReportSession& data, intake::JobRecord& chrom);
 
-} // namespace chromtables
+} // namespace detail
+
+} // namespace tarvex::reports

@@ -15,6 +15,8 @@
 
 namespace tarvex::reports {
 
+using namespace tarvex::intake;
+
 namespace {
 
 // The host's colours per signal channel.
@@ -147,8 +149,6 @@ std::optional<ChromPlotData> chromPlotDataOf(const JobRecord& chrom, QString* re
     return data;
 }
 
-} // namespace tarvex::reports
-
 namespace {
 
 // The family most of the report's texts use.
@@ -175,13 +175,12 @@ QString reportFontFamily(tarvex::engine::Report& report) {
 
 } // namespace
 
-bool DrawsChromFromSignal(const ReportSession& data, const tarvex::reports::ChromPictureSettings& settings) {
+bool DrawsChromFromSignal(const ReportSession& data, const ChromPictureSettings& settings) {
     return settings.vector && !data.designMode;
 }
 
 void PrepareVectorChromPicture(ReportSession& data, const JobRecord& chrom,
-                               const tarvex::reports::ChromPictureSettings& settings) {
-    using namespace tarvex::reports;
+                               const ChromPictureSettings& settings) {
     data.chromVector.reset();
     data.chromStripVector.reset();
     if (!DrawsChromFromSignal(data, settings))
@@ -214,3 +213,5 @@ void PrepareVectorChromPicture(ReportSession& data, const JobRecord& chrom,
                 .arg(plot->data().peaks.size()));
     data.chromVector = std::move(plot);
 }
+
+} // namespace tarvex::reports

@@ -4,6 +4,10 @@
 #include "ReportSession.h"
 #include "ValueFormat.h"
 
+namespace tarvex::reports {
+
+using namespace tarvex::intake;
+
 void FillProgrammeRow(ReportSession& data, const JobRecord& chrom) {
     if (data.designMode)
         return;
@@ -47,3 +51,5 @@ void InstallProgrammeSources(ReportSession& data, const JobRecord& chrom) {
     for (const char* name : {"TempProgrDataSet", "PressProgrDataSet"})
         data.setRefill(QString::fromLatin1(name), [&data, &chrom] { FillProgrammeRow(data, chrom); });
 }
+
+} // namespace tarvex::reports

@@ -6,7 +6,9 @@
 
 #include <cmath>
 
-namespace methodtext {
+namespace tarvex::reports {
+
+using namespace tarvex::intake;
 
 using tarvex::Pick;
 
@@ -107,4 +109,4 @@ bool CorrectionCoef(const CalibrationRecord& calib, int calcMethod, double* valu
     }
 }
 
-} // namespace methodtext
+} // namespace tarvex::reports

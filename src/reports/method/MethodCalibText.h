@@ -4,9 +4,11 @@
 
 #include <QString>
 
+namespace tarvex::intake {
 class CalibrationRecord;
+} // namespace tarvex::intake
 
-namespace methodtext {
+namespace tarvex::reports {
 
 /// The function of `func` under calculation method `calcMethod` (unquoted, already picked).
 QString FunctionText(int func, int calcMethod);
@@ -14,13 +16,13 @@ QString FunctionText(int func, int calcMethod);
 bool IsRealFunction(int func, int calcMethod);
 /// The unit of the calibration's quantity (unquoted, picked); `groupTexts` gives the group table's
 /// two Russian-only texts for calculation methods 0 and 1.
-QString UnitText(const CalibrationRecord& calib, int calcMethod, bool groupTexts);
+QString UnitText(const intake::CalibrationRecord& calib, int calcMethod, bool groupTexts);
 /// "k0=..; k1=.." for the coefficients of detector `d` and base `base` (unquoted).
-QString CoefficientText(const CalibrationRecord& calib, int d, int base);
+QString CoefficientText(const intake::CalibrationRecord& calib, int d, int base);
 /// "Площадь"/"Высота", or the concentration texts of calculation method 2 with additional
 /// calculation 4 (unquoted, picked).
 QString BaseText(int base, int calcMethod, int addCalc);
 /// The correction coefficient of the active calculation method; nullopt-like false for method 0.
-bool CorrectionCoef(const CalibrationRecord& calib, int calcMethod, double* value);
+bool CorrectionCoef(const intake::CalibrationRecord& calib, int calcMethod, double* value);
 
-} // namespace methodtext
+} // namespace tarvex::reports

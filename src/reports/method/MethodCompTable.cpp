@@ -16,7 +16,9 @@
 
 #include <QStringList>
 
-using namespace methodtext;
+namespace tarvex::reports {
+
+using namespace tarvex::intake;
 
 namespace {
 
@@ -322,3 +324,5 @@ void PutGraph(ReportSession& data, const char* pictureName, const std::vector<QI
     picture->picture = list[static_cast<std::size_t>(index)];
     setSection(graph, realFunction ? 1 : 0);
 }
+
+} // namespace tarvex::reports

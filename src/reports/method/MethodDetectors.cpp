@@ -11,7 +11,9 @@
 #include "SectionSwitches.h"
 #include "ValueFormat.h"
 
-using namespace methodtext;
+namespace tarvex::reports {
+
+using namespace tarvex::intake;
 
 namespace {
 
@@ -130,3 +132,5 @@ int DetectorBandVisible(ReportSession& data, const JobRecord& chrom, const QStri
         return on && EventCount(chrom, k) > 0 ? 1 : 0;
     return -1;
 }
+
+} // namespace tarvex::reports

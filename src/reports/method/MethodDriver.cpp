@@ -16,6 +16,10 @@
 #include <algorithm>
 #include <cstring>
 
+namespace tarvex::reports {
+
+using namespace tarvex::intake;
+
 namespace {
 
 // The rows a range prints: the range counts from 1 and is clamped to the table, so that no
@@ -250,3 +254,5 @@ void RunMethodReport(ReportSession& data, JobRecord& chrom, const ResultWriter& 
     // An exporting job asked for a file: it gets the file, not a printout it did not ask for.
     data.finish(ReportKind::Method, data.commonReport(), writeResultFile);
 }
+
+} // namespace tarvex::reports

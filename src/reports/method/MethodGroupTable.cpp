@@ -11,7 +11,9 @@
 #include "SectionSwitches.h"
 #include "ValueFormat.h"
 
-using namespace methodtext;
+namespace tarvex::reports {
+
+using namespace tarvex::intake;
 
 namespace {
 
@@ -160,3 +162,5 @@ void BeforeGroupRow(ReportSession& data, const JobRecord& chrom) {
     PutGraph(data, "Picture4", data.groupGradPictures, g, group.bGroup_DetOn(group.bGroup_MainD()) != 0, kept,
              IsRealFunction(calib.bCalib_Func(), chrom.bMeth_CalcMethod()));
 }
+
+} // namespace tarvex::reports

@@ -11,14 +11,24 @@
 #include <functional>
 #include <vector>
 
+namespace tarvex::intake {
 class JobRecord;
-class ReportSession;
 class ComponentRecord;
 class GroupRecord;
 class CalibrationRecord;
+} // namespace tarvex::intake
+
+namespace tarvex::reports {
+
+class ReportSession;
+
+} // namespace tarvex::reports
+
 namespace tarvex::engine {
 class Object;
 }
+
+namespace tarvex::reports {
 
 /// Property presence flags of a component or group (see CompPropertyFlags).
 using PropertyFlags = std::array<bool, 10>;
@@ -36,36 +46,36 @@ std::vector<QImage> ReadGraphImages(const std::uint8_t* bytes, std::size_t size,
 
 /// The driver: from the decoded method to a prepared and previewed or printed CommonReport; in
 /// export mode `writeResultFile` writes the result file instead.
-void RunMethodReport(ReportSession& data, JobRecord& chrom, const ResultWriter& writeResultFile = {});
+void RunMethodReport(ReportSession& data, intake::JobRecord& chrom, const ResultWriter& writeResultFile = {});
 
 /// Installs the refills of the component, group, calibration-point, density and fugitivity row
 /// sources (method report only).
-void InstallMethodSources(ReportSession& data, JobRecord& chrom);
+void InstallMethodSources(ReportSession& data, intake::JobRecord& chrom);
 /// Installs the refills of the detector and integration-event row sources (both reports).
-void InstallDetectorSources(ReportSession& data, JobRecord& chrom);
+void InstallDetectorSources(ReportSession& data, intake::JobRecord& chrom);
 
 /// The method report's part of CommonReport's before-print hook: the per-row section switching
 /// of components and groups, their graph pictures, and the detector bands. True when `object`
 /// was one of its objects.
-bool MethodBeforePrint(ReportSession& data, JobRecord& chrom, tarvex::engine::Object& object);
+bool MethodBeforePrint(ReportSession& data, intake::JobRecord& chrom, tarvex::engine::Object& object);
 
 /// Rows the component (group) table prints and the index of its first component (group).
 struct RowRange {
     int first = 0;
     int count = 0;
 };
-RowRange CompRowRange(const ReportSession& data, const JobRecord& chrom);
-RowRange GroupRowRange(const ReportSession& data, const JobRecord& chrom);
-void SetCompRowCount(ReportSession& data, const JobRecord& chrom);
-void SetGroupRowCount(ReportSession& data, const JobRecord& chrom);
-void SetMethodSectionVisibility(ReportSession& data, const JobRecord& chrom);
-void SetGasolineColumnVisibility(ReportSession& data, const JobRecord& chrom);
+RowRange CompRowRange(const ReportSession& data, const intake::JobRecord& chrom);
+RowRange GroupRowRange(const ReportSession& data, const intake::JobRecord& chrom);
+void SetCompRowCount(ReportSession& data, const intake::JobRecord& chrom);
+void SetGroupRowCount(ReportSession& data, const intake::JobRecord& chrom);
+void SetMethodSectionVisibility(ReportSession& data, const intake::JobRecord& chrom);
+void SetGasolineColumnVisibility(ReportSession& data, const intake::JobRecord& chrom);
 
-bool CompPropertyFlags(const ReportSession& data, const JobRecord& chrom, const ComponentRecord& comp,
-                       PropertyFlags& flags);
-bool GroupPropertyFlags(const ReportSession& data, const JobRecord& chrom, const GroupRecord& group,
-                        PropertyFlags& flags);
-bool CoefPresent(const JobRecord& chrom, const CalibrationRecord& calib);
+bool CompPropertyFlags(const ReportSession& data, const intake::JobRecord& chrom,
+                       const intake::ComponentRecord& comp, PropertyFlags& flags);
+bool GroupPropertyFlags(const ReportSession& data, const intake::JobRecord& chrom,
+                        const intake::GroupRecord& group, PropertyFlags& flags);
+bool CoefPresent(const intake::JobRecord& chrom, const intake::CalibrationRecord& calib);
 
 /// Window of a group: start, end and the text printed for it.
 struct GroupWindow {
@@ -75,4 +85,6 @@ struct GroupWindow {
 };
 /// The window of group `g`; `n` is an explicit group number (or -1) for the gasoline case, where
 /// a group without a window is found through the component whose second group entry names it.
-GroupWindow groupWindow(const JobRecord& chrom, int g, int n);
+GroupWindow groupWindow(const intake::JobRecord& chrom, int g, int n);
+
+} // namespace tarvex::reports

@@ -11,6 +11,10 @@
 
 #include <memory>
 
+namespace tarvex::reports {
+
+using namespace tarvex::intake;
+
 void InstallMethodSources(ReportSession& data, JobRecord& chrom) {
     // Which table the density and fugitivity rows belong to: the last of the two to start a row.
     auto groupSection = std::make_shared<bool>(false);
@@ -71,3 +75,5 @@ bool MethodBeforePrint(ReportSession& data, JobRecord& chrom, tarvex::engine::Ob
     object.visible = visible != 0;
     return true;
 }
+
+} // namespace tarvex::reports

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace tarvex::reports {
+
 namespace {
 template <class T> T at(const std::uint8_t* record, std::size_t size, std::size_t offset) {
     T value{};
@@ -46,3 +48,5 @@ int PageWidthFor(int orientation, bool exportFlag, int exportFormat) {
         return 10000;
     return orientation == 1 ? 880 : 630;
 }
+
+} // namespace tarvex::reports

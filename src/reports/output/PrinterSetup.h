@@ -6,15 +6,17 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace tarvex::reports {
+
 /// The host's printer index (iPrinter_Index) outside the list of printers.
-namespace PrinterIndex {
+namespace printerindex {
 constexpr std::int32_t kDefaultPrinter = -1;     ///< keep the system's default printer
 constexpr std::int32_t kNoPrinterInstalled = -2; ///< the host says no printer is installed
-} // namespace PrinterIndex
+} // namespace printerindex
 
 /// Printer and page settings as the host sends them (36 bytes in the auxiliary records).
 struct PageSetup {
-    std::int32_t printerIndex = 0; ///< >= 0 a printer of the list, or one of PrinterIndex's constants
+    std::int32_t printerIndex = 0; ///< >= 0 a printer of the list, or one of printerindex constants
     std::int32_t orientation = 0;  ///< 1 landscape, anything else portrait
     std::uint8_t mono = 0;         ///< monochrome print
     std::int32_t fieldMask = 0;    ///< page-setup field mask, carried along
@@ -46,3 +48,5 @@ PageSetup ChoosePageSetup(const PrinterChoiceInput& in);
 /// Width of the printable table area in report units: 880 landscape, 630 portrait, 10000 for the
 /// column-aligned text export (format 7), where nothing must wrap.
 int PageWidthFor(int orientation, bool exportFlag, int exportFormat);
+
+} // namespace tarvex::reports

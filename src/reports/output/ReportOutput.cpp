@@ -24,6 +24,8 @@
 
 #include <memory>
 
+namespace tarvex::reports {
+
 namespace {
 
 using tarvex::Pick;
@@ -267,3 +269,5 @@ QString PrinterNameAt(int index) {
     const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
     return index < printers.size() ? printers[index].printerName() : QString();
 }
+
+} // namespace tarvex::reports

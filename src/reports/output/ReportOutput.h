@@ -12,6 +12,8 @@ class Report;
 #include <QString>
 #include <QStringList>
 
+namespace tarvex::reports {
+
 struct PrintRequest {
     QString printerName;         ///< empty: the system's default printer
     bool applyPageSetup = false; ///< pass paper, orientation, duplex and copies to the printer
@@ -68,3 +70,5 @@ QString PrinterNameAt(int index);
  * standard error, and one with a display shows a progress dialog whose Cancel stops the work.
  */
 tarvex::engine::ProgressFn ReportProgress(const QString& what, int pageCount);
+
+} // namespace tarvex::reports

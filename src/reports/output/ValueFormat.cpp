@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace tarvex::reports {
+
 namespace {
 
 // Digits and decimal exponent of |value| rounded to `precision` significant digits:
@@ -151,3 +153,5 @@ QString NumberExpression(double value) {
 double HostSingle(float value) {
     return std::isfinite(value) ? QString::number(static_cast<double>(value), 'g', 7).toDouble() : 0.0;
 }
+
+} // namespace tarvex::reports

@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QString>
 
+namespace tarvex::reports {
+
 /// Numbers follow the user's regional settings, without thousands separators.
 QLocale ReportNumberLocale();
 
@@ -44,3 +46,5 @@ QString NumberExpression(double value);
 /// A single-precision value of the host as the decimal it stands for (0.21f is 0.21, not
 /// 0.209999993), so that general formats with more digits print what the host stored.
 double HostSingle(float value);
+
+} // namespace tarvex::reports

@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <cstdint>
 
+namespace tarvex::reports {
+
 bool JobFlags::anyReport() const {
     return chromatogram || method || statistics || noise || rtl || graduation || protocol || packet ||
            repeatability || peakProperty;
@@ -70,3 +72,5 @@ QString DescribeJobFlags(const JobFlags& f) {
             names << QString::fromLatin1(name);
     return names.isEmpty() ? QStringLiteral("nothing") : names.join(QStringLiteral(", "));
 }
+
+} // namespace tarvex::reports

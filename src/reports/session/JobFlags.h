@@ -5,6 +5,8 @@
 
 #include <QString>
 
+namespace tarvex::reports {
+
 struct JobFlags {
     bool chromatogram = false;  // bit 0
     bool method = false;        // bit 1
@@ -32,3 +34,5 @@ JobFlags decodeJobMask(const QString& argument);
 
 /// "chromatogram, export" style list of the flags set, for traces.
 QString DescribeJobFlags(const JobFlags& flags);
+
+} // namespace tarvex::reports

@@ -1,3 +1,5 @@
+namespace tarvex::reports {
+
 #pragma once
 // The numbers a job and the stored settings use to name a report, as enums.
 
@@ -38,3 +40,5 @@ enum class TemplateKind : int {
     Graduation,
     Packet,
 };
+
+} // namespace tarvex::reports

@@ -18,6 +18,10 @@
 #include <QRegularExpression>
 #include <cstring>
 
+namespace tarvex::reports {
+
+using namespace tarvex::intake;
+
 namespace {
 
 struct ComponentSpec {
@@ -281,3 +285,5 @@ bool ReportSession::LoadChromPicture() {
     chromPicture = picture.convertToFormat(QImage::Format_RGB32);
     return true;
 }
+
+} // namespace tarvex::reports

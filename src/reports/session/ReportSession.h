@@ -18,11 +18,19 @@
 #include <memory>
 #include <vector>
 
+namespace tarvex::reports {
+
 class SectionSwitches;
 struct TemplateAssignments;
+
+} // namespace tarvex::reports
+
 namespace tarvex::engine {
 class PreparedReport;
 }
+
+namespace tarvex::reports {
+
 struct RowSourceInfo;
 
 /// Writes a filled report as the export-mode result file; false when nothing was written. The
@@ -99,7 +107,7 @@ public:
     std::function<void(ReportComponent&, tarvex::engine::PreparedReport&)> preparedSink;
 
     // --- the blocks read straight into the module
-    PrintSettings printSettings;
+    intake::PrintSettings printSettings;
     std::vector<std::uint8_t> noiseRecord, statisticsRecord, rtlRecord, repeatabilityRecord,
         peakPropertyRecord, graduationBlock, packetBlock;
 
@@ -176,3 +184,5 @@ private:
     std::vector<int> indexSlots_;
     std::array<const SectionSwitches*, 4> visibles_{};
 };
+
+} // namespace tarvex::reports

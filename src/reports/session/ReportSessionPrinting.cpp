@@ -17,6 +17,10 @@
 
 #include <QPrinterInfo>
 
+namespace tarvex::reports {
+
+using namespace tarvex::intake;
+
 PageSetup ReportSession::ChoosePrinterSettings() {
     PrinterChoiceInput in;
     in.usesPrintSettings = flags.chromatogram || flags.method || flags.graduation || flags.packet;
@@ -53,14 +57,14 @@ void ReportSession::applyPrinterSettings() {
     workingPageSetup = ChoosePrinterSettings();
     const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
     if (printers.isEmpty())
-        workingPageSetup.printerIndex = PrinterIndex::kNoPrinterInstalled;
+        workingPageSetup.printerIndex = printerindex::kNoPrinterInstalled;
     const PageSetup& s = workingPageSetup;
     for (ReportComponent& c : components_) {
         // The layout uses the width of the chosen orientation, so every page takes that orientation
         // even with no printer at all: an exported report must not lose its right-hand columns.
         for (tarvex::engine::Page* page : c.report->pages())
             page->setLandscape(s.orientation == 1);
-        if (s.printerIndex == PrinterIndex::kNoPrinterInstalled) {
+        if (s.printerIndex == printerindex::kNoPrinterInstalled) {
             // Nothing to print on: the preview stays, without its print button.
             c.previewButtons &= ~static_cast<unsigned>(tarvex::engine::PreviewPrint);
             continue;
@@ -107,7 +111,7 @@ bool ReportSession::runReport(ReportKind kind) {
     request.pageSetup = c->pageSetup;
     request.showDialog = flags.printerDialog;
     request.monochrome = monochrome;
-    request.noPrinter = workingPageSetup.printerIndex == PrinterIndex::kNoPrinterInstalled;
+    request.noPrinter = workingPageSetup.printerIndex == printerindex::kNoPrinterInstalled;
     request.title = c->name;
     return OutputPrepared(prepared, request, flags.preview, c->previewButtons, c->report->warnings());
 }
@@ -131,3 +135,5 @@ void ReportSession::AdjustView(tarvex::engine::Object& view) {
         }
     }
 }
+
+} // namespace tarvex::reports

@@ -8,6 +8,8 @@
 
 #include <QHash>
 
+namespace tarvex::reports {
+
 namespace {
 enum Step { First, Next, Prior };
 }
@@ -143,3 +145,5 @@ tarvex::engine::UserDataSet* ReportSession::section(const QString& name) const {
                 return s;
     return nullptr;
 }
+
+} // namespace tarvex::reports

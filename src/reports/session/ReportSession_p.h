@@ -4,6 +4,8 @@
 #include "ReportSession.h"
 #include "RowSources.h"
 
+namespace tarvex::reports {
+
 struct ReportSession::RowSource {
     const RowSourceInfo* info = nullptr;
     tarvex::engine::UserDataSet dataSet;
@@ -14,3 +16,5 @@ struct ReportSession::RowSource {
 
     explicit RowSource(const RowSourceInfo& i) : info(&i), dataSet(QString::fromUtf8(i.userName)) {}
 };
+
+} // namespace tarvex::reports

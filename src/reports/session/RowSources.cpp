@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace tarvex::reports {
+
 namespace {
 
 // Reports: C CommonReport, G GRAD1Report, R RTLReport, S StaticReport, P PacketReport, H ShodReport.
@@ -60,3 +62,5 @@ const RowSourceInfo* FindRowSource(const char* name) {
             return &s;
     return nullptr;
 }
+
+} // namespace tarvex::reports

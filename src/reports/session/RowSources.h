@@ -5,6 +5,8 @@
 
 #include <span>
 
+namespace tarvex::reports {
+
 enum class RowStart {
     Zero,        ///< a row index, from 0
     One,         ///< a column index of a cross table, from 1
@@ -24,3 +26,5 @@ struct RowSourceInfo {
 std::span<const RowSourceInfo> RowSources();
 /// A source by name; nullptr when there is none.
 const RowSourceInfo* FindRowSource(const char* name);
+
+} // namespace tarvex::reports

@@ -1,5 +1,7 @@
 #include "SectionSwitchTable.h"
 
+namespace tarvex::reports {
+
 namespace {
 
 const SectionSwitchInfo kReportVisibles[] = {
@@ -181,3 +183,5 @@ std::span<const SectionSwitchInfo> NoiseReportVisiblesSources() {
 std::span<const SectionSwitchInfo> RTLVisiblesSources() {
     return kRTLVisibles;
 }
+
+} // namespace tarvex::reports

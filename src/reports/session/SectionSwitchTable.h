@@ -4,6 +4,8 @@
 
 #include <span>
 
+namespace tarvex::reports {
+
 struct SectionSwitchInfo {
     const char* name;     ///< the source's name in the program
     const char* userName; ///< the name templates bind to (literal; external templates use it too)
@@ -17,3 +19,5 @@ std::span<const SectionSwitchInfo> MethodReportVisiblesSources();
 std::span<const SectionSwitchInfo> NoiseReportVisiblesSources();
 /// Retention-time-lock calibration sections (12 sources).
 std::span<const SectionSwitchInfo> RTLVisiblesSources();
+
+} // namespace tarvex::reports

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace tarvex::reports {
+
 SectionSwitches::SectionSwitches(std::span<const SectionSwitchInfo> sources) {
     for (const SectionSwitchInfo& info : sources) {
         auto ds = std::make_unique<tarvex::engine::UserDataSet>(QString::fromUtf8(info.userName));
@@ -36,3 +38,5 @@ void setSection(tarvex::engine::UserDataSet* source, int flag) {
     if (source)
         source->setRangeEndCount(flag != 0 ? 1 : 0);
 }
+
+} // namespace tarvex::reports

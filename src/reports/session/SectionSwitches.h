@@ -14,6 +14,8 @@ namespace tarvex::engine {
 class Report;
 }
 
+namespace tarvex::reports {
+
 class SectionSwitches {
 public:
     explicit SectionSwitches(std::span<const SectionSwitchInfo> sources);
@@ -55,3 +57,5 @@ public:
 
 /// A section prints when its switch holds one row: 1 for a non-zero flag, else 0.
 void setSection(tarvex::engine::UserDataSet* source, int flag);
+
+} // namespace tarvex::reports

@@ -3,6 +3,8 @@
 #include "Prompt.h"
 #include "SettingsStore.h"
 
+namespace tarvex::reports {
+
 namespace {
 QString checkKey(int n) {
     return QStringLiteral("TemplateCheck%1").arg(n);
@@ -44,3 +46,5 @@ bool saveTemplateAssignments(const TemplateAssignments& settings) {
     }
     return true;
 }
+
+} // namespace tarvex::reports

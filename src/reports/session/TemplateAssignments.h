@@ -4,6 +4,8 @@
 #include <QString>
 #include <array>
 
+namespace tarvex::reports {
+
 /// Kinds: 1 chromatogram and method, 2 noise, 3 statistics, 4 retention-time lock,
 /// 5 graduation, 6 packets. Index 0 is unused.
 struct TemplateAssignments {
@@ -21,3 +23,5 @@ void loadTemplateAssignments(TemplateAssignments& settings);
 /// Writes all twelve values. On failure tells the user (both languages) and returns false;
 /// values written before the failure stay written.
 bool saveTemplateAssignments(const TemplateAssignments& settings);
+
+} // namespace tarvex::reports
