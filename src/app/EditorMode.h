@@ -1,9 +1,5 @@
-namespace tarvex::app {
-
 #pragma once
 // The run without a job mask: the template editor until its window is closed.
-
-} // namespace tarvex::app
 
 class QWidget;
 

@@ -1,9 +1,5 @@
-namespace tarvex::app {
-
 #pragma once
 // Connects the dispatch's branches to the report drivers this program has.
-
-} // namespace tarvex::app
 
 namespace tarvex::intake {
 class JobRecord;

@@ -1,7 +1,7 @@
-namespace tarvex::reports {
-
 #pragma once
 // The packet report: a named sequence of methods the host runs, each a given number of times.
+
+namespace tarvex::reports {
 
 class ReportSession;
 

@@ -1,11 +1,7 @@
-namespace tarvex::reports {
-
 #pragma once
 // The time programmes of the method: the oven temperature steps, the two column pressure
 // programmes and the programmable injector, printed as small tables in both the chromatogram and
 // the method report.
-
-} // namespace tarvex::reports
 
 namespace tarvex::intake {
 class JobRecord;

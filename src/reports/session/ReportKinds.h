@@ -1,7 +1,7 @@
-namespace tarvex::reports {
-
 #pragma once
 // The numbers a job and the stored settings use to name a report, as enums.
+
+namespace tarvex::reports {
 
 /// The reports of a job, valued as the host's mask bits (bits 0 to 9).
 enum class ReportKind : unsigned {
