@@ -19,10 +19,6 @@ using namespace tarvex::intake;
 
 namespace {
 
-QString pick(const char16_t* text) {
-    return tarvex::Pick(QString::fromUtf16(text));
-}
-
 constexpr int kFirstColumnWidth = 5;
 constexpr int kLabelWidth = 40;
 // No listing column is wider than a line can sensibly be; a damaged width must not make the
@@ -74,7 +70,7 @@ QStringList ColumnTextLines(const JobRecord& rec, const PrintSettings& settings,
 
     const QLocale& numbers = context.locale;
     if (rec.PrintedPeakCount() > 0 && rec.bPrn_Peaks()) {
-        lines << QString() << pick(u"Пики\r\nPeaks");
+        lines << QString() << tarvex::Pick(u"Пики\r\nPeaks");
         const auto on = [&](int i) { return settings.bPeakCol_On(i) != 0; };
         const auto width = [&](int i) { return settings.fPeakCol_Width(i); };
         for (int k = 0; k < rec.iDet_Count(); ++k) {
@@ -99,7 +95,7 @@ QStringList ColumnTextLines(const JobRecord& rec, const PrintSettings& settings,
                                [&](int c) { return tables.IdentValue(r, c, false, numbers); });
     }
     if (rec.iGroupRes_Last() >= 0 && rec.bPrn_Groups()) {
-        lines << QString() << pick(u"Группы\r\nGroups") << QString();
+        lines << QString() << tarvex::Pick(u"Группы\r\nGroups") << QString();
         const auto on = [&](int i) { return settings.bGroupCol_On(i) != 0; };
         const auto width = [&](int i) { return settings.fGroupCol_Width(i); };
         lines << tableLine(ChromTableTexts::kGroupColumns, on, width,

@@ -16,19 +16,15 @@ using namespace tarvex::intake;
 
 namespace {
 
-QString pick(const char16_t* text) {
-    return tarvex::Pick(QString::fromUtf16(text));
-}
-
-constexpr int kFirstColumnWidth = 5;
+constexpr int kMethodFirstColumnWidth = 5;
 // A component name is 50 characters at most; no method column is wider than a line can hold.
-constexpr int kWidestColumn = 200;
+constexpr int kMethodWidestColumn = 200;
 
 QString componentsTitle() {
-    return pick(u"Компоненты\r\nComponents");
+    return tarvex::Pick(u"Компоненты\r\nComponents");
 }
 QString groupsTitle() {
-    return pick(u"Группы\r\nGroups");
+    return tarvex::Pick(u"Группы\r\nGroups");
 }
 
 WorkbookSheet sheetOf(const QString& name, const MethodResultRows& rows) {
@@ -76,7 +72,8 @@ void appendSection(QStringList& lines, const QString& title, const MethodResultR
         // One more than the widest text: the padding rule then gives every field of the column
         // the same length, the widest one included.
         widths[static_cast<std::size_t>(c)] =
-            c == 0 ? kFirstColumnWidth : static_cast<int>(std::min<qsizetype>(widest + 1, kWidestColumn));
+            c == 0 ? kMethodFirstColumnWidth
+                   : static_cast<int>(std::min<qsizetype>(widest + 1, kMethodWidestColumn));
     }
     lines << QString() << title << QString();
     for (const QStringList& cells : table) {

@@ -23,10 +23,6 @@ using namespace tarvex::intake;
 
 namespace {
 
-QString pick(const char16_t* text) {
-    return tarvex::Pick(QString::fromUtf16(text));
-}
-
 // A number as the report prints it (general format, precision 8, 5 digits), or its exact value.
 QString number(double v, bool general, const QLocale& numbers) {
     if (general)
@@ -71,12 +67,12 @@ QString MethodResultRows::header(int c) const {
         return {};
     const bool comps = table_ == Table::Components;
     switch (columns_[static_cast<std::size_t>(c)]) {
-    case Column::Number: return pick(u"№\r\nNo.");
+    case Column::Number: return tarvex::Pick(u"№\r\nNo.");
     case Column::Name:
-        return comps ? pick(u"Название компонента\r\nComponent name")
-                     : pick(u"Название группы\r\nGroup name");
-    case Column::Time: return pick(u"Время удерживания, мин\r\nRetention time, min");
-    case Column::TimeWindow: return pick(u"Окно, мин\r\nWindow, min");
+        return comps ? tarvex::Pick(u"Название компонента\r\nComponent name")
+                     : tarvex::Pick(u"Название группы\r\nGroup name");
+    case Column::Time: return tarvex::Pick(u"Время удерживания, мин\r\nRetention time, min");
+    case Column::TimeWindow: return tarvex::Pick(u"Окно, мин\r\nWindow, min");
     case Column::IdentValue: {
         QString title;
         double value = 0;
@@ -84,22 +80,22 @@ QString MethodResultRows::header(int c) const {
         return title;
     }
     case Column::GroupWindow:
-        return chrom_.bMeth_IdentMode() == 2 ? pick(u"Интервал индексов\r\nIndex interval,min")
-                                             : pick(u"Интервал времени,мин\r\nTime interval,min");
+        return chrom_.bMeth_IdentMode() == 2 ? tarvex::Pick(u"Интервал индексов\r\nIndex interval,min")
+                                             : tarvex::Pick(u"Интервал времени,мин\r\nTime interval,min");
     case Column::Detectors:
-        return comps ? pick(u"Рабочие детекторы\r\nWorking detectors")
-                     : pick(u"Рабочий детектор\r\nWorking detector");
-    case Column::MainDetector: return pick(u"Ведущий детектор\r\nMaster detector");
-    case Column::Base: return pick(u"Параметр\r\nParameter");
-    case Column::Type: return pick(u"Тип компонента\r\nComponent type");
-    case Column::Groups: return pick(u"Входит в группы\r\nMember of groups");
-    case Column::Function: return pick(u"Функция\r\nFunction");
-    case Column::Points: return pick(u"Количество точек\r\nNumber of points");
-    case Column::Rms: return pick(u"СКО, %\r\nRMS, %");
-    case Column::Coefficients: return pick(u"Коэффициенты градуировки\r\nCalibration coefficients");
-    case Column::Unit: return pick(u"Единицы концентрации\r\nConcentration units");
-    case Column::RelativeCoef: return pick(u"Относительный коэффициент\r\nRelative factor");
-    case Column::CorrectionCoef: return pick(u"Поправочный коэффициент\r\nCorrection factor");
+        return comps ? tarvex::Pick(u"Рабочие детекторы\r\nWorking detectors")
+                     : tarvex::Pick(u"Рабочий детектор\r\nWorking detector");
+    case Column::MainDetector: return tarvex::Pick(u"Ведущий детектор\r\nMaster detector");
+    case Column::Base: return tarvex::Pick(u"Параметр\r\nParameter");
+    case Column::Type: return tarvex::Pick(u"Тип компонента\r\nComponent type");
+    case Column::Groups: return tarvex::Pick(u"Входит в группы\r\nMember of groups");
+    case Column::Function: return tarvex::Pick(u"Функция\r\nFunction");
+    case Column::Points: return tarvex::Pick(u"Количество точек\r\nNumber of points");
+    case Column::Rms: return tarvex::Pick(u"СКО, %\r\nRMS, %");
+    case Column::Coefficients: return tarvex::Pick(u"Коэффициенты градуировки\r\nCalibration coefficients");
+    case Column::Unit: return tarvex::Pick(u"Единицы концентрации\r\nConcentration units");
+    case Column::RelativeCoef: return tarvex::Pick(u"Относительный коэффициент\r\nRelative factor");
+    case Column::CorrectionCoef: return tarvex::Pick(u"Поправочный коэффициент\r\nCorrection factor");
     }
     return {};
 }

@@ -11,10 +11,6 @@ using namespace tarvex::intake;
 
 namespace {
 
-QString pick(const char16_t* text) {
-    return tarvex::Pick(QString::fromUtf16(text));
-}
-
 // The locale's long time format without its time-zone tokens ("t" outside quotes) and the
 // blanks around them: the host's timestamps are local times without a zone.
 QString timeFormatWithoutZone(const QLocale& locale) {
@@ -63,27 +59,31 @@ QList<PassportItem> ResultPassport(const JobRecord& rec, const ResultContext& co
     const QDateTime recorded = context.methodMode ? QDateTime() : HostDateTime(rec.dChr_DateTime());
     const auto number = [](std::int64_t n) { return QString::number(n); };
     return {
-        {pick(u"Номер хроматографа\r\nNumber of chromatograph"), number(rec.bChrom_Num()), Kind::Number},
-        {pick(u"Tип хроматографа\r\nType of chromatograph"), rec.DeviceTypeName(context.methodMode),
-         Kind::Text},
-        {pick(u"Имя рабочего метода\r\nNumber of work method"), rec.szFileMethod(), Kind::Text},
-        {pick(u"Имя хроматографа\r\nName of chromatograph"), rec.szNameChrom(), Kind::Text},
-        rec.iNumProba() == JobRecord::kNoSampleNumber
-            ? PassportItem{pick(u"Номер пробы\r\nNumber of sample"), QStringLiteral("-"), Kind::Text}
-            : PassportItem{pick(u"Номер пробы\r\nNumber of sample"), number(rec.iNumProba()), Kind::Number},
-        {pick(u"Наименование пробы\r\nName of sample"), rec.szChr_SampleName(), Kind::Text},
-        {pick(u"Имя оператора\r\nName of operator"), rec.szNameMan(), Kind::Text},
-        {pick(u"Имя доп.расчета\r\nName of add.calc"),
-         rec.bChr_HasAddCalc() ? rec.szChr_AddCalcName() : QString(), Kind::Text},
-        {pick(u"Число пиков\r\nCount of peaks"), number(rec.PrintedPeakCount()), Kind::Number},
-        {pick(u"Число идентифицированных обьектов\r\nCount of identified objects"),
-         number(static_cast<std::int64_t>(rec.iIdent_Last()) + 1), Kind::Number},
-        {pick(u"Число групп\r\nCount of groups"), number(static_cast<std::int64_t>(rec.iGroupRes_Last()) + 1),
+        {tarvex::Pick(u"Номер хроматографа\r\nNumber of chromatograph"), number(rec.bChrom_Num()),
          Kind::Number},
-        {pick(u"Дата записи\r\nDate of record"), ShortDateText(recorded.date(), context.locale), Kind::Text},
-        {pick(u"Время записи\r\nTime of record"), LongTimeText(recorded.time(), context.locale), Kind::Text},
-        {pick(u"Тип расчета\r\nCalculation type"), rec.CalcMethodName(QString()), Kind::Text},
-        {pick(u"Наименование метода\r\nName of method"), rec.szNameMethod(), Kind::Text},
+        {tarvex::Pick(u"Tип хроматографа\r\nType of chromatograph"), rec.DeviceTypeName(context.methodMode),
+         Kind::Text},
+        {tarvex::Pick(u"Имя рабочего метода\r\nNumber of work method"), rec.szFileMethod(), Kind::Text},
+        {tarvex::Pick(u"Имя хроматографа\r\nName of chromatograph"), rec.szNameChrom(), Kind::Text},
+        rec.iNumProba() == JobRecord::kNoSampleNumber
+            ? PassportItem{tarvex::Pick(u"Номер пробы\r\nNumber of sample"), QStringLiteral("-"), Kind::Text}
+            : PassportItem{tarvex::Pick(u"Номер пробы\r\nNumber of sample"), number(rec.iNumProba()),
+                           Kind::Number},
+        {tarvex::Pick(u"Наименование пробы\r\nName of sample"), rec.szChr_SampleName(), Kind::Text},
+        {tarvex::Pick(u"Имя оператора\r\nName of operator"), rec.szNameMan(), Kind::Text},
+        {tarvex::Pick(u"Имя доп.расчета\r\nName of add.calc"),
+         rec.bChr_HasAddCalc() ? rec.szChr_AddCalcName() : QString(), Kind::Text},
+        {tarvex::Pick(u"Число пиков\r\nCount of peaks"), number(rec.PrintedPeakCount()), Kind::Number},
+        {tarvex::Pick(u"Число идентифицированных обьектов\r\nCount of identified objects"),
+         number(static_cast<std::int64_t>(rec.iIdent_Last()) + 1), Kind::Number},
+        {tarvex::Pick(u"Число групп\r\nCount of groups"),
+         number(static_cast<std::int64_t>(rec.iGroupRes_Last()) + 1), Kind::Number},
+        {tarvex::Pick(u"Дата записи\r\nDate of record"), ShortDateText(recorded.date(), context.locale),
+         Kind::Text},
+        {tarvex::Pick(u"Время записи\r\nTime of record"), LongTimeText(recorded.time(), context.locale),
+         Kind::Text},
+        {tarvex::Pick(u"Тип расчета\r\nCalculation type"), rec.CalcMethodName(QString()), Kind::Text},
+        {tarvex::Pick(u"Наименование метода\r\nName of method"), rec.szNameMethod(), Kind::Text},
     };
 }
 

@@ -20,10 +20,6 @@ using namespace tarvex::intake;
 
 namespace {
 
-QString pick(const char16_t* text) {
-    return tarvex::Pick(QString::fromUtf16(text));
-}
-
 QString attr(const char* name, const QString& value) {
     return QLatin1Char(' ') + QLatin1String(name) + QStringLiteral("=\"") + XmlEscaped(value) +
            QLatin1Char('"');
@@ -143,7 +139,7 @@ void writeFrameStart(WorkbookLines& out, const ResultContext& context) {
 
 void writePassport(WorkbookLines& out, const JobRecord& rec, const ResultContext& context) {
     const QList<PassportItem> items = ResultPassport(rec, context);
-    out.beginSheet(pick(u"Паспорт\r\nPasport"), 2, items.size() + 1);
+    out.beginSheet(tarvex::Pick(u"Паспорт\r\nPasport"), 2, items.size() + 1);
     for (int i = 0; i < 2; ++i)
         out.line(QStringLiteral("<Column ss:AutoFitWidth=\"1\" ss:Width=\"250\"/>"));
     for (const PassportItem& item : items) {
@@ -247,7 +243,7 @@ void writeAddCalcSheet(WorkbookLines& out, const QString& text) {
         columns = std::max(columns, fields.size());
         rows.push_back(fields);
     }
-    out.beginSheet(pick(u"Дополнительный Расчет\r\nAdditional Calc"), columns,
+    out.beginSheet(tarvex::Pick(u"Дополнительный Расчет\r\nAdditional Calc"), columns,
                    static_cast<qint64>(rows.size()));
     for (qsizetype i = 0; i < columns; ++i)
         out.line(QStringLiteral("<Column ss:AutoFitWidth=\"0\" ss:Width=\"150\"/>"));
@@ -358,7 +354,7 @@ bool WriteWorkbook(QIODevice& device, const JobRecord& rec, const PrintSettings&
         for (int k = 0; k < rec.iDet_Count(); ++k) {
             const DetectorEntry& entry = rec.detector(k);
             TableSheet sheet;
-            sheet.name = QString::number(k + 1) + QLatin1Char('-') + pick(u"Пики\r\nPeaks") +
+            sheet.name = QString::number(k + 1) + QLatin1Char('-') + tarvex::Pick(u"Пики\r\nPeaks") +
                          QLatin1Char(' ') + entry.szDet_Name;
             sheet.kinds.assign(ChromTableTexts::kPeakColumns, CellKind::Number);
             sheet.kinds[0] = CellKind::Plain;
@@ -387,8 +383,8 @@ bool WriteWorkbook(QIODevice& device, const JobRecord& rec, const PrintSettings&
         return sheet;
     };
     if (rec.iIdent_Last() >= 0) {
-        TableSheet sheet =
-            resultSheet(pick(u"Идентификация\r\nIdentification"), rec.iIdent_Last(), JobRecord::kMaxIdent);
+        TableSheet sheet = resultSheet(tarvex::Pick(u"Идентификация\r\nIdentification"), rec.iIdent_Last(),
+                                       JobRecord::kMaxIdent);
         sheet.columnOn = [&](int i) { return settings.bIdentCol_On(i) != 0; };
         sheet.firstWidth = 12;
         sheet.formatCode = [&](int i) { return int(settings.bIdentCol_Format(i)); };
@@ -398,7 +394,7 @@ bool WriteWorkbook(QIODevice& device, const JobRecord& rec, const PrintSettings&
     }
     if (rec.iGroupRes_Last() >= 0) {
         TableSheet sheet =
-            resultSheet(pick(u"Группы\r\nGroups"), rec.iGroupRes_Last(), JobRecord::kMaxGroupRes);
+            resultSheet(tarvex::Pick(u"Группы\r\nGroups"), rec.iGroupRes_Last(), JobRecord::kMaxGroupRes);
         sheet.columnOn = [&](int i) { return settings.bGroupCol_On(i) != 0; };
         sheet.firstWidth = 22;
         sheet.formatCode = [&](int i) { return int(settings.bGroupCol_Format(i)); };

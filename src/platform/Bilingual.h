@@ -23,5 +23,9 @@ void setLanguageIndex(int index);
  * chosen. A language other than 1 or 2 is first reset to 1.
  */
 QString Pick(const QString& text);
+/// The same for a literal written as u"...".
+inline QString Pick(const char16_t* text) {
+    return Pick(QString::fromUtf16(text));
+}
 
 } // namespace tarvex

@@ -17,7 +17,7 @@ namespace tarvex::signing {
 
 namespace {
 
-bool fail(QString* error, const QString& message) {
+bool failWithSslReason(QString* error, const QString& message) {
     if (error) {
         *error = message;
         const unsigned long code = ERR_peek_last_error();
@@ -49,7 +49,7 @@ bool resignAttributes(CMS_SignerInfo* si, EVP_PKEY* key, QString* error) {
         unsigned char* der = nullptr;
         const int len = i2d_X509_ATTRIBUTE(CMS_signed_get_attr(si, i), &der);
         if (len <= 0)
-            return fail(error, QStringLiteral("cannot encode a signed attribute"));
+            return failWithSslReason(error, QStringLiteral("cannot encode a signed attribute"));
         encoded.emplace_back(reinterpret_cast<const char*>(der), len);
         OPENSSL_free(der);
     }
@@ -64,12 +64,12 @@ bool resignAttributes(CMS_SignerInfo* si, EVP_PKEY* key, QString* error) {
     if (!ctx || EVP_DigestSignInit(ctx.get(), nullptr, EVP_sha256(), nullptr, key) != 1 ||
         EVP_DigestSign(ctx.get(), nullptr, &sigLen, reinterpret_cast<const unsigned char*>(set.constData()),
                        size_t(set.size())) != 1)
-        return fail(error, QStringLiteral("cannot sign"));
+        return failWithSslReason(error, QStringLiteral("cannot sign"));
     std::vector<unsigned char> sig(sigLen);
     if (EVP_DigestSign(ctx.get(), sig.data(), &sigLen,
                        reinterpret_cast<const unsigned char*>(set.constData()), size_t(set.size())) != 1 ||
         ASN1_STRING_set(CMS_SignerInfo_get0_signature(si), sig.data(), int(sigLen)) != 1)
-        return fail(error, QStringLiteral("cannot sign"));
+        return failWithSslReason(error, QStringLiteral("cannot sign"));
     return true;
 }
 
@@ -90,12 +90,12 @@ QByteArray cmsDetachedSignature(const QByteArray& data, const SigningCredentials
     constexpr unsigned kFlags = CMS_DETACHED | CMS_BINARY | CMS_PARTIAL | CMS_NOSMIMECAP;
     Cms cms(CMS_sign(nullptr, nullptr, chain, nullptr, kFlags), CMS_ContentInfo_free);
     if (!cms)
-        return fail(error, QStringLiteral("cannot start the signature")), QByteArray();
+        return failWithSslReason(error, QStringLiteral("cannot start the signature")), QByteArray();
     // CMS_CADES adds the signing-certificate-v2 attribute that binds the certificate to the signature.
     CMS_SignerInfo* si = CMS_add1_signer(cms.get(), cert, key, EVP_sha256(), kFlags | CMS_CADES);
     Bio in = memory(data);
     if (!si || !in || CMS_final(cms.get(), in.get(), nullptr, CMS_DETACHED | CMS_BINARY) != 1)
-        return fail(error, QStringLiteral("cannot make the signature")), QByteArray();
+        return failWithSslReason(error, QStringLiteral("cannot make the signature")), QByteArray();
     // The library adds a signing time of its own; PAdES baseline keeps the claimed time in the
     // signature dictionary only, so it goes and the attributes are signed again.
     const int at = CMS_signed_get_attr_by_NID(si, NID_pkcs9_signingTime, -1);
@@ -107,7 +107,7 @@ QByteArray cmsDetachedSignature(const QByteArray& data, const SigningCredentials
     unsigned char* der = nullptr;
     const int len = i2d_CMS_ContentInfo(cms.get(), &der);
     if (len <= 0)
-        return fail(error, QStringLiteral("cannot encode the signature")), QByteArray();
+        return failWithSslReason(error, QStringLiteral("cannot encode the signature")), QByteArray();
     QByteArray signature(reinterpret_cast<const char*>(der), len);
     OPENSSL_free(der);
 
@@ -117,7 +117,7 @@ QByteArray cmsDetachedSignature(const QByteArray& data, const SigningCredentials
     Bio content = memory(data);
     if (!check || CMS_verify(check.get(), nullptr, nullptr, content.get(), nullptr,
                              CMS_DETACHED | CMS_BINARY | CMS_NO_SIGNER_CERT_VERIFY) != 1)
-        return fail(error, QStringLiteral("the new signature does not verify")), QByteArray();
+        return failWithSslReason(error, QStringLiteral("the new signature does not verify")), QByteArray();
     return signature;
 }
 
@@ -126,17 +126,19 @@ QByteArray signPdf(const QByteArray& pdf, const SigningCredentials& credentials,
     PdfRevision revision;
     QString why;
     if (!revision.read(pdf, &why))
-        return fail(error, QStringLiteral("cannot sign this PDF: %1").arg(why)), QByteArray();
+        return failWithSslReason(error, QStringLiteral("cannot sign this PDF: %1").arg(why)), QByteArray();
     const std::vector<int> pages = revision.pages();
     const auto catalog = revision.object(revision.root());
     if (pages.empty() || !catalog || catalog->contains("/AcroForm") || !catalog->endsWith(">>"))
-        return fail(error, QStringLiteral("cannot sign this PDF: its catalog or pages cannot be extended")),
+        return failWithSslReason(
+                   error, QStringLiteral("cannot sign this PDF: its catalog or pages cannot be extended")),
                QByteArray();
     // The signature field sits on the last page, where a signature on paper would be.
     const int page = pages.back();
     const auto pageDict = revision.object(page);
     if (!pageDict || !pageDict->endsWith(">>"))
-        return fail(error, QStringLiteral("cannot sign this PDF: its last page cannot be extended")),
+        return failWithSslReason(error,
+                                 QStringLiteral("cannot sign this PDF: its last page cannot be extended")),
                QByteArray();
 
     PdfUpdateWriter update(revision);
@@ -150,14 +152,15 @@ QByteArray signPdf(const QByteArray& pdf, const SigningCredentials& credentials,
     if (const auto annots = PdfRevision::reference(*pageDict, "/Annots")) {
         const auto array = revision.object(*annots);
         if (!array || !array->startsWith('[') || !array->endsWith(']'))
-            return fail(error,
-                        QStringLiteral("cannot sign this PDF: the page's annotations cannot be extended")),
+            return failWithSslReason(
+                       error,
+                       QStringLiteral("cannot sign this PDF: the page's annotations cannot be extended")),
                    QByteArray();
         update.put(*annots, array->left(array->size() - 1) + " " + widgetRef + " ]");
     } else if (const qsizetype at = pageDict->indexOf("/Annots"); at >= 0) {
         const qsizetype close = pageDict->indexOf(']', at);
         if (close < 0)
-            return fail(error, QStringLiteral("cannot sign this PDF: damaged page annotations")),
+            return failWithSslReason(error, QStringLiteral("cannot sign this PDF: damaged page annotations")),
                    QByteArray();
         QByteArray newPage = *pageDict;
         newPage.insert(close, " " + widgetRef + " ");
@@ -211,7 +214,8 @@ QByteArray signPdf(const QByteArray& pdf, const SigningCredentials& credentials,
         return {};
     const QByteArray hex = cms.toHex().toUpper();
     if (hex.size() > room)
-        return fail(error, QStringLiteral("the signature is larger than the room kept for it")), QByteArray();
+        return failWithSslReason(error, QStringLiteral("the signature is larger than the room kept for it")),
+               QByteArray();
     out.replace(contentsStart + 1, hex.size(), hex);
     return out;
 }
@@ -220,7 +224,7 @@ bool signPdfFile(const QString& path, const SigningCredentials& credentials, con
                  QString* error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite))
-        return fail(error, QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
+        return failWithSslReason(error, QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
     const QByteArray pdf = file.readAll();
     const QByteArray signedPdf = signPdf(pdf, credentials, details, error);
     if (signedPdf.isEmpty())
@@ -228,7 +232,7 @@ bool signPdfFile(const QString& path, const SigningCredentials& credentials, con
     // Only the update is new: it is appended after the bytes already there.
     if (!file.seek(pdf.size()) || file.write(signedPdf.mid(pdf.size())) != signedPdf.size() - pdf.size() ||
         !file.flush())
-        return fail(error, QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+        return failWithSslReason(error, QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
     return true;
 }
 

@@ -23,17 +23,6 @@ using namespace tarvex::designer;
 using namespace designer_test;
 using engine::MemoView;
 
-namespace {
-
-void drag(DesignCanvas& c, QPoint from, QPoint to, Qt::KeyboardModifiers mods = {}) {
-    QTest::mousePress(&c, Qt::LeftButton, mods, from);
-    QTest::mouseMove(&c, (from + to) / 2);
-    QTest::mouseMove(&c, to);
-    QTest::mouseRelease(&c, Qt::LeftButton, mods, to);
-}
-
-} // namespace
-
 TEST(DesignerEditing, EveryChangeUndoesToTheOriginalAndRedoesSavesAndReloads) {
     OpenDesigner d;
     DesignDocument& doc = d.doc();

@@ -57,7 +57,7 @@ const QByteArray kColumns = R"(<?xml version="1.0" encoding="utf-8"?>
 )";
 
 // A drag whose moves carry the modifiers, as the keyboard state of a user holding Shift does.
-void drag(DesignCanvas& c, QPoint from, QPoint to, Qt::KeyboardModifiers mods = {}) {
+void dragHoldingTheButton(DesignCanvas& c, QPoint from, QPoint to, Qt::KeyboardModifiers mods = {}) {
     QTest::mousePress(&c, Qt::LeftButton, mods, from);
     for (const QPoint& at : {from + (to - from) / 2, to}) {
         QMouseEvent move(QEvent::MouseMove, at, c.mapToGlobal(at), Qt::NoButton, Qt::LeftButton, mods);
@@ -122,7 +122,7 @@ TEST(DesignerGroupResize, HandlesOfTheBoxScaleEverySelectedObjectAsOneStep) {
                                    box.bottomRight(), {box.center().x(), box.bottom()},
                                    box.bottomLeft(),  {box.left(), box.center().y()}};
         const QPoint from = pixelAt(*canvas, handles[c.handle]);
-        drag(*canvas, from, from + c.delta, c.mods);
+        dragHoldingTheButton(*canvas, from, from + c.delta, c.mods);
 
         const auto after = objects();
         ASSERT_EQ(doc.undoStack().count(), 1) << "one undo step for the whole drag";
@@ -212,8 +212,8 @@ TEST(DesignerColumns, VerticalBandsAreColumnsThatSelectMoveSidewaysAndKeepTheirB
     // A click on its tab selects it; dragging the tab moves it sideways only.
     QTest::mouseClick(canvas, Qt::LeftButton, {}, pixelAt(*canvas, column.caption.center()));
     ASSERT_EQ(doc.selection(), QList<engine::Object*>{months});
-    drag(*canvas, pixelAt(*canvas, column.caption.center()),
-         pixelAt(*canvas, column.caption.center() + QPointF(40, 30)));
+    dragHoldingTheButton(*canvas, pixelAt(*canvas, column.caption.center()),
+                         pixelAt(*canvas, column.caption.center() + QPointF(40, 30)));
     months = doc.report().findObject<engine::Band>(QStringLiteral("Months"));
     EXPECT_DOUBLE_EQ(months->left, 170);
     EXPECT_DOUBLE_EQ(months->top, 0);
@@ -223,7 +223,7 @@ TEST(DesignerColumns, VerticalBandsAreColumnsThatSelectMoveSidewaysAndKeepTheirB
         if (s.band == months)
             column = s;
     const QPoint side = pixelAt(*canvas, QPointF(column.caption.right(), column.caption.center().y()));
-    drag(*canvas, side, side + QPoint(25, 0));
+    dragHoldingTheButton(*canvas, side, side + QPoint(25, 0));
     months = doc.report().findObject<engine::Band>(QStringLiteral("Months"));
     EXPECT_DOUBLE_EQ(months->width, 145);
     EXPECT_DOUBLE_EQ(months->left, 170);
@@ -244,7 +244,7 @@ TEST(DesignerColumns, VerticalBandsAreColumnsThatSelectMoveSidewaysAndKeepTheirB
     doc.modify(QStringLiteral("Move"), [heading] { heading->left = 40; });
     const QPoint bottom =
         pixelAt(*canvas, rowStrip.body.bottomLeft() + QPointF(rowStrip.body.width() - 5, 0));
-    drag(*canvas, bottom, bottom + QPoint(0, 10));
+    dragHoldingTheButton(*canvas, bottom, bottom + QPoint(0, 10));
     EXPECT_NE(doc.bytes(), original);
     for (const char* name : {"Months", "Header1"})
         EXPECT_EQ(elementText(doc.bytes(), QLatin1String(name)), elementText(original, QLatin1String(name)))

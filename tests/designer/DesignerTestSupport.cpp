@@ -16,6 +16,13 @@
 
 namespace designer_test {
 
+void drag(tarvex::designer::DesignCanvas& c, QPoint from, QPoint to, Qt::KeyboardModifiers mods) {
+    QTest::mousePress(&c, Qt::LeftButton, mods, from);
+    QTest::mouseMove(&c, (from + to) / 2);
+    QTest::mouseMove(&c, to);
+    QTest::mouseRelease(&c, Qt::LeftButton, mods, to);
+}
+
 using namespace tarvex;
 
 namespace {

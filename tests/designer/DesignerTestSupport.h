@@ -36,6 +36,9 @@ private:
 };
 
 /// The design sheet of page `page` (from 0) of the open template; null when there is none.
+/// Presses the left button at `from`, moves through the middle to `to` and releases there.
+void drag(tarvex::designer::DesignCanvas& c, QPoint from, QPoint to, Qt::KeyboardModifiers mods = {});
+
 tarvex::designer::DesignCanvas* canvasOf(const OpenDesigner& d, int page = 0);
 /// Widget pixel of the sheet point `units` (report units).
 QPoint pixelAt(const tarvex::designer::DesignCanvas& c, const QPointF& units);

@@ -44,13 +44,6 @@ const QByteArray kPageObjects = R"(<?xml version="1.0" encoding="utf-8"?>
 </TfrxReport>
 )";
 
-void drag(DesignCanvas& c, QPoint from, QPoint to) {
-    QTest::mousePress(&c, Qt::LeftButton, {}, from);
-    QTest::mouseMove(&c, (from + to) / 2);
-    QTest::mouseMove(&c, to);
-    QTest::mouseRelease(&c, Qt::LeftButton, {}, to);
-}
-
 } // namespace
 
 // With snapping on, the right handle puts the right edge on the grid and leaves the left, top and

@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QProcess>
+#include <algorithm>
 
 namespace enginetest {
 
@@ -74,6 +75,12 @@ QString pdfText(const QString& pdfPath) {
     if (!p.waitForFinished(60000) || p.exitCode() != 0)
         return QString();
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+bool anyWarning(const tarvex::engine::Report& report, const QStringList& parts) {
+    return std::any_of(report.warnings().begin(), report.warnings().end(), [&](const QString& w) {
+        return std::all_of(parts.begin(), parts.end(), [&](const QString& p) { return w.contains(p); });
+    });
 }
 
 } // namespace enginetest

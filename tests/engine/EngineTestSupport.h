@@ -56,4 +56,10 @@ QStringList texts(const tarvex::engine::PreparedReport& r, int page);
 /// Runs pdftotext on a PDF file; empty when it cannot run.
 QString pdfText(const QString& pdfPath);
 
+/// The margins of the test pages templateXml writes, in report units.
+constexpr double kMargin = 10 * tarvex::engine::kUnitsPerMm;
+
+/// Whether one of the report's warnings contains every one of `parts`.
+bool anyWarning(const tarvex::engine::Report& report, const QStringList& parts);
+
 } // namespace enginetest

@@ -16,7 +16,7 @@ using enginetest::templateXml;
 
 namespace {
 
-QString memo(const QString& name, double left, double width, const QString& text) {
+QString rowMemo(const QString& name, double left, double width, const QString& text) {
     return QStringLiteral(
                "<TfrxMemoView Name=\"%1\" Left=\"%2\" Top=\"0\" Width=\"%3\" Height=\"20\" Text=\"%4\"/>")
         .arg(name)
@@ -40,9 +40,9 @@ QByteArray tableTemplate(int rows, int columns, const QString& pageAttrs, const 
                        "Vertical=\"True\"/>%6")
             .arg(rows)
             .arg(columns)
-            .arg(memo(QStringLiteral("Head"), 40, 100, QStringLiteral("row [Y]")),
-                 memo(QStringLiteral("Cell"), 150, 100, QStringLiteral("[Y]x[Line]=[Y * Line]")),
-                 memo(QStringLiteral("Sum"), 260, 100, QStringLiteral("sum [SUM(Y * Line, Cols)]")), more),
+            .arg(rowMemo(QStringLiteral("Head"), 40, 100, QStringLiteral("row [Y]")),
+                 rowMemo(QStringLiteral("Cell"), 150, 100, QStringLiteral("[Y]x[Line]=[Y * Line]")),
+                 rowMemo(QStringLiteral("Sum"), 260, 100, QStringLiteral("sum [SUM(Y * Line, Cols)]")), more),
         QString(), pageAttrs);
 }
 
@@ -104,9 +104,9 @@ TEST(PageFlow, TotalsPerRowAndPerColumnOfAVerticalBand) {
         r, tableTemplate(3, 4, QString(),
                          QStringLiteral("<TfrxFooter Name=\"Totals\" Top=\"40\" Height=\"20\" "
                                         "Width=\"700\">%1%2</TfrxFooter>")
-                             .arg(memo(QStringLiteral("TotalHead"), 40, 100, QStringLiteral("total")),
-                                  memo(QStringLiteral("ColumnSum"), 150, 100,
-                                       QStringLiteral("[SUM(Y * Line, Rows)]")))));
+                             .arg(rowMemo(QStringLiteral("TotalHead"), 40, 100, QStringLiteral("total")),
+                                  rowMemo(QStringLiteral("ColumnSum"), 150, 100,
+                                          QStringLiteral("[SUM(Y * Line, Rows)]")))));
     r.scriptText = QString::fromLatin1(kCountRows);
     const PreparedReport p = enginetest::prepare(r);
     EXPECT_TRUE(r.warnings().isEmpty()) << r.warnings().join(QLatin1Char('\n')).toStdString();
@@ -173,9 +173,9 @@ TEST(PageFlow, PrintOnPreviousPageStartsInTheRoomLeft) {
                 "</TfrxReportPage>"
                 "<TfrxReportPage Name=\"Page2\" PrintOnPreviousPage=\"%4\"><TfrxReportTitle Name=\"T2\" "
                 "Top=\"0\" Height=\"40\" Width=\"700\">%2</TfrxReportTitle></TfrxReportPage></TfrxReport>")
-                .arg(memo(QStringLiteral("A"), 0, 100, QStringLiteral("first")),
-                     memo(QStringLiteral("B"), 0, 100, QStringLiteral("second")),
-                     memo(QStringLiteral("P"), 0, 100, QStringLiteral("page [Page#]")),
+                .arg(rowMemo(QStringLiteral("A"), 0, 100, QStringLiteral("first")),
+                     rowMemo(QStringLiteral("B"), 0, 100, QStringLiteral("second")),
+                     rowMemo(QStringLiteral("P"), 0, 100, QStringLiteral("page [Page#]")),
                      onPrevious ? QStringLiteral("True") : QStringLiteral("False"))
                 .toUtf8();
         Report r;

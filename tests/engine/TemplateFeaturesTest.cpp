@@ -19,11 +19,11 @@
 #include <map>
 
 using namespace tarvex::engine;
+using enginetest::anyWarning;
+using enginetest::kMargin;
 using enginetest::templateXml;
 
 namespace {
-
-constexpr double kMargin = 10 * kUnitsPerMm; // the test page's margins
 
 /// Where the first text item reading `text` lies on `page`; a null rect when there is none.
 QRectF textRect(const PreparedReport& r, int page, const QString& text) {
@@ -38,17 +38,6 @@ template <class T> int countItems(const PreparedPage& page) {
     for (const PreparedElement& e : page.elements)
         n += std::holds_alternative<T>(e.item) ? 1 : 0;
     return n;
-}
-
-bool anyWarning(const Report& r, const QStringList& parts) {
-    for (const QString& w : r.warnings()) {
-        bool all = true;
-        for (const QString& p : parts)
-            all = all && w.contains(p);
-        if (all)
-            return true;
-    }
-    return false;
 }
 
 void writeFile(const QString& path, const QByteArray& bytes) {

@@ -17,11 +17,11 @@
 #include <algorithm>
 
 using namespace tarvex::engine;
+using enginetest::anyWarning;
+using enginetest::kMargin;
 using enginetest::templateXml;
 
 namespace {
-
-constexpr double kMargin = 10 * kUnitsPerMm; // the test page's margins
 
 /// Where the text items reading `text` lie on `page`, in placing order.
 std::vector<QRectF> textRects(const PreparedReport& r, int page, const QString& text) {
@@ -30,12 +30,6 @@ std::vector<QRectF> textRects(const PreparedReport& r, int page, const QString& 
         if (const auto* t = std::get_if<TextItem>(&e.item); t && t->lines.join(QLatin1Char(' ')) == text)
             out.push_back(t->rect);
     return out;
-}
-
-bool anyWarning(const Report& r, const QStringList& parts) {
-    return std::any_of(r.warnings().begin(), r.warnings().end(), [&](const QString& w) {
-        return std::all_of(parts.begin(), parts.end(), [&](const QString& p) { return w.contains(p); });
-    });
 }
 
 // Sample memos of a cross-tab with two cell fields: one per field for each of data cell, row total,

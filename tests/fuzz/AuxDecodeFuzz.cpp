@@ -14,12 +14,12 @@ using namespace tarvex::intake;
 
 namespace {
 
-int broken = 0;
+int auxBroken = 0;
 
-void require(bool condition, const char* what) {
+void requireAux(bool condition, const char* what) {
     if (!condition) {
         std::fprintf(stderr, "aux decode invariant broken: %s\n", what);
-        ++broken;
+        ++auxBroken;
     }
 }
 
@@ -34,7 +34,7 @@ std::vector<std::uint8_t> copyOf(const std::uint8_t* data, std::size_t size, std
 double walkFields(const std::uint8_t* base, tarvex::wire::FieldList fields, int size) {
     double sum = 0;
     for (const auto& f : fields) {
-        require(f.offset + f.count * f.width <= size, "field inside its record");
+        requireAux(f.offset + f.count * f.width <= size, "field inside its record");
         if (f.kind == tarvex::wire::Kind::Text)
             for (int i = 0; i < f.count; ++i)
                 sum += tarvex::wire::text(base, f.offset + i * f.width, f.width).size();
@@ -48,12 +48,12 @@ double walkFields(const std::uint8_t* base, tarvex::wire::FieldList fields, int 
 } // namespace
 
 int TarvexDecodeAuxOne(const std::uint8_t* data, std::size_t size) {
-    broken = 0;
+    auxBroken = 0;
     double sum = 0;
     {
         const auto copy = copyOf(data, size, NoiseRecord::kSize);
         const NoiseRecord r = NoiseRecord::of(copy);
-        require(!r.isNull(), "a copied noise record is whole");
+        requireAux(!r.isNull(), "a copied noise record is whole");
         sum += walkFields(r.bytes(), NoiseRecord::fields(), NoiseRecord::kSize) + r.szNameDet().size();
     }
     {
@@ -80,13 +80,13 @@ int TarvexDecodeAuxOne(const std::uint8_t* data, std::size_t size) {
         const GraduationHeader h = grad.header();
         const std::int64_t headerSize = h.iGrad_HeaderSize(), pointSize = h.iGrad_PointSize();
         if (grad.count() > 0) {
-            require(pointSize > 0, "points only with a positive record size");
+            requireAux(pointSize > 0, "points only with a positive record size");
             const std::int64_t start = std::min<std::int64_t>(std::max<std::int64_t>(headerSize, 0),
                                                               static_cast<std::int64_t>(size));
-            require(static_cast<std::int64_t>(grad.count() - 1) * pointSize <
-                        static_cast<std::int64_t>(size) - start,
-                    "every point starts inside the block");
-            require(grad.count() <= h.iGrad_Count(), "no more points than the header counts");
+            requireAux(static_cast<std::int64_t>(grad.count() - 1) * pointSize <
+                           static_cast<std::int64_t>(size) - start,
+                       "every point starts inside the block");
+            requireAux(grad.count() <= h.iGrad_Count(), "no more points than the header counts");
         }
         for (int i = -1; i <= grad.count(); ++i)
             sum += grad.point(i).dConc_Grad() + grad.point(i).szComp_Name().size();
@@ -94,5 +94,5 @@ int TarvexDecodeAuxOne(const std::uint8_t* data, std::size_t size) {
     }
     volatile double sink = sum;
     (void)sink;
-    return broken;
+    return auxBroken;
 }

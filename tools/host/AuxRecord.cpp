@@ -2,6 +2,7 @@
 
 #include "CodePage.h"
 #include "SharedBlockReader.h"
+#include "WireLayout.h"
 
 #include <QJsonArray>
 #include <QStringList>
@@ -52,10 +53,6 @@ WireArea parseAuxLayout(const char* name, int size, const char* text) {
 
 namespace {
 
-template <class T> void put(QByteArray& rec, int at, T value) {
-    std::memcpy(rec.data() + at, &value, sizeof value);
-}
-
 bool putElement(QByteArray& rec, const WireField& f, int i, const QJsonValue& v, const QString& where,
                 QString* error) {
     const int at = f.offset + i * f.width;
@@ -83,17 +80,17 @@ bool putElement(QByteArray& rec, const WireField& f, int i, const QJsonValue& v,
     switch (f.type) {
     case WireType::U8:
     case WireType::Char:
-        put<std::uint8_t>(rec, at, static_cast<std::uint8_t>(static_cast<std::int64_t>(d)));
+        putRaw<std::uint8_t>(rec, at, static_cast<std::uint8_t>(static_cast<std::int64_t>(d)));
         break;
     case WireType::U16:
-        put<std::uint16_t>(rec, at, static_cast<std::uint16_t>(static_cast<std::int64_t>(d)));
+        putRaw<std::uint16_t>(rec, at, static_cast<std::uint16_t>(static_cast<std::int64_t>(d)));
         break;
-    case WireType::I16: put<std::int16_t>(rec, at, static_cast<std::int16_t>(d)); break;
+    case WireType::I16: putRaw<std::int16_t>(rec, at, static_cast<std::int16_t>(d)); break;
     case WireType::I32:
-        put<std::int32_t>(rec, at, static_cast<std::int32_t>(static_cast<std::int64_t>(d)));
+        putRaw<std::int32_t>(rec, at, static_cast<std::int32_t>(static_cast<std::int64_t>(d)));
         break;
-    case WireType::F32: put<float>(rec, at, static_cast<float>(d)); break;
-    case WireType::F64: put<double>(rec, at, d); break;
+    case WireType::F32: putRaw<float>(rec, at, static_cast<float>(d)); break;
+    case WireType::F64: putRaw<double>(rec, at, d); break;
     case WireType::Text: break;
     }
     return true;

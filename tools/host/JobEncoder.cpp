@@ -27,10 +27,6 @@ struct JobError : std::runtime_error {
     throw JobError(text);
 }
 
-template <class T> void put(QByteArray& bytes, int offset, T value) {
-    std::memcpy(bytes.data() + offset, &value, sizeof value);
-}
-
 void putElement(QByteArray& rec, const WireField& f, int i, const QJsonValue& v, const QString& where) {
     const int at = f.offset + i * f.width;
     if (f.type == WireType::Text) {
@@ -53,9 +49,9 @@ void putElement(QByteArray& rec, const WireField& f, int i, const QJsonValue& v,
     // null: a value the host does not have, sent as NaN in the real-number fields.
     if (v.isNull() && (f.type == WireType::F32 || f.type == WireType::F64)) {
         if (f.type == WireType::F32)
-            put<float>(rec, at, std::numeric_limits<float>::quiet_NaN());
+            putRaw<float>(rec, at, std::numeric_limits<float>::quiet_NaN());
         else
-            put<double>(rec, at, std::numeric_limits<double>::quiet_NaN());
+            putRaw<double>(rec, at, std::numeric_limits<double>::quiet_NaN());
         return;
     }
     if (!v.isDouble() && !v.isBool())
@@ -64,17 +60,17 @@ void putElement(QByteArray& rec, const WireField& f, int i, const QJsonValue& v,
     switch (f.type) {
     case WireType::U8:
     case WireType::Char:
-        put<std::uint8_t>(rec, at, static_cast<std::uint8_t>(static_cast<std::int64_t>(d)));
+        putRaw<std::uint8_t>(rec, at, static_cast<std::uint8_t>(static_cast<std::int64_t>(d)));
         break;
     case WireType::U16:
-        put<std::uint16_t>(rec, at, static_cast<std::uint16_t>(static_cast<std::int64_t>(d)));
+        putRaw<std::uint16_t>(rec, at, static_cast<std::uint16_t>(static_cast<std::int64_t>(d)));
         break;
-    case WireType::I16: put<std::int16_t>(rec, at, static_cast<std::int16_t>(d)); break;
+    case WireType::I16: putRaw<std::int16_t>(rec, at, static_cast<std::int16_t>(d)); break;
     case WireType::I32:
-        put<std::int32_t>(rec, at, static_cast<std::int32_t>(static_cast<std::int64_t>(d)));
+        putRaw<std::int32_t>(rec, at, static_cast<std::int32_t>(static_cast<std::int64_t>(d)));
         break;
-    case WireType::F32: put<float>(rec, at, static_cast<float>(d)); break;
-    case WireType::F64: put<double>(rec, at, d); break;
+    case WireType::F32: putRaw<float>(rec, at, static_cast<float>(d)); break;
+    case WireType::F64: putRaw<double>(rec, at, d); break;
     case WireType::Text: break;
     }
 }

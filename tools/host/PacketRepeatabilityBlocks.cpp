@@ -2,6 +2,7 @@
 
 #include "CodePage.h"
 #include "HostBlocks.h"
+#include "WireLayout.h"
 
 #include <QJsonArray>
 #include <algorithm>
@@ -83,10 +84,6 @@ const Field kPeak[] = {
     {"iPage_Fields", Ty::I32, 457, 4},
 };
 
-template <class T> void put(QByteArray& b, int offset, T v) {
-    std::memcpy(b.data() + offset, &v, sizeof v);
-}
-
 // Writes the fields `area` gives into `record` at `base`; fields it does not give stay zero.
 template <std::size_t N>
 void encode(const Field (&fields)[N], const QJsonObject& area, QByteArray& record, int base = 0) {
@@ -96,11 +93,11 @@ void encode(const Field (&fields)[N], const QJsonObject& area, QByteArray& recor
             continue;
         const int at = base + f.offset;
         switch (f.type) {
-        case Ty::U8: put(record, at, static_cast<std::uint8_t>(v.toInt())); break;
-        case Ty::I16: put(record, at, static_cast<std::int16_t>(v.toInt())); break;
-        case Ty::U16: put(record, at, static_cast<std::uint16_t>(v.toInt())); break;
-        case Ty::I32: put(record, at, static_cast<std::int32_t>(v.toInteger())); break;
-        case Ty::F64: put(record, at, v.toDouble()); break;
+        case Ty::U8: putRaw(record, at, static_cast<std::uint8_t>(v.toInt())); break;
+        case Ty::I16: putRaw(record, at, static_cast<std::int16_t>(v.toInt())); break;
+        case Ty::U16: putRaw(record, at, static_cast<std::uint16_t>(v.toInt())); break;
+        case Ty::I32: putRaw(record, at, static_cast<std::int32_t>(v.toInteger())); break;
+        case Ty::F64: putRaw(record, at, v.toDouble()); break;
         case Ty::Text: {
             const QByteArray text = tarvex::toCp1251(v.toString()).left(f.width - 1);
             std::memcpy(record.data() + at, text.constData(), static_cast<std::size_t>(text.size()));
@@ -114,7 +111,7 @@ void encode(const Field (&fields)[N], const QJsonObject& area, QByteArray& recor
 void encodePageParams(const QJsonObject& area, QByteArray& record, int offset) {
     const QJsonArray params = area.value(QStringLiteral("wPage_Params")).toArray();
     for (qsizetype i = 0; i < params.size() && i < 12; ++i)
-        put(record, offset + 2 * static_cast<int>(i), static_cast<std::int16_t>(params[i].toInt()));
+        putRaw(record, offset + 2 * static_cast<int>(i), static_cast<std::int16_t>(params[i].toInt()));
 }
 
 QByteArray gasoline(const QJsonObject& a) {

@@ -3,8 +3,10 @@
 // record kind, field name -> type and offset. Kept apart from the program's readers on purpose,
 // so that a wrong offset on either side shows up as a difference between them.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
+#include <cstring>
 #include <vector>
 
 namespace tarvex::host {
@@ -44,5 +46,10 @@ enum class Area {
 };
 
 const WireArea& wireArea(Area area);
+
+/// Writes `value` as its bytes at `offset` of a record the caller has sized to hold it.
+template <class T> void putRaw(QByteArray& record, int offset, T value) {
+    std::memcpy(record.data() + offset, &value, sizeof value);
+}
 
 } // namespace tarvex::host

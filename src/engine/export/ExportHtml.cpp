@@ -25,7 +25,7 @@ QString px(double v) {
     return num(v) + QStringLiteral("px");
 }
 
-QString xmlSafe(const QString& s) {
+QString xmlSafeLine(const QString& s) {
     QString out;
     out.reserve(s.size());
     for (const QChar ch : s) {
@@ -203,7 +203,7 @@ void writeText(QXmlStreamWriter& w, const TextItem& t, bool mono) {
     for (qsizetype i = 0; i < t.lines.size(); ++i) {
         if (i > 0)
             w.writeEmptyElement(QStringLiteral("br"));
-        w.writeCharacters(xmlSafe(t.lines[i]));
+        w.writeCharacters(xmlSafeLine(t.lines[i]));
     }
     w.writeEndElement();
 }
@@ -247,8 +247,8 @@ bool exportHtml(const PreparedReport& report, const QString& path, const ExportO
     w.writeAttribute(QStringLiteral("charset"), QStringLiteral("UTF-8"));
     w.writeEmptyElement(QStringLiteral("meta"));
     w.writeAttribute(QStringLiteral("name"), QStringLiteral("generator"));
-    w.writeAttribute(QStringLiteral("content"), xmlSafe(options.creator));
-    w.writeTextElement(QStringLiteral("title"), xmlSafe(title));
+    w.writeAttribute(QStringLiteral("content"), xmlSafeLine(options.creator));
+    w.writeTextElement(QStringLiteral("title"), xmlSafeLine(title));
     w.writeTextElement(QStringLiteral("style"), pageStyle(report));
     w.writeEndElement(); // head
     w.writeStartElement(QStringLiteral("body"));

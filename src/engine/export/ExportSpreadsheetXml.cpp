@@ -114,17 +114,6 @@ void writeStyle(QXmlStreamWriter& w, const QString& id, const GridBox& b) {
     w.writeEndElement();
 }
 
-/// A worksheet name Excel accepts: at most 31 characters, none of []:*?/\ .
-QString sheetName() {
-    QString name = uiText("export.sheetName", "Report");
-    static const QString forbidden = QStringLiteral("[]:*?/\\");
-    for (QChar& ch : name)
-        if (forbidden.contains(ch))
-            ch = QLatin1Char('_');
-    name = name.left(31);
-    return name.isEmpty() ? QStringLiteral("Sheet1") : name;
-}
-
 } // namespace
 
 bool exportSpreadsheetXml(const PreparedReport& report, const QString& path, const ExportOptions& options,
@@ -182,7 +171,7 @@ bool exportSpreadsheetXml(const PreparedReport& report, const QString& path, con
     w.writeEndElement();
 
     w.writeStartElement(QStringLiteral("Worksheet"));
-    w.writeAttribute(QStringLiteral("ss:Name"), sheetName());
+    w.writeAttribute(QStringLiteral("ss:Name"), workSheetName());
     w.writeStartElement(QStringLiteral("Table"));
     w.writeAttribute(QStringLiteral("ss:ExpandedColumnCount"), QString::number(std::max(1, g.columnCount())));
     w.writeAttribute(QStringLiteral("ss:ExpandedRowCount"), QString::number(std::max(1, g.rowCount())));

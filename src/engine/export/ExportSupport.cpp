@@ -38,4 +38,14 @@ bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error
     return true;
 }
 
+QString workSheetName() {
+    QString name = uiText("export.sheetName", "Report");
+    static const QString forbidden = QStringLiteral("[]:*?/\\'");
+    for (QChar& ch : name)
+        if (forbidden.contains(ch))
+            ch = QLatin1Char('_');
+    name = name.left(31);
+    return name.isEmpty() ? QStringLiteral("Sheet1") : name;
+}
+
 } // namespace tarvex::engine

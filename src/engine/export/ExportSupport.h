@@ -18,6 +18,10 @@ QString noPagesMessage();
 /// the "cancelled" message) when it asks to stop.
 bool reportProgress(const ExportOptions& options, int done, int total, QString* error);
 /// Replaces `path` with `bytes` in one step: a failed write leaves an existing file as it was.
+/// The worksheet name of the spreadsheet exports: the report's word for "report", at most 31
+/// characters and none of the characters Excel refuses in a sheet name ([]:*?/\ and ').
+QString workSheetName();
+
 bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error);
 
 } // namespace tarvex::engine

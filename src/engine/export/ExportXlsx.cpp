@@ -160,16 +160,6 @@ QString libraryError(lxw_error e) {
     return QString::fromLocal8Bit(lxw_strerror(e));
 }
 
-QString sheetName() {
-    QString name = uiText("export.sheetName", "Report");
-    static const QString forbidden = QStringLiteral("[]:*?/\\'");
-    for (QChar& ch : name)
-        if (forbidden.contains(ch))
-            ch = QLatin1Char('_');
-    name = name.left(31);
-    return name.isEmpty() ? QStringLiteral("Sheet1") : name;
-}
-
 } // namespace
 
 bool exportXlsx(const PreparedReport& report, const QString& path, const ExportOptions& options,
@@ -204,7 +194,7 @@ bool exportXlsx(const PreparedReport& report, const QString& path, const ExportO
     lxw_doc_properties props{};
     props.author = const_cast<char*>(author.constData());
     workbook_set_properties(wb, &props);
-    const QByteArray name = sheetName().toUtf8();
+    const QByteArray name = workSheetName().toUtf8();
     lxw_worksheet* ws = workbook_add_worksheet(wb, name.constData());
     if (report.pages.front().landscape)
         worksheet_set_landscape(ws);

@@ -21,10 +21,10 @@ constexpr int kMaxParents = 8;
 constexpr int kMaxDepth = 64;
 constexpr qint64 kMaxTemplateBytes = 256LL * 1024 * 1024;
 
-struct Node {
+struct XmlNode {
     QString tag;
     QList<QPair<QString, QString>> attrs;
-    std::vector<std::unique_ptr<Node>> children;
+    std::vector<std::unique_ptr<XmlNode>> children;
 
     std::optional<QString> attr(const QString& name) const {
         for (const auto& a : attrs)
@@ -40,8 +40,8 @@ struct Node {
             }
         attrs.append({name, value});
     }
-    std::unique_ptr<Node> clone() const {
-        auto n = std::make_unique<Node>();
+    std::unique_ptr<XmlNode> clone() const {
+        auto n = std::make_unique<XmlNode>();
         n->tag = tag;
         n->attrs = attrs;
         for (const auto& c : children)
@@ -63,10 +63,10 @@ QString decode(const QByteArray& bytes) {
     return text;
 }
 
-std::unique_ptr<Node> parse(const QByteArray& bytes, QString* error) {
+std::unique_ptr<XmlNode> parse(const QByteArray& bytes, QString* error) {
     QXmlStreamReader xml(decode(bytes));
-    std::unique_ptr<Node> root;
-    std::vector<Node*> stack;
+    std::unique_ptr<XmlNode> root;
+    std::vector<XmlNode*> stack;
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
         if (token == QXmlStreamReader::StartElement) {
@@ -74,11 +74,11 @@ std::unique_ptr<Node> parse(const QByteArray& bytes, QString* error) {
                 *error = QStringLiteral("elements nested too deeply");
                 return nullptr;
             }
-            auto n = std::make_unique<Node>();
+            auto n = std::make_unique<XmlNode>();
             n->tag = xml.name().toString();
             for (const auto& a : xml.attributes())
                 n->attrs.append({a.qualifiedName().toString(), a.value().toString()});
-            Node* raw = n.get();
+            XmlNode* raw = n.get();
             if (stack.empty())
                 root = std::move(n);
             else
@@ -96,11 +96,11 @@ std::unique_ptr<Node> parse(const QByteArray& bytes, QString* error) {
     return root;
 }
 
-Node* findNamed(Node& in, const QString& name) {
+XmlNode* findNamed(XmlNode& in, const QString& name) {
     for (auto& c : in.children) {
         if (c->attr(QStringLiteral("Name")) == name)
             return c.get();
-        if (Node* found = findNamed(*c, name))
+        if (XmlNode* found = findNamed(*c, name))
             return found;
     }
     return nullptr;
@@ -108,7 +108,7 @@ Node* findNamed(Node& in, const QString& name) {
 
 // How an unnamed element is matched with one of the parent's: containers by their tag, list items by
 // the attribute that names them.
-Node* findUnnamed(Node& container, const Node& c) {
+XmlNode* findUnnamed(XmlNode& container, const XmlNode& c) {
     for (const char* key : {"Name", "InheritedName", "DataSetName", "DataSet"}) {
         const auto v = c.attr(QLatin1String(key));
         if (!v)
@@ -126,13 +126,13 @@ Node* findUnnamed(Node& container, const Node& c) {
     return nullptr;
 }
 
-void mergeInto(Node& root, Node& target, const Node& child) {
+void mergeInto(XmlNode& root, XmlNode& target, const XmlNode& child) {
     for (const auto& a : child.attrs)
         if (a.first != QLatin1String("ParentReport"))
             target.setAttr(a.first, a.second);
     for (const auto& c : child.children) {
         const auto name = c->attr(QStringLiteral("Name"));
-        Node* match = name && !name->isEmpty() ? findNamed(root, *name) : findUnnamed(target, *c);
+        XmlNode* match = name && !name->isEmpty() ? findNamed(root, *name) : findUnnamed(target, *c);
         if (match) {
             mergeInto(root, *match, *c);
         } else {
@@ -143,7 +143,7 @@ void mergeInto(Node& root, Node& target, const Node& child) {
     }
 }
 
-void write(QXmlStreamWriter& w, const Node& n) {
+void write(QXmlStreamWriter& w, const XmlNode& n) {
     w.writeStartElement(n.tag);
     for (const auto& a : n.attrs)
         w.writeAttribute(a.first, a.second);
@@ -175,8 +175,8 @@ QString findParentFile(const QString& parentName, const QString& childFolder, co
     return QString();
 }
 
-std::unique_ptr<Node> resolve(const QByteArray& bytes, const QString& folder, const QStringList& folders,
-                              int depth, QString* error) {
+std::unique_ptr<XmlNode> resolve(const QByteArray& bytes, const QString& folder, const QStringList& folders,
+                                 int depth, QString* error) {
     auto child = parse(bytes, error);
     if (!child)
         return nullptr;

@@ -10,10 +10,6 @@ namespace {
 constexpr qint64 kMaxListChars = 10'000'000;
 constexpr int kMaxProperties = 1000;
 
-[[noreturn]] void fail(const QString& m) {
-    throw ScriptFault{m};
-}
-
 // Classes whose work is reading or writing files, the registry, databases or the network, or starting
 // programs: a report's script gets none of them.
 bool refusedClass(const QString& key) {

@@ -15,10 +15,6 @@ namespace {
 
 using Args = std::vector<ScriptValue>;
 
-[[noreturn]] void fail(const QString& m) {
-    throw ScriptFault{m};
-}
-
 double num(const Args& a, size_t i, const char* fn) {
     const Value& v = a[i].scalar();
     if (v.isNull())

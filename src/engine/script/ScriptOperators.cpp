@@ -20,10 +20,6 @@ qint64 toWhole(const Value& v, bool* ok) {
 
 namespace {
 
-[[noreturn]] void fail(const QString& m) {
-    throw ScriptFault{m};
-}
-
 bool integral(const Value& v) {
     return v.type() == Value::Type::Int || v.type() == Value::Type::Bool || v.isNull();
 }

@@ -34,6 +34,11 @@ struct ScriptFault {
     QString message;
 };
 
+/// Stops the running script with a run-time error.
+[[noreturn]] inline void fail(const QString& message) {
+    throw ScriptFault{message};
+}
+
 class ScriptValue {
 public:
     using Array = std::vector<ScriptValue>;
