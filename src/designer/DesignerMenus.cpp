@@ -79,8 +79,9 @@ void DesignerWindow::buildFileMenu() {
                            QKeySequence::Open);
     ui_->save = makeAction(this, QStringLiteral("actionSave"), Pick(QStringLiteral("Сохранить\r\nSave")),
                            QKeySequence::Save);
-    QAction* saveAs = makeAction(this, QStringLiteral("actionSaveAs"),
-                                 Pick(QStringLiteral("Сохранить как...\r\nSave as...")), QKeySequence::SaveAs);
+    QAction* saveAs =
+        makeAction(this, QStringLiteral("actionSaveAs"),
+                   Pick(QStringLiteral("Сохранить как...\r\nSave as...")), QKeySequence::SaveAs);
     QAction* close = makeAction(this, QStringLiteral("actionClose"), Pick(QStringLiteral("Закрыть\r\nClose")),
                                 QKeySequence::Close);
     file->addActions({ui_->open, ui_->save, saveAs});
@@ -101,16 +102,17 @@ void DesignerWindow::buildEditMenu() {
     ui_->redo = doc.undoStack().createRedoAction(this, Pick(QStringLiteral("Повторить\r\nRedo")));
     ui_->redo->setObjectName(QStringLiteral("actionRedo"));
     ui_->redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence::Redo});
-    QAction* cut =
-        makeAction(this, QStringLiteral("actionCut"), Pick(QStringLiteral("Вырезать\r\nCut")), QKeySequence::Cut);
+    QAction* cut = makeAction(this, QStringLiteral("actionCut"), Pick(QStringLiteral("Вырезать\r\nCut")),
+                              QKeySequence::Cut);
     QAction* copy = makeAction(this, QStringLiteral("actionCopy"), Pick(QStringLiteral("Копировать\r\nCopy")),
                                QKeySequence::Copy);
-    QAction* paste = makeAction(this, QStringLiteral("actionPaste"), Pick(QStringLiteral("Вставить\r\nPaste")),
-                                QKeySequence::Paste);
+    QAction* paste = makeAction(this, QStringLiteral("actionPaste"),
+                                Pick(QStringLiteral("Вставить\r\nPaste")), QKeySequence::Paste);
     ui_->del = makeAction(this, QStringLiteral("actionDelete"), Pick(QStringLiteral("Удалить\r\nDelete")),
                           QKeySequence::Delete);
-    QAction* selectAll = makeAction(this, QStringLiteral("actionSelectAll"),
-                                    Pick(QStringLiteral("Выделить все\r\nSelect all")), QKeySequence::SelectAll);
+    QAction* selectAll =
+        makeAction(this, QStringLiteral("actionSelectAll"),
+                   Pick(QStringLiteral("Выделить все\r\nSelect all")), QKeySequence::SelectAll);
     edit->addActions({ui_->undo, ui_->redo});
     edit->addSeparator();
     edit->addActions({cut, copy, paste, ui_->del});
@@ -173,9 +175,9 @@ void DesignerWindow::buildArrangeMenu() {
             arrange->addSeparator();
     }
     arrange->addSeparator();
-    QAction* front =
-        makeAction(this, QStringLiteral("actionFront"), Pick(QStringLiteral("На передний план\r\nBring to front")),
-                   QKeySequence(Qt::CTRL | Qt::Key_BracketRight));
+    QAction* front = makeAction(this, QStringLiteral("actionFront"),
+                                Pick(QStringLiteral("На передний план\r\nBring to front")),
+                                QKeySequence(Qt::CTRL | Qt::Key_BracketRight));
     QAction* back =
         makeAction(this, QStringLiteral("actionBack"), Pick(QStringLiteral("На задний план\r\nSend to back")),
                    QKeySequence(Qt::CTRL | Qt::Key_BracketLeft));
@@ -195,15 +197,15 @@ void DesignerWindow::buildViewMenu() {
         ui_->zoomPercent = ui_->zoom->itemData(i).toInt();
         applyView();
     });
-    QAction* zoomIn = makeAction(this, QStringLiteral("actionZoomIn"), Pick(QStringLiteral("Крупнее\r\nZoom in")),
-                                 QKeySequence::ZoomIn);
+    QAction* zoomIn = makeAction(this, QStringLiteral("actionZoomIn"),
+                                 Pick(QStringLiteral("Крупнее\r\nZoom in")), QKeySequence::ZoomIn);
     QAction* zoomOut = makeAction(this, QStringLiteral("actionZoomOut"),
                                   Pick(QStringLiteral("Мельче\r\nZoom out")), QKeySequence::ZoomOut);
     connect(zoomIn, &QAction::triggered, this, [this] { stepZoom(1); });
     connect(zoomOut, &QAction::triggered, this, [this] { stepZoom(-1); });
     ui_->grid = makeAction(this, QStringLiteral("actionGrid"), Pick(QStringLiteral("Сетка\r\nGrid")));
-    ui_->snap =
-        makeAction(this, QStringLiteral("actionSnap"), Pick(QStringLiteral("Привязка к сетке\r\nSnap to grid")));
+    ui_->snap = makeAction(this, QStringLiteral("actionSnap"),
+                           Pick(QStringLiteral("Привязка к сетке\r\nSnap to grid")));
     for (QAction* a : {ui_->grid, ui_->snap}) {
         a->setCheckable(true);
         a->setChecked(true);
@@ -256,7 +258,8 @@ void DesignerWindow::askOpen() {
     if (refusedWhileLoading() || !settleChanges())
         return;
     const QString path = QFileDialog::getOpenFileName(
-        this, Pick(QStringLiteral("Открыть шаблон\r\nOpen template")), DesignerSettings::userTemplatesFolder(),
+        this, Pick(QStringLiteral("Открыть шаблон\r\nOpen template")),
+        DesignerSettings::userTemplatesFolder(),
         Pick(QStringLiteral("Шаблоны отчетов\r\nReport templates")) + QStringLiteral(" (*.fr3 *.FR3)"));
     if (!path.isEmpty())
         openFile(path);
@@ -293,8 +296,9 @@ bool DesignerWindow::saveToFile(const QString& path) {
     DesignDocument& doc = *ui_->doc;
     QString error;
     if (!doc.saveTo(path, &error)) {
-        prompt().error(Pick(QStringLiteral("Не удалось сохранить шаблон %1: %2\r\nCannot save the template %1: %2"))
-                           .arg(path, error));
+        prompt().error(
+            Pick(QStringLiteral("Не удалось сохранить шаблон %1: %2\r\nCannot save the template %1: %2"))
+                .arg(path, error));
         return false;
     }
     doc.title = QFileInfo(path).fileName();
