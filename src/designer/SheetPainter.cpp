@@ -109,7 +109,8 @@ void SheetPainter::paintSelection(QPainter& p, const std::vector<BandStrip>& all
                     p.setPen(QPen(QColor(30, 110, 220), 1, Qt::DashLine));
                     p.setBrush(Qt::NoBrush);
                     p.drawRect(canvas_.pixelRect(s.caption.united(s.body)));
-                    SelectionHandles::paint(p, canvas_.pixelRect(s.caption), i == 0, SelectionHandles::kSides);
+                    SelectionHandles::paint(p, canvas_.pixelRect(s.caption), i == 0,
+                                            SelectionHandles::kSides);
                 }
             continue;
         }
