@@ -1,7 +1,6 @@
 #include "HostLanguage.h"
 
 #include "Bilingual.h"
-#include "SettingsStore.h"
 #include "Templates.h"
 #include "UiStrings.h"
 
@@ -19,15 +18,8 @@ QStringList lines(const QString& text) {
 }
 } // namespace
 
-HostLanguage::HostLanguage() {
-    tarvex::SettingsStore host(QStringLiteral("Orlend"), QStringLiteral("TarvexWin"));
-    constexpr int kRussian = static_cast<int>(tarvex::Language::Russian);
-    constexpr int kEnglish = static_cast<int>(tarvex::Language::English);
-    const int stored = host.readInt(QStringLiteral("Lang")).value_or(kRussian);
-    language_ = stored == kEnglish ? kEnglish : kRussian;
-    engineStrings_ = parseStringTable(tarvex::templates::text(language_ == kRussian
-                                                                  ? QStringLiteral("engine-strings-ru.txt")
-                                                                  : QStringLiteral("engine-strings-en.txt")));
+HostLanguage::HostLanguage() : language_(tarvex::hostLanguageIndex()) {
+    engineStrings_ = tarvex::templates::engineStrings(language_);
     // The engine's own windows and messages speak the language of the run.
     tarvex::engine::setUiStrings(engineStrings_);
 }
@@ -43,17 +35,6 @@ QString HostLanguage::translationList(int column) {
         out += QStringLiteral("\r\n");
     }
     return out;
-}
-
-QHash<QString, QString> HostLanguage::parseStringTable(const QString& text) {
-    QHash<QString, QString> table;
-    for (const QString& line : lines(text)) {
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq <= 0 || eq + 1 >= line.size())
-            continue;
-        table.insert(line.left(eq), line.mid(eq + 1));
-    }
-    return table;
 }
 
 } // namespace tarvex::app

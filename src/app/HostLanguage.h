@@ -25,9 +25,6 @@ public:
     /// The engine's UI strings of the active language, id -> text.
     const QHash<QString, QString>& engineStrings() const { return engineStrings_; }
 
-    /// Parses "id=text" lines; lines without a non-empty id and text (section lines) are skipped.
-    static QHash<QString, QString> parseStringTable(const QString& text);
-
 private:
     int language_ = 1;
     QHash<QString, QString> engineStrings_;

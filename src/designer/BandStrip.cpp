@@ -70,6 +70,11 @@ void BandStrip::storePlaces(engine::Page& page) {
             s.band->top = std::round(s.body.top() - origin);
 }
 
+QRectF BandStrip::shownArea(double sheetWidth) const {
+    const QRectF shown = body.adjusted(-1, -1, 1, 1);
+    return vertical ? shown : shown.united(QRectF(body.left(), body.top(), sheetWidth, 0));
+}
+
 QString BandStrip::kindName(BandKind kind) {
     switch (kind) {
     case BandKind::ReportTitle: return Pick(QStringLiteral("Заголовок отчета\r\nReport title"));

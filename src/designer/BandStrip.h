@@ -22,6 +22,11 @@ struct BandStrip {
     /// width, so that the cells it repeats are seen inside it.
     bool vertical = false;
 
+    /// Where the objects of this strip are drawn and found: its body (a pixel of slack around it),
+    /// and for a horizontal strip the whole width of the sheet, as objects may stand past the
+    /// band's right end.
+    QRectF shownArea(double sheetWidth) const;
+
     /// Caption bar height and the gap between strips, report units.
     static constexpr double kCaptionHeight = 17;
     static constexpr double kGap = 6;

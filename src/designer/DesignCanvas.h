@@ -26,7 +26,10 @@ public:
     double zoom() const { return zoom_; }
     void setZoom(double zoom);
     void setGrid(bool visible, bool snap);
+    bool gridVisible() const { return grid_; }
     bool snapToGrid() const { return snap_; }
+
+    const DesignDocument& document() const { return doc_; }
 
     /// Conversions between widget pixels and report units from the paper's top-left corner.
     QPointF toUnits(const QPointF& pixel) const;
@@ -48,6 +51,10 @@ public:
     bool isPlacing() const { return placing_; }
     /// An object's rectangle in widget pixels (null when it is on no band).
     QRect pixelRectOf(const engine::Object* object) const;
+    /// A sheet rectangle (report units) in widget pixels.
+    QRectF pixelRect(const QRectF& units) const;
+    /// With more than one placed object selected, the box around them (sheet units); else null.
+    QRectF groupBox() const;
     /// The horizontal band whose body holds the sheet point, else a column's; null when none.
     engine::Band* bandAt(const QPointF& units) const;
     /// A sheet point in the coordinates of `band` (snapped to the grid where snapping is on).
@@ -94,15 +101,11 @@ private:
     double snap(double v) const;
     /// `v` on the grid, unless it is still `was` (an edge that did not move keeps its place).
     double snapMoved(double v, double was) const;
-    void paintStrip(QPainter& p, const BandStrip& s) const;
-    void paintColumn(QPainter& p, const BandStrip& s, const std::vector<BandStrip>& all) const;
-    /// The selected objects placed on bands; with more than one, the box around them (sheet units).
+    /// The selected objects placed on bands or on the page.
     QList<engine::Object*> placedSelection() const;
-    QRectF groupBox() const;
     /// The handle of the selection under a pixel: the group box's, a single object's, or a
     /// vertical band's side; -1 when none. `box` receives the rectangle the handles belong to.
     int selectionHandleAt(const QPointF& pixel, QRectF* box = nullptr) const;
-    QRectF pixelRect(const QRectF& units) const;
     void resizeGroup(const QPointF& delta, bool keepProportions);
     void moveSelection(const QPointF& delta);
     void lineUpWithOthers();
@@ -140,6 +143,8 @@ bool isPageObject(const engine::Object* object);
 std::vector<engine::Object*> pageObjects(const engine::Page& page);
 /// True for a vertical band (a column of a cross table).
 bool isVerticalBand(const engine::Object* object);
+/// True for a table saved without a size of its own: it is as large as its grid.
+bool sizedByGrid(const engine::Object* object);
 
 /// The sizes a straight line keeps at zero: a horizontal line has no height, a vertical one no
 /// width, and resizing must not tip them into diagonals. Other objects, diagonal lines among

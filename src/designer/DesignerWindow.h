@@ -11,9 +11,12 @@
 #include <functional>
 #include <memory>
 
+class QPointF;
+
 namespace tarvex::engine {
+class Page;
 class Report;
-}
+} // namespace tarvex::engine
 
 namespace tarvex::designer {
 
@@ -58,10 +61,45 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The window is built in this order: each part wires what the parts before it made.
+    void buildCentre();
+    void buildDocks();
+    void buildFileMenu();
+    void buildEditMenu();
+    void buildInsertMenu();
+    void buildArrangeMenu();
+    void buildViewMenu();
+    void buildToolBars();
+    void buildStatusBar();
+    void connectDocument();
+
     /// Enables the editing tools when a template is open; otherwise says that none is.
     void showOpened(bool opened);
     /// While a template is being read: says so in the status bar and returns true.
     bool refusedWhileLoading();
+
+    /// The report page of the tab shown; null on a dialog page or without a template.
+    engine::Page* currentPage() const;
+    /// Makes the page tabs match the template's pages again (kept when names and count agree).
+    void rebuildTabs();
+    /// Gives every sheet the zoom and the grid the View menu is set to.
+    void applyView();
+    /// Moves the zoom `step` levels larger (positive) or smaller, stopping at the ends.
+    void stepZoom(int step);
+    void showCursor(const QPointF& units);
+    void showSelectionBounds();
+    void updateTitle();
+
+    void askOpen();
+    void save();
+    /// Asks where to save; false when the user cancels or the save fails.
+    bool askSaveAs();
+    /// Saves to `path`; false, told through the prompt layer, when it cannot.
+    bool saveToFile(const QString& path);
+    /// Puts the selection on the clipboard; false when nothing is selected.
+    bool copySelection();
+    void paste();
+    void selectAll();
 
     struct Ui;
     std::unique_ptr<Ui> ui_;

@@ -1,5 +1,7 @@
 #include "Bilingual.h"
 
+#include "SettingsStore.h"
+
 #include <QRegularExpression>
 
 namespace tarvex {
@@ -13,6 +15,13 @@ int languageIndex() {
 }
 void setLanguageIndex(int index) {
     g_language = index;
+}
+
+int hostLanguageIndex() {
+    constexpr int kRussian = static_cast<int>(Language::Russian);
+    constexpr int kEnglish = static_cast<int>(Language::English);
+    const SettingsStore host(QStringLiteral("Orlend"), QStringLiteral("TarvexWin"));
+    return host.readInt(QStringLiteral("Lang")).value_or(kRussian) == kEnglish ? kEnglish : kRussian;
 }
 
 QString Pick(const QString& text) {

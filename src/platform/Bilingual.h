@@ -15,6 +15,12 @@ inline Language language() {
     return languageIndex() == static_cast<int>(Language::English) ? Language::English : Language::Russian;
 }
 void setLanguageIndex(int index);
+/**
+ * The language the host is set to: its `Lang` setting (organisation Orlend, application
+ * TarvexWin; the user's file first, then the system's). 2 is English; anything else, a missing
+ * or damaged value among them, is Russian (1).
+ */
+int hostLanguageIndex();
 
 /**
  * A bilingual literal is the Russian text, a line break, the English text. Returns the first

@@ -6,6 +6,7 @@
 #include "Prompt.h"
 #include "SettingsStore.h"
 #include "TemplateAssignments.h"
+#include "Templates.h"
 
 #include "QtPrinters.h"
 #include <QDir>
@@ -103,11 +104,25 @@ TEST_F(LangModuleTest, TranslationListServesTwoColumnsInOrder) {
 }
 
 TEST(StringTable, ParsesIdTextPairsAndSkipsSections) {
-    const auto table = HostLanguage::parseStringTable(QStringLiteral(
+    const auto table = tarvex::templates::parseStringTable(QStringLiteral(
         "======== TfrxPreviewForm ========\r\nprPrint=Печать\r\n=orphan\r\nempty=\r\nzoom=a=b\r\n"));
     EXPECT_EQ(table.size(), 2);
     EXPECT_EQ(table.value(QStringLiteral("prPrint")), QStringLiteral("Печать"));
     EXPECT_EQ(table.value(QStringLiteral("zoom")), QStringLiteral("a=b"));
+}
+
+// The program and the standalone designer load the engine's texts through engineStrings: each
+// language has them all, in its own words.
+TEST(StringTable, EngineStringsOfBothLanguagesHaveTheSameIds) {
+    const auto ru = tarvex::templates::engineStrings(1);
+    const auto en = tarvex::templates::engineStrings(2);
+    ASSERT_GT(ru.size(), 20);
+    EXPECT_EQ(ru.size(), en.size());
+    for (auto it = ru.cbegin(); it != ru.cend(); ++it)
+        EXPECT_TRUE(en.contains(it.key())) << "no English for " << it.key().toStdString();
+    EXPECT_EQ(ru.value(QStringLiteral("preview.title")), QStringLiteral("Предварительный просмотр"));
+    EXPECT_EQ(en.value(QStringLiteral("preview.title")), QStringLiteral("Preview"));
+    EXPECT_EQ(tarvex::templates::engineStrings(7), ru); // an unknown language is Russian
 }
 
 TEST(TemplateSettings, FirstRunStoresDefaultsAndLaterReadsKeepStoredValues) {

@@ -8,8 +8,8 @@
 #include "DesignerWindow.h"
 #include "PageEditor.h"
 #include "Prompt.h"
-#include "SettingsStore.h"
 #include "Templates.h"
+#include "UiStrings.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -132,17 +132,14 @@ int main(int argc, char** argv) {
     cli.addOptions({builtInOpt, langOpt, selectOpt, shotOpt, locateOpt, positionsOpt});
     cli.process(app);
 
+    // The language the editor would open the designer in, unless the command line names one; the
+    // engine's own texts follow it as they do in the program.
     using tarvex::Language;
-    Language language = Language::Russian;
-    if (cli.isSet(langOpt)) {
-        language = cli.value(langOpt) == QLatin1String("en") ? Language::English : Language::Russian;
-    } else {
-        const tarvex::SettingsStore host(QStringLiteral("Orlend"), QStringLiteral("TarvexWin"));
-        language = host.readInt(QStringLiteral("Lang")).value_or(1) == static_cast<int>(Language::English)
-                       ? Language::English
-                       : Language::Russian;
-    }
-    tarvex::setLanguageIndex(static_cast<int>(language));
+    const int language = !cli.isSet(langOpt)                         ? tarvex::hostLanguageIndex()
+                         : cli.value(langOpt) == QLatin1String("en") ? static_cast<int>(Language::English)
+                                                                     : static_cast<int>(Language::Russian);
+    tarvex::setLanguageIndex(language);
+    tarvex::engine::setUiStrings(tarvex::templates::engineStrings(language));
     tarvex::setPrompt(tarvex::makeDefaultPrompt());
     // A picture of the window can be taken offscreen; a window to work in needs a display.
     if (tarvex::isHeadless() && !cli.isSet(shotOpt)) {

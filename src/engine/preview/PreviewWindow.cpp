@@ -73,6 +73,13 @@ QString formatFilter(const FormatInfo& i) {
 
 const int kZoomPercents[] = {25, 50, 75, 100, 125, 150, 200, 300, 400};
 
+// Page turning and zoom steps are small buttons with tooltips, so that the bar fits the window.
+QAction* iconOnly(QToolBar& bar, QAction* a) {
+    if (auto* b = qobject_cast<QToolButton*>(bar.widgetForAction(a)))
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    return a;
+}
+
 } // namespace
 
 struct PreviewWindow::Ui {
@@ -153,7 +160,6 @@ void PreviewWindow::zoomToPercent(int percent) {
 }
 
 void PreviewWindow::buildUi() {
-    const unsigned buttons = ui_->settings.buttons;
     setWindowTitle(ui_->settings.title.isEmpty()
                        ? uiText("preview.title", "Preview")
                        : uiText("preview.title", "Preview") + QStringLiteral(" - ") + ui_->settings.title);
@@ -167,158 +173,165 @@ void PreviewWindow::buildUi() {
     ui_->toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     ui_->toolbar->setIconSize(QSize(16, 16));
     layout->addWidget(ui_->toolbar);
+    addFileButtons();
+    addZoomButtons();
+    addPageButtons();
+    addFindButtons();
+    layout->addWidget(buildPages(), 1);
+    layout->addWidget(buildFindBar());
+    buildStatusBar(layout);
 
-    auto addAction = [&](unsigned button, const QString& text, QStyle::StandardPixmap icon,
-                         const QKeySequence& key, auto slot) {
-        auto* a = ui_->toolbar->addAction(style()->standardIcon(icon), text);
-        a->setToolTip(text);
-        if (!key.isEmpty())
-            a->setShortcut(key);
+    const QRect screen = QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry()
+                                                       : QRect(0, 0, 1280, 1024);
+    resize(std::min(1100, screen.width() * 9 / 10), std::min(1000, screen.height() * 9 / 10));
+}
+
+QAction* PreviewWindow::addButton(unsigned button, const QString& text, const QIcon& icon,
+                                  const QKeySequence& key, const std::function<void()>& slot) {
+    auto* a = ui_->toolbar->addAction(icon, text);
+    a->setToolTip(text);
+    if (!key.isEmpty())
+        a->setShortcut(key);
+    if (slot)
         connect(a, &QAction::triggered, this, slot);
-        if (button)
-            ui_->actions.insert(button, a);
-        return a;
-    };
+    if (button)
+        ui_->actions.insert(button, a);
+    return a;
+}
 
-    // Page turning and zoom steps are small buttons with tooltips, so that the bar fits the window.
-    auto iconOnly = [this](QAction* a) {
-        if (auto* b = qobject_cast<QToolButton*>(ui_->toolbar->widgetForAction(a)))
-            b->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        return a;
-    };
-
+// Print and page setup, then opening, saving and exporting.
+void PreviewWindow::addFileButtons() {
+    const unsigned buttons = ui_->settings.buttons;
     // No printer, no print button: the report can still be seen, saved and exported.
     if (buttons & PreviewPrint)
-        addAction(PreviewPrint, uiText("preview.print", "Print"), QStyle::SP_FileDialogDetailedView,
-                  QKeySequence::Print, [this] { print(); });
+        addButton(PreviewPrint, uiText("preview.print", "Print"),
+                  style()->standardIcon(QStyle::SP_FileDialogDetailedView), QKeySequence::Print,
+                  [this] { print(); });
     if (buttons & PreviewPageSetup)
-        addAction(PreviewPageSetup, uiText("preview.pageSetup", "Page setup"), QStyle::SP_FileDialogInfoView,
-                  {}, [this] { pageSetup(); });
+        addButton(PreviewPageSetup, uiText("preview.pageSetup", "Page setup"),
+                  style()->standardIcon(QStyle::SP_FileDialogInfoView), {}, [this] { pageSetup(); });
     if (buttons & (PreviewPrint | PreviewPageSetup))
         ui_->toolbar->addSeparator();
     if (buttons & PreviewLoad)
-        addAction(PreviewLoad, uiText("preview.load", "Open"), QStyle::SP_DialogOpenButton,
-                  QKeySequence::Open, [this] { askLoad(); });
+        addButton(PreviewLoad, uiText("preview.load", "Open"),
+                  style()->standardIcon(QStyle::SP_DialogOpenButton), QKeySequence::Open,
+                  [this] { askLoad(); });
     if (buttons & PreviewSave)
-        addAction(PreviewSave, uiText("preview.save", "Save"), QStyle::SP_DialogSaveButton,
-                  QKeySequence::Save, [this] { askExport(PreviewFormat::PreparedReport); });
+        addButton(PreviewSave, uiText("preview.save", "Save"),
+                  style()->standardIcon(QStyle::SP_DialogSaveButton), QKeySequence::Save,
+                  [this] { askExport(PreviewFormat::PreparedReport); });
     if (buttons & PreviewExport) {
         auto* menu = new QMenu(this);
         for (const FormatInfo& f : kFormats) {
             const PreviewFormat format = f.format;
             menu->addAction(formatName(f), this, [this, format] { askExport(format); });
         }
-        auto* a =
-            addAction(PreviewExport, uiText("preview.export", "Export"), QStyle::SP_DriveFDIcon, {}, [] {});
+        auto* a = addButton(PreviewExport, uiText("preview.export", "Export"),
+                            style()->standardIcon(QStyle::SP_DriveFDIcon), {}, [] {});
         a->setMenu(menu);
         if (auto* b = qobject_cast<QToolButton*>(ui_->toolbar->widgetForAction(a)))
             b->setPopupMode(QToolButton::InstantPopup);
     }
     if (buttons & PreviewExportQuick)
-        addAction(PreviewExportQuick, uiText("preview.quickExport", "PDF"), QStyle::SP_FileIcon, {},
-                  [this] { askExport(PreviewFormat::Pdf); });
+        addButton(PreviewExportQuick, uiText("preview.quickExport", "PDF"),
+                  style()->standardIcon(QStyle::SP_FileIcon), {}, [this] { askExport(PreviewFormat::Pdf); });
     if (buttons & (PreviewLoad | PreviewSave | PreviewExport | PreviewExportQuick))
         ui_->toolbar->addSeparator();
+}
 
+// The zoom list, and beside it the steps larger and smaller. Without the zoom button the list is
+// still made (the zoom functions keep it in step) but not shown.
+void PreviewWindow::addZoomButtons() {
     ui_->zoom = new QComboBox(this);
     ui_->zoom->addItem(uiText("preview.fitWidth", "Page width"), -1);
     ui_->zoom->addItem(uiText("preview.wholePage", "Whole page"), -2);
     for (int p : kZoomPercents)
         ui_->zoom->addItem(QStringLiteral("%1%").arg(p), p);
     ui_->zoom->setToolTip(uiText("preview.zoom", "Zoom"));
-    connect(ui_->zoom, &QComboBox::activated, this, [this](int index) {
-        const int v = ui_->zoom->itemData(index).toInt();
-        if (v == -1)
-            zoomToFitWidth();
-        else if (v == -2)
-            zoomToWholePage();
-        else
-            zoomToPercent(v);
-    });
-    if (buttons & PreviewZoom) {
-        ui_->toolbar->addWidget(ui_->zoom);
-        auto step = [this](int direction) {
-            const double current = ui_->view->scale() * 100;
-            int next = direction > 0 ? kZoomPercents[std::size(kZoomPercents) - 1] : kZoomPercents[0];
-            for (int p : kZoomPercents) {
-                if (direction > 0 && p > current + 1) {
-                    next = p;
-                    break;
-                }
-                if (direction < 0 && p < current - 1)
-                    next = p;
-            }
-            zoomToPercent(next);
-        };
-        iconOnly(addAction(PreviewZoom, uiText("preview.zoomIn", "Zoom in"), QStyle::SP_ArrowUp,
-                           QKeySequence::ZoomIn, [step] { step(1); }));
-        iconOnly(addAction(0, uiText("preview.zoomOut", "Zoom out"), QStyle::SP_ArrowDown,
-                           QKeySequence::ZoomOut, [step] { step(-1); }));
-        ui_->toolbar->addSeparator();
-    } else {
+    connect(ui_->zoom, &QComboBox::activated, this, &PreviewWindow::zoomToItem);
+    if (!(ui_->settings.buttons & PreviewZoom)) {
         ui_->zoom->hide();
+        return;
     }
+    ui_->toolbar->addWidget(ui_->zoom);
+    iconOnly(*ui_->toolbar, addButton(PreviewZoom, uiText("preview.zoomIn", "Zoom in"),
+                                      style()->standardIcon(QStyle::SP_ArrowUp), QKeySequence::ZoomIn,
+                                      [this] { stepZoom(1); }));
+    iconOnly(*ui_->toolbar,
+             addButton(0, uiText("preview.zoomOut", "Zoom out"), style()->standardIcon(QStyle::SP_ArrowDown),
+                       QKeySequence::ZoomOut, [this] { stepZoom(-1); }));
+    ui_->toolbar->addSeparator();
+}
 
-    if (buttons & PreviewNavigator) {
-        iconOnly(addAction(0, uiText("preview.first", "First page"), QStyle::SP_MediaSkipBackward,
-                           QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { goToPage(0); }));
-        iconOnly(addAction(0, uiText("preview.previous", "Previous page"), QStyle::SP_MediaSeekBackward, {},
-                           [this] { goToPage(currentPage() - 1); }));
-        ui_->pageBox = new QSpinBox(this);
-        ui_->pageBox->setRange(1, std::max(1, ui_->report.pageCount()));
-        ui_->pageBox->setKeyboardTracking(false);
-        connect(ui_->pageBox, &QSpinBox::valueChanged, this, [this](int v) {
-            if (v - 1 != currentPage())
-                goToPage(v - 1);
-        });
-        ui_->toolbar->addWidget(ui_->pageBox);
-        ui_->pageCountLabel = new QLabel(this);
-        ui_->pageCountLabel->setContentsMargins(4, 0, 4, 0);
-        ui_->toolbar->addWidget(ui_->pageCountLabel);
-        iconOnly(addAction(PreviewNavigator, uiText("preview.next", "Next page"), QStyle::SP_MediaSeekForward,
-                           {}, [this] { goToPage(currentPage() + 1); }));
-        iconOnly(addAction(0, uiText("preview.last", "Last page"), QStyle::SP_MediaSkipForward,
-                           QKeySequence(Qt::CTRL | Qt::Key_End),
-                           [this] { goToPage(ui_->report.pageCount() - 1); }));
-        ui_->toolbar->addSeparator();
-    }
+// First, previous, the page number of so many, next, last.
+void PreviewWindow::addPageButtons() {
+    if (!(ui_->settings.buttons & PreviewNavigator))
+        return;
+    QToolBar& bar = *ui_->toolbar;
+    iconOnly(bar, addButton(0, uiText("preview.first", "First page"),
+                            style()->standardIcon(QStyle::SP_MediaSkipBackward),
+                            QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { goToPage(0); }));
+    iconOnly(bar, addButton(0, uiText("preview.previous", "Previous page"),
+                            style()->standardIcon(QStyle::SP_MediaSeekBackward), {},
+                            [this] { goToPage(currentPage() - 1); }));
+    ui_->pageBox = new QSpinBox(this);
+    ui_->pageBox->setRange(1, std::max(1, ui_->report.pageCount()));
+    ui_->pageBox->setKeyboardTracking(false);
+    connect(ui_->pageBox, &QSpinBox::valueChanged, this, [this](int v) {
+        if (v - 1 != currentPage())
+            goToPage(v - 1);
+    });
+    bar.addWidget(ui_->pageBox);
+    ui_->pageCountLabel = new QLabel(this);
+    ui_->pageCountLabel->setContentsMargins(4, 0, 4, 0);
+    bar.addWidget(ui_->pageCountLabel);
+    iconOnly(bar, addButton(PreviewNavigator, uiText("preview.next", "Next page"),
+                            style()->standardIcon(QStyle::SP_MediaSeekForward), {},
+                            [this] { goToPage(currentPage() + 1); }));
+    iconOnly(bar, addButton(0, uiText("preview.last", "Last page"),
+                            style()->standardIcon(QStyle::SP_MediaSkipForward),
+                            QKeySequence(Qt::CTRL | Qt::Key_End),
+                            [this] { goToPage(ui_->report.pageCount() - 1); }));
+    bar.addSeparator();
+}
+
+// Find and the outline; Close at the far end.
+void PreviewWindow::addFindButtons() {
+    const unsigned buttons = ui_->settings.buttons;
     if (buttons & PreviewFind)
-        addAction(PreviewFind, uiText("preview.find", "Find"), QStyle::SP_FileDialogContentsView,
-                  QKeySequence::Find, [this] {
-                      ui_->findBar->show();
-                      ui_->findText->setFocus();
-                      ui_->findText->selectAll();
-                  });
+        addButton(PreviewFind, uiText("preview.find", "Find"),
+                  style()->standardIcon(QStyle::SP_FileDialogContentsView), QKeySequence::Find,
+                  [this] { showFindBar(); });
     if (buttons & PreviewOutline) {
-        auto* a =
-            addAction(PreviewOutline, uiText("preview.outline", "Outline"), QStyle::SP_FileDialogListView, {},
-                      [this](bool on) { ui_->outline->setVisible(on); });
+        auto* a = addButton(PreviewOutline, uiText("preview.outline", "Outline"),
+                            style()->standardIcon(QStyle::SP_FileDialogListView), {});
         a->setCheckable(true);
+        connect(a, &QAction::triggered, this, [this](bool on) { ui_->outline->setVisible(on); });
     }
     auto* spacer = new QWidget(this);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     ui_->toolbar->addWidget(spacer);
-    addAction(0, uiText("preview.close", "Close"), QStyle::SP_DialogCloseButton, {}, [this] { reject(); });
+    addButton(0, uiText("preview.close", "Close"), style()->standardIcon(QStyle::SP_DialogCloseButton), {},
+              [this] { reject(); });
+}
 
+// The outline beside the pages.
+QWidget* PreviewWindow::buildPages() {
     auto* splitter = new QSplitter(this);
     ui_->outline = new QTreeWidget(splitter);
     ui_->outline->setHeaderHidden(true);
     ui_->outline->hide();
-    connect(ui_->outline, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-        ui_->view->showPage(item->data(0, Qt::UserRole).toInt(), item->data(0, Qt::UserRole + 1).toDouble());
-    });
+    connect(ui_->outline, &QTreeWidget::itemClicked, this, &PreviewWindow::showOutlineItem);
     ui_->view = new PageView(splitter);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({220, 800});
-    layout->addWidget(splitter, 1);
     connect(ui_->view, &PageView::currentPageChanged, this, &PreviewWindow::pageChanged);
-    connect(ui_->view, &PageView::zoomStep, this, [this](int direction) {
-        if (auto* a = action(PreviewZoom); a && direction > 0)
-            a->trigger();
-        else if (ui_->settings.buttons & PreviewZoom)
-            zoomToPercent(std::max(10, int(ui_->view->scale() * 100 / 1.25)));
-    });
+    connect(ui_->view, &PageView::zoomStep, this, &PreviewWindow::wheelZoom);
+    return splitter;
+}
 
+// Find: the text, Find next, whether it was found, and a button that hides the bar.
+QWidget* PreviewWindow::buildFindBar() {
     ui_->findBar = new QWidget(this);
     auto* findLayout = new QHBoxLayout(ui_->findBar);
     findLayout->setContentsMargins(6, 3, 6, 3);
@@ -335,22 +348,16 @@ void PreviewWindow::buildUi() {
     hide->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
     hide->setAutoRaise(true);
     findLayout->addWidget(hide);
-    auto doFind = [this] {
-        const QString text = ui_->findText->text();
-        if (text.isEmpty())
-            return;
-        ui_->findStatus->setText(findNext(text) ? QString()
-                                                : uiText("preview.notFound", "Not found: %1").arg(text));
-    };
-    connect(ui_->findText, &QLineEdit::returnPressed, this, doFind);
-    connect(next, &QToolButton::clicked, this, doFind);
-    connect(hide, &QToolButton::clicked, this, [this] {
-        ui_->findBar->hide();
-        ui_->view->markRect(-1, {});
-    });
+    connect(ui_->findText, &QLineEdit::returnPressed, this, &PreviewWindow::findFromBar);
+    connect(next, &QToolButton::clicked, this, &PreviewWindow::findFromBar);
+    connect(hide, &QToolButton::clicked, this, &PreviewWindow::hideFindBar);
     ui_->findBar->hide();
-    layout->addWidget(ui_->findBar);
+    return ui_->findBar;
+}
 
+// The status line: the page shown or the work running, its progress and Cancel, and the warnings
+// of preparing (their list goes into `layout` above the line).
+void PreviewWindow::buildStatusBar(QVBoxLayout* layout) {
     auto* statusBar = new QWidget(this);
     auto* statusLayout = new QHBoxLayout(statusBar);
     statusLayout->setContentsMargins(6, 2, 6, 2);
@@ -382,10 +389,60 @@ void PreviewWindow::buildUi() {
         statusLayout->addWidget(toggle);
     }
     layout->addWidget(statusBar);
+}
 
-    const QRect screen = QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry()
-                                                       : QRect(0, 0, 1280, 1024);
-    resize(std::min(1100, screen.width() * 9 / 10), std::min(1000, screen.height() * 9 / 10));
+void PreviewWindow::zoomToItem(int index) {
+    const int v = ui_->zoom->itemData(index).toInt();
+    if (v == -1)
+        zoomToFitWidth();
+    else if (v == -2)
+        zoomToWholePage();
+    else
+        zoomToPercent(v);
+}
+
+void PreviewWindow::stepZoom(int direction) {
+    const double current = ui_->view->scale() * 100;
+    int next = direction > 0 ? kZoomPercents[std::size(kZoomPercents) - 1] : kZoomPercents[0];
+    for (int p : kZoomPercents) {
+        if (direction > 0 && p > current + 1) {
+            next = p;
+            break;
+        }
+        if (direction < 0 && p < current - 1)
+            next = p;
+    }
+    zoomToPercent(next);
+}
+
+void PreviewWindow::wheelZoom(int direction) {
+    if (auto* a = action(PreviewZoom); a && direction > 0)
+        a->trigger();
+    else if (ui_->settings.buttons & PreviewZoom)
+        zoomToPercent(std::max(10, int(ui_->view->scale() * 100 / 1.25)));
+}
+
+void PreviewWindow::showOutlineItem(QTreeWidgetItem* item) {
+    ui_->view->showPage(item->data(0, Qt::UserRole).toInt(), item->data(0, Qt::UserRole + 1).toDouble());
+}
+
+void PreviewWindow::showFindBar() {
+    ui_->findBar->show();
+    ui_->findText->setFocus();
+    ui_->findText->selectAll();
+}
+
+void PreviewWindow::hideFindBar() {
+    ui_->findBar->hide();
+    ui_->view->markRect(-1, {});
+}
+
+void PreviewWindow::findFromBar() {
+    const QString text = ui_->findText->text();
+    if (text.isEmpty())
+        return;
+    ui_->findStatus->setText(findNext(text) ? QString()
+                                            : uiText("preview.notFound", "Not found: %1").arg(text));
 }
 
 void PreviewWindow::showOutline() {

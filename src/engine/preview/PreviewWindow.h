@@ -12,7 +12,11 @@
 #include <memory>
 
 class QAction;
+class QIcon;
+class QKeySequence;
 class QPrinter;
+class QTreeWidgetItem;
+class QVBoxLayout;
 
 namespace tarvex::engine {
 
@@ -88,7 +92,30 @@ public:
 
 private:
     struct Ui;
+    // The window is built in this order: the toolbar's buttons, the pages, the find bar, the status line.
     void buildUi();
+    void addFileButtons();
+    void addZoomButtons();
+    void addPageButtons();
+    void addFindButtons();
+    QWidget* buildPages();
+    QWidget* buildFindBar();
+    void buildStatusBar(QVBoxLayout* layout);
+    /// Adds a toolbar button with `text` as its tooltip, running `slot` when pressed; a non-zero
+    /// `button` makes it the one action() gives for that button.
+    QAction* addButton(unsigned button, const QString& text, const QIcon& icon, const QKeySequence& key,
+                       const std::function<void()>& slot = {});
+
+    void zoomToItem(int index);
+    /// The next zoom level of the list larger (direction > 0) or smaller than the one shown.
+    void stepZoom(int direction);
+    /// Ctrl + wheel over the pages.
+    void wheelZoom(int direction);
+    void showOutlineItem(QTreeWidgetItem* item);
+    void showFindBar();
+    void hideFindBar();
+    /// Finds the find bar's text and says there when it is not there.
+    void findFromBar();
     void pageChanged(int page);
     void showOutline();
     void askExport(PreviewFormat format);
