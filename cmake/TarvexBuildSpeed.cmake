@@ -9,7 +9,7 @@ if(TARVEX_UNITY)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
 endif()
 
-# lld links the test programs (each holds the engine) several times faster than the default linker.
+# lld links the test programs (each holds the engine) about three times faster than the default linker.
 include(CheckLinkerFlag)
 check_linker_flag(CXX "-fuse-ld=lld" TARVEX_HAVE_LLD)
 if(TARVEX_HAVE_LLD)
