@@ -23,6 +23,6 @@ if(TARVEX_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
   # Line tables are all a sanitizer report needs for file and line; full debug information
-  # doubles the compile and link time of this round.
+  # makes this round's compiles about a sixth slower and its programs larger.
   add_compile_options(-g1)
 endif()
