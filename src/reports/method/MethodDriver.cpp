@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace tarvex::reports {
 
@@ -127,6 +128,17 @@ bool gasolinePropsOnly(const JobRecord& chrom, bool passport, bool grad, bool ex
            chrom.bMeth_AddCalc() == 3;
 }
 
+// The gasoline property columns of the component or group table (`table` is "MethodComp" or
+// "MethodGroup"): each shown when some row has that property.
+void showPropertySections(ReportSession& data, const char* table, const PropertyFlags& any, bool coef) {
+    static const std::pair<const char*, int> kColumns[] = {
+        {"TKip", 5}, {"MolMassa", 0}, {"MassCoef", 1}, {"DavlNasPara", 2}, {"Plotnost", 3}};
+    const std::string prefix = std::string(table) + "ReportPrintBenzin";
+    for (const auto& [column, flag] : kColumns)
+        data.showSection((prefix + column).c_str(), any[static_cast<std::size_t>(flag)]);
+    data.showSection((prefix + "CoefRel").c_str(), coef);
+}
+
 } // namespace
 
 bool CompPropertyFlags(const ReportSession& data, const JobRecord& chrom, const ComponentRecord& c,
@@ -216,12 +228,7 @@ void SetGasolineColumnVisibility(ReportSession& data, const JobRecord& chrom) {
             any[i] = any[i] || f[i];
         coef = coef || CoefPresent(chrom, chrom.componentCalibration(c));
     }
-    data.showSection("MethodCompReportPrintBenzinTKip", any[5]);
-    data.showSection("MethodCompReportPrintBenzinMolMassa", any[0]);
-    data.showSection("MethodCompReportPrintBenzinMassCoef", any[1]);
-    data.showSection("MethodCompReportPrintBenzinDavlNasPara", any[2]);
-    data.showSection("MethodCompReportPrintBenzinPlotnost", any[3]);
-    data.showSection("MethodCompReportPrintBenzinCoefRel", coef);
+    showPropertySections(data, "MethodComp", any, coef);
 
     any = {};
     coef = false;
@@ -232,12 +239,7 @@ void SetGasolineColumnVisibility(ReportSession& data, const JobRecord& chrom) {
             any[i] = any[i] || f[i];
         coef = coef || CoefPresent(chrom, chrom.groupCalibration(g));
     }
-    data.showSection("MethodGroupReportPrintBenzinTKip", any[5]);
-    data.showSection("MethodGroupReportPrintBenzinMolMassa", any[0]);
-    data.showSection("MethodGroupReportPrintBenzinMassCoef", any[1]);
-    data.showSection("MethodGroupReportPrintBenzinDavlNasPara", any[2]);
-    data.showSection("MethodGroupReportPrintBenzinPlotnost", any[3]);
-    data.showSection("MethodGroupReportPrintBenzinCoefRel", coef);
+    showPropertySections(data, "MethodGroup", any, coef);
 }
 
 void RunMethodReport(ReportSession& data, JobRecord& chrom, const ResultWriter& writeResultFile) {
